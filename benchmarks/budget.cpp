@@ -1,0 +1,53 @@
+#include "benchmarks/budget.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace qlm_bench {
+namespace {
+
+// The figures are printed by report(); the library's own table would only repeat set-up time.
+class SilentReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>&) override {}
+};
+
+}  // namespace
+
+void Timings::add(std::chrono::nanoseconds duration) { durations_.push_back(duration); }
+
+double Timings::percentile_ms(double percent) const {
+  if (durations_.empty()) return NAN;
+  auto sorted = durations_;
+  std::ranges::sort(sorted);
+  const auto rank = static_cast<size_t>(std::ceil(percent / 100 * static_cast<double>(sorted.size())));
+  return std::chrono::duration<double, std::milli>(sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1])
+      .count();
+}
+
+void report(std::string_view name, double value, std::string_view unit, double budget, Bound bound) {
+  const bool met = bound == Bound::at_most ? value <= budget : value >= budget;
+  fmt::print("{:<64} {:>10.3f} {:<6} budget {:<8g} {}\n", name, value, unit, budget, met ? "ok" : "MISS");
+  std::fflush(stdout);
+}
+
+double resident_mib() {
+  double total_pages = 0;
+  double resident_pages = 0;
+  std::ifstream("/proc/self/statm") >> total_pages >> resident_pages;
+  return resident_pages * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+int run_benchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  SilentReporter reporter;
+  return benchmark::RunSpecifiedBenchmarks(&reporter) > 0 ? 0 : 1;
+}
+
+}  // namespace qlm_bench

@@ -1,0 +1,67 @@
+// Measures a figure and prints it beside its budget:
+//
+//   QLM_BENCHMARK(song_page) {
+//     Library library = library_of(5'000);
+//     const auto timings = qlm_bench::time_runs(50, [&] { benchmark::DoNotOptimize(library.page()); });
+//     qlm_bench::report("store/page of 200 songs", timings.median_ms(), "ms", 5);
+//   }
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string_view>
+#include <vector>
+
+namespace qlm_bench {
+
+// The durations of several runs of one thing.
+class Timings {
+ public:
+  void add(std::chrono::nanoseconds duration);
+  [[nodiscard]] double percentile_ms(double percent) const;
+  [[nodiscard]] double median_ms() const { return percentile_ms(50); }
+  [[nodiscard]] double median_us() const { return median_ms() * 1000; }
+
+ private:
+  std::vector<std::chrono::nanoseconds> durations_;
+};
+
+template <typename Work>
+Timings time_runs(int runs, Work&& work) {
+  Timings timings;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    timings.add(std::chrono::steady_clock::now() - start);
+  }
+  return timings;
+}
+
+template <typename Work>
+double time_once_ms(Work&& work) {
+  return time_runs(1, work).median_ms();
+}
+
+enum class Bound { at_most, at_least };
+
+// Prints one line: name, value, unit, budget, and "ok" or "MISS".
+void report(std::string_view name, double value, std::string_view unit, double budget,
+            Bound bound = Bound::at_most);
+
+// This process's resident memory.
+double resident_mib();
+
+// Runs the benchmarks that --benchmark_filter selects and answers the program's exit code.
+int run_benchmarks(int argc, char** argv);
+
+}  // namespace qlm_bench
+
+// Declares a benchmark that runs once and reports its own figures.
+#define QLM_BENCHMARK(name)                                 \
+  static void measure_##name();                             \
+  static void name##_once(benchmark::State& state) {        \
+    for ([[maybe_unused]] auto _ : state) measure_##name(); \
+  }                                                         \
+  BENCHMARK(name##_once)->Name(#name)->Iterations(1);       \
+  static void measure_##name()

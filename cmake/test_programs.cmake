@@ -1,0 +1,58 @@
+# One test program for each engine module and feature folder; one benchmark program for each area.
+
+qlm_support(test_support tests/support PCH standard USES GTest::gmock ext::base)
+qlm_support(engine_support tests/support/engine PCH messages USES test_support ext::protobuf ext::text)
+qlm_support(desktop_test_main tests/support/main PCH qt USES GTest::gtest ext::qt)
+qlm_support(model_support tests/support/models PCH qt_messages USES engine_support ext::qt ext::input)
+qlm_support(ui_support tests/support/ui PCH qt_messages USES model_support qlm_kit)
+qlm_support(app_support tests/support/app PCH qt_messages USES ui_support qlm_app)
+
+foreach(module base domain search import text live frame)
+  qlm_tests(qlm_${module}_tests core/qlm-${module} PCH standard USES test_support qlm_${module})
+endforeach()
+qlm_tests(qlm_proto_tests core/qlm-proto PCH messages USES test_support qlm_proto)
+qlm_tests(qlm_store_tests core/qlm-store PCH messages USES test_support qlm_store)
+qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support qlm_ffi)
+
+qlm_tests(qlm_platform_tests platform PCH qt USES test_support qlm_platform ext::input DESKTOP)
+qlm_tests(qlm_render_tests render PCH qt_messages USES engine_support qlm_render ext::input DESKTOP)
+
+qlm_folders_in(models features)
+foreach(feature IN LISTS features)
+  qlm_tests(models_${feature}_tests models/${feature} PCH qt_messages
+            USES model_support QuillmereCore DESKTOP)
+endforeach()
+
+qlm_tests(app_kit_tests app/kit PCH qt_messages USES ui_support DESKTOP)
+qlm_folders_in(app features)
+list(REMOVE_ITEM features kit)
+foreach(feature IN LISTS features)
+  qlm_tests(app_${feature}_tests app/${feature} PCH qt_messages USES app_support DESKTOP)
+endforeach()
+
+qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support DESKTOP)
+if(TARGET e2e_tests)
+  add_dependencies(e2e_tests application)
+endif()
+
+qlm_support(budget benchmarks PCH standard USES ext::benchmark ext::base)
+qlm_support(engine_benchmark_main benchmarks/main/engine PCH standard USES budget)
+qlm_support(desktop_benchmark_main benchmarks/main/desktop PCH qt USES budget ext::qt)
+set(engine_areas domain store search text live frame frames engine editing media preview)
+qlm_folders_in(benchmarks areas)
+list(REMOVE_ITEM areas main run)
+foreach(area IN LISTS areas)
+  qlm_sources_in(benchmarks/${area} sources)
+  if(area IN_LIST engine_areas)
+    qlm_tool_program(${area}_benchmarks PCH messages SOURCES ${sources}
+                     USES engine_benchmark_main engine_support qlm_ffi)
+  else()
+    qlm_tool_program(${area}_benchmarks PCH qt_messages SOURCES ${sources}
+                     USES desktop_benchmark_main app_support)
+    add_dependencies(${area}_benchmarks application)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QLM_BENCHMARK_PROGRAMS ${area}_benchmarks)
+endforeach()
+
+qlm_write_list(QLM_TEST_PROGRAMS test_programs.txt)
+qlm_write_list(QLM_BENCHMARK_PROGRAMS benchmark_programs.txt)
