@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/published.h"
+#include "platform/scheduler.h"
+#include "platform/work_queue.h"
+
+namespace qlm {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Published, ObserversHearTheCurrentValueAndRealChangesUntilTheirContextGoes) {
+  Published<int> count{1};
+  std::vector<int> heard;
+  auto context = std::make_unique<QObject>();
+  count.observe(context.get(), [&](int value) { heard.push_back(value); });
+  count = 1;
+  count = 2;
+  context.reset();
+  count = 3;
+  EXPECT_EQ(heard, (std::vector{1, 2}));
+}
+
+TEST(Published, AValueWithoutEqualityAlwaysNotifies) {
+  struct Opaque {};
+  Published<std::optional<std::vector<std::pair<int, Opaque>>>> rows;
+  EXPECT_TRUE(rows.set(std::nullopt));
+}
+
+TEST(Signal, AListenerMayDestroyTheSignal) {
+  QObject context;
+  auto signal = std::make_unique<Signal<int>>();
+  signal->connect(&context, [&] { signal.reset(); });
+  signal->connect(&context, [] { FAIL() << "heard after the signal had gone"; });
+  signal->emit(1);
+}
+
+TEST(Watch, RunsOnceATurnAndFollowsOnlyWhatItLastRead) {
+  Published<bool> useFirst{true};
+  Published<int> first, second;
+  std::vector<int> seen;
+  QObject context;
+  watch(&context, [&] { seen.push_back(useFirst() ? first() : second()); });
+
+  first = 1;
+  first = 2;
+  second = 7;
+  drainMainQueue();
+  useFirst = false;
+  drainMainQueue();
+  first = 3;
+  drainMainQueue();
+  EXPECT_EQ(seen, (std::vector{0, 2, 7}));
+}
+
+TEST(Watch, AParentRetiresItsChildBeforeTheChildSeesTheChange) {
+  Published<int> size{1};
+  QObject parent, child;
+  int childRuns = 0;
+  watch(&parent, [&] {
+    if (size() == 0) stopWatching(&child);
+  });
+  watch(&child, [&] { childRuns += size() + 1; });
+  size = 0;
+  drainMainQueue();
+  EXPECT_EQ(childRuns, 2);
+}
+
+TEST(WorkQueue, DropsAnswersThatWereOvertakenOrLostTheirContext) {
+  QObject context;
+  auto doomed = std::make_unique<QObject>();
+  Generation latest;
+  std::vector<int> answers;
+  const auto keep = [&](int answer) { answers.push_back(answer); };
+  WorkQueue queue("test");
+
+  queue.run(&context, latest.next(), [] { return 1; }, keep);
+  queue.run(doomed.get(), [] { return 2; }, keep);
+  queue.post([] { throw std::runtime_error("provoked"); });
+  queue.waitUntilIdle();
+  doomed.reset();
+  queue.run(&context, latest.next(), [] { return 3; }, keep);
+  queue.waitUntilIdle();
+  drainMainQueue();
+  EXPECT_EQ(answers, std::vector{3});
+}
+
+TEST(Timer, RestartsReplaceAndATickCanCancelItself) {
+  ManualScheduler clock;
+  Timer debounce(clock), tick(clock);
+  int fired = 0, ticks = 0;
+  debounce.start(1s, [&] { fired += 1; });
+  clock.advance(0.9s);
+  debounce.start(1s, [&] { fired += 10; });
+  tick.repeat(1s, [&] {
+    if (++ticks == 3) tick.cancel();
+  });
+  clock.advance(10s);
+  EXPECT_EQ(fired, 10);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(clock.pendingCount(), 0U);
+}
+
+}  // namespace
+}  // namespace qlm

@@ -1,0 +1,105 @@
+#include "platform/watch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "platform/main_queue.h"
+
+namespace qlm {
+
+// One execution of a watch. Sources hold it weakly, so the next execution forgets every
+// dependency of this one simply by replacing it.
+struct WatchRun {
+  std::function<void()> invalidate;
+};
+
+namespace {
+
+thread_local std::shared_ptr<WatchRun> currentRun;
+
+class Watcher;
+
+// Keyed by age, so that a view is refreshed before the children which that refresh may retire.
+std::map<std::uint64_t, QPointer<Watcher>> staleWatchers;
+
+class Watcher final : public QObject {
+ public:
+  Watcher(QObject* context, std::function<void()> refresh)
+      : QObject(context), refresh_(std::make_shared<std::function<void()>>(std::move(refresh))) {}
+
+  ~Watcher() override { stop(); }
+
+  void run() {
+    if (!refresh_) return;
+    const auto refresh = refresh_;  // The refresh may destroy this watcher.
+    run_ = std::make_shared<WatchRun>([self = QPointer(this)] {
+      if (self) self->markStale();
+    });
+    const Untracked restoresOuterRun;
+    currentRun = run_;
+    (*refresh)();
+  }
+
+  void stop() {
+    refresh_.reset();
+    run_.reset();
+  }
+
+ private:
+  void markStale() {
+    if (staleWatchers.empty()) postToMain(flushWatches);
+    staleWatchers.emplace(age_, this);
+  }
+
+  static inline std::uint64_t nextAge = 0;
+
+  const std::uint64_t age_ = nextAge++;
+  std::shared_ptr<std::function<void()>> refresh_;
+  std::shared_ptr<WatchRun> run_;
+};
+
+}  // namespace
+
+void watch(QObject* context, std::function<void()> refresh) {
+  (new Watcher(context, std::move(refresh)))->run();
+}
+
+void stopWatching(QObject* root) {
+  for (QObject* child : root->children()) {
+    if (auto* watcher = dynamic_cast<Watcher*>(child)) {
+      watcher->stop();
+    } else {
+      stopWatching(child);
+    }
+  }
+}
+
+void flushWatches() {
+  for (const auto& [age, watcher] : std::exchange(staleWatchers, {})) {
+    if (watcher) watcher->run();
+  }
+}
+
+void Changes::track() const {
+  if (!currentRun) return;
+  if (!readers_.empty() && readers_.back().lock() == currentRun) return;
+  if (readers_.size() == readers_.capacity()) {
+    std::erase_if(readers_, [](const auto& reader) { return reader.expired(); });
+  }
+  readers_.push_back(currentRun);
+}
+
+void Changes::notify() const {
+  for (const auto& reader : std::exchange(readers_, {})) {
+    if (const auto run = reader.lock()) run->invalidate();
+  }
+}
+
+Untracked::Untracked() : suspended_(std::exchange(currentRun, nullptr)) {}
+
+Untracked::~Untracked() { currentRun = std::move(suspended_); }
+
+}  // namespace qlm
