@@ -1,0 +1,30 @@
+// Named threads, so that debuggers and profilers say who is who.
+#pragma once
+
+#include <concepts>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+namespace qlm_base {
+
+// Linux keeps the first fifteen bytes of the name.
+void name_this_thread(std::string_view name);
+
+// Starts `body`, which may take a `std::stop_token`. The thread is asked to stop and is joined
+// when the result is destroyed. The body catches its own failures.
+template <typename Body>
+[[nodiscard]] std::jthread start_thread(std::string name, Body body) {
+  return std::jthread([name = std::move(name), body = std::move(body)](const std::stop_token& stop) mutable {
+    name_this_thread(name);
+    if constexpr (std::invocable<Body&, std::stop_token>) {
+      body(stop);
+    } else {
+      body();
+    }
+  });
+}
+
+}  // namespace qlm_base
