@@ -27,3 +27,12 @@ add_custom_target(qlm_schema DEPENDS ${QLM_MESSAGE_HEADERS})
 add_dependencies(qlm_messages qlm_schema)
 target_compile_options(qlm_messages PRIVATE -w)
 target_link_libraries(qlm_messages PUBLIC ext::protobuf)
+
+# One QLM_REQUEST_KIND(GetSong, get_song) for each arm of Request; see core/qlm-proto/request_kinds.h.
+set(commands_file ${CMAKE_SOURCE_DIR}/proto/commands.proto)
+set(request_arm "^ +([A-Za-z]+)Request ([a-z_]+) = [0-9]+")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${commands_file})
+file(STRINGS ${commands_file} request_kinds REGEX "${request_arm}")
+list(TRANSFORM request_kinds REPLACE "${request_arm}.*" "QLM_REQUEST_KIND(\\1, \\2)")
+list(JOIN request_kinds "\n" request_kinds)
+file(CONFIGURE OUTPUT ${messages_dir}/request_kinds.inc CONTENT "${request_kinds}\n")
