@@ -31,6 +31,9 @@ ClockChoices clock_choices(std::string_view format);
 // "01:05", "1:02:05" or "-01:05"; a fraction of a second is dropped.
 std::string format_duration(std::int64_t ns);
 
+// What a countdown reads past its deadline.
+enum class CountdownAtZero : std::uint8_t { Hold, CountOver, Hide };
+
 // "10:00", "0:10:00" or "10 min".
 enum class CountdownFormat : std::uint8_t { MinutesSeconds, HoursMinutesSeconds, Minutes };
 

@@ -1,0 +1,116 @@
+// The engine's pool for background work. The dispatcher owns one; any thread may call it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/qlm-base/clock.h"
+#include "core/qlm-base/guarded.h"
+#include "core/qlm-domain/id.h"
+
+namespace qlm_store {
+
+// High is for work that somebody waits on, and Low for upkeep.
+enum class Priority { High, Low };
+
+struct JobOutcome {
+  enum class State { Completed, Cancelled, Failed };
+
+  State state = State::Completed;
+  // Why it failed.
+  std::string message;
+
+  bool operator==(const JobOutcome&) const = default;
+};
+
+// Called from the workers, with no lock held. No call may throw.
+class JobEvents {
+ public:
+  virtual ~JobEvents() = default;
+
+  virtual void progress(qlm_domain::JobId job, std::uint32_t done, std::uint32_t total,
+                        std::string_view phase) = 0;
+  // Exactly once for each job that was queued.
+  virtual void completed(qlm_domain::JobId job, const JobOutcome& outcome) = 0;
+};
+
+struct JobRunnerOptions {
+  std::size_t workers = 2;
+  std::shared_ptr<JobEvents> events;
+  std::function<std::uint64_t()> now_ns = qlm_base::now_ns;
+};
+
+// What a running job is given.
+class JobCtx {
+ public:
+  [[nodiscard]] qlm_domain::JobId id() const { return id_; }
+  [[nodiscard]] std::string_view kind() const { return kind_; }
+  [[nodiscard]] bool is_cancelled() const { return cancelled_.load(); }
+  // Cheap enough for every item: at most one report in 100 ms is published.
+  void progress(std::uint32_t done, std::uint32_t total, std::string_view phase);
+
+ private:
+  friend class JobRunner;
+  JobCtx(qlm_domain::JobId id, std::string_view kind, const JobRunnerOptions& options);
+
+  qlm_domain::JobId id_;
+  std::string kind_;
+  const JobRunnerOptions& options_;
+  std::atomic<bool> cancelled_ = false;
+  std::optional<std::uint64_t> last_published_ns_;
+};
+
+// A job fails by throwing; a `qlm_base::Error` becomes its failure message as it stands.
+using Job = std::move_only_function<void(JobCtx&)>;
+
+class JobRunner {
+ public:
+  // Throws when a worker cannot be started or the system has no entropy for job ids.
+  explicit JobRunner(JobRunnerOptions options = {});
+  ~JobRunner();
+
+  // Never waits. Within one priority, jobs start in the order submitted. After `stop` the job is dropped.
+  qlm_domain::JobId submit(std::string_view kind, Priority priority, Job job);
+  // Asks a job to stop; one that has not started never runs. False when it has already ended.
+  bool cancel(qlm_domain::JobId job);
+  // True once every submitted job has ended and its completion has been published.
+  bool wait_until_idle(std::chrono::nanoseconds timeout);
+  // Runs what is queued, then joins the workers. For the owner's thread only.
+  void stop();
+
+ private:
+  struct Entry {
+    JobCtx* context;
+    Job job;
+  };
+  struct State {
+    qlm_base::RandomIdGen ids = qlm_base::RandomIdGen::from_os_entropy();
+    std::deque<Entry> high;
+    std::deque<Entry> low;
+    std::map<qlm_domain::JobId, std::unique_ptr<JobCtx>> unfinished;
+    bool stopping = false;
+  };
+
+  void work();
+  [[nodiscard]] std::optional<Entry> take();
+  void settle(qlm_domain::JobId job);
+
+  const JobRunnerOptions options_;
+  qlm_base::Guarded<State> state_;
+  std::condition_variable has_work_;
+  std::condition_variable went_idle_;
+  std::vector<std::jthread> workers_;
+};
+
+}  // namespace qlm_store
