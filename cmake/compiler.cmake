@@ -19,6 +19,8 @@ add_compile_options(${QLM_CODEGEN} -fPIC -fno-semantic-interposition -pthread)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Werror;-ferror-limit=8>"
                     "$<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>"
                     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+# libstdc++ 12 uses a deprecated function of its own inside std::stable_sort, and clang reports it.
+add_compile_options(-Wno-deprecated-declarations)
 add_link_options(-fuse-ld=mold -pthread -Wl,--as-needed)
 
 if(QLM_SANITIZE)

@@ -1,0 +1,81 @@
+#include "core/qlm-search/tokens.h"
+
+#include <algorithm>
+
+#include "core/qlm-base/text.h"
+#include "core/qlm-base/utf8.h"
+
+namespace qlm_search::tokens {
+namespace {
+
+constexpr std::string_view joiners = "-'";
+
+// Lower case, with plain apostrophes and hyphens, and a space for whatever separates words.
+std::string words_only(std::string_view text) {
+  std::string words;
+  words.reserve(text.size());
+  bool beyond_ascii = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const char byte = text[at];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      if (qlm_base::is_ascii_letter(byte))
+        words += static_cast<char>(byte | ('a' - 'A'));
+      else
+        words += qlm_base::is_ascii_digit(byte) || byte == '-' || byte == '\'' ? byte : ' ';
+      ++at;
+      continue;
+    }
+    const qlm_base::CodePoint character = qlm_base::code_point_at(text, at);
+    if (qlm_base::is_alphanumeric(character.value)) {
+      words += text.substr(at, character.size);
+      beyond_ascii = true;
+    } else {
+      words += character.value == U'’' ? '\'' : character.value == U'–' ? '-' : ' ';
+    }
+    at = character.end();
+  }
+  return beyond_ascii ? qlm_base::to_lower(words) : words;
+}
+
+void append_token(std::string& line, std::string_view token) { line.append(token).push_back(' '); }
+
+void expand_hyphens(std::string& line, std::string_view word) {
+  if (!word.contains('-')) return append_token(line, word);
+  const bool is_dash = word.contains("--");
+  if (!is_dash) append_token(line, qlm_base::replace_all(word, "-", ""));
+  for (const std::string_view piece : qlm_base::split(word, "-")) {
+    if (!is_dash || !piece.empty()) append_token(line, piece);
+  }
+}
+
+void append_word(std::string& line, std::string_view word) {
+  const std::size_t first = word.find_first_not_of(joiners);
+  if (first == std::string_view::npos) return;
+  word = word.substr(first, word.find_last_not_of(joiners) - first + 1);
+
+  const std::size_t apostrophe = word.find('\'');
+  expand_hyphens(line, word.substr(0, apostrophe));
+  if (apostrophe != std::string_view::npos) expand_hyphens(line, qlm_base::replace_all(word, "'", ""));
+}
+
+}  // namespace
+
+std::string token_line(std::string_view text) {
+  const std::string words = words_only(text);
+  std::string line = " ";
+  line.reserve(words.size() + 2);
+  for (auto start = words.begin(); start < words.end();) {
+    const auto end = std::find(start, words.end(), ' ');
+    append_word(line, {start, end});
+    start = end == words.end() ? end : end + 1;
+  }
+  return line;
+}
+
+std::vector<std::string> tokenize(std::string_view text) {
+  const std::string line = token_line(text);
+  const auto pieces = qlm_base::split(line, " ");
+  return {pieces.begin() + 1, pieces.end() - 1};
+}
+
+}  // namespace qlm_search::tokens
