@@ -1,0 +1,43 @@
+// Shapes a text box with HarfBuzz and remembers the last result. Belongs to one LayoutEngine.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/qlm-text/layout/segmenter.h"
+#include "core/qlm-text/layout/shaped_text.h"
+#include "core/qlm-text/layout/text_input.h"
+
+namespace qlm_text {
+
+class Shaper {
+ public:
+  explicit Shaper(std::shared_ptr<const FaceSet> faces) : faces_(std::move(faces)) {}
+
+  [[nodiscard]] const std::shared_ptr<const FaceSet>& faces() const { return faces_; }
+
+  // Valid until another box is shaped.
+  const ShapedText& shape(const TextInput& input);
+
+  // Everything about a box that its shaping depends on.
+  struct Key {
+    std::string text;
+    std::vector<qlm_domain::InlineRun> runs;
+    qlm_domain::FontRef font;
+    std::string fallback_family;
+    float letter_spacing = 0;
+    bool all_caps = false;
+
+    bool operator==(const Key&) const = default;
+  };
+
+ private:
+  std::shared_ptr<const FaceSet> faces_;
+  Segmenter segmenter_;
+  std::optional<Key> key_;
+  ShapedText shaped_;
+};
+
+}  // namespace qlm_text
