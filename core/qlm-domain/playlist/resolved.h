@@ -117,8 +117,11 @@ struct ResolvedItem {
   PlaylistItem source;
   Attributes attributes;
   std::map<MediaId, MediaKind> media_kinds;
-  // The probed length of a media item's file; zero when unknown.
+  // The probed lengths of a media item's file and of a media background; zero when unknown.
   std::uint64_t media_duration_ns = 0;
+  std::uint64_t background_duration_ns = 0;
+  // The pixel size of a media item's file.
+  std::optional<Dimensions> media_dimensions;
 
   // An item whose kind follows `source`; nothing for a group.
   static std::optional<ResolvedItem> make(PlaylistItem source, std::string title,

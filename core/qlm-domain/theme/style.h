@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/qlm-domain/theme/resolved_theme.h"
@@ -32,9 +33,9 @@ namespace style {
 StyleOverride effective(const StyleOverride& deck, const StyleOverride& slide);
 
 ResolvedStyle deck_style(const ResolvedTheme& theme, const StyleOverride& deck);
-// With `deck_row`, a slide that sets no background of its own reports the deck's.
+// The background of the slide's own theme, when it states one, shows unless the slide sets its own.
 ResolvedStyle slide_style(const ResolvedTheme& theme, const StyleOverride& deck, const Slide& slide,
-                          const ResolvedStyle* deck_row = nullptr);
+                          const std::optional<LayerContent>& slide_theme_background = {});
 
 }  // namespace style
 }  // namespace qlm_domain
