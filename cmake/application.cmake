@@ -1,6 +1,7 @@
 # The program, the resources that it finds beside itself, and how both are installed.
 
-add_custom_target(application ALL DEPENDS QuillmereCore)
+add_custom_target(application ALL)
+add_dependencies(application QuillmereCore bibles)
 
 file(GLOB entry CONFIGURE_DEPENDS app/main.cpp)
 if(entry)

@@ -9,6 +9,9 @@ function(qlm_tool_program target)
   target_link_libraries(${target} PRIVATE ${arg_USES})
   target_precompile_headers(${target} REUSE_FROM pch_${arg_PCH})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT target MATCHES "^qlm_(base|domain|proto|text|live|frame|platform)_tests$")
+    add_dependencies(${target} bibles)
+  endif()
 endfunction()
 
 # qlm_support(TARGET FOLDER PCH name USES target...): shared fixtures from one folder.

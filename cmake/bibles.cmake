@@ -1,0 +1,22 @@
+# `bibles`: the translations that come with the application, made from Debian's SWORD modules.
+
+find_program(MOD2IMP mod2imp REQUIRED)
+set(exports_dir ${QLM_GENERATED_DIR}/bibles)
+set(bibles_dir ${QLM_SHARE_DIR}/bibles)
+file(MAKE_DIRECTORY ${exports_dir})
+
+add_executable(make_bibles tools/bibles/main.cpp tools/bibles/osis_text.cpp)
+target_link_libraries(make_bibles PRIVATE qlm_search)
+target_precompile_headers(make_bibles REUSE_FROM pch_standard)
+set_target_properties(make_bibles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+# The texts depend on the sources that shape them, not on every relink of the tool.
+add_custom_command(
+  OUTPUT ${bibles_dir}/provenance.json ${bibles_dir}/kjv.qlmbible ${bibles_dir}/web.qlmbible
+  COMMAND ${MOD2IMP} engKJV2006eb > ${exports_dir}/kjv.imp
+  COMMAND ${MOD2IMP} engWEB2015eb > ${exports_dir}/web.imp
+  COMMAND make_bibles ${exports_dir} ${bibles_dir}
+  DEPENDS tools/bibles/main.cpp tools/bibles/osis_text.cpp core/qlm-search/bible_writer.cpp
+          core/qlm-search/postings.cpp core/qlm-search/tokens.cpp
+  COMMENT "Making the Bible translations")
+add_custom_target(bibles DEPENDS ${bibles_dir}/provenance.json)
