@@ -29,6 +29,14 @@ template <std::integral T>
   return (a > 0) == (b > 0) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
 
+// Moves an unsigned value either way.
+template <std::unsigned_integral T>
+[[nodiscard]] constexpr T saturating_offset(T value, std::make_signed_t<T> by) {
+  T moved{};
+  if (!__builtin_add_overflow(value, by, &moved)) return moved;
+  return by > 0 ? std::numeric_limits<T>::max() : 0;
+}
+
 template <std::integral To, std::integral From>
 [[nodiscard]] constexpr To saturating_cast(From value) {
   if (std::in_range<To>(value)) return static_cast<To>(value);
