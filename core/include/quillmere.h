@@ -66,8 +66,7 @@ QLM_EXPORT void qlm_core_destroy(QlmCore* core);
 
 /* Runs one encoded Request on the calling thread. On QLM_OK, out holds the encoded Response until
  * qlm_buf_release; otherwise it is not written. */
-QLM_EXPORT QlmStatus qlm_core_call(QlmCore* core, const uint8_t* request, uint64_t len,
-                                   QlmBuf* out);
+QLM_EXPORT QlmStatus qlm_core_call(QlmCore* core, const uint8_t* request, uint64_t len, QlmBuf* out);
 
 /* Frees a response. A buffer that is empty, unknown or already released is ignored. */
 QLM_EXPORT void qlm_buf_release(QlmCore* core, QlmBuf buffer);
@@ -140,7 +139,7 @@ typedef enum QlmBlend {
  * resource or mask is not resident yet is left out. */
 typedef struct QlmQuad {
   uint64_t resource; /* texture to sample; 0 for none */
-  /* a, b, c, d, tx, ty: (u, v) lands on (a u + c v + tx, b u + d v + ty), where the output spans
+  /* a, b, c, d, tx, ty: (u, v) lands on (a u + b v + tx, c u + d v + ty), where the output spans
    * 0..1 from its top left corner. */
   float transform[6];
   float uv[4];    /* texture rectangle: origin and size, normalised */
@@ -229,8 +228,8 @@ typedef struct QlmScreenRecord {
 
 /* Draws frame into rgba: width * height * 4 bytes, rows without gaps, zeroed on entry. The engine
  * calls it from any of its threads. */
-typedef QlmStatus (*QlmPreviewCallback)(void* user, const QlmFrame* frame, uint32_t width,
-                                        uint32_t height, uint8_t* rgba);
+typedef QlmStatus (*QlmPreviewCallback)(void* user, const QlmFrame* frame, uint32_t width, uint32_t height,
+                                        uint8_t* rgba);
 
 /* QLM_ERR_BUSY when the output id is already registered. */
 QLM_EXPORT QlmStatus qlm_output_register(QlmCore* core, const QlmOutputInfo* info,
@@ -248,9 +247,8 @@ QLM_EXPORT void qlm_frame_release(QlmCore* core, const QlmFrame* frame);
 
 /* Reports what became of frame seq; dropped counts the refresh periods that it missed. Times that
  * were not measured are 0. */
-QLM_EXPORT void qlm_frame_presented(QlmCore* core, uint64_t output, uint64_t seq,
-                                    uint64_t presented_ns, uint32_t dropped, uint32_t gpu_us,
-                                    uint32_t decode_us);
+QLM_EXPORT void qlm_frame_presented(QlmCore* core, uint64_t output, uint64_t seq, uint64_t presented_ns,
+                                    uint32_t dropped, uint32_t gpu_us, uint32_t decode_us);
 
 /* Lends a resource until qlm_resource_release. After QLM_ERR_NOT_FOUND the last error says whether
  * the resource is unknown or only not resolved yet. */
@@ -262,9 +260,8 @@ QLM_EXPORT void qlm_resource_release(QlmCore* core, uint64_t resource);
 QLM_EXPORT QlmStatus qlm_preview_register(QlmCore* core, QlmPreviewCallback backend, void* user);
 
 /* Writes the index of the candidate that the saved identity names, or answers QLM_ERR_NOT_FOUND. */
-QLM_EXPORT QlmStatus qlm_screen_resolve(const QlmScreenRecord* saved,
-                                        const QlmScreenRecord* candidates, uint32_t count,
-                                        int32_t* out_index);
+QLM_EXPORT QlmStatus qlm_screen_resolve(const QlmScreenRecord* saved, const QlmScreenRecord* candidates,
+                                        uint32_t count, int32_t* out_index);
 
 static_assert(sizeof(QlmStatus) == 4 && sizeof(QlmBuf) == 16, "ABI layout");
 static_assert(sizeof(QlmQuad) == 120 && offsetof(QlmQuad, mask) == 80, "ABI layout");
