@@ -22,6 +22,8 @@ struct SettingsReading {
   Settings settings;
   // Why the row does not decode, in which case `settings` holds the defaults.
   std::optional<std::string> unreadable;
+  // The row's text, kept only when it does not decode.
+  std::string stored_text;
 };
 
 class SettingsStore {
