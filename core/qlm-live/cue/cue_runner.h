@@ -87,7 +87,7 @@ class CueRunner {
   bool advance(LiveState& state, bool wrap, std::uint64_t now);
 
   // What will happen when the file on `layer` ends.
-  [[nodiscard]] std::optional<EndAction> armed_action(LayerKind layer, MediaId media) const;
+  [[nodiscard]] EndAction end_action(LayerKind layer, const MediaContent& file) const;
   void disarm(LayerKind layer);
   // Hands the armed end over once its file has reached it, and forgets one whose file has gone.
   [[nodiscard]] std::optional<ArmedEnd> take_due_end(const Layers& layers, std::uint64_t now);
