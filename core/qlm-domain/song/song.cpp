@@ -22,13 +22,16 @@ std::pair<std::uint32_t, std::uint32_t> key_of(const SlideNote& note) {
 }
 
 void give_sections_unique_ids(Song& song) {
-  std::uint32_t fresh = song.next_section_id();
   std::set<std::uint32_t> taken{0};
+  std::vector<LyricSection*> without_id;
   for (LyricSection& section : song.sections) {
-    if (taken.insert(section.id).second) continue;
-    // Only a song that has used up the highest id wraps round, and must then step over the rest.
+    if (!taken.insert(section.id).second) without_id.push_back(&section);
+  }
+  std::uint32_t fresh = song.next_section_id();
+  for (LyricSection* section : without_id) {
+    // A song that has used up the highest id wraps round, and must then step over those in use.
     while (!taken.insert(fresh).second) ++fresh;
-    section.id = fresh;
+    section->id = fresh;
   }
 }
 
