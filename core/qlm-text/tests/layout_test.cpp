@@ -13,9 +13,12 @@ constexpr float pixel = 1 / layout_canvas_height;
 
 class Layout : public TextFixture {
  protected:
-  void use_font(const std::filesystem::path& file) { ASSERT_GT(fonts->insert_preloaded(PreloadedFace::read(file)).added, 0U); }
+  void use_font(const std::filesystem::path& file) {
+    ASSERT_GT(fonts->insert_preloaded(PreloadedFace::read(file)).added, 0U);
+  }
 
-  // The left-to-right place of the glyph that the character has when it stands alone; -1 when it is not drawn.
+  // The left-to-right place of the glyph that the character has when it stands alone; -1 when it is not
+  // drawn.
   static std::ptrdiff_t place_of(const LaidOutText& text, char32_t character) {
     const auto found = std::ranges::find_if(text.glyphs, [&](const LaidGlyph& glyph) {
       return glyph.request.glyph == glyph.request.face->glyph_of(character);
@@ -25,7 +28,7 @@ class Layout : public TextFixture {
 };
 
 TEST_F(Layout, WrapsAtWordsAndAlignsEachLine) {
-  frame.w = 0.25F;
+  frame.w = 0.3F;
   for (const Align align : {Align::Left, Align::Centre, Align::Right}) {
     style.align = align;
     const LaidOutText text = draw("Amazing grace how sweet the sound");
@@ -33,7 +36,7 @@ TEST_F(Layout, WrapsAtWordsAndAlignsEachLine) {
     EXPECT_THAT(text.glyphs, SizeIs(28));
     EXPECT_NEAR(text.bounds.centre().y, 0.5, 1e-5);
     for (const auto& line : text.line_rects) {
-      EXPECT_NEAR(line.x, 0.1 + (0.25 - line.w) * std::to_underlying(align) / 2, 1e-5);
+      EXPECT_NEAR(line.x, 0.1 + (0.3 - line.w) * std::to_underlying(align) / 2, 1e-5);
       EXPECT_NEAR(line.h, 0.06, 1e-5);
     }
     EXPECT_NEAR(text.quads.back().rect.right(), text.line_rects.back().right(), 5 * pixel);
@@ -96,7 +99,8 @@ TEST_F(Layout, RunsFollowTheirCharactersThroughCapitals) {
 }
 
 TEST_F(Layout, HighlightsAndRulesAreDrawnUnderTheGlyphsOnEachLine) {
-  runs = {{.start = 1, .len = 4, .style = {.underline = true, .strike = true, .highlight = qlm_domain::black}}};
+  runs = {
+      {.start = 1, .len = 4, .style = {.underline = true, .strike = true, .highlight = qlm_domain::black}}};
   const LaidOutText text = draw("abc\ndef");
   ASSERT_THAT(text.highlights, SizeIs(2));
   ASSERT_THAT(text.decorations, SizeIs(4));
@@ -135,7 +139,8 @@ TEST_F(Layout, HebrewRunsRightToLeftAmongLatinOnceAFaceHasIt) {
   use_font(noto_fonts / "NotoSansHebrew-Regular.ttf");
   const auto order = [&](std::string_view words) {
     const LaidOutText text = draw(words);
-    return std::vector{place_of(text, U'x'), place_of(text, U'y'), place_of(text, U'א'), place_of(text, U'ג')};
+    return std::vector{place_of(text, U'x'), place_of(text, U'y'), place_of(text, U'א'),
+                       place_of(text, U'ג')};
   };
   EXPECT_THAT(order("x אב ג y"), ElementsAre(0, 4, 3, 1));
   EXPECT_THAT(order("אב xy ג"), ElementsAre(1, 2, 4, 0));
