@@ -201,6 +201,15 @@ FileInfo File::info() const {
 
 std::string read_file(const fs::path& path) { return File::open(path).read_to_end(); }
 
+std::optional<std::string> read_file_if_present(const fs::path& path) {
+  try {
+    return read_file(path);
+  } catch (const FileError& error) {
+    if (error.is_not_found()) return std::nullopt;
+    throw;
+  }
+}
+
 std::string read_file_prefix(const fs::path& path, std::size_t limit) {
   File file = File::open(path);
   std::string bytes(std::min<std::uint64_t>(limit, file.info().size), '\0');

@@ -44,6 +44,7 @@ struct FileInfo {
   [[nodiscard]] bool is_regular() const { return type == FileType::regular; }
   [[nodiscard]] bool is_directory() const { return type == FileType::directory; }
   [[nodiscard]] std::int64_t modified_seconds() const { return modified_ns / 1'000'000'000; }
+  bool operator==(const FileInfo&) const = default;
 };
 
 // An open file, closed on exec and on destruction.
@@ -83,6 +84,8 @@ class File {
 };
 
 [[nodiscard]] std::string read_file(const std::filesystem::path& path);
+// Nothing only when the file does not exist.
+[[nodiscard]] std::optional<std::string> read_file_if_present(const std::filesystem::path& path);
 // At most the first `limit` bytes.
 [[nodiscard]] std::string read_file_prefix(const std::filesystem::path& path, std::size_t limit);
 

@@ -1,7 +1,12 @@
 #include "core/qlm-base/json.h"
 
-#include <utility>
+#include <fmt/core.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/qlm-base/text.h"
 #include "core/qlm-base/utf8.h"
 
 namespace qlm_base {
@@ -10,18 +15,39 @@ namespace {
 // Copying and printing a value recurse, so a hostile depth is refused on the way in.
 constexpr int max_depth = 128;
 
-struct TooDeep {};
+struct Refusal {
+  std::string reason;
+};
 
-bool keep_unless_too_deep(int depth, Json::parse_event_t /*event*/, Json& /*value*/) {
-  if (depth > max_depth) throw TooDeep{};
-  return true;
+// Follows the parser, and refuses what it would let through.
+class Strictness {
+ public:
+  bool operator()(int depth, Json::parse_event_t event, Json& value) {
+    if (depth > max_depth) throw Refusal{"recursion limit exceeded"};
+    if (event == Json::parse_event_t::object_start) keys_.emplace_back();
+    if (event == Json::parse_event_t::object_end) keys_.pop_back();
+    if (event == Json::parse_event_t::key && !keys_.back().insert(value.get<std::string>()).second) {
+      throw Refusal{fmt::format("duplicate field `{}`", value.get<std::string>())};
+    }
+    return true;
+  }
+
+ private:
+  // Those seen so far in each object that is open.
+  std::vector<std::set<std::string>> keys_;
+};
+
+std::string_view after(std::string_view text, std::string_view marker) {
+  const auto at = text.find(marker);
+  return at == std::string_view::npos ? text : text.substr(at + marker.size());
 }
 
-// The parser's message without its leading "[json.exception.…] " tag.
-std::string reason_of(const Json::exception& error) {
-  const std::string_view message = error.what();
-  const auto tag_end = message.find("] ");
-  return clean_utf8(tag_end == std::string_view::npos ? message : message.substr(tag_end + 2));
+std::string syntax_fault(const Json::parse_error& error, std::string_view text) {
+  std::string_view fault = after(error.what(), " - ");
+  if (fault.starts_with("unexpected end of input")) fault = "EOF while parsing a value";
+  if (fault.ends_with("expected end of input")) fault = "trailing characters";
+  const auto lines = split(text.substr(0, error.byte), "\n");
+  return fmt::format("{} at line {} column {}", clean_utf8(fault), lines.size(), lines.back().size());
 }
 
 std::string dump(const Json& value, int indent) {
@@ -34,11 +60,13 @@ std::expected<Json, std::string> parse_json(std::string_view text) {
   // The parser would take a NUL for the end of the input and ignore what follows.
   if (text.contains('\0')) return std::unexpected("unexpected NUL character");
   try {
-    return std::expected<Json, std::string>(std::in_place, Json::parse(text, keep_unless_too_deep));
-  } catch (const Json::exception& error) {
-    return std::unexpected(reason_of(error));
-  } catch (const TooDeep&) {
-    return std::unexpected("recursion limit exceeded");
+    return std::expected<Json, std::string>(std::in_place, Json::parse(text, Strictness()));
+  } catch (const Json::parse_error& error) {
+    return std::unexpected(syntax_fault(error, text));
+  } catch (const Json::out_of_range&) {
+    return std::unexpected("number out of range");
+  } catch (const Refusal& refusal) {
+    return std::unexpected(refusal.reason);
   }
 }
 

@@ -14,7 +14,7 @@ namespace qlm_base {
 // Objects keep their members in the order they were read or added.
 using Json = nlohmann::ordered_json;
 
-// Refuses comments, trailing text, bad UTF-8 and nesting deeper than 128, saying why.
+// Refuses comments, trailing text, repeated keys, bad UTF-8 and nesting deeper than 128, saying why.
 [[nodiscard]] std::expected<Json, std::string> parse_json(std::string_view text);
 
 [[nodiscard]] std::string to_json_text(const Json& value);

@@ -35,9 +35,7 @@ class Connection {
   // Runs one statement to its end, and answers how many rows it changed.
   template <typename... Values>
   std::int64_t execute(std::string_view sql, const Values&... values) {
-    Statement statement = query(sql, values...);
-    while (statement.step()) {
-    }
+    query(sql, values...).run();
     return changes();
   }
 

@@ -1,5 +1,6 @@
 #include "core/qlm-base/sqlite/statement.h"
 
+#include <fmt/core.h>
 #include <sqlite3.h>
 
 #include <utility>
@@ -14,6 +15,7 @@ ErrorKind kind_of(int extended_code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return ErrorKind::busy;
     case SQLITE_CORRUPT:
+    case SQLITE_MISMATCH:
     case SQLITE_NOTADB: return ErrorKind::corrupt;
     case SQLITE_IOERR:
     case SQLITE_FULL:
@@ -58,13 +60,27 @@ bool Statement::step() {
   return false;
 }
 
+void Statement::run() {
+  while (step()) {
+  }
+}
+
 bool Statement::is_null(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_NULL; }
 
-std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(handle_, column); }
+std::int64_t Statement::integer(int column) const {
+  if (sqlite3_column_type(handle_, column) != SQLITE_INTEGER) refuse_column(column, "is not an integer");
+  return sqlite3_column_int64(handle_, column);
+}
 
-double Statement::real(int column) const { return sqlite3_column_double(handle_, column); }
+double Statement::real(int column) const {
+  const int type = sqlite3_column_type(handle_, column);
+  if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) refuse_column(column, "is not a number");
+  return sqlite3_column_double(handle_, column);
+}
 
 std::string_view Statement::bytes(int column) const {
+  const int type = sqlite3_column_type(handle_, column);
+  if (type != SQLITE_TEXT && type != SQLITE_BLOB) refuse_column(column, "is not text or a blob");
   const auto* data = static_cast<const char*>(sqlite3_column_blob(handle_, column));
   return {data, static_cast<std::size_t>(sqlite3_column_bytes(handle_, column))};
 }
@@ -90,6 +106,11 @@ void Statement::bind_next(Blob blob) {
 
 void Statement::check(int result) const {
   if (result != SQLITE_OK) throw SqliteError::last_of(sqlite3_db_handle(handle_));
+}
+
+void Statement::refuse_column(int column, std::string_view fault) const {
+  const char* name = sqlite3_column_name(handle_, column);
+  throw SqliteError(SQLITE_MISMATCH, fmt::format("column {} {}", name != nullptr ? name : "?", fault));
 }
 
 }  // namespace qlm_base::sqlite

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/qlm-base/error.h"
@@ -54,16 +55,23 @@ class Statement {
 
   // Moves to the next row. False when there is none.
   [[nodiscard]] bool step();
+  // Steps to the end.
+  void run();
 
   // A column of the current row as an integer, bool, id, floating-point number, `std::string`
-  // (text or blob), or an optional of one of those.
+  // (text or blob), or an optional of one of those. A value of another type or out of
+  // range is damage, and throws.
   template <typename T>
   [[nodiscard]] T get(int column) const {
     if constexpr (requires(T t) { t.has_value(); }) {
       if (is_null(column)) return std::nullopt;
       return get<typename T::value_type>(column);
-    } else if constexpr (std::integral<T>) {
+    } else if constexpr (std::same_as<T, bool> || std::same_as<T, std::uint64_t>) {
       return static_cast<T>(integer(column));
+    } else if constexpr (std::integral<T>) {
+      const std::int64_t value = integer(column);
+      if (!std::in_range<T>(value)) refuse_column(column, "is out of range");
+      return static_cast<T>(value);
     } else if constexpr (std::floating_point<T>) {
       return static_cast<T>(real(column));
     } else if constexpr (std::same_as<T, std::string>) {
@@ -127,6 +135,7 @@ class Statement {
     value ? bind_next(*value) : bind_next(std::nullopt);
   }
   void check(int result) const;
+  [[noreturn]] void refuse_column(int column, std::string_view fault) const;
 
   sqlite3_stmt* handle_;
   bool* on_loan_;

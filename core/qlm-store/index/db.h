@@ -23,7 +23,7 @@ class Db : public qlm_base::sqlite::Connection {
   [[nodiscard]] static Db open(const std::filesystem::path& path);
 
  private:
-  using Connection::Connection;
+  Db(const std::filesystem::path& path, qlm_base::sqlite::OpenMode mode) : Connection(path, mode) {}
 };
 
 template <typename Tag>

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/qlm-domain/id.h"
 #include "core/qlm-store/index/columns.h"
@@ -16,6 +20,10 @@ namespace qlm_store::lexicon {
 // Gathers how the words' song counts move, so that a word shared by many songs is written once.
 class Changes {
  public:
+  Changes() = default;
+  Changes(const Changes&) = delete;
+  Changes& operator=(const Changes&) = delete;
+
   // Counts off the words of the song's stored text, if it has any.
   void forget_stored(Db& db, qlm_domain::SongId song);
   void learn(const SongText& text);
@@ -23,7 +31,25 @@ class Changes {
   void apply(Db& db);
 
  private:
-  std::unordered_map<std::string, std::int64_t> by_word_;
+  friend void rebuild(Db& db);
+
+  struct Tally {
+    std::int64_t songs = 0;
+    // A text counts once, however often it repeats the word.
+    std::size_t last_text = 0;
+  };
+  struct TokenHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+
+  void count(std::initializer_list<std::string_view> columns, std::int64_t step);
+  void count_row(const Row& row, std::int64_t step);
+  const std::vector<Tally*>& tallies_of(std::string_view token);
+
+  std::map<std::string, Tally> by_word_;
+  // A library repeats a few thousand tokens ("grace,") a million times, so each is read once.
+  std::unordered_map<std::string, std::vector<Tally*>, TokenHash, std::equal_to<>> by_token_;
+  std::size_t texts_ = 0;
 };
 
 // Makes the lexicon agree with the songs' text, in one transaction.

@@ -54,6 +54,8 @@ struct JobRunnerOptions {
 // What a running job is given.
 class JobCtx {
  public:
+  JobCtx(qlm_domain::JobId id, std::string_view kind, const JobRunnerOptions& options);
+
   [[nodiscard]] qlm_domain::JobId id() const { return id_; }
   [[nodiscard]] std::string_view kind() const { return kind_; }
   [[nodiscard]] bool is_cancelled() const { return cancelled_.load(); }
@@ -62,7 +64,6 @@ class JobCtx {
 
  private:
   friend class JobRunner;
-  JobCtx(qlm_domain::JobId id, std::string_view kind, const JobRunnerOptions& options);
 
   qlm_domain::JobId id_;
   std::string kind_;
