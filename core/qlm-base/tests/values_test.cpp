@@ -1,0 +1,84 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <set>
+
+#include "core/qlm-base/clock.h"
+#include "core/qlm-base/format.h"
+#include "core/qlm-base/hash.h"
+#include "core/qlm-base/id.h"
+#include "core/qlm-base/json.h"
+#include "core/qlm-base/saturating.h"
+
+namespace qlm_base {
+namespace {
+
+struct ThingTag {
+  static constexpr std::string_view name = "ThingId";
+};
+
+TEST(Saturating, ClampsInsteadOfWrapping) {
+  EXPECT_EQ(saturating_sub(3U, 5), 0U);
+  EXPECT_EQ(saturating_sub(INT32_MAX, -1), INT32_MAX);
+  EXPECT_EQ(saturating_add(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(saturating_mul(INT64_MAX, -2), INT64_MIN);
+  EXPECT_EQ(saturating_cast<std::uint8_t>(-4), 0);
+  EXPECT_EQ(saturating_cast<std::uint64_t>(1.9e19), UINT64_MAX);
+  EXPECT_EQ(saturating_cast<int>(-2.9F), -2);
+  EXPECT_EQ(saturating_cast<int>(std::nan("")), 0);
+  EXPECT_FALSE(is_within(std::nan(""), 0, 1));
+}
+
+TEST(Id, PrintsSixteenDigits) {
+  EXPECT_EQ(fmt::format("{}", Id<ThingTag>{255}), "00000000000000ff");
+  EXPECT_EQ(Id<ThingTag>{4096}.debug_string(), "ThingId(0000000000001000)");
+}
+
+TEST(Id, GeneratorsRepeatNeitherThemselvesNorEachOther) {
+  auto first = RandomIdGen::from_os_entropy();
+  auto second = RandomIdGen::from_os_entropy();
+  std::set<std::uint64_t> minted;
+  for (int draw = 0; draw < 500; ++draw) minted.insert({first.next_nonzero(), second.next_nonzero()});
+  EXPECT_EQ(minted.size(), 1000U);
+}
+
+TEST(Hash, MatchesThePublishedVectors) {
+  EXPECT_EQ(to_hex(blake3("")), "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262");
+  EXPECT_EQ(to_hex(sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Blake3().update_le(std::uint16_t{0x6261}).update("c").finish(), blake3("abc"));
+}
+
+TEST(Clock, TimestampsAreUtc) {
+  EXPECT_EQ(utc_timestamp(0), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(utc_timestamp(1'709'199'005'042), "2024-02-29T09:30:05.042Z");
+}
+
+TEST(Json, IntegersAreExactOrRefused) {
+  const Json json =
+      *parse_json(R"({"big":18446744073709551615,"over":18446744073709551616,"real":1.0,"minus":-1})");
+  EXPECT_EQ(as_u64(member(json, "big")), UINT64_MAX);
+  EXPECT_EQ(as_i64(member(json, "big")), std::nullopt);
+  for (const char* key : {"over", "real", "minus", "absent"})
+    EXPECT_EQ(as_u64(member(json, key)), std::nullopt) << key;
+}
+
+TEST(Json, LooseTextIsRefusedWithItsReason) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  ", "EOF while parsing a value"},
+      {"{}\n x", "trailing characters at line 2 column 2"},
+      {R"({"a":{"a":1},"a":2})", "duplicate field `a`"},
+      {std::string("{}\0{", 4), "NUL"},
+      {std::string(100'000, '['), "recursion limit exceeded"},
+      {"1e999", "number out of range"},
+      {"\"\xFF\"", "UTF-8"},
+  };
+  for (const auto& [text, reason] : cases) {
+    const auto json = parse_json(text);
+    ASSERT_FALSE(json.has_value()) << reason;
+    EXPECT_THAT(json.error(), testing::HasSubstr(reason));
+  }
+  EXPECT_TRUE(parse_json(R"([{"a":{"b":1},"b":2},{"a":3}])").has_value());
+}
+
+}  // namespace
+}  // namespace qlm_base

@@ -1,0 +1,89 @@
+#include "core/qlm-store/jobs/job_runner.h"
+
+#include <gmock/gmock.h>
+
+#include <latch>
+
+#include "core/qlm-store/error.h"
+#include "tests/support/wait_for.h"
+
+namespace qlm_store {
+namespace {
+
+using qlm_domain::JobId;
+using testing::ElementsAre;
+using State = JobOutcome::State;
+
+// Written by the one worker, and read once it is idle.
+struct Heard : JobEvents {
+  void progress(JobId, std::uint32_t done, std::uint32_t, std::string_view) override {
+    steps.push_back(done);
+  }
+  void completed(JobId, const JobOutcome& outcome) override { outcomes.push_back(outcome); }
+
+  std::vector<std::uint32_t> steps;
+  std::vector<JobOutcome> outcomes;
+};
+
+class Jobs : public testing::Test {
+ protected:
+  void occupy_the_worker() {
+    jobs.submit("block", Priority::Low, [this](JobCtx&) {
+      started.count_down();
+      release.wait();
+    });
+    started.wait();
+  }
+
+  std::latch started{1};
+  std::latch release{1};
+  std::uint64_t now_ms = 0;
+  std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+  JobRunner jobs{{.workers = 1, .events = heard, .now_ns = [this] { return now_ms * 1'000'000; }}};
+};
+
+TEST_F(Jobs, StoppingRunsWhatIsQueuedHighPriorityFirst) {
+  occupy_the_worker();
+  std::string order;
+  for (const char name : std::string_view("aBcD")) {
+    jobs.submit("note", name < 'a' ? Priority::High : Priority::Low,
+                [&order, name](JobCtx&) { order += name; });
+  }
+  EXPECT_FALSE(jobs.wait_until_idle(std::chrono::milliseconds(1)));
+  release.count_down();
+  jobs.stop();
+  jobs.submit("late", Priority::High, [&](JobCtx&) { order += '!'; });
+  EXPECT_TRUE(jobs.wait_until_idle({}));
+  EXPECT_EQ(order, "BDac");
+}
+
+TEST_F(Jobs, EveryEndingIsReportedAndNoneEndsTheWorker) {
+  occupy_the_worker();
+  jobs.submit("fail", Priority::Low, [](JobCtx&) { throw StoreError::not_found("media 7"); });
+  jobs.submit("fault", Priority::Low, [](JobCtx&) { throw std::logic_error("oops"); });
+  jobs.submit("odd", Priority::Low, [](JobCtx&) { throw 7; });
+  const JobId cancelled = jobs.submit("unwanted", Priority::Low, [](JobCtx&) { ADD_FAILURE(); });
+  EXPECT_TRUE(jobs.cancel(cancelled));
+  release.count_down();
+
+  ASSERT_TRUE(jobs.wait_until_idle(qlm_test::patience));
+  EXPECT_THAT(heard->outcomes, ElementsAre(JobOutcome{}, JobOutcome{State::Failed, "not found: media 7"},
+                                           JobOutcome{State::Failed, "panicked: oops"},
+                                           JobOutcome{State::Failed, "panicked: unknown panic payload"},
+                                           JobOutcome{State::Cancelled}));
+  EXPECT_FALSE(jobs.cancel(cancelled));
+}
+
+TEST_F(Jobs, ProgressIsPublishedAtMostEveryHundredMilliseconds) {
+  jobs.submit("count", Priority::Low, [this](JobCtx& job) {
+    for (const std::uint32_t ms : {0, 50, 99, 120, 219, 220, 10}) {
+      now_ms = ms;
+      job.progress(ms, 220, "counting");
+    }
+  });
+  ASSERT_TRUE(jobs.wait_until_idle(qlm_test::patience));
+  EXPECT_THAT(heard->steps, ElementsAre(0, 120, 220));
+}
+
+}  // namespace
+}  // namespace qlm_store
