@@ -31,7 +31,7 @@ SettingsReading SettingsStore::read() const {
   const auto text = read_key(db_, settings_key);
   if (!text) return {};
   auto settings = decode_settings(*text);
-  if (!settings) return {.unreadable = settings.error()};
+  if (!settings) return {.unreadable = settings.error(), .stored_text = *text};
   return {.settings = std::move(*settings)};
 }
 
