@@ -7,9 +7,8 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-domain/theme/samples.h"
 #include "core/qlm-proto/wire.h"
-#include "core/qlm-store/index/docs.h"
 #include "core/qlm-store/settings/settings_store.h"
-#include "tests/support/temp_dir.h"
+#include "core/qlm-store/tests/store_fixture.h"
 
 namespace qlm_store {
 namespace {
@@ -20,7 +19,6 @@ using testing::EndsWith;
 using testing::Field;
 using testing::IsEmpty;
 using testing::Pair;
-using testing::ThrowsMessage;
 
 constexpr SongId song_id{10};
 constexpr ShowId show_id{20};
@@ -59,9 +57,7 @@ const TextElement& first_box(const ResolvedSlide& slide) {
   return std::get<TextElement>(slide.elements.at(0));
 }
 
-auto fails_with(const std::string& sentence) { return ThrowsMessage<StoreError>(EndsWith(sentence)); }
-
-class ResolverTest : public testing::Test {
+class ResolverTest : public StoreTest {
  protected:
   ResolverTest() {
     song.id = song_id;
@@ -85,15 +81,12 @@ class ResolverTest : public testing::Test {
     return resolver().resolve_loaded({.items = {std::move(item)}}).items.at(0);
   }
 
-  qlm_test::TempDir folder;
-  Library library = Library::open(folder / "library", folder / "installs");
-  Db db = library.open_index();
   Song song = theme_sample::song_of({{"a", "b", "c"}, {"d"}});
 
  private:
   template <typename Document>
   void write(const auto& value) {
-    Docs<Document>::upsert(library.root(), db, stamped<Document>(qlm_proto::to_wire(value)));
+    StoreTest::save(stamped<Document>(qlm_proto::to_wire(value)));
   }
 };
 
