@@ -85,11 +85,20 @@ Terms read_terms(const MetaReader& meta) {
 
 }  // namespace
 
+std::string_view name_of(Canon canon) {
+  switch (canon) {
+    case Canon::Protestant: return "protestant";
+    case Canon::Nt: return "nt";
+    case Canon::Deuterocanon: return "deuterocanon";
+    case Canon::Partial: return "partial";
+  }
+  std::unreachable();
+}
+
 std::optional<Canon> parse_canon(std::string_view text) {
-  if (text == "protestant") return Canon::Protestant;
-  if (text == "nt") return Canon::Nt;
-  if (text == "deuterocanon") return Canon::Deuterocanon;
-  if (text == "partial") return Canon::Partial;
+  for (const Canon canon : {Canon::Protestant, Canon::Nt, Canon::Deuterocanon, Canon::Partial}) {
+    if (text == name_of(canon)) return canon;
+  }
   return std::nullopt;
 }
 

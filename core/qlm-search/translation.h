@@ -14,6 +14,7 @@ namespace qlm_search {
 enum class Canon : std::uint8_t { Protestant, Nt, Deuterocanon, Partial };
 enum class ExportPolicy : std::uint8_t { Allow, Deny };
 
+[[nodiscard]] std::string_view name_of(Canon canon);
 [[nodiscard]] std::optional<Canon> parse_canon(std::string_view text);
 [[nodiscard]] std::optional<ExportPolicy> parse_export_policy(std::string_view text);
 

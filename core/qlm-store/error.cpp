@@ -43,7 +43,9 @@ StoreError StoreError::from_sqlite(std::string_view context, const SqliteError& 
 }
 
 StoreError StoreError::file(std::string_view context, const qlm_base::FileError& cause) {
-  return io(context, cause.reason());
+  StoreError error = io(context, cause.reason());
+  error.error_number_ = cause.error_number();
+  return error;
 }
 
 StoreError StoreError::io(std::string_view context, std::string_view cause) {
@@ -60,14 +62,16 @@ StoreError StoreError::not_found(std::string_view what) {
 
 StoreError StoreError::future_schema(std::uint32_t database, std::uint32_t binary) {
   return {Variant::FutureSchema,
-          fmt::format("database is at schema version {}, this build knows {}; upgrade Quillmere to open this library",
-                      database, binary)};
+          fmt::format(
+              "database is at schema version {}, this build knows {}; upgrade Quillmere to open this library",
+              database, binary)};
 }
 
 StoreError StoreError::version(std::uint32_t found, std::uint32_t max) {
   return {Variant::Version,
-          fmt::format("document is at format version {}, this build knows {}; upgrade Quillmere to open this file",
-                      found, max)};
+          fmt::format(
+              "document is at format version {}, this build knows {}; upgrade Quillmere to open this file",
+              found, max)};
 }
 
 StoreError StoreError::pragma(std::string_view name, std::string_view requested, std::string_view actual) {

@@ -43,12 +43,15 @@ class StoreError : public qlm_base::Error {
   static StoreError wrong_state(std::string_view what);
 
   [[nodiscard]] Variant variant() const { return variant_; }
+  // The `errno` of a failed file step; otherwise 0.
+  [[nodiscard]] int error_number() const { return error_number_; }
   [[nodiscard]] bool is_not_found() const { return variant_ == Variant::NotFound; }
 
  private:
   StoreError(Variant variant, const std::string& sentence);
 
   Variant variant_;
+  int error_number_ = 0;
 };
 
 // Runs `work`, and throws any SQLite or file failure as a StoreError under `context`.

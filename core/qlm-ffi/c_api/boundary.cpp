@@ -36,7 +36,10 @@ void set_last_error(std::string_view text) {
   last_error_text = qlm_base::truncate_utf8(clean, max_error_bytes);
 }
 
-void clear_last_error() { last_error_text.clear(); }
+QlmStatus succeed() {
+  last_error_text.clear();
+  return QLM_OK;
+}
 
 const char* last_error() { return last_error_text.c_str(); }
 

@@ -11,7 +11,8 @@ namespace qlm_ffi {
 
 // Keeps at most 4096 bytes of whole characters, up to the first NUL.
 void set_last_error(std::string_view text);
-void clear_last_error();
+// Clears the last error and answers QLM_OK.
+QlmStatus succeed();
 [[nodiscard]] const char* last_error();
 
 // Call inside a catch block: stores the exception's sentence and answers its status. One that is

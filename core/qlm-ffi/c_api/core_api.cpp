@@ -1,0 +1,122 @@
+// The C entry points for a core's life, its requests and its events.
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "core/qlm-base/clock.h"
+#include "core/qlm-base/log.h"
+#include "core/qlm-ffi/c_api/boundary.h"
+#include "core/qlm-ffi/core.h"
+#include "core/qlm-ffi/errors.h"
+#include "core/qlm-store/open/autosave.h"
+
+using namespace qlm_ffi;
+
+namespace {
+
+// Paths keep their bytes: a folder's name need not be UTF-8 here.
+std::filesystem::path path_argument(const char* path, std::string_view name) {
+  if (path == nullptr) throw QlmError(ErrorKind::invalid_argument, fmt::format("{} is null", name));
+  return path;
+}
+
+template <typename InstallBase>
+QlmCore* create_core(std::string_view entry_point, const char* library_root, InstallBase install_base,
+                     std::uint32_t abi_version) {
+  QlmCore* core = nullptr;
+  guarded_entry(entry_point, [&] {
+    if (abi_version != QLM_ABI_VERSION) {
+      throw QlmError(ErrorKind::version,
+                     fmt::format("ABI mismatch: shell compiled for {}, library provides {}", abi_version,
+                                 qlm_abi_version()));
+    }
+    const std::filesystem::path root = path_argument(library_root, "library_root");
+    core = new QlmCore(qlm_store::Library::open(root, install_base()));
+    return succeed();
+  });
+  return core;
+}
+
+std::string lost_edits_text(const std::vector<qlm_store::SaveFailure>& lost) {
+  std::vector<std::string> entries;
+  for (const auto& [key, error] : lost) {
+    entries.push_back(fmt::format("{} {}: {}", qlm_store::info_of(key.kind).name, key.id, error));
+  }
+  return fmt::format(
+      "qlm_core_destroy: {} dirty document(s) could not be written and their edits are lost: {}", lost.size(),
+      fmt::join(entries, "; "));
+}
+
+pb::Request decode_request(const std::uint8_t* bytes, std::uint64_t length) {
+  pb::Request request;
+  if (!std::in_range<int>(length) || !request.ParseFromArray(bytes, static_cast<int>(length))) {
+    throw QlmError(ErrorKind::invalid_argument,
+                   fmt::format("undecodable request: these {} bytes are not a Request", length));
+  }
+  return request;
+}
+
+}  // namespace
+
+std::uint32_t qlm_abi_version() { return QLM_ABI_VERSION; }
+
+QlmCore* qlm_core_create(const char* library_root, std::uint32_t abi_version) {
+  return create_core("qlm_core_create", library_root, qlm_store::install_base, abi_version);
+}
+
+QlmCore* qlm_core_create_in(const char* library_root, const char* install_base, std::uint32_t abi_version) {
+  return create_core(
+      "qlm_core_create_in", library_root, [=] { return path_argument(install_base, "install_base"); },
+      abi_version);
+}
+
+void qlm_core_destroy(QlmCore* core) {
+  guarded_entry("qlm_core_destroy", [&] {
+    refuse_on_event_thread("qlm_core_destroy called from event thread");
+    if (core == nullptr) return QLM_OK;
+    const std::unique_ptr<QlmCore> owned(core);
+    const auto lost = core->dispatcher.flush_autosave();
+    if (!lost.empty()) throw QlmError(ErrorKind::io, lost_edits_text(lost));
+    return succeed();
+  });
+}
+
+QlmStatus qlm_core_call(QlmCore* core, const std::uint8_t* request, std::uint64_t len, QlmBuf* out) {
+  return guarded_entry("dispatcher", [&] {
+    refuse_on_event_thread("qlm_core_call called from event thread");
+    require_argument(core && out && request && len != 0, "null argument or empty request");
+    *out = core->responses.hand_out(core->dispatcher.call(decode_request(request, len)));
+    return succeed();
+  });
+}
+
+void qlm_buf_release(QlmCore* core, QlmBuf buffer) {
+  if (core != nullptr && buffer.len != 0) core->responses.release(buffer.data);
+}
+
+QlmStatus qlm_core_subscribe(QlmCore* core, QlmEventCallback callback, void* user, std::uint64_t* out_id) {
+  return guarded_entry("qlm_core_subscribe", [&] {
+    refuse_on_event_thread("qlm_core_subscribe called from event thread");
+    require_argument(core && callback && out_id, "null argument in subscribe");
+    *out_id = core->bus->subscribe(callback, user);
+    return succeed();
+  });
+}
+
+QlmStatus qlm_core_unsubscribe(QlmCore* core, std::uint64_t id) {
+  return guarded_entry("qlm_core_unsubscribe", [&] {
+    refuse_on_event_thread("called from event thread");
+    require_argument(core != nullptr, "null core");
+    core->bus->unsubscribe(id);
+    return succeed();
+  });
+}
+
+const char* qlm_last_error() { return last_error(); }
+
+void qlm_log(QlmCore* core, std::uint32_t level, const char* target, const char* message) {
+  if (core == nullptr || message == nullptr) return;
+  core->dispatcher.log().write(qlm_base::LogLevel{level}, text_of(target), text_of(message));
+}
+
+std::uint64_t qlm_now_ns() { return qlm_base::now_ns(); }

@@ -1,0 +1,33 @@
+// What stands behind the C interface's handle: one open library and everything that serves it.
+// It is made and destroyed on the caller's thread; its members may be used from any.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "core/qlm-ffi/c_api/response_buffers.h"
+#include "core/qlm-ffi/dispatch/dispatcher.h"
+#include "core/qlm-ffi/events/event_bus.h"
+#include "core/qlm-store/library/instance_lock.h"
+#include "core/qlm-store/library/library.h"
+#include "core/qlm-domain/stage/output.h"
+
+namespace qlm_ffi {
+
+// The screen that each registered surface stands on: the engine's list of attached screens.
+using ScreenTable = std::map<std::uint64_t, qlm_domain::ScreenIdentity>;
+
+}  // namespace qlm_ffi
+
+// The members start in this order and end in the opposite one, so the library stays locked until the
+// last write and the bus outlives every publisher.
+struct QlmCore {
+  explicit QlmCore(const qlm_store::Library& library)
+      : lock(qlm_store::LibraryLock::acquire(library.install_dir())), dispatcher(library, bus) {}
+
+  qlm_store::LibraryLock lock;
+  std::shared_ptr<qlm_ffi::EventBus> bus = std::make_shared<qlm_ffi::EventBus>();
+  qlm_ffi::LiveDispatcher dispatcher;
+  qlm_ffi::ResponseBuffers responses;
+  qlm_base::Guarded<qlm_ffi::ScreenTable> screens;
+};

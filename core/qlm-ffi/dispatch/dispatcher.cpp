@@ -1,0 +1,180 @@
+#include "core/qlm-ffi/dispatch/dispatcher.h"
+
+#include <atomic>
+
+#include "core/qlm-base/id.h"
+#include "core/qlm-base/log.h"
+#include "core/qlm-base/utf8.h"
+#include "core/qlm-ffi/dispatch/documents.h"
+#include "core/qlm-ffi/dispatch/library/trash_removals.h"
+#include "core/qlm-ffi/dispatch/router.h"
+#include "core/qlm-ffi/errors.h"
+#include "core/qlm-ffi/events/store_events.h"
+#include "core/qlm-search/bible.h"
+#include "core/qlm-store/library/library.h"
+#include "core/qlm-store/open/autosave.h"
+#include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-frame/frame_registry.h"
+#include "core/qlm-store/settings/settings_store.h"
+#include "core/qlm-text/fonts/font_db.h"
+#include "core/qlm-text/fonts/font_files.h"
+
+namespace qlm_ffi {
+namespace {
+
+using namespace qlm_store;
+using qlm_base::Guarded;
+using qlm_base::Locked;
+
+qlm_search::BibleSet open_shelf(const Library& library) {
+  try {
+    return qlm_search::BibleSet::load_dir(library.subdirectory("bibles"));
+  } catch (const qlm_search::BibleError& error) {
+    throw QlmError(ErrorKind::io, fmt::format("open the translations in this library: {}", error.what()));
+  }
+}
+
+std::shared_ptr<qlm_text::FontDb> library_fonts(const Library& library) {
+  auto fonts = std::make_shared<qlm_text::FontDb>();
+  for (const auto& file : qlm_text::font_files(qlm_text::preset_font_dir(library.root()))) {
+    fonts->insert_preloaded(qlm_text::PreloadedFace::read(file));
+  }
+  return fonts;
+}
+
+pb::Response::QlmStatus refusal_status(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::not_found: return pb::Response::QLM_ERR_NOT_FOUND;
+    case ErrorKind::busy: return pb::Response::QLM_ERR_BUSY;
+    case ErrorKind::unimplemented: return pb::Response::QLM_ERR_UNIMPLEMENTED;
+    default: return pb::Response::QLM_ERR_INVALID_ARG;
+  }
+}
+
+void refuse(pb::Response& response, const qlm_base::Error& refusal) {
+  response.set_status(refusal_status(refusal.kind()));
+  pb::Response::Error& error = *response.mutable_error();
+  error.set_message(qlm_base::clean_utf8(refusal.what()));
+  if (const auto* detailed = dynamic_cast<const CommandError*>(&refusal)) {
+    error.set_code(detailed->code());
+    error.mutable_referenced_by()->Add(detailed->referenced_by().begin(), detailed->referenced_by().end());
+  }
+}
+
+}  // namespace
+
+// Services come after what they use, so they are destroyed first.
+struct LiveDispatcher::State {
+  State(const Library& opened, std::shared_ptr<EventPublisher> publisher)
+      : library(opened),
+        log(library.root()),
+        events(std::move(publisher)),
+        index(library.open_index()),
+        shelf(open_shelf(library)),
+        jobs({.events = std::make_shared<PoolEvents>(events)}) {}
+
+  // Threads end before any member does, the jobs last, because the others hand them work.
+  ~State() { stop(); }
+  void stop() {
+    if (autosaver) autosaver->stop();
+    if (live) live->engine.stop();
+    jobs.stop();
+  }
+
+  // What follows a document's file changing, whoever wrote it.
+  void file_changed(LibraryKind, std::span<const std::uint64_t>) {}
+
+  // What follows a change that did not come through an open copy.
+  void replaced(LibraryKind kind, std::span<const std::uint64_t> ids) { file_changed(kind, ids); }
+
+  const Library library;
+  const qlm_base::LogSink log;
+  const std::shared_ptr<EventPublisher> events;
+  Guarded<Db> index;
+  Guarded<qlm_search::BibleSet> shelf;
+  Guarded<OpenDocuments> open_documents{std::in_place};
+  Guarded<qlm_base::RandomIdGen> ids{qlm_base::RandomIdGen::from_os_entropy()};
+  std::atomic<bool> superseded = false;
+  TrashRemovals trash_removals;
+  const std::shared_ptr<qlm_text::FontDb> fonts = library_fonts(library);
+  const std::shared_ptr<qlm_frame::FrameRegistry> frames = std::make_shared<qlm_frame::FrameRegistry>();
+
+  JobRunner jobs;
+  const SharedStoreEvents store_events = std::make_shared<LibraryEvents>(
+      events, LibraryEvents::Hooks{.after = std::bind_front(&State::replaced, this)});
+  // These are given the dispatcher, so they start once all of the above is in place.
+  std::optional<LiveServices> live;
+  std::optional<Autosaver> autosaver;
+};
+
+LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPublisher> events)
+    : state_(std::make_unique<State>(library, std::move(events))) {
+  State& state = *state_;
+  const Settings settings = SettingsStore(*db()).read().settings;
+  state.live.emplace(*this, settings);
+
+  const auto autosave_events = std::make_shared<LibraryEvents>(
+      state.events, LibraryEvents::Hooks{.after = std::bind_front(&State::file_changed, &state)});
+  state.autosaver.emplace(library, state.index, state.open_documents, autosave_events, state.jobs);
+}
+
+LiveDispatcher::~LiveDispatcher() { state_->stop(); }
+
+pb::Response LiveDispatcher::call(const pb::Request& request) {
+  if (state_->superseded) {
+    throw QlmError(ErrorKind::superseded,
+                   "this library was replaced by a new identity; close this library and open it again");
+  }
+  pb::Response response;
+  response.set_seq(request.seq());
+  try {
+    routes().route(*this, request, response);
+    response.set_status(pb::Response::QLM_OK);
+  } catch (const qlm_base::Error& error) {
+    if (!is_refusal(error)) throw;
+    refuse(response, error);
+  }
+  return response;
+}
+
+std::vector<SaveFailure> LiveDispatcher::flush_autosave() { return state_->autosaver->flush(); }
+
+void LiveDispatcher::supersede() { state_->superseded = true; }
+
+const Library& LiveDispatcher::library() const { return state_->library; }
+
+const qlm_base::LogSink& LiveDispatcher::log() const { return state_->log; }
+
+Locked<OpenDocuments> LiveDispatcher::open_docs() { return state_->open_documents.lock(); }
+
+Locked<Db> LiveDispatcher::db() { return state_->index.lock(); }
+
+Locked<qlm_search::BibleSet> LiveDispatcher::bibles() { return state_->shelf.lock(); }
+
+Unsaved LiveDispatcher::unsaved() { return open_docs()->unsaved(); }
+
+std::uint64_t LiveDispatcher::mint_value() { return state_->ids.lock()->next_nonzero(); }
+
+const std::shared_ptr<EventPublisher>& LiveDispatcher::events() const { return state_->events; }
+
+const SharedStoreEvents& LiveDispatcher::store_events() const { return state_->store_events; }
+
+SharedStoreEvents LiveDispatcher::rescan_events() {
+  return std::make_shared<LibraryEvents>(
+      events(), LibraryEvents::Hooks{.before = std::bind_front(forget_clean, std::ref(*this)),
+                                     .after = std::bind_front(&State::replaced, state_.get())});
+}
+
+JobRunner& LiveDispatcher::io_pool() { return state_->jobs; }
+
+Autosaver& LiveDispatcher::autosaver() { return *state_->autosaver; }
+
+const std::shared_ptr<qlm_text::FontDb>& LiveDispatcher::fonts() const { return state_->fonts; }
+
+const std::shared_ptr<qlm_frame::FrameRegistry>& LiveDispatcher::frames() const { return state_->frames; }
+
+LiveServices& LiveDispatcher::live() { return *state_->live; }
+
+TrashRemovals& LiveDispatcher::trash_removals() { return state_->trash_removals; }
+
+}  // namespace qlm_ffi

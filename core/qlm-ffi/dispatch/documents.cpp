@@ -1,0 +1,105 @@
+#include "core/qlm-ffi/dispatch/documents.h"
+
+#include "core/qlm-ffi/dispatch/stored_documents.h"
+#include "core/qlm-ffi/events/document_wire.h"
+#include "core/qlm-ffi/events/event_publisher.h"
+#include "core/qlm-store/open/autosave.h"
+#include "core/qlm-ffi/dispatch/live/resolutions.h"
+
+namespace qlm_ffi {
+namespace {
+
+using namespace qlm_store;
+
+void publish_undo_state(LiveDispatcher& core, DocumentKey key, const UndoState& state) {
+  pb::Event event;
+  name_document(*event.mutable_undo_state_changed(), key.kind, key.id);
+  set_undo_state(*event.mutable_undo_state_changed(), state);
+  core.events()->publish_event(std::move(event));
+}
+
+void announce_closed(LiveDispatcher& core, DocumentKey key, const std::optional<UndoState>& dropped) {
+  if (dropped && !dropped->is_empty()) publish_undo_state(core, key, {});
+}
+
+template <typename Wrapper>
+edit::Document load(LiveDispatcher& core, std::uint64_t raw_id) {
+  const auto id = named_id<IdOf<Wrapper>>(raw_id);
+  return convert(upgraded(stored_payload<Wrapper>(core.library(), *core.db(), id)),
+                 fmt::format("this {} is not one this build can edit", kind_word(id)));
+}
+
+template <>
+edit::Document load<pb::TransitionDocument>(LiveDispatcher&, std::uint64_t) {
+  throw CommandError::invalid_arg(
+      "a saved transition is written whole with UpsertTransition and is never opened for editing");
+}
+
+EditOutcome apply_to_open_copy(LiveDispatcher& core, DocumentKey key, const EditBuilder& build,
+                               const EditCheck& check) {
+  const auto open = core.open_docs();
+  OpenDocument& document = open_document(core, *open, key);
+  const DocumentStatus before = document.status();
+  document.apply(build(document.edited()), open->now_ns(), check);
+  const bool changed = document.revision() != before.revision;
+  if (changed) announce_mutation(core, key, before, document.status());
+  return {changed, document.revision()};
+}
+
+}  // namespace
+
+DocumentReading for_read(LiveDispatcher& core, DocumentKey key) {
+  const auto open = core.open_docs();
+  return {open->peek_dirty(key), open->read_revision(key)};
+}
+
+edit::Document load_document(LiveDispatcher& core, DocumentKey key) {
+  return with_document_type(key.kind, [&]<typename Wrapper> { return load<Wrapper>(core, key.id); });
+}
+
+OpenDocument& open_document(LiveDispatcher& core, OpenDocuments& open, DocumentKey key) {
+  for (const DocumentKey evicted : open.evict_idle()) publish_undo_state(core, evicted, {});
+  return open.open(key, [&] { return load_document(core, key); });
+}
+
+EditOutcome edit_document_checked(LiveDispatcher& core, DocumentKey key, const EditBuilder& build,
+                                  const EditCheck& check) {
+  const EditOutcome outcome = apply_to_open_copy(core, key, build, check);
+  if (outcome.changed) republish_naming(core, key);
+  return outcome;
+}
+
+void announce_mutation(LiveDispatcher& core, DocumentKey key, const DocumentStatus& before,
+                       const DocumentStatus& after) {
+  core.autosaver().nudge();
+  pb::Event event;
+  name_document(*event.mutable_document_changed(), key.kind, key.id);
+  event.mutable_document_changed()->set_revision(after.revision);
+  core.events()->publish_event(std::move(event));
+
+  if (after.undo != before.undo) publish_undo_state(core, key, after.undo);
+  if (after.save_state != before.save_state) {
+    core.store_events()->save_state_changed(key.kind, key.id, after.save_state, {});
+  }
+}
+
+void announce_written(LiveDispatcher& core, DocumentKey key) {
+  core.store_events()->library_changed(info_of(key.kind).library_kind, std::span(&key.id, 1));
+}
+
+void forget_clean_in(LiveDispatcher& core, OpenDocuments& open, DocumentKey key) {
+  announce_closed(core, key, open.forget_if_clean(key));
+}
+
+void forget_clean(LiveDispatcher& core, LibraryKind kind, std::span<const std::uint64_t> ids) {
+  const auto doc_kind = std::ranges::find(all_doc_kinds, kind, [](DocKind each) { return info_of(each).library_kind; });
+  if (doc_kind == all_doc_kinds.end()) return;
+  const auto open = core.open_docs();
+  for (const std::uint64_t id : ids) forget_clean_in(core, *open, {*doc_kind, id});
+}
+
+void discard_copy(LiveDispatcher& core, OpenDocuments& open, DocumentKey key) {
+  announce_closed(core, key, open.discard(key));
+}
+
+}  // namespace qlm_ffi

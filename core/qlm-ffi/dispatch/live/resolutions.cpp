@@ -1,0 +1,118 @@
+#include "core/qlm-ffi/dispatch/live/resolutions.h"
+
+#include <fmt/format.h>
+
+#include "core/qlm-ffi/dispatch/library/playlist_references.h"
+#include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-ffi/dispatch/refusals.h"
+#include "core/qlm-ffi/dispatch/resolver.h"
+#include "core/qlm-ffi/dispatch/router.h"
+#include "core/qlm-ffi/events/event_publisher.h"
+#include "core/qlm-proto/canonical.h"
+#include "core/qlm-proto/wire.h"
+#include "core/qlm-store/events.h"
+
+namespace qlm_ffi {
+namespace {
+
+using qlm_domain::PlaylistId;
+using qlm_store::DocKind;
+using qlm_store::DocumentKey;
+
+bool names(const pb::PlaylistItem& item, DocumentKey document) {
+  switch (document.kind) {
+    case DocKind::Song: return item.song().song() == document.id;
+    case DocKind::Show: return item.show().show() == document.id;
+    case DocKind::Passage: return item.passage().passage() == document.id;
+    default: return false;
+  }
+}
+
+pb::ResolvedPlaylist resolve_and_publish(LiveDispatcher& core, const LibraryView& view, PlaylistId playlist) {
+  const auto resolved = view.resolver.resolve_loaded(*view.resolver.playlist(playlist));
+  return core.live().resolutions.publish(qlm_proto::to_wire(resolved), *core.events());
+}
+
+void republish_each(LiveDispatcher& core, std::span<const PlaylistId> playlists) {
+  if (playlists.empty()) return;
+  const LibraryView view(core);
+  for (const PlaylistId playlist : playlists) republish(core, view, playlist);
+}
+
+pb::GetResolvedPlaylistResponse get_resolved_playlist(LiveDispatcher& core,
+                                                      const pb::GetResolvedPlaylistRequest& request) {
+  const auto playlist = named_id<PlaylistId>(request.playlist());
+  pb::GetResolvedPlaylistResponse answer;
+  *answer.mutable_resolved() = resolve_and_publish(core, LibraryView(core), playlist);
+  return answer;
+}
+
+}  // namespace
+
+pb::ResolvedPlaylist Resolutions::publish(pb::ResolvedPlaylist resolved, EventPublisher& events) {
+  const auto by_playlist = by_playlist_.lock();
+  Resolution& entry = (*by_playlist)[PlaylistId{resolved.playlist()}];
+  resolved.set_revision(entry.revision);
+  if (entry.last && qlm_proto::same_message(*entry.last, resolved)) return resolved;
+
+  resolved.set_revision(++entry.revision);
+  entry.last = resolved;
+  // Under the lock, so that one playlist's events leave in the order of their revisions.
+  pb::Event event;
+  *event.mutable_playlist_resolved()->mutable_resolved() = resolved;
+  events.publish_event(std::move(event));
+  return resolved;
+}
+
+void Resolutions::forget(PlaylistId playlist) {
+  const auto by_playlist = by_playlist_.lock();
+  if (const auto found = by_playlist->find(playlist); found != by_playlist->end()) found->second.last.reset();
+}
+
+std::vector<PlaylistId> Resolutions::published() const {
+  const auto by_playlist = by_playlist_.lock();
+  std::vector<PlaylistId> playlists;
+  for (const auto& [playlist, entry] : *by_playlist) {
+    if (entry.last) playlists.push_back(playlist);
+  }
+  return playlists;
+}
+
+std::vector<PlaylistId> Resolutions::naming(DocumentKey document) const {
+  const auto holds_it = [&](const pb::ResolvedItem& item) { return names(item.source(), document); };
+  const auto by_playlist = by_playlist_.lock();
+  std::vector<PlaylistId> playlists;
+  for (const auto& [playlist, entry] : *by_playlist) {
+    if (entry.last && std::ranges::any_of(entry.last->items(), holds_it)) playlists.push_back(playlist);
+  }
+  return playlists;
+}
+
+void republish(LiveDispatcher& core, const LibraryView& view, PlaylistId playlist) {
+  try {
+    resolve_and_publish(core, view, playlist);
+  } catch (const qlm_base::Error& error) {
+    core.live().resolutions.forget(playlist);
+    core.log().warn("playlist",
+                    fmt::format("playlist {} was saved but did not resolve, so no PlaylistResolved was published: {}",
+                                playlist, error.what()));
+  }
+}
+
+void republish_written(LiveDispatcher& core, PlaylistId playlist) { republish(core, LibraryView(core), playlist); }
+
+void republish_naming(LiveDispatcher& core, DocumentKey document) {
+  republish_each(core, core.live().resolutions.naming(document));
+}
+
+void announce_playlists_written(LiveDispatcher& core, std::span<const PlaylistId> playlists) {
+  if (playlists.empty()) return;
+  core.store_events()->library_changed(qlm_store::LibraryKind::Playlist, playlist_ids(playlists));
+  republish_each(core, playlists);
+}
+
+void resolve_again_everywhere(LiveDispatcher& core) { republish_each(core, core.live().resolutions.published()); }
+
+void add_resolution_routes(Router& router) { router.add(get_resolved_playlist); }
+
+}  // namespace qlm_ffi

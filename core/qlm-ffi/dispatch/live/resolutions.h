@@ -1,0 +1,59 @@
+// Keeping shells up to date with how each playlist resolves: PlaylistResolved is published when, and
+// only when, a resolution differs from the last. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/qlm-base/guarded.h"
+#include "core/qlm-proto/messages.h"
+#include "core/qlm-store/open/document_key.h"
+
+namespace qlm_ffi {
+
+class EventPublisher;
+class LiveDispatcher;
+class Router;
+struct LibraryView;
+
+// What was last published of each playlist. Its lock is taken after the index's.
+class Resolutions {
+ public:
+  // Publishes it if it is new, and answers it under its revision.
+  pb::ResolvedPlaylist publish(pb::ResolvedPlaylist resolved, EventPublisher& events);
+  // The next resolution is published whatever it holds. The revision is kept, so it never goes back.
+  void forget(qlm_domain::PlaylistId playlist);
+
+  // Both in id order.
+  [[nodiscard]] std::vector<qlm_domain::PlaylistId> published() const;
+  [[nodiscard]] std::vector<qlm_domain::PlaylistId> naming(qlm_store::DocumentKey document) const;
+
+ private:
+  struct Resolution {
+    std::optional<pb::ResolvedPlaylist> last;
+    std::uint64_t revision = 0;
+  };
+
+  qlm_base::Guarded<std::map<qlm_domain::PlaylistId, Resolution>> by_playlist_;
+};
+
+// Resolves and publishes one playlist. A failure is only logged: the write that led here stands.
+void republish(LiveDispatcher& core, const LibraryView& view, qlm_domain::PlaylistId playlist);
+
+// The rest are called with no lock held.
+
+// After a playlist was written whole.
+void republish_written(LiveDispatcher& core, qlm_domain::PlaylistId playlist);
+// After a document's open copy changed, for the playlists that hold it.
+void republish_naming(LiveDispatcher& core, qlm_store::DocumentKey document);
+// After a command rewrote playlists: one LibraryChanged for them all, then each one's resolution.
+void announce_playlists_written(LiveDispatcher& core, std::span<const qlm_domain::PlaylistId> playlists);
+// After a change of settings that any resolution may depend on.
+void resolve_again_everywhere(LiveDispatcher& core);
+
+void add_resolution_routes(Router& router);
+
+}  // namespace qlm_ffi
