@@ -68,14 +68,18 @@ std::vector<SongHit> search_titles(Connection& index, std::string_view text, std
 }
 
 // A title that begins with the text beats any other match. After that a match counts most in the
-// title, then the first line, the authors, the tags and the lyrics.
+// title, then the first line, the authors, the tags and the lyrics. Reading a song's text row costs
+// more than scoring it, so titles are fetched only for the songs that can make the list.
 std::vector<SongHit> rank(Connection& index, std::string_view text, const std::string& phrase,
                           std::uint32_t limit) {
   return index
       .query(
-          "SELECT rowid, title, bm25(songs_fts, 10.0, 3.0, 6.0, 1.0, 2.0)"
-          " - (CASE WHEN title LIKE ?2 ESCAPE '\\' THEN 1000000.0 ELSE 0.0 END) AS score"
-          " FROM songs_fts WHERE songs_fts MATCH ?1 ORDER BY score, title, rowid LIMIT ?3",
+          "WITH scored AS MATERIALIZED (SELECT rowid AS id, bm25(songs_fts, 10.0, 3.0, 6.0, 1.0, 2.0)"
+          "  - 1000000.0 * (rowid IN (SELECT id FROM songs WHERE title LIKE ?2 ESCAPE '\\')) AS score"
+          "  FROM songs_fts WHERE songs_fts MATCH ?1)"
+          " SELECT id, title, score FROM scored CROSS JOIN songs_text ON song_id = id"
+          " WHERE score <= (SELECT max(score) FROM (SELECT score FROM scored ORDER BY score LIMIT ?3))"
+          " ORDER BY score, title, id LIMIT ?3",
           phrase, like_pattern(text, false), limit)
       .all([](const Statement& row) {
         return SongHit{.id = id_of<SongId>(row), .title = row.text(1), .score = row.real(2)};

@@ -16,9 +16,12 @@ void configure(Db& db, const std::string& context) {
   db.set_busy_timeout(busy_timeout);
   in_context(context + ": journal_mode", [&] {
     const std::string mode = db.query("PRAGMA journal_mode = WAL").value<std::string>().value_or("");
-    if (!qlm_base::equals_ignoring_ascii_case(mode, "wal")) throw StoreError::pragma("journal_mode", "wal", mode);
+    if (!qlm_base::equals_ignoring_ascii_case(mode, "wal"))
+      throw StoreError::pragma("journal_mode", "wal", mode);
   });
   in_context(context + ": synchronous", [&] { db.execute_script("PRAGMA synchronous = NORMAL"); });
+  // In KiB when negative: room for the pages that a search of a large library walks at each keystroke.
+  in_context(context + ": cache_size", [&] { db.execute_script("PRAGMA cache_size = -16384"); });
   in_context(context + ": foreign_keys", [&] {
     db.execute_script("PRAGMA foreign_keys = 1");
     const auto enforced = db.query("PRAGMA foreign_keys").value<std::int64_t>().value_or(0);
