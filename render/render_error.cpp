@@ -15,8 +15,8 @@ RenderMetalError RenderMetalError::shaderLibraryMissing(std::string_view detail)
 }
 
 RenderMetalError RenderMetalError::shaderFunctionMissing(std::string_view name, std::string_view origin) {
-  return RenderMetalError(
-      fmt::format("{} has no function named {}; it is stale against render/shaders/manifest.h", origin, name));
+  return RenderMetalError(fmt::format(
+      "{} has no function named {}; it is stale against render/shaders/manifest.h", origin, name));
 }
 
 RenderMetalError RenderMetalError::unknownShader(std::uint32_t id) {
@@ -25,7 +25,8 @@ RenderMetalError RenderMetalError::unknownShader(std::uint32_t id) {
 
 RenderMetalError RenderMetalError::pipelineFailed(std::string_view shader, BlendMode blend,
                                                   std::string_view underlying) {
-  return RenderMetalError(fmt::format("could not build the {}/{} pipeline: {}", shader, nameOf(blend), underlying));
+  return RenderMetalError(
+      fmt::format("could not build the {}/{} pipeline: {}", shader, nameOf(blend), underlying));
 }
 
 RenderMetalError RenderMetalError::allocationFailed(std::string_view what, std::size_t bytes) {

@@ -17,7 +17,8 @@ class RenderMetalError : public std::runtime_error {
   static RenderMetalError shaderLibraryMissing(std::string_view detail);
   static RenderMetalError shaderFunctionMissing(std::string_view name, std::string_view origin);
   static RenderMetalError unknownShader(std::uint32_t id);
-  static RenderMetalError pipelineFailed(std::string_view shader, BlendMode blend, std::string_view underlying);
+  static RenderMetalError pipelineFailed(std::string_view shader, BlendMode blend,
+                                         std::string_view underlying);
   static RenderMetalError allocationFailed(std::string_view what, std::size_t bytes);
 
  private:

@@ -57,10 +57,12 @@ class CubebDevice final : public AudioDevice {
 
   std::optional<std::string> name() const override {
     cubeb_device_collection devices{};
-    if (cubeb_enumerate_devices(context_, CUBEB_DEVICE_TYPE_OUTPUT, &devices) != CUBEB_OK) return std::nullopt;
+    if (cubeb_enumerate_devices(context_, CUBEB_DEVICE_TYPE_OUTPUT, &devices) != CUBEB_OK)
+      return std::nullopt;
     std::optional<std::string> name;
     for (const cubeb_device_info& device : std::span(devices.device, devices.count)) {
-      if (device.preferred != CUBEB_DEVICE_PREF_NONE && device.friendly_name != nullptr) name = device.friendly_name;
+      if (device.preferred != CUBEB_DEVICE_PREF_NONE && device.friendly_name != nullptr)
+        name = device.friendly_name;
     }
     cubeb_device_collection_destroy(context_, &devices);
     return name;

@@ -41,7 +41,8 @@ void AudioEngine::replaceDevice() {
 
   auto opened = AudioDevice::open(render);
   if (!opened && isSilent_) return;
-  if (!opened) logError("audio engine did not start: {}; playing silently until there is one", opened.error());
+  if (!opened)
+    logError("audio engine did not start: {}; playing silently until there is one", opened.error());
   isSilent_ = !opened;
   device_ = opened ? std::move(*opened) : AudioDevice::silent(render);
 
@@ -66,7 +67,9 @@ std::uint64_t AudioEngine::latencyNs() const {
 
 std::uint64_t AudioEngine::quantumNs() const { return device_ ? nanosecondsOf(device_->quantumFrames()) : 0; }
 
-std::optional<std::string> AudioEngine::deviceName() const { return device_ ? device_->name() : std::nullopt; }
+std::optional<std::string> AudioEngine::deviceName() const {
+  return device_ ? device_->name() : std::nullopt;
+}
 
 AudioEngine::Pulled AudioEngine::takePulled() {
   const std::scoped_lock lock(mutex_);
@@ -98,7 +101,8 @@ void AudioPlayer::schedule(std::vector<float> samples) {
   const std::scoped_lock lock(engine_.mutex_);
   // Spent buffers are freed here, because the device's thread must not.
   while (origin_ && !buffers_.empty() &&
-         *origin_ + buffers_.front().firstFrame + frameCount(buffers_.front().samples) <= engine_.framesMixed_) {
+         *origin_ + buffers_.front().firstFrame + frameCount(buffers_.front().samples) <=
+             engine_.framesMixed_) {
     buffers_.pop_front();
   }
   buffers_.push_back({firstFrame, std::move(samples)});

@@ -95,8 +95,9 @@ class AudioReader::Decoding {
     AVChannelLayout to;
     av_channel_layout_default(&to, channels_);
     SwrContext* resampler = nullptr;
-    int status = swr_alloc_set_opts2(&resampler, &to, AV_SAMPLE_FMT_FLT, audioSampleRate, &from,
-                                     static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+    int status =
+        swr_alloc_set_opts2(&resampler, &to, AV_SAMPLE_FMT_FLT, audioSampleRate, &from,
+                            static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
     resampler_.reset(resampler);
     if (status >= 0) {
       // Folding many channels into two must not clip; one channel plays at full level on both.

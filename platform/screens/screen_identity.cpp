@@ -20,7 +20,8 @@ std::uint32_t roundedOrZero(double value) {
 // The desktop gives a screen's maker, model and serial number as texts.
 std::uint32_t numberOf(const QString& text) {
   if (text.isEmpty()) return 0;
-  return qFromBigEndian<quint32>(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).constData());
+  return qFromBigEndian<quint32>(
+      QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).constData());
 }
 
 bool isBuiltinPanel(const QScreen& screen) {
@@ -52,7 +53,8 @@ bool keepsPlainHash(const QScreen& screen, const ScreenHash& plain) {
     return known != decided.end() && known->second;
   });
   if (keeper == rivals.end()) {
-    keeper = std::ranges::find_if(rivals, [&](const QString& connector) { return !decided.contains({plain, connector}); });
+    keeper = std::ranges::find_if(
+        rivals, [&](const QString& connector) { return !decided.contains({plain, connector}); });
   }
   return decided[{plain, screen.name()}] = keeper == rivals.end() || *keeper == screen.name();
 }
@@ -74,8 +76,8 @@ QString nameOf(const QScreen& screen) {
 ScreenHash screenHash(const ScreenFacts& facts, const QString& connector) {
   QByteArray input("mg.screen.v1");
   input.append('\0');
-  for (const std::uint32_t number :
-       {facts.vendor, facts.model, facts.serial, roundedOrZero(facts.widthMm), roundedOrZero(facts.heightMm)}) {
+  for (const std::uint32_t number : {facts.vendor, facts.model, facts.serial, roundedOrZero(facts.widthMm),
+                                     roundedOrZero(facts.heightMm)}) {
     const quint32 bigEndian = qToBigEndian(number);
     input.append(reinterpret_cast<const char*>(&bigEndian), sizeof bigEndian);
   }

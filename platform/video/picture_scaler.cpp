@@ -9,8 +9,14 @@ Owned<SwsContext> makeContext(const PictureFormat& from, const PictureFormat& to
   Owned<SwsContext> context(sws_alloc_context());
   // The ranges must be known before the context picks its routines: its fast paths ignore them.
   const std::pair<const char*, int> options[] = {
-      {"srcw", from.width}, {"srch", from.height}, {"src_format", from.pixels}, {"src_range", from.isFullRange},
-      {"dstw", to.width},   {"dsth", to.height},   {"dst_format", to.pixels},   {"dst_range", to.isFullRange},
+      {"srcw", from.width},
+      {"srch", from.height},
+      {"src_format", from.pixels},
+      {"src_range", from.isFullRange},
+      {"dstw", to.width},
+      {"dsth", to.height},
+      {"dst_format", to.pixels},
+      {"dst_range", to.isFullRange},
       {"sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND},
   };
   for (const auto& [name, value] : options) av_opt_set_int(context.get(), name, value, 0);

@@ -22,8 +22,8 @@ struct CodecTitle {
 };
 
 constexpr CodecTitle codecTitles[] = {
-    {AV_CODEC_ID_H264, "H.264"}, {AV_CODEC_ID_HEVC, "HEVC"},    {AV_CODEC_ID_PRORES, "ProRes"},
-    {AV_CODEC_ID_VP9, "VP9"},    {AV_CODEC_ID_AV1, "AV1"},      {AV_CODEC_ID_MPEG4, "MPEG-4"},
+    {AV_CODEC_ID_H264, "H.264"},        {AV_CODEC_ID_HEVC, "HEVC"}, {AV_CODEC_ID_PRORES, "ProRes"},
+    {AV_CODEC_ID_VP9, "VP9"},           {AV_CODEC_ID_AV1, "AV1"},   {AV_CODEC_ID_MPEG4, "MPEG-4"},
     {AV_CODEC_ID_MJPEG, "Motion JPEG"},
 };
 
@@ -122,7 +122,8 @@ void TrackDecoder::seek(std::uint64_t ns) {
   soughtNs_ = static_cast<std::int64_t>(std::min<std::uint64_t>(ns, latestSeekNs));
   for (std::int64_t backoff = 0;; backoff = std::max(firstBackoffNs, backoff * 2)) {
     const std::int64_t aim = std::max<std::int64_t>(soughtNs_ - backoff, 0);
-    const std::int64_t timestamp = fromNs(aim + startNs_, stream_->time_base);
+    // The first packets are stamped for decoding before the file's start.
+    const std::int64_t timestamp = fromNs(startNs_ + (aim > 0 ? aim : -firstBackoffNs), stream_->time_base);
     if (av_seek_frame(file_.get(), stream_->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
       av_seek_frame(file_.get(), stream_->index, timestamp, 0);
     }

@@ -13,7 +13,8 @@ constexpr int rowAlignment = 64;
 int aligned(int bytes) { return (bytes + rowAlignment - 1) / rowAlignment * rowAlignment; }
 
 std::unique_ptr<std::uint8_t[]> makePlane(int stride, int rows) {
-  return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(stride) * rows + rowAlignment);
+  return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(stride) * rows +
+                                                        rowAlignment);
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ QImage toImage(const VideoPicture& picture, QSize bounds) {
   const ffmpeg::PicturePlanes target{{size.width(), size.height(), AV_PIX_FMT_RGB32, true},
                                      {padded.bits()},
                                      {static_cast<int>(padded.bytesPerLine())}};
-  if (padded.isNull() || !ffmpeg::PictureScaler().convert(ffmpeg::planesOf(picture), target, picture.matrix)) {
+  if (padded.isNull() ||
+      !ffmpeg::PictureScaler().convert(ffmpeg::planesOf(picture), target, picture.matrix)) {
     return {};
   }
   return padded.copy(QRect({}, size)).transformed(QTransform().rotate(90 * picture.quarterTurns));

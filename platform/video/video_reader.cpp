@@ -91,7 +91,8 @@ class VideoReader::Decoding {
     const AVFrame* frame = track_.next();
     if (frame == nullptr) return {};
     const std::int64_t ptsNs = track_.timeOf(*frame).value_or(expectedNs);
-    return {Owned<AVFrame>(av_frame_clone(frame)), static_cast<std::uint64_t>(std::max<std::int64_t>(ptsNs, 0))};
+    return {Owned<AVFrame>(av_frame_clone(frame)),
+            static_cast<std::uint64_t>(std::max<std::int64_t>(ptsNs, 0))};
   }
 
   void advance() {
@@ -109,7 +110,8 @@ class VideoReader::Decoding {
                               : nominalDurationNs();
     picture->matrix = matrixOf(frame);
     picture->quarterTurns = info_.quarterTurns;
-    if (!scaler_.convert(ffmpeg::planesOf(frame), ffmpeg::planesOf(*picture), picture->matrix)) return nullptr;
+    if (!scaler_.convert(ffmpeg::planesOf(frame), ffmpeg::planesOf(*picture), picture->matrix))
+      return nullptr;
     return picture;
   }
 

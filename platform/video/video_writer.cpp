@@ -73,7 +73,8 @@ Owned<AVCodecContext> openAudioEncoder(const VideoWriter::Settings& settings) {
 
 void markRotation(AVStream& stream, int quarterTurns) {
   if (quarterTurns == 0) return;
-  std::uint8_t* matrix = av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t));
+  std::uint8_t* matrix =
+      av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t));
   if (matrix == nullptr) check(AVERROR(ENOMEM));
   av_display_rotation_set(reinterpret_cast<std::int32_t*>(matrix), 90.0 * quarterTurns);
 }
@@ -105,7 +106,8 @@ ffmpeg::PicturePlanes letterbox(AVFrame& frame, const VideoPicture& picture) {
 class VideoWriter::Encoding {
  public:
   Encoding(const std::filesystem::path& path, const Settings& settings)
-      : keyframeInterval_(ffmpeg::fromNs(static_cast<std::int64_t>(settings.keyframeIntervalNs), videoTimeBase)) {
+      : keyframeInterval_(
+            ffmpeg::fromNs(static_cast<std::int64_t>(settings.keyframeIntervalNs), videoTimeBase)) {
     const std::string url = ffmpeg::fileUrl(path);
     AVFormatContext* file = nullptr;
     check(avformat_alloc_output_context2(&file, nullptr, "mp4", url.c_str()));
@@ -113,8 +115,9 @@ class VideoWriter::Encoding {
 
     video_ = addTrack(openVideoEncoder(settings));
     if (!video_.codec) {
-      throw MediaError(MediaError::Kind::unwritable, fmt::format("can't write H.264 at {}x{}",
-                                                                 settings.storedSize.width(), settings.storedSize.height()));
+      throw MediaError(MediaError::Kind::unwritable,
+                       fmt::format("can't write H.264 at {}x{}", settings.storedSize.width(),
+                                   settings.storedSize.height()));
     }
     markRotation(*video_.stream, settings.quarterTurns);
     audio_ = addTrack(openAudioEncoder(settings));
@@ -136,7 +139,9 @@ class VideoWriter::Encoding {
       check(AVERROR(EINVAL));
     }
 
-    const auto ticks = [](std::uint64_t ns) { return ffmpeg::fromNs(static_cast<std::int64_t>(ns), videoTimeBase); };
+    const auto ticks = [](std::uint64_t ns) {
+      return ffmpeg::fromNs(static_cast<std::int64_t>(ns), videoTimeBase);
+    };
     frame->pts = lastPts_ = std::max(ticks(picture.ptsNs), lastPts_ + 1);
     lastDuration_ = std::max<std::int64_t>(ticks(untilNs) - frame->pts, 1);
     if (!lastKeyframe_ || frame->pts + lastDuration_ - *lastKeyframe_ > keyframeInterval_) {
@@ -171,7 +176,9 @@ class VideoWriter::Encoding {
     return {std::move(codec), stream};
   }
 
-  int waitingFrames() const { return static_cast<int>(waitingSound_.size()) / audio_.codec->ch_layout.nb_channels; }
+  int waitingFrames() const {
+    return static_cast<int>(waitingSound_.size()) / audio_.codec->ch_layout.nb_channels;
+  }
 
   void encodeSound(int frames) {
     const int channels = audio_.codec->ch_layout.nb_channels;
@@ -224,7 +231,9 @@ VideoWriter::~VideoWriter() = default;
 
 bool VideoWriter::hasSound() const { return encoding_->hasSound(); }
 
-void VideoWriter::append(const VideoPicture& picture, std::uint64_t untilNs) { encoding_->append(picture, untilNs); }
+void VideoWriter::append(const VideoPicture& picture, std::uint64_t untilNs) {
+  encoding_->append(picture, untilNs);
+}
 
 void VideoWriter::append(const AudioBuffer& sound) { encoding_->append(sound); }
 

@@ -25,7 +25,8 @@ std::map<std::uint64_t, Owner> owners(std::span<const OutputAudio> outputs) {
 
 std::string VoiceDecision::text() const {
   if (kind == Kind::pause) return "pause";
-  return fmt::format("{}(gain: {})", kind == Kind::play ? "play" : "resync", qlm_base::shortest_float_with_point(gain));
+  return fmt::format("{}(gain: {})", kind == Kind::play ? "play" : "resync",
+                     qlm_base::shortest_float_with_point(gain));
 }
 
 float gain(const QlmVideoCue& cue) { return cue.volume > 0 ? std::min(cue.volume, 1.0F) : 0; }

@@ -31,8 +31,12 @@ AudioSpectrum::AudioSpectrum(double sampleRate)
   }
 
   const double ratio = std::min(sampleRate * usableShareOfRate, highestHz) / lowestHz;
-  const auto edgeHz = [&](int edge) { return lowestHz * std::pow(ratio, static_cast<double>(edge) / audioLevelBars); };
-  const auto binOf = [&](double hertz) { return static_cast<int>(std::lround(hertz * windowSize / sampleRate)); };
+  const auto edgeHz = [&](int edge) {
+    return lowestHz * std::pow(ratio, static_cast<double>(edge) / audioLevelBars);
+  };
+  const auto binOf = [&](double hertz) {
+    return static_cast<int>(std::lround(hertz * windowSize / sampleRate));
+  };
   for (int band = 0; band < audioLevelBars; ++band) {
     const double low = edgeHz(band);
     const double high = edgeHz(band + 1);
@@ -70,7 +74,8 @@ void AudioLevelMeter::append(std::span<const float> samples, int channels, std::
     history_.push_back(std::accumulate(frame, frame + channels, 0.0F) / static_cast<float>(channels));
     if (history_.size() < AudioSpectrum::windowSize) continue;
     historyStart_ += halfWindow;
-    timeline_.push_back({historyStart_, spectrum_.levels(std::span(history_).first<AudioSpectrum::windowSize>())});
+    timeline_.push_back(
+        {historyStart_, spectrum_.levels(std::span(history_).first<AudioSpectrum::windowSize>())});
     history_.erase(history_.begin(), history_.begin() + halfWindow);
   }
 }
@@ -81,7 +86,8 @@ std::deque<AudioLevelMeter::Analysis>::const_iterator AudioLevelMeter::firstAfte
 
 std::optional<AudioLevels> AudioLevelMeter::levels(std::int64_t frame, float gain) const {
   const auto after = firstAfter(frame);
-  if (after == timeline_.begin() || frame - std::prev(after)->centreFrame > AudioSpectrum::windowSize) return std::nullopt;
+  if (after == timeline_.begin() || frame - std::prev(after)->centreFrame > AudioSpectrum::windowSize)
+    return std::nullopt;
   if (!(gain > 0)) return AudioLevels{};
 
   AudioLevels levels = std::prev(after)->levels;

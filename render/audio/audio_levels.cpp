@@ -27,8 +27,9 @@ void AudioLevelSmoother::step(const AudioLevels& target, double elapsedSeconds) 
 }
 
 void AudioLevelMailbox::write(const AudioLevels& levels) {
-  std::ranges::transform(levels, slots_[back_].begin(),
-                         [](float level) { return qlm_base::saturating_cast<std::uint8_t>(std::round(level * 255)); });
+  std::ranges::transform(levels, slots_[back_].begin(), [](float level) {
+    return qlm_base::saturating_cast<std::uint8_t>(std::round(level * 255));
+  });
   back_ = middle_.exchange(back_ | fresh) & slotMask;
 }
 

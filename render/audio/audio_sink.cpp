@@ -8,10 +8,11 @@
 namespace qlm {
 
 AudioSink::AudioSink(AudioFileLookup fileOf)
-    : feed_(qlm_base::start_thread("mg.audio.feed", [this, fileOf = std::move(fileOf)](const std::stop_token& stop) {
-        feed(stop, fileOf);
-        engine_.stop();
-      })) {}
+    : feed_(qlm_base::start_thread("mg.audio.feed",
+                                   [this, fileOf = std::move(fileOf)](const std::stop_token& stop) {
+                                     feed(stop, fileOf);
+                                     engine_.stop();
+                                   })) {}
 
 template <class Change>
 void AudioSink::changeOutputs(Change change) {

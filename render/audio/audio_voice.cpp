@@ -53,7 +53,8 @@ void AudioVoice::refill(const QlmVideoCue& cue) {
       seek(cue.in_point_ns);
     } else {
       if (cue.looping && !isExhausted_) {
-        logError("audio refill gave up for resource {}: in_point {} produced no media", resource_, cue.in_point_ns);
+        logError("audio refill gave up for resource {}: in_point {} produced no media", resource_,
+                 cue.in_point_ns);
       }
       isExhausted_ = true;
       return;
@@ -130,7 +131,8 @@ std::optional<AudioGate::Rendered> AudioVoice::rendered() {
   const std::uint64_t firstHeardNs = position->heardAtNs - nanosecondsOf(position->frame);
   if (position->frame < 0) return AudioGate::Rendered{*ptsNs, firstHeardNs};
   if (const auto startNs = std::exchange(startNs_, std::nullopt)) {
-    AudioTrace::write("birth resource={} residual_us={}", resource_, Playhead::signedDrift(firstHeardNs, *startNs) / 1000);
+    AudioTrace::write("birth resource={} residual_us={}", resource_,
+                      Playhead::signedDrift(firstHeardNs, *startNs) / 1000);
   }
   return AudioGate::Rendered{*ptsNs, position->heardAtNs};
 }

@@ -37,7 +37,8 @@ void VoicePool::reportDuplicate(std::uint64_t resource, const AudioGate::Owner& 
   if (!owner.isDuplicated) {
     loggedDuplicate_.erase(resource);
   } else if (loggedDuplicate_.insert(resource).second) {
-    logInfo("resource {} is on more than one audio-enabled output; sounding from slot {} only", resource, owner.slot);
+    logInfo("resource {} is on more than one audio-enabled output; sounding from slot {} only", resource,
+            owner.slot);
   }
 }
 
@@ -57,7 +58,8 @@ bool VoicePool::prepareEngine() {
   if (engine_.maintainDevice()) {
     deviceName_ = engine_.deviceName();
     hasTracedLatency_ = false;
-    if (++devicesOpened_ > 1) logInfo("audio device changed; engine restarted with {} voice(s)", voices_.size());
+    if (++devicesOpened_ > 1)
+      logInfo("audio device changed; engine restarted with {} voice(s)", voices_.size());
   }
   if (!engine_.isRunning()) return false;
   if (!std::exchange(hasTracedLatency_, true)) {
@@ -82,13 +84,15 @@ void VoicePool::drive(Entry& entry, const QlmVideoCue& cue) {
     decision.kind = Decision::Kind::play;  // Starting over would only find the end again.
   } else if (rendered && decision.kind != Decision::Kind::pause) {
     report.driftNs = AudioGate::driftNs(cue, *rendered);
-    report.worstAbsDriftNs = std::max<std::uint64_t>(report.worstAbsDriftNs.value_or(0), std::abs(*report.driftNs));
+    report.worstAbsDriftNs =
+        std::max<std::uint64_t>(report.worstAbsDriftNs.value_or(0), std::abs(*report.driftNs));
   }
   report.positionNs = rendered ? std::optional(rendered->ptsNs) : std::nullopt;
 
   if (AudioTrace::enabled()) {
     AudioTrace::write(
-        "drive resource={} now={} rendered_at={} rendered={} drift_us={} ahead_ms={} playing={} decision={} resyncs={}",
+        "drive resource={} now={} rendered_at={} rendered={} drift_us={} ahead_ms={} playing={} decision={} "
+        "resyncs={}",
         report.resource, now, rendered ? rendered->heardAtNs : now, orNil(report.positionNs),
         orNil<std::int64_t>(report.driftNs, 1000), voice.scheduledAheadNs() / 1'000'000, voice.isPlaying(),
         decision.text(), report.resyncs);
@@ -103,8 +107,9 @@ void VoicePool::act(Entry& entry, const QlmVideoCue& cue, const Decision& decisi
   switch (decision.kind) {
     case Decision::Kind::pause:
       if (cue.playing && !std::exchange(entry.hasLoggedRate, true)) {
-        logInfo("resource {} plays at rate {:f}; audio is silent because this backend has no time-stretch unit",
-                cue.resource, cue.rate);
+        logInfo(
+            "resource {} plays at rate {:f}; audio is silent because this backend has no time-stretch unit",
+            cue.resource, cue.rate);
       }
       return voice.fadeOutAndPause();
     case Decision::Kind::resync:
@@ -113,9 +118,7 @@ void VoicePool::act(Entry& entry, const QlmVideoCue& cue, const Decision& decisi
       entry.report.worstAbsDriftNs = 0;
       ++entry.report.resyncs;
       return voice.setGain(decision.gain);
-    case Decision::Kind::play:
-      voice.setGain(decision.gain);
-      return voice.refill(cue);
+    case Decision::Kind::play: voice.setGain(decision.gain); return voice.refill(cue);
   }
 }
 

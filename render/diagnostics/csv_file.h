@@ -21,7 +21,8 @@ inline constexpr std::string_view name = "debug";
 
 // Replaces the file, making its folders, and writes the build's name and the column header.
 // Throws FileError.
-[[nodiscard]] inline qlm_base::File createCsvFile(const std::filesystem::path& path, std::string_view header) {
+[[nodiscard]] inline qlm_base::File createCsvFile(const std::filesystem::path& path,
+                                                  std::string_view header) {
   if (path.has_parent_path()) qlm_base::make_directories(path.parent_path());
   qlm_base::File file = qlm_base::File::create(path);
   file.write(fmt::format("# build: {}\n{}\n", BuildConfiguration::name, header));
@@ -37,7 +38,8 @@ template <class Recorder, class... Args>
   try {
     return std::make_unique<Recorder>(path, args...);
   } catch (const qlm_base::FileError& error) {
-    logError("{}={} could not be opened: {}. {} is off.", Recorder::environmentKey, path, error.reason(), activity);
+    logError("{}={} could not be opened: {}. {} is off.", Recorder::environmentKey, path, error.reason(),
+             activity);
     return nullptr;
   }
 }

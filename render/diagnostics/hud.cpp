@@ -63,11 +63,16 @@ void Hud::refresh() {
 
 QlmQuad Hud::quadAt(const QRectF& cells, QlmShaderId shader) const {
   const double side = cellPixels(identity_.heightPixels);
-  const auto across = [&](double count) { return static_cast<float>(count * side / std::max(identity_.widthPixels, 1U)); };
-  const auto down = [&](double count) { return static_cast<float>(count * side / std::max(identity_.heightPixels, 1U)); };
-  return {.transform = {across(cells.width()), 0, 0, down(cells.height()), across(cells.x()), down(cells.y())},
-          .opacity = 1,
-          .shader = shader};
+  const auto across = [&](double count) {
+    return static_cast<float>(count * side / std::max(identity_.widthPixels, 1U));
+  };
+  const auto down = [&](double count) {
+    return static_cast<float>(count * side / std::max(identity_.heightPixels, 1U));
+  };
+  return {
+      .transform = {across(cells.width()), 0, 0, down(cells.height()), across(cells.x()), down(cells.y())},
+      .opacity = 1,
+      .shader = shader};
 }
 
 }  // namespace qlm

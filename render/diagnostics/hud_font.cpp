@@ -75,7 +75,8 @@ Texture makeAtlas() {
     const QPoint origin = cellOrigin(&glyph - glyphs);
     for (int y = origin.y(); const std::uint8_t row : glyph.rows) {
       for (int column = 0; column < glyphColumns; ++column) {
-        if ((row >> (glyphColumns - 1 - column) & 1) != 0) pixels[y * atlasWidth + origin.x() + column] = 0xFF;
+        if ((row >> (glyphColumns - 1 - column) & 1) != 0)
+          pixels[y * atlasWidth + origin.x() + column] = 0xFF;
       }
       ++y;
     }
@@ -90,7 +91,8 @@ HudFont::HudFont() : atlas_(makeAtlas()) {}
 QRectF HudFont::cellOf(char character) {
   const Glyph* glyph = std::ranges::find(glyphs, character, &Glyph::character);
   const QPointF origin = cellOrigin(glyph != std::end(glyphs) ? glyph - glyphs : 0);
-  return {origin.x() / atlasWidth, origin.y() / atlasHeight, double{cellSide} / atlasWidth, double{cellSide} / atlasHeight};
+  return {origin.x() / atlasWidth, origin.y() / atlasHeight, double{cellSide} / atlasWidth,
+          double{cellSide} / atlasHeight};
 }
 
 }  // namespace qlm

@@ -32,7 +32,8 @@ namespace {
 template <class... Args>
 HudLine line(fmt::format_string<Args...> pattern, Args&&... args) {
   HudLine line;
-  const std::size_t needed = fmt::format_to_n(line.bytes.data(), HudLine::columns, pattern, std::forward<Args>(args)...).size;
+  const std::size_t needed =
+      fmt::format_to_n(line.bytes.data(), HudLine::columns, pattern, std::forward<Args>(args)...).size;
   line.count = std::min(needed, HudLine::columns);
   line.truncated = needed > HudLine::columns;
   return line;
@@ -44,8 +45,8 @@ HudLine timingLine(std::string_view label, const FrameStats::Percentiles& times)
 
 HudLine decodeLine(const FrameStats::Summary& summary) {
   if (summary.decodedFrames <= 0) return line("DECODE MS  NO VIDEO IN WINDOW");
-  HudLine decode = line("DECODE MS P50 {} P99 {}  {} CPU OF {}", Fixed{summary.driftMs.p50}, Fixed{summary.driftMs.p99},
-                        summary.decodedOnCPU, summary.decodedFrames);
+  HudLine decode = line("DECODE MS P50 {} P99 {}  {} CPU OF {}", Fixed{summary.driftMs.p50},
+                        Fixed{summary.driftMs.p99}, summary.decodedOnCPU, summary.decodedFrames);
   decode.alert = summary.decodedOnCPU > 0;
   return decode;
 }
@@ -54,8 +55,8 @@ HudLine decodeLine(const FrameStats::Summary& summary) {
 
 HudText hudText(const ScreenIdentity& identity, std::uint8_t slot, const FrameStats::Summary& summary,
                 std::uint64_t totalDropped) {
-  return {line("OUT {:016X} SLOT {}  {}X{}  {}HZ", identity.outputID(), slot, identity.widthPixels, identity.heightPixels,
-               Fixed{identity.refreshMillihertz / 1000.0}),
+  return {line("OUT {:016X} SLOT {}  {}X{}  {}HZ", identity.outputID(), slot, identity.widthPixels,
+               identity.heightPixels, Fixed{identity.refreshMillihertz / 1000.0}),
           timingLine("FRAME MS", summary.frameMs),
           timingLine("GPU MS", summary.gpuMs),
           timingLine("CPU MS", summary.cpuMs),

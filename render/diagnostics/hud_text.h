@@ -22,7 +22,7 @@ struct HudLine {
 
 using HudText = std::array<HudLine, 6>;
 
-[[nodiscard]] HudText hudText(const ScreenIdentity& identity, std::uint8_t slot, const FrameStats::Summary& summary,
-                              std::uint64_t totalDropped);
+[[nodiscard]] HudText hudText(const ScreenIdentity& identity, std::uint8_t slot,
+                              const FrameStats::Summary& summary, std::uint64_t totalDropped);
 
 }  // namespace qlm

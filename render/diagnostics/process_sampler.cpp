@@ -13,7 +13,9 @@
 namespace qlm {
 namespace {
 
-std::uint64_t nanosecondsOf(const timeval& time) { return time.tv_sec * 1'000'000'000ULL + time.tv_usec * 1000ULL; }
+std::uint64_t nanosecondsOf(const timeval& time) {
+  return time.tv_sec * 1'000'000'000ULL + time.tv_usec * 1000ULL;
+}
 
 }  // namespace
 

@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::size_t pendingLimit = 1024;
 constexpr std::string_view header =
-    "output,seq,target_ns,actual_ns,gpu_ms,cpu_ms,wait_ms,decode_drift_ms,seeks,decoded_on_cpu,dropped,visible,"
+    "output,seq,target_ns,actual_ns,gpu_ms,cpu_ms,wait_ms,decode_drift_ms,seeks,decoded_on_cpu,dropped,"
+    "visible,"
     "nominal_frame_period_ns";
 
 std::string milliseconds(std::uint32_t microseconds) {
@@ -20,17 +21,20 @@ std::string milliseconds(std::uint32_t microseconds) {
 std::string lineOf(const TraceWriter::Row& row) {
   const FrameStats::Sample& sample = row.sample;
   const VideoTelemetry& video = sample.video;
-  return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{:d},{}\n", row.outputID, sample.seq, sample.targetPresentNs,
-                     sample.actualPresentNs, milliseconds(sample.gpuMicroseconds), milliseconds(sample.cpuMicroseconds),
-                     milliseconds(sample.waitMicroseconds),
-                     video.driftNs ? std::to_string(std::llround(static_cast<double>(*video.driftNs) / 1e6)) : "", video.seeks,
-                     video.decodedOnCPU ? std::to_string(*video.decodedOnCPU) : "", sample.dropped, sample.visible,
-                     row.nominalFramePeriodNs != 0 ? std::to_string(row.nominalFramePeriodNs) : "");
+  return fmt::format(
+      "{},{},{},{},{},{},{},{},{},{},{},{:d},{}\n", row.outputID, sample.seq, sample.targetPresentNs,
+      sample.actualPresentNs, milliseconds(sample.gpuMicroseconds), milliseconds(sample.cpuMicroseconds),
+      milliseconds(sample.waitMicroseconds),
+      video.driftNs ? std::to_string(std::llround(static_cast<double>(*video.driftNs) / 1e6)) : "",
+      video.seeks, video.decodedOnCPU ? std::to_string(*video.decodedOnCPU) : "", sample.dropped,
+      sample.visible, row.nominalFramePeriodNs != 0 ? std::to_string(row.nominalFramePeriodNs) : "");
 }
 
 }  // namespace
 
-std::unique_ptr<TraceWriter> TraceWriter::fromEnvironment() { return recorderFromEnvironment<TraceWriter>("Tracing"); }
+std::unique_ptr<TraceWriter> TraceWriter::fromEnvironment() {
+  return recorderFromEnvironment<TraceWriter>("Tracing");
+}
 
 TraceWriter::TraceWriter(const std::filesystem::path& path)
     : fileName_(path.filename().string()), file_(createCsvFile(path, header)) {

@@ -76,8 +76,9 @@ Pipeline PipelineCache::build(const Key& key) const {
   const ShaderEntry& shader = shaderManifest[key.shader];
   Pipeline pipeline;
   const GLuint program = pipeline.program.name();
-  const std::string complaints = attach(program, GL_VERTEX_SHADER, library_.vertexSource(shader)) +
-                                 attach(program, GL_FRAGMENT_SHADER, library_.fragmentSource(shader, key.variant));
+  const std::string complaints =
+      attach(program, GL_VERTEX_SHADER, library_.vertexSource(shader)) +
+      attach(program, GL_FRAGMENT_SHADER, library_.fragmentSource(shader, key.variant));
   glLinkProgram(program);
   GLint isLinked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &isLinked);

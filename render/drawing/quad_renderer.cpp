@@ -17,16 +17,20 @@ struct Attribute {
   std::size_t offset;
 };
 constexpr Attribute attributes[] = {
-    {4, offsetof(QlmQuad, transform)}, {2, offsetof(QlmQuad, transform) + 4 * sizeof(float)},
-    {4, offsetof(QlmQuad, uv)},        {4, offsetof(QlmQuad, color)},
-    {1, offsetof(QlmQuad, opacity)},   {4, offsetof(QlmQuad, params)},
+    {4, offsetof(QlmQuad, transform)},
+    {2, offsetof(QlmQuad, transform) + 4 * sizeof(float)},
+    {4, offsetof(QlmQuad, uv)},
+    {4, offsetof(QlmQuad, color)},
+    {1, offsetof(QlmQuad, opacity)},
+    {4, offsetof(QlmQuad, params)},
     {4, offsetof(QlmQuad, params) + 4 * sizeof(float)},
 };
 
 ShaderVariant variantOf(const QlmQuad& quad) {
   if (quad.mask != 0) return ShaderVariant::masked;
   const bool isUntinted = quad.opacity == 1 && std::ranges::count(quad.color, 1.0F) == 4;
-  const bool covers = quad.shader == QLM_SHADER_NV12_TO_RGBA && blendModeFrom(quad.blend) == BlendMode::normal;
+  const bool covers =
+      quad.shader == QLM_SHADER_NV12_TO_RGBA && blendModeFrom(quad.blend) == BlendMode::normal;
   return isUntinted && covers ? ShaderVariant::opaque : ShaderVariant::plain;
 }
 
@@ -92,8 +96,9 @@ void QuadRenderer::prewarm(const DrawSurface& surface) {
   glFinish();
 }
 
-void QuadRenderer::encode(const QlmFrame& frame, const DrawSurface& surface, const ResidencySnapshot& resources,
-                          const VideoFrames& videos, const AudioLevelBytes& levels) {
+void QuadRenderer::encode(const QlmFrame& frame, const DrawSurface& surface,
+                          const ResidencySnapshot& resources, const VideoFrames& videos,
+                          const AudioLevelBytes& levels) {
   videoPlanes_.keepOnly(videos);
   stage(frame, resources, videos);
   if (staged_.empty()) return;
@@ -110,7 +115,8 @@ void QuadRenderer::encode(const QlmFrame& frame, const DrawSurface& surface, con
   }
 }
 
-void QuadRenderer::encodeOverlay(std::span<const QlmQuad> quads, const DrawSurface& surface, const Texture* texture) {
+void QuadRenderer::encodeOverlay(std::span<const QlmQuad> quads, const DrawSurface& surface,
+                                 const Texture* texture) {
   if (quads.empty()) return;
   upload(quads);
   use({quads.front().shader}, surface);
@@ -118,7 +124,8 @@ void QuadRenderer::encodeOverlay(std::span<const QlmQuad> quads, const DrawSurfa
   draw(0, quads.size());
 }
 
-void QuadRenderer::stage(const QlmFrame& frame, const ResidencySnapshot& resources, const VideoFrames& videos) {
+void QuadRenderer::stage(const QlmFrame& frame, const ResidencySnapshot& resources,
+                         const VideoFrames& videos) {
   staged_.clear();
   batches_.clear();
   const bool isNewBackgroundReady = videos.pictureOf(frame.hold_resource) != nullptr;
@@ -152,8 +159,9 @@ bool QuadRenderer::isResident(const QlmQuad& quad, const ResidencySnapshot& reso
   return true;
 }
 
-void QuadRenderer::drawBatch(const Batch& batch, const DrawSurface& surface, const ResidencySnapshot& resources,
-                             const VideoFrames& videos, const AudioLevelBytes& levels) {
+void QuadRenderer::drawBatch(const Batch& batch, const DrawSurface& surface,
+                             const ResidencySnapshot& resources, const VideoFrames& videos,
+                             const AudioLevelBytes& levels) {
   const auto& [key, resource, mask] = batch.key;
   const auto textureOf = [&](std::uint64_t id) -> const Texture& {
     const Texture* texture = resources.texture(id);
@@ -180,8 +188,8 @@ void QuadRenderer::drawBatch(const Batch& batch, const DrawSurface& surface, con
 
 const Pipeline& QuadRenderer::use(const PipelineCache::Key& key, const DrawSurface& surface) {
   const Pipeline& pipeline = pipelines_.use(key);
-  glUniform3f(pipeline.target, static_cast<float>(surface.size.width()), static_cast<float>(surface.size.height()),
-              surface.isTopRowFirst ? 1 : -1);
+  glUniform3f(pipeline.target, static_cast<float>(surface.size.width()),
+              static_cast<float>(surface.size.height()), surface.isTopRowFirst ? 1 : -1);
   return pipeline;
 }
 

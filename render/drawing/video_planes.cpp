@@ -15,9 +15,12 @@ void VideoPlaneTextures::keepOnly(const VideoFrames& frames) {
   std::erase_if(planes_, [&](const Planes& planes) { return !frames.pictureOf(planes.resource); });
 }
 
-VideoPlaneTextures::Planes& VideoPlaneTextures::planesFor(std::uint64_t resource, const VideoPicture& picture) {
+VideoPlaneTextures::Planes& VideoPlaneTextures::planesFor(std::uint64_t resource,
+                                                          const VideoPicture& picture) {
   const QSize size(picture.width, picture.height);
-  std::erase_if(planes_, [&](const Planes& planes) { return planes.resource == resource && planes.luma.size() != size; });
+  std::erase_if(planes_, [&](const Planes& planes) {
+    return planes.resource == resource && planes.luma.size() != size;
+  });
   const auto found = std::ranges::find(planes_, resource, &Planes::resource);
   if (found != planes_.end()) return *found;
   planes_.push_back({resource, Texture(size, pixel_format::r8),
@@ -35,7 +38,8 @@ void VideoPlaneTextures::bind(std::uint64_t resource, const DecodedFrame& pictur
   planes.luma.bind(texture_unit::content);
   planes.chroma.bind(texture_unit::chroma);
   glUniform1i(pipeline.quarterTurns, picture->quarterTurns);
-  glUniform4fv(pipeline.chromaWeights, 1, picture->matrix == ColourMatrix::bt601 ? bt601Weights : bt709Weights);
+  glUniform4fv(pipeline.chromaWeights, 1,
+               picture->matrix == ColourMatrix::bt601 ? bt601Weights : bt709Weights);
 }
 
 }  // namespace qlm

@@ -35,7 +35,8 @@ void deleteGlObject(GlKind kind, GLuint name) {
 Texture::Texture(QSize size, PixelFormat format, const std::uint8_t* pixels, Filter filter)
     : size_(size), format_(format) {
   glBindTexture(GL_TEXTURE_2D, name());
-  for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) glTexParameteri(GL_TEXTURE_2D, wrap, GL_CLAMP_TO_EDGE);
+  for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+    glTexParameteri(GL_TEXTURE_2D, wrap, GL_CLAMP_TO_EDGE);
   for (const GLenum scaling : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
     glTexParameteri(GL_TEXTURE_2D, scaling, filter == Filter::linear ? GL_LINEAR : GL_NEAREST);
   }
@@ -53,7 +54,8 @@ Texture::Texture(QSize size, PixelFormat format, const std::uint8_t* pixels, Fil
 void Texture::replace(const std::uint8_t* pixels, int strideBytes) {
   glBindTexture(GL_TEXTURE_2D, name());
   glPixelStorei(GL_UNPACK_ROW_LENGTH, strideBytes / format_.bytesPerPixel);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width(), size_.height(), format_.channels, GL_UNSIGNED_BYTE, pixels);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width(), size_.height(), format_.channels, GL_UNSIGNED_BYTE,
+                  pixels);
 }
 
 void Texture::bind(int unit) const {

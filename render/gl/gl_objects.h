@@ -54,7 +54,8 @@ class Texture {
   enum class Filter { linear, nearest };
 
   // `pixels` are tight rows, top first, or null. Throws RenderMetalError when the driver refuses.
-  Texture(QSize size, PixelFormat format, const std::uint8_t* pixels = nullptr, Filter filter = Filter::linear);
+  Texture(QSize size, PixelFormat format, const std::uint8_t* pixels = nullptr,
+          Filter filter = Filter::linear);
 
   // Replaces every pixel. A stride of 0 means tight rows.
   void replace(const std::uint8_t* pixels, int strideBytes = 0);

@@ -45,7 +45,8 @@ void GlThread::serve(const std::stop_token& stop) {
   std::uint64_t dueNs = 0;
   while (!stop.stop_requested()) {
     std::unique_lock lock(mutex_);
-    changed_.wait_until(lock, stop, qlm_base::steady_time_of(dueNs), [this] { return isWoken_ || !tasks_.empty(); });
+    changed_.wait_until(lock, stop, qlm_base::steady_time_of(dueNs),
+                        [this] { return isWoken_ || !tasks_.empty(); });
     if (!tasks_.empty()) {
       std::packaged_task<void()> task = std::move(tasks_.front());
       tasks_.pop_front();

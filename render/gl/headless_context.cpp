@@ -47,9 +47,15 @@ bool canRenderHeadless() { return headlessDisplay() != EGL_NO_DISPLAY; }
 
 std::unique_ptr<GlContext> makeHeadlessContext() {
   if (!canRenderHeadless() || !eglBindAPI(EGL_OPENGL_API)) throw RenderMetalError::noMetalDevice();
-  constexpr EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  const EGLContext handle = eglCreateContext(headlessDisplay(), EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  constexpr EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_MINOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                   EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                   EGL_NONE};
+  const EGLContext handle =
+      eglCreateContext(headlessDisplay(), EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
   if (handle == EGL_NO_CONTEXT) throw RenderMetalError::noMetalDevice();
   auto context = std::make_unique<HeadlessContext>(handle);
   if (!context->makeCurrent()) throw RenderMetalError::noMetalDevice();

@@ -16,7 +16,8 @@ class SurfaceContext final : public GlContext {
   bool join(QOpenGLContext& root) {
     context_.setFormat(GlShareGroup::surfaceFormat());
     context_.setShareContext(&root);
-    return context_.create() && QOpenGLContext::areSharing(&context_, &root) && context_.makeCurrent(&surface_);
+    return context_.create() && QOpenGLContext::areSharing(&context_, &root) &&
+           context_.makeCurrent(&surface_);
   }
 
   void swapBuffers() override { context_.swapBuffers(&surface_); }

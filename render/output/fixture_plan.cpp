@@ -7,7 +7,8 @@ namespace qlm {
 FixturePlan FixturePlan::make(std::span<const std::string> fixtures, std::vector<ScreenIdentity> open,
                               std::span<const std::uint32_t> screenOrder) {
   std::ranges::stable_sort(open, {}, [&](const ScreenIdentity& screen) {
-    return std::pair(std::ranges::find(screenOrder, screen.displayID) - screenOrder.begin(), screen.outputID());
+    return std::pair(std::ranges::find(screenOrder, screen.displayID) - screenOrder.begin(),
+                     screen.outputID());
   });
 
   FixturePlan plan;
@@ -19,7 +20,8 @@ FixturePlan FixturePlan::make(std::span<const std::string> fixtures, std::vector
       plan.bareOutputs.push_back(open[index]);
     }
   }
-  if (!isShared && fixtures.size() > open.size()) plan.surplusFixtures.assign(fixtures.begin() + open.size(), fixtures.end());
+  if (!isShared && fixtures.size() > open.size())
+    plan.surplusFixtures.assign(fixtures.begin() + open.size(), fixtures.end());
   return plan;
 }
 

@@ -23,7 +23,8 @@ struct FixturePlan {
 
   // Screens go in the order of their display ids in `screenOrder`, the rest after them by output
   // id. A single fixture is shown on every screen.
-  [[nodiscard]] static FixturePlan make(std::span<const std::string> fixtures, std::vector<ScreenIdentity> open,
+  [[nodiscard]] static FixturePlan make(std::span<const std::string> fixtures,
+                                        std::vector<ScreenIdentity> open,
                                         std::span<const std::uint32_t> screenOrder);
 
   bool operator==(const FixturePlan&) const = default;

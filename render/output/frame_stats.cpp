@@ -16,17 +16,20 @@ enum class Half { up, down };
 
 std::uint32_t periodsLost(std::uint64_t earlierNs, std::uint64_t laterNs, std::uint64_t periodNs, Half half) {
   if (earlierNs == 0 || periodNs == 0 || laterNs <= earlierNs) return 0;
-  const std::uint64_t periods = (2 * (laterNs - earlierNs) + periodNs - (half == Half::down)) / (2 * periodNs);
+  const std::uint64_t periods =
+      (2 * (laterNs - earlierNs) + periodNs - (half == Half::down)) / (2 * periodNs);
   return qlm_base::saturating_cast<std::uint32_t>(saturating_sub(periods, 1));
 }
 
 }  // namespace
 
-std::uint32_t skippedPeriods(std::uint64_t previousTargetNs, std::uint64_t targetPresentNs, std::uint64_t framePeriodNs) {
+std::uint32_t skippedPeriods(std::uint64_t previousTargetNs, std::uint64_t targetPresentNs,
+                             std::uint64_t framePeriodNs) {
   return periodsLost(previousTargetNs, targetPresentNs, framePeriodNs, Half::up);
 }
 
-std::uint32_t repeatedPeriods(std::uint64_t previousActualNs, std::uint64_t actualPresentNs, std::uint64_t framePeriodNs) {
+std::uint32_t repeatedPeriods(std::uint64_t previousActualNs, std::uint64_t actualPresentNs,
+                              std::uint64_t framePeriodNs) {
   return periodsLost(previousActualNs, actualPresentNs, framePeriodNs, Half::down);
 }
 
@@ -47,7 +50,9 @@ Percentiles Window::percentilesOf(Value valueAt) const {
   }
   if (count == 0) return {};
   std::sort(values.begin(), values.begin() + count);
-  const auto rank = [&](double share) { return values[static_cast<std::size_t>(std::ceil(share * count)) - 1]; };
+  const auto rank = [&](double share) {
+    return values[static_cast<std::size_t>(std::ceil(share * count)) - 1];
+  };
   return {rank(0.5), rank(0.99), rank(1)};
 }
 

@@ -50,8 +50,8 @@ OutputDriver::OutputDriver(const Services& services, OutputWindow& window, const
   thread_.run([&] {
     isSoftware_ = isSoftwareGl();
     pacer_.emplace(periodNs_, !isSoftware_);
-    painter_ = std::make_unique<OutputPainter>(thread_.context(), identity, slot,
-                                               [this] { return Hud::Figures{frameSummary(), stats().dropped}; });
+    painter_ = std::make_unique<OutputPainter>(
+        thread_.context(), identity, slot, [this] { return Hud::Figures{frameSummary(), stats().dropped}; });
   });
 }
 
@@ -106,7 +106,8 @@ void OutputDriver::show(const QlmFrame& frame, FrameStats::Sample& sample) {
   sample.visible = scene.surface.isVisible;
   const bool hasChanged = !lastScene_.looksLike(scene) || painter_->isOverlayDue();
   lastScene_.remember(scene);
-  const std::optional<int> mirrorWidth = services_.mirror.request(outputID_, hasChanged, sample.targetPresentNs);
+  const std::optional<int> mirrorWidth =
+      services_.mirror.request(outputID_, hasChanged, sample.targetPresentNs);
 
   // A graphics card redraws for nothing and its swap keeps time. Without one, a picture that is
   // already on the screen is left there.

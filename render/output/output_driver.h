@@ -35,7 +35,8 @@ class OutputDriver {
   };
 
   // Returns when the shaders are ready. Throws RenderMetalError when the window gets no context.
-  OutputDriver(const Services& services, OutputWindow& window, const ScreenIdentity& identity, std::uint8_t slot);
+  OutputDriver(const Services& services, OutputWindow& window, const ScreenIdentity& identity,
+               std::uint8_t slot);
   ~OutputDriver();
 
   void start();

@@ -21,7 +21,8 @@ constexpr std::chrono::seconds sampleInterval{1};
 // Whether an output that is open on `before` can stay open on `after`.
 bool isSameMode(const ScreenIdentity& before, const ScreenIdentity& after) {
   const auto mode = [](const ScreenIdentity& screen) {
-    return std::tie(screen.edidHash, screen.widthPixels, screen.heightPixels, screen.refreshMillihertz, screen.scale);
+    return std::tie(screen.edidHash, screen.widthPixels, screen.heightPixels, screen.refreshMillihertz,
+                    screen.scale);
   };
   return mode(before) == mode(after);
 }
@@ -58,7 +59,8 @@ class OutputHost::Uploads {
 };
 
 struct OutputHost::Session {
-  explicit Session(const ResourceCache& cache) : audio([&cache](std::uint64_t id) { return cache.audioURL(id); }) {}
+  explicit Session(const ResourceCache& cache)
+      : audio([&cache](std::uint64_t id) { return cache.audioURL(id); }) {}
 
   AudioSink audio;
   std::unique_ptr<TraceWriter> trace = TraceWriter::fromEnvironment();
@@ -67,7 +69,8 @@ struct OutputHost::Session {
   QObject observer;
 };
 
-OutputHost::OutputHost(QlmCore* core) : core_(core), registry_(core), uploads_(std::make_unique<Uploads>(core)) {}
+OutputHost::OutputHost(QlmCore* core)
+    : core_(core), registry_(core), uploads_(std::make_unique<Uploads>(core)) {}
 
 OutputHost::~OutputHost() {
   if (session_) stop();
@@ -84,13 +87,15 @@ void OutputHost::stop() {
   while (!outputs_.empty()) close(outputs_.begin()->first);
   session_.reset();
   registry_.retryHeldBack();
-  if (stuckOutputCount() > 0) logError("{} output(s) are still registered in core at shutdown", stuckOutputCount());
+  if (stuckOutputCount() > 0)
+    logError("{} output(s) are still registered in core at shutdown", stuckOutputCount());
 }
 
 void OutputHost::observeScreens() {
   const QObject* observer = &session_->observer;
   for (const QScreen* screen : QGuiApplication::screens()) observe(*screen);
-  QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, observer, [this] { scheduleReconcile(); });
+  QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, observer,
+                   [this] { scheduleReconcile(); });
   QObject::connect(qGuiApp, &QGuiApplication::screenAdded, observer, [this](const QScreen* screen) {
     observe(*screen);
     scheduleReconcile();
@@ -128,8 +133,9 @@ void OutputHost::reconcile() {
       logInfo("screen {} went away; closing its output", before.displayID);
       close(before.displayID);
     } else if (const ScreenIdentity after = ScreenIdentity::read(*screen); !isSameMode(before, after)) {
-      logInfo("display {} changed: {}x{}@{} -> {}x{}@{}; reopening its output", before.displayID, before.widthPixels,
-              before.heightPixels, before.refreshMillihertz, after.widthPixels, after.heightPixels, after.refreshMillihertz);
+      logInfo("display {} changed: {}x{}@{} -> {}x{}@{}; reopening its output", before.displayID,
+              before.widthPixels, before.heightPixels, before.refreshMillihertz, after.widthPixels,
+              after.heightPixels, after.refreshMillihertz);
       close(before.displayID);
     }
   }
@@ -155,7 +161,8 @@ void OutputHost::open(QScreen& screen, const ScreenIdentity& identity) {
 
   Output output{identity, *slot, std::make_unique<OutputWindow>(screen, placement(screen))};
   try {
-    const OutputDriver::Services services{core_, uploads_->gl, *uploads_->cache, session_->audio, mirror_, session_->trace.get()};
+    const OutputDriver::Services services{core_,           uploads_->gl, *uploads_->cache,
+                                          session_->audio, mirror_,      session_->trace.get()};
     output.driver = std::make_unique<OutputDriver>(services, *output.window, identity, *slot);
   } catch (const std::exception& error) {
     return logError("could not start a render thread for display {}: {}", identity.displayID, error.what());
@@ -167,9 +174,9 @@ void OutputHost::open(QScreen& screen, const ScreenIdentity& identity) {
   output.window->showOn(screen);
   output.driver->start();
   outputs_.emplace(identity.displayID, std::move(output));
-  logInfo("output {:x} slot {} on display {} \"{}\": {}x{} @ {} mHz, scale {:f}, edid_hash {}", identity.outputID(), *slot,
-          identity.displayID, identity.name, identity.widthPixels, identity.heightPixels, identity.refreshMillihertz,
-          identity.scale, identity.hexHash());
+  logInfo("output {:x} slot {} on display {} \"{}\": {}x{} @ {} mHz, scale {:f}, edid_hash {}",
+          identity.outputID(), *slot, identity.displayID, identity.name, identity.widthPixels,
+          identity.heightPixels, identity.refreshMillihertz, identity.scale, identity.hexHash());
 }
 
 void OutputHost::close(std::uint32_t displayID) {
@@ -210,7 +217,8 @@ OutputWindow* OutputHost::window(std::uint32_t displayID) const {
 }
 
 std::optional<OutputStats> OutputHost::stats(std::uint32_t displayID) const {
-  if (const auto output = outputs_.find(displayID); output != outputs_.end()) return output->second.driver->stats();
+  if (const auto output = outputs_.find(displayID); output != outputs_.end())
+    return output->second.driver->stats();
   if (const auto closed = finalStats_.find(displayID); closed != finalStats_.end()) return closed->second;
   return std::nullopt;
 }
@@ -228,6 +236,8 @@ std::optional<std::string> OutputHost::audioOutputDeviceName() const {
   return session_ ? session_->audio.outputDeviceName() : std::nullopt;
 }
 
-std::vector<VideoSource::SeamReport> OutputHost::videoSeamReports() const { return uploads_->cache->videoSeamReports(); }
+std::vector<VideoSource::SeamReport> OutputHost::videoSeamReports() const {
+  return uploads_->cache->videoSeamReports();
+}
 
 }  // namespace qlm

@@ -13,7 +13,8 @@ constexpr Seconds showInterval{1.0 / 60};
 
 void OutputMirror::setTargetOutput(std::optional<std::uint64_t> output) {
   if (output == targetOutput()) return;
-  shared_.with([&](Shared& shared) { shared = {.target = output, .width = shared.width, .stats = shared.stats}; });
+  shared_.with(
+      [&](Shared& shared) { shared = {.target = output, .width = shared.width, .stats = shared.stats}; });
   picture = QImage();
   if (output) {
     timer_.repeat(showInterval, [this] { showReady(); });

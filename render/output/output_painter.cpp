@@ -13,7 +13,8 @@ constexpr GLuint windowFramebuffer = 0;
 bool isWindowSrgb() {
   GLint encoding = GL_LINEAR;
   glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
   return encoding == GL_SRGB;
 }
 
@@ -23,13 +24,15 @@ void blit(const DrawSurface& from, const DrawSurface& to) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.framebuffer);
   const bool flips = from.isTopRowFirst != to.isTopRowFirst;
-  glBlitFramebuffer(0, 0, from.size.width(), from.size.height(), 0, flips ? to.size.height() : 0, to.size.width(),
-                    flips ? 0 : to.size.height(), GL_COLOR_BUFFER_BIT, from.size == to.size ? GL_NEAREST : GL_LINEAR);
+  glBlitFramebuffer(0, 0, from.size.width(), from.size.height(), 0, flips ? to.size.height() : 0,
+                    to.size.width(), flips ? 0 : to.size.height(), GL_COLOR_BUFFER_BIT,
+                    from.size == to.size ? GL_NEAREST : GL_LINEAR);
 }
 
 }  // namespace
 
-OutputPainter::OutputPainter(GlContext& context, const ScreenIdentity& identity, std::uint8_t slot, Hud::Counters counters)
+OutputPainter::OutputPainter(GlContext& context, const ScreenIdentity& identity, std::uint8_t slot,
+                             Hud::Counters counters)
     : context_(context), isWindowSrgb_(isWindowSrgb()) {
   try {
     quads_.emplace(PipelineCache::load());

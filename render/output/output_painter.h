@@ -15,7 +15,8 @@ namespace qlm {
 class OutputPainter {
  public:
   // Without working shaders it logs why, and paints only the clear colour.
-  OutputPainter(GlContext& context, const ScreenIdentity& identity, std::uint8_t slot, Hud::Counters counters);
+  OutputPainter(GlContext& context, const ScreenIdentity& identity, std::uint8_t slot,
+                Hud::Counters counters);
 
   [[nodiscard]] bool isOverlayDue() const { return hud_ && hud_->isDue(); }
 

@@ -27,11 +27,13 @@ bool OutputRegistry::add(const ScreenIdentity& identity, std::uint8_t slot) {
                            .refresh_mhz = identity.refreshMillihertz,
                            .scale = identity.scale};
   const std::string name = utf8(identity.name);
-  QlmScreenRecord screen{.has_edid_hash = 1, .name = name.c_str(), .x = identity.positionX, .y = identity.positionY};
+  QlmScreenRecord screen{
+      .has_edid_hash = 1, .name = name.c_str(), .x = identity.positionX, .y = identity.positionY};
   std::ranges::copy(identity.edidHash, screen.edid_hash);
 
   if (const QlmStatus status = qlm_output_register(core_, &info, &screen); status != QLM_OK) {
-    logError("qlm_output_register failed for display {} ({}): status {}", identity.displayID, name, static_cast<int>(status));
+    logError("qlm_output_register failed for display {} ({}): status {}", identity.displayID, name,
+             static_cast<int>(status));
     return false;
   }
   usedSlots_.set(slot);
@@ -43,7 +45,8 @@ void OutputRegistry::remove(std::uint32_t displayID) {
   auto entry = open_.extract(displayID);
   if (!entry || release(entry.mapped())) return;
   logError(
-      "display {} is still registered in core as output {:x}; its slot {} is held back and the display will not "
+      "display {} is still registered in core as output {:x}; its slot {} is held back and the display will "
+      "not "
       "reopen until it unregisters",
       displayID, entry.mapped().outputID, entry.mapped().slot);
   heldBack_.insert(std::move(entry));

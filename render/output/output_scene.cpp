@@ -10,8 +10,8 @@ namespace {
 bool isSameQuad(const QlmQuad& a, const QlmQuad& b) {
   using std::ranges::equal;
   return a.resource == b.resource && a.opacity == b.opacity && a.blend == b.blend && a.shader == b.shader &&
-         a.mask == b.mask && equal(a.transform, b.transform) && equal(a.uv, b.uv) && equal(a.color, b.color) &&
-         equal(a.params, b.params);
+         a.mask == b.mask && equal(a.transform, b.transform) && equal(a.uv, b.uv) &&
+         equal(a.color, b.color) && equal(a.params, b.params);
 }
 
 }  // namespace

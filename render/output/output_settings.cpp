@@ -15,7 +15,8 @@ OutputSettings OutputSettings::from(const std::map<std::string, std::string>& se
 
 ScreenFilter OutputSettings::screenFilter() const {
   return [include = includeMenuBarScreen](const QScreen& screen) {
-    return admits(&screen == QGuiApplication::primaryScreen(), static_cast<int>(QGuiApplication::screens().size()), include);
+    return admits(&screen == QGuiApplication::primaryScreen(),
+                  static_cast<int>(QGuiApplication::screens().size()), include);
   };
 }
 

@@ -34,8 +34,8 @@ void OutputWindow::setPlacement(OutputPlacement placement) {
 void OutputWindow::applyPlacement() {
   const bool covers = placement_ == OutputPlacement::cover;
   setWindowStates(Qt::WindowNoState);
-  setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-           (covers ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint));
+  setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+           Qt::WindowTransparentForInput | (covers ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint));
   setGeometry(screenBounds_);
   if (covers) setWindowStates(Qt::WindowFullScreen);
 }

@@ -4,7 +4,6 @@
 
 #include <QWindow>
 
-
 #include "core/qlm-base/guarded.h"
 #include "render/output/output_settings.h"
 

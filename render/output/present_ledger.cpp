@@ -14,7 +14,8 @@ void PresentLedger::open() {
 FrameStats::Sample PresentLedger::close(FrameStats::Sample sample) {
   // One outage shows both as refreshes without a frame and as a gap between presents, so the gap
   // adds only what has not been counted already.
-  periodsRepeated_ += FrameStats::repeatedPeriods(stats_.lastPresentNs, sample.actualPresentNs, framePeriodNs_);
+  periodsRepeated_ +=
+      FrameStats::repeatedPeriods(stats_.lastPresentNs, sample.actualPresentNs, framePeriodNs_);
   stats_.dropped = std::max(stats_.dropped, periodsRepeated_);
   sample.dropped = takeUnreportedDrops();
 
@@ -37,7 +38,8 @@ std::optional<FrameStats::Sample> PresentLedger::flushDrops() {
 }
 
 std::uint32_t PresentLedger::takeUnreportedDrops() {
-  return qlm_base::saturating_cast<std::uint32_t>(stats_.dropped - std::exchange(stats_.reportedDropped, stats_.dropped));
+  return qlm_base::saturating_cast<std::uint32_t>(stats_.dropped -
+                                                  std::exchange(stats_.reportedDropped, stats_.dropped));
 }
 
 }  // namespace qlm

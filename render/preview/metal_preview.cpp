@@ -14,7 +14,8 @@ thread_local std::string lastError;
 
 }  // namespace
 
-QlmStatus qlm_render_metal_preview(void* userdata, const QlmFrame* frame, uint32_t width, uint32_t height, uint8_t* out) {
+QlmStatus qlm_render_metal_preview(void* userdata, const QlmFrame* frame, uint32_t width, uint32_t height,
+                                   uint8_t* out) {
   return qlm::answerToC(lastError, [&] {
     if (userdata == nullptr || frame == nullptr || out == nullptr) throw qlm::PreviewError::nullArguments();
     static_cast<qlm::PreviewRenderer*>(userdata)->render(*frame, width, height, out);

@@ -19,24 +19,26 @@ constexpr std::uint64_t residencyTimeoutNs = 5'000'000'000;
 thread_local std::string lastError;
 
 QImage draw(QlmCore* core, const QlmFrame& frame, const ScreenIdentity& screen) {
-  QImage image(qlm_base::saturating_cast<int>(screen.widthPixels), qlm_base::saturating_cast<int>(screen.heightPixels),
-               QImage::Format_RGBA8888_Premultiplied);
+  QImage image(qlm_base::saturating_cast<int>(screen.widthPixels),
+               qlm_base::saturating_cast<int>(screen.heightPixels), QImage::Format_RGBA8888_Premultiplied);
   if (image.isNull()) throw PreviewError::pngWriteFailed("render target allocation failed");
-  PreviewRenderer(std::make_unique<CoreResourceProvider>(core), residencyTimeoutNs).renderAsOutput(frame, screen, image.bits());
+  PreviewRenderer(std::make_unique<CoreResourceProvider>(core), residencyTimeoutNs)
+      .renderAsOutput(frame, screen, image.bits());
   image.setColorSpace(QColorSpace::SRgb);
   return image;
 }
 
 void writePng(const QImage& image, const char* path) {
   QFile file(qs(path));
-  if (!file.open(QIODevice::WriteOnly)) throw PreviewError::pngWriteFailed(fmt::format("destination {} not writable", path));
+  if (!file.open(QIODevice::WriteOnly))
+    throw PreviewError::pngWriteFailed(fmt::format("destination {} not writable", path));
   if (!image.save(&file, "PNG") || !file.flush()) {
     throw PreviewError::pngWriteFailed(fmt::format("png finalise failed for {}", path));
   }
 }
 
-void render(QlmCore* core, std::uint64_t output, const ScreenIdentity& screen, std::uint64_t atNs, const char* pngPath,
-            const std::function<QlmStatus()>& prepare) {
+void render(QlmCore* core, std::uint64_t output, const ScreenIdentity& screen, std::uint64_t atNs,
+            const char* pngPath, const std::function<QlmStatus()>& prepare) {
   if (core == nullptr || pngPath == nullptr) throw PreviewError::nullArguments();
   if (screen.widthPixels == 0 || screen.heightPixels == 0 || *pngPath == '\0') {
     throw PreviewError::invalidArgument("zero-size target or empty png path");
@@ -62,11 +64,12 @@ void render(QlmCore* core, std::uint64_t output, const ScreenIdentity& screen, s
 }  // namespace
 }  // namespace qlm
 
-QlmStatus qlm_render_metal_offscreen(QlmCore* core, uint64_t output, uint32_t width, uint32_t height, uint64_t atNs,
-                                     const char* pngPath, QlmOffscreenPrepare prepare, void* userdata) {
+QlmStatus qlm_render_metal_offscreen(QlmCore* core, uint64_t output, uint32_t width, uint32_t height,
+                                     uint64_t atNs, const char* pngPath, QlmOffscreenPrepare prepare,
+                                     void* userdata) {
   return qlm::answerToC(qlm::lastError, [&] {
-    qlm::render(core, output, {.name = "offscreen", .widthPixels = width, .heightPixels = height}, atNs, pngPath,
-                [&] { return prepare != nullptr ? prepare(core, output, userdata) : QLM_OK; });
+    qlm::render(core, output, {.name = "offscreen", .widthPixels = width, .heightPixels = height}, atNs,
+                pngPath, [&] { return prepare != nullptr ? prepare(core, output, userdata) : QLM_OK; });
   });
 }
 

@@ -23,14 +23,21 @@ class PreviewError : public std::runtime_error {
     return {QLM_ERR_BUSY, fmt::format("resources not resident within the bound: {}", fmt::join(ids, ", "))};
   }
   static PreviewError liveFrameNotReady(Ids ids) {
-    return {QLM_ERR_BUSY, fmt::format("live frame not ready, nothing to draw yet for: {}", fmt::join(ids, ", "))};
+    return {QLM_ERR_BUSY,
+            fmt::format("live frame not ready, nothing to draw yet for: {}", fmt::join(ids, ", "))};
   }
   static PreviewError renderFailed(std::string_view why) {
     return {QLM_ERR_INTERNAL, fmt::format("preview render failed: {}", why)};
   }
-  static PreviewError registrationFailed(QlmStatus status) { return refused("headless output registration failed", status); }
-  static PreviewError acquisitionFailed(QlmStatus status) { return refused("frame acquisition failed", status); }
-  static PreviewError prepareFailed(QlmStatus status) { return refused("prepare refused the render", status); }
+  static PreviewError registrationFailed(QlmStatus status) {
+    return refused("headless output registration failed", status);
+  }
+  static PreviewError acquisitionFailed(QlmStatus status) {
+    return refused("frame acquisition failed", status);
+  }
+  static PreviewError prepareFailed(QlmStatus status) {
+    return refused("prepare refused the render", status);
+  }
   static PreviewError pngWriteFailed(std::string_view why) {
     return {QLM_ERR_INTERNAL, fmt::format("png write failed: {}", why)};
   }

@@ -67,16 +67,19 @@ class Canvas {
 
   void drawLive(const QlmFrame& frame, QSize size) {
     const ResourceCache::Snapshot resources = load(frame);
-    if (const Ids missing = undecided(frame, *resources); !missing.empty()) throw PreviewError::liveFrameNotReady(missing);
+    if (const Ids missing = undecided(frame, *resources); !missing.empty())
+      throw PreviewError::liveFrameNotReady(missing);
 
     // First give the decoders a moment to reach the cues, then take whatever they have.
     std::ignore = VideoFrames::awaited(frame, *resources, 0, now_ns() + liveCatchUpNs);
     const VideoFrames videos = VideoFrames::due(frame, *resources, 0);
-    const Ids unframed = requestsWhere(
-        frame, [&](std::uint64_t id) { return resources->videoSource(id) != nullptr && !videos.pictureOf(id); });
+    const Ids unframed = requestsWhere(frame, [&](std::uint64_t id) {
+      return resources->videoSource(id) != nullptr && !videos.pictureOf(id);
+    });
     if (unframed.empty()) {
       unframedSince_.erase(frame.output);
-    } else if (const std::uint64_t now = now_ns(); now - unframedSince_.emplace(frame.output, now).first->second < timeoutNs_) {
+    } else if (const std::uint64_t now = now_ns();
+               now - unframedSince_.emplace(frame.output, now).first->second < timeoutNs_) {
       throw PreviewError::liveFrameNotReady(unframed);
     }
     draw(frame, size, *resources, videos);
@@ -100,16 +103,19 @@ class Canvas {
     for (;; std::this_thread::sleep_for(residencyPoll)) {
       const ResourceCache::Snapshot resources = load(frame);
       const Ids missing = missingOf(frame, *resources);
-      if (missing.empty()) return draw(frame, size, *resources, VideoFrames::awaited(frame, *resources, atNs, deadlineNs));
+      if (missing.empty())
+        return draw(frame, size, *resources, VideoFrames::awaited(frame, *resources, atNs, deadlineNs));
       if (now_ns() >= deadlineNs) throw PreviewError::residencyTimeout(missing);
     }
   }
 
-  void draw(const QlmFrame& frame, QSize size, const ResidencySnapshot& resources, const VideoFrames& videos) {
+  void draw(const QlmFrame& frame, QSize size, const ResidencySnapshot& resources,
+            const VideoFrames& videos) {
     try {
       if (!target_ || target_->size() != size) target_.emplace(size);
     } catch (const RenderMetalError&) {
-      throw PreviewError::renderFailed(fmt::format("preview target allocation failed at {}x{}", size.width(), size.height()));
+      throw PreviewError::renderFailed(
+          fmt::format("preview target allocation failed at {}x{}", size.width(), size.height()));
     }
     surface().clear(frame.clear_color);
     quads_.encode(frame, surface(), resources, videos);
@@ -165,13 +171,15 @@ PreviewRenderer::Prepared& PreviewRenderer::prepare() {
   return *prepared_;
 }
 
-void PreviewRenderer::render(const QlmFrame& frame, std::uint32_t width, std::uint32_t height, std::uint8_t* rgba) {
+void PreviewRenderer::render(const QlmFrame& frame, std::uint32_t width, std::uint32_t height,
+                             std::uint8_t* rgba) {
   if (width == 0 || height == 0) throw PreviewError::invalidArgument("zero-size preview target");
   const auto draw = frame.output == documentPreviewOutputId ? &Canvas::drawDocument : &Canvas::drawLive;
   prepare().render(rgba, [&](Canvas& canvas) { (canvas.*draw)(frame, sizeOf(width, height)); });
 }
 
-void PreviewRenderer::renderAsOutput(const QlmFrame& frame, const ScreenIdentity& screen, std::uint8_t* rgba) {
+void PreviewRenderer::renderAsOutput(const QlmFrame& frame, const ScreenIdentity& screen,
+                                     std::uint8_t* rgba) {
   prepare().render(rgba, [&](Canvas& canvas) { canvas.drawAsOutput(frame, screen); });
 }
 

@@ -49,7 +49,8 @@ ResourceCache::ResourceCache(ResourceProvider& provider, std::function<void()> o
 
 ResourceCache::~ResourceCache() = default;
 
-ResourceCache::Snapshot ResourceCache::beginFrame(std::span<const QlmResourceReq> requests, std::uint64_t nowNs) {
+ResourceCache::Snapshot ResourceCache::beginFrame(std::span<const QlmResourceReq> requests,
+                                                  std::uint64_t nowNs) {
   bool wantsMore = false;
   Snapshot snapshot = shared_.with([&](Shared& shared) {
     for (const QlmResourceReq& request : requests) {
@@ -98,7 +99,8 @@ std::uint64_t ResourceCache::load(std::uint64_t nowNs) {
 
   std::uint64_t nextNs = nowNs + secondNs;
   for (const auto& [id, entry] : book_) {
-    if (const auto tryNs = entry.nextTryNs()) nextNs = std::min(nextNs, std::max(*tryNs, nowNs + unresolvedRetryNs));
+    if (const auto tryNs = entry.nextTryNs())
+      nextNs = std::min(nextNs, std::max(*tryNs, nowNs + unresolvedRetryNs));
   }
   return nextNs;
 }
@@ -107,9 +109,10 @@ void ResourceCache::bookWanted(std::uint64_t nowNs) {
   const std::vector<Request> wanted = shared_.lock()->wanted;
   if (wanted.empty()) return;
   for (const Request& request : wanted) {
-    book_.try_emplace(request.id, Entry{.resource = {.lastSeenNs = std::make_shared<std::atomic<std::uint64_t>>(nowNs)},
-                                        .kind = request.kind,
-                                        .bookedNs = nowNs});
+    book_.try_emplace(request.id,
+                      Entry{.resource = {.lastSeenNs = std::make_shared<std::atomic<std::uint64_t>>(nowNs)},
+                            .kind = request.kind,
+                            .bookedNs = nowNs});
   }
   publish();
 }
@@ -118,7 +121,8 @@ void ResourceCache::bookWanted(std::uint64_t nowNs) {
 std::optional<std::uint64_t> ResourceCache::nextDue(std::uint64_t nowNs) const {
   std::optional<std::uint64_t> due;
   for (const auto& [id, entry] : book_) {
-    const bool isStillWanted = entry.resource.state == ResourceState::pending || entry.lastSeenNs() > entry.triedNs;
+    const bool isStillWanted =
+        entry.resource.state == ResourceState::pending || entry.lastSeenNs() > entry.triedNs;
     const auto tryNs = entry.nextTryNs();
     if (!isStillWanted || !tryNs || *tryNs > nowNs) continue;
     if (entry.kind == QLM_RES_GLYPH_ATLAS_R8) return id;
@@ -168,7 +172,8 @@ void ResourceCache::makeResident(std::uint64_t id, Entry& entry) {
     resource.file = data.path;
   });
   if (isVideo) resource.video = std::make_shared<VideoSource>(resource.file);
-  logInfo("{} {} {}: {}", isVideo ? "video source" : "audio", id, isVideo ? "created" : "resident", resource.file.string());
+  logInfo("{} {} {}: {}", isVideo ? "video source" : "audio", id, isVideo ? "created" : "resident",
+          resource.file.string());
 }
 
 void ResourceCache::noteFailure(std::uint64_t id, Entry& entry, const std::string& reason,
@@ -176,8 +181,9 @@ void ResourceCache::noteFailure(std::uint64_t id, Entry& entry, const std::strin
   entry.reason = reason;
   switch (outlook) {
     case ResourceError::Outlook::unresolved:
-      entry.resource.state = saturating_sub(entry.triedNs, entry.bookedNs) < overdueAfterNs ? ResourceState::unresolved
-                                                                                           : ResourceState::overdue;
+      entry.resource.state = saturating_sub(entry.triedNs, entry.bookedNs) < overdueAfterNs
+                                 ? ResourceState::unresolved
+                                 : ResourceState::overdue;
       break;
     case ResourceError::Outlook::unsupported:
       entry.resource.state = ResourceState::unsupported;
@@ -187,7 +193,8 @@ void ResourceCache::noteFailure(std::uint64_t id, Entry& entry, const std::strin
     case ResourceError::Outlook::failed:
       entry.resource.state = ResourceState::failed;
       if (++entry.failures >= attemptsBeforeGivingUp) {
-        logError("resource {} failed {} times and is given up on: {}. Its quads are not drawn.", id, entry.failures, reason);
+        logError("resource {} failed {} times and is given up on: {}. Its quads are not drawn.", id,
+                 entry.failures, reason);
       } else if (failuresLogged_.isFirst(id)) {
         logWarning("resource {} failed: {}; retrying in {} s", id, reason, failureRetryNs / secondNs);
       }
@@ -213,8 +220,9 @@ void ResourceCache::trim(std::size_t textureBytes, std::size_t videos) {
   std::size_t videosKept = 0;
   for (const auto& [seenNs, id] : newestFirst) {
     const ResidencySnapshot::Resource& resource = book_.at(id).resource;
-    const bool isOverLimit = (resource.texture && (bytesKept += resource.texture->byteCount()) > textureBytes) ||
-                             (resource.video && ++videosKept > videos);
+    const bool isOverLimit =
+        (resource.texture && (bytesKept += resource.texture->byteCount()) > textureBytes) ||
+        (resource.video && ++videosKept > videos);
     const bool wasInLastFrame = seenNs == newestFirst.begin()->first;
     if ((isOverLimit && !wasInLastFrame) || resource.state == ResourceState::failed) surplus.push_back(id);
   }

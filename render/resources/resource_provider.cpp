@@ -26,16 +26,20 @@ ResourceError ResourceError::shortBuffer(std::size_t expected, std::size_t got) 
 }
 
 ResourceError ResourceError::implausibleSize(std::uint32_t width, std::uint32_t height) {
-  return ResourceError(fmt::format("texture dimensions {}x{} are outside what this backend uploads", width, height));
+  return ResourceError(
+      fmt::format("texture dimensions {}x{} are outside what this backend uploads", width, height));
 }
 
 ResourceError ResourceError::textureCreationFailed(std::size_t bytes) {
   return ResourceError(fmt::format("the device refused a texture of {} bytes", bytes));
 }
 
-ResourceError ResourceError::noBytes() { return ResourceError("the core served no bytes for a texture resource"); }
+ResourceError ResourceError::noBytes() {
+  return ResourceError("the core served no bytes for a texture resource");
+}
 
-void CoreResourceProvider::withResource(std::uint64_t id, const std::function<void(const QlmResourceData&)>& body) {
+void CoreResourceProvider::withResource(std::uint64_t id,
+                                        const std::function<void(const QlmResourceData&)>& body) {
   QlmResourceData data{};
   if (const QlmStatus status = qlm_resource_get(core_, id, &data); status != QLM_OK) {
     throw ResourceError::fetchFailed(status, qlm_last_error());

@@ -36,7 +36,8 @@ PremultiplyTable makePremultiplyTable() {
     const double linear = encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
     for (int alpha = 0; alpha < 256; ++alpha) {
       const double product = linear * alpha / 255;
-      const double result = product <= 0.0031308 ? product * 12.92 : 1.055 * std::pow(product, 1 / 2.4) - 0.055;
+      const double result =
+          product <= 0.0031308 ? product * 12.92 : 1.055 * std::pow(product, 1 / 2.4) - 0.055;
       table[colour][alpha] = static_cast<std::uint8_t>(std::lround(result * 255));
     }
   }

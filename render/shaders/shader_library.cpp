@@ -41,8 +41,9 @@ ShaderLibrary ShaderLibrary::compiling(const std::filesystem::path& folder) {
 }
 
 std::string ShaderLibrary::vertexSource(const ShaderEntry& shader) const {
-  return fmt::format("#version 330 core\n#define VERTEX_STAGE\n#define SHADER_{}\n{}\nvoid main() {{ {}(); }}\n",
-                     shader.name, source_, vertexFunction);
+  return fmt::format(
+      "#version 330 core\n#define VERTEX_STAGE\n#define SHADER_{}\n{}\nvoid main() {{ {}(); }}\n",
+      shader.name, source_, vertexFunction);
 }
 
 std::string ShaderLibrary::fragmentSource(const ShaderEntry& shader, ShaderVariant variant) const {

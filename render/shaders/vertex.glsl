@@ -34,7 +34,7 @@ void vs_quad() {
   v_color = a_color * a_opacity;
   v_params_low = a_params_low;
   v_params_high = a_params_high;
-  v_size = vec2(length(a_axes.xy * u_target.xy), length(a_axes.zw * u_target.xy));
+  v_size = vec2(length(a_axes.xz * u_target.xy), length(a_axes.yw * u_target.xy));
 
   vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
   v_local = corner;
@@ -45,7 +45,7 @@ void vs_quad() {
   corner = LEVEL_BARS_AREA.xy + corner * LEVEL_BARS_AREA.zw;
 #endif
 
-  vec2 position = a_origin + a_axes.xy * corner.x + a_axes.zw * corner.y;
+  vec2 position = a_origin + a_axes.xz * corner.x + a_axes.yw * corner.y;
 #if defined(SHADER_push)
   position += travel() * stage_size() * (is_incoming() ? -displacement() : displacement());
 #elif defined(SHADER_zoom)

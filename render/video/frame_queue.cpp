@@ -16,7 +16,8 @@ FrameQueue::FrameQueue() { entries_.reserve(capacity + 1); }
 
 void FrameQueue::follow(const QlmVideoCue& cue, std::uint64_t now) {
   const std::uint64_t position = std::max(Playhead::targetPosition(cue, now), cue.in_point_ns);
-  const bool isSameLoop = Playhead::loopSpan(cue) == Playhead::loopSpan(cue_) && cue.in_point_ns == cue_.in_point_ns;
+  const bool isSameLoop =
+      Playhead::loopSpan(cue) == Playhead::loopSpan(cue_) && cue.in_point_ns == cue_.in_point_ns;
   if (isSameLoop) {
     const std::int64_t wrap =
         Playhead::circularDrift(position, target_.ns, cue) - Playhead::signedDrift(position, target_.ns);
@@ -51,7 +52,8 @@ bool FrameQueue::isAhead() const {
 
 bool FrameQueue::isFarBehind() const {
   const Entry& newest = entries_.back();
-  return !isAtEnd_ && lead({newest.place.lap, newest.place.ns + newest.picture->durationNs}) < -catchUpLimitNs;
+  return !isAtEnd_ &&
+         lead({newest.place.lap, newest.place.ns + newest.picture->durationNs}) < -catchUpLimitNs;
 }
 
 DecodedFrame FrameQueue::due() const {
@@ -65,7 +67,9 @@ bool FrameQueue::isCaughtUp() const {
   return !isAhead() && (entries_.size() > 1 || isAtEnd_);
 }
 
-bool FrameQueue::needsSeek() const { return !hasStarted_ || (!entries_.empty() && (isAhead() || isFarBehind())); }
+bool FrameQueue::needsSeek() const {
+  return !hasStarted_ || (!entries_.empty() && (isAhead() || isFarBehind()));
+}
 
 bool FrameQueue::hasRoom() const { return !isAtEnd_ && entries_.size() < capacity; }
 

@@ -10,14 +10,17 @@ namespace qlm {
 
 // A video that is cued twice follows its first cue.
 template <class Choose>
-VideoFrames VideoFrames::choose(const QlmFrame& frame, const ResidencySnapshot& resources, Choose pictureFor) {
+VideoFrames VideoFrames::choose(const QlmFrame& frame, const ResidencySnapshot& resources,
+                                Choose pictureFor) {
   VideoFrames frames;
   for (const QlmVideoCue& cue : cuesOf(frame)) {
     VideoSource* source = resources.videoSource(cue.resource);
-    if (source == nullptr || frames.find(cue.resource) != nullptr || frames.count_ == frames.choices_.size()) continue;
+    if (source == nullptr || frames.find(cue.resource) != nullptr || frames.count_ == frames.choices_.size())
+      continue;
     DecodedFrame picture = pictureFor(*source, cue);
     const VideoSource::Telemetry telemetry = source->telemetry();
-    frames.choices_[frames.count_++] = {cue.resource, std::move(picture), telemetry.driftNs, telemetry.seeksTotal};
+    frames.choices_[frames.count_++] = {cue.resource, std::move(picture), telemetry.driftNs,
+                                        telemetry.seeksTotal};
   }
   return frames;
 }
@@ -32,8 +35,9 @@ VideoFrames VideoFrames::due(const QlmFrame& frame, const ResidencySnapshot& res
 
 VideoFrames VideoFrames::awaited(const QlmFrame& frame, const ResidencySnapshot& resources, std::uint64_t now,
                                  std::uint64_t deadlineNs) {
-  return choose(frame, resources,
-                [&](VideoSource& source, const QlmVideoCue& cue) { return source.awaitFrame(cue, now, deadlineNs); });
+  return choose(frame, resources, [&](VideoSource& source, const QlmVideoCue& cue) {
+    return source.awaitFrame(cue, now, deadlineNs);
+  });
 }
 
 const VideoFrames::Choice* VideoFrames::find(std::uint64_t resource) const {

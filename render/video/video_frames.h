@@ -23,7 +23,8 @@ struct VideoTelemetry {
 class VideoFrames {
  public:
   // For an output: whatever is ready at once, with the last picture shown bridging a seek.
-  [[nodiscard]] static VideoFrames due(const QlmFrame& frame, const ResidencySnapshot& resources, std::uint64_t now);
+  [[nodiscard]] static VideoFrames due(const QlmFrame& frame, const ResidencySnapshot& resources,
+                                       std::uint64_t now);
   // For a still: waits, until the deadline at most, for the very pictures that the cues name.
   [[nodiscard]] static VideoFrames awaited(const QlmFrame& frame, const ResidencySnapshot& resources,
                                            std::uint64_t now, std::uint64_t deadlineNs);

@@ -74,7 +74,8 @@ class Soundtrack {
 
   // Keeps the sound level with the pictures, so that neither piles up inside the writer.
   void copyUntil(std::uint64_t ns, VideoWriter& writer, const Job& job) {
-    for (; writer.hasSound() && upcoming_ && upcoming_->ptsNs < ns && !job.isCancelled(); upcoming_ = reader_->next()) {
+    for (; writer.hasSound() && upcoming_ && upcoming_->ptsNs < ns && !job.isCancelled();
+         upcoming_ = reader_->next()) {
       writer.append(*upcoming_);
     }
   }
@@ -94,16 +95,17 @@ void run(const std::filesystem::path& source, const std::filesystem::path& desti
   if (!picture) throw MediaError(MediaError::Kind::undecodable, "can't read the video track");
 
   Soundtrack sound(source);
-  VideoWriter writer(destination,
-                     {.storedSize = storageSize(info, target),
-                      .quarterTurns = info.quarterTurns,
-                      .matrix = picture->matrix,
-                      .frameRate = rate,
-                      .videoBitrate = saturating_cast<std::int64_t>(orDefault(target.videoBitrate, defaultVideoBitrate)),
-                      .keyframeIntervalNs = orDefault(target.keyframeIntervalMs, defaultKeyframeIntervalMs) * 1'000'000,
-                      .keyframeIntervalFrames = target.keyframeIntervalFrames,
-                      .audioChannels = sound.channels(),
-                      .audioBitrate = saturating_cast<std::int64_t>(orDefault(target.audioBitrate, defaultAudioBitrate))});
+  VideoWriter writer(
+      destination,
+      {.storedSize = storageSize(info, target),
+       .quarterTurns = info.quarterTurns,
+       .matrix = picture->matrix,
+       .frameRate = rate,
+       .videoBitrate = saturating_cast<std::int64_t>(orDefault(target.videoBitrate, defaultVideoBitrate)),
+       .keyframeIntervalNs = orDefault(target.keyframeIntervalMs, defaultKeyframeIntervalMs) * 1'000'000,
+       .keyframeIntervalFrames = target.keyframeIntervalFrames,
+       .audioChannels = sound.channels(),
+       .audioBitrate = saturating_cast<std::int64_t>(orDefault(target.audioBitrate, defaultAudioBitrate))});
 
   std::optional<std::uint64_t> reported;
   while (picture && !job.isCancelled()) {
@@ -135,8 +137,8 @@ Outcome outcomeOf(const std::function<void()>& work, const Job& job) {
 
 }  // namespace
 
-Outcome encode(const std::filesystem::path& source, const std::filesystem::path& destination, const Target& target,
-               const Job& job, const std::function<void(double)>& progress) {
+Outcome encode(const std::filesystem::path& source, const std::filesystem::path& destination,
+               const Target& target, const Job& job, const std::function<void(double)>& progress) {
   std::error_code ignored;
   if (std::filesystem::equivalent(source, destination, ignored)) {
     return {Outcome::Kind::failed, "the copy would replace the original"};

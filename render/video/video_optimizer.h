@@ -43,7 +43,7 @@ struct Outcome {
 
 // `progress` hears whole percentages as fractions, never decreasing, on the calling thread. Unless
 // the outcome is `done`, nothing is left at the destination.
-Outcome encode(const std::filesystem::path& source, const std::filesystem::path& destination, const Target& target,
-               const Job& job, const std::function<void(double)>& progress);
+Outcome encode(const std::filesystem::path& source, const std::filesystem::path& destination,
+               const Target& target, const Job& job, const std::function<void(double)>& progress);
 
 }  // namespace qlm::VideoOptimizer

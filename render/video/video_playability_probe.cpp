@@ -11,7 +11,8 @@ namespace qlm::VideoPlayabilityProbe {
 namespace {
 
 // The containers that a refusal names, because the operator may know them by name.
-constexpr std::string_view foreignContainers[] = {".MKV", ".WEBM", ".AVI", ".WMV", ".OGV", ".FLV", ".MPG", ".MPEG"};
+constexpr std::string_view foreignContainers[] = {".MKV", ".WEBM", ".AVI", ".WMV",
+                                                  ".OGV", ".FLV",  ".MPG", ".MPEG"};
 
 std::string unopenable(const std::filesystem::path& path) {
   const std::string extension = qlm_base::to_ascii_upper(path.extension().string());

@@ -30,7 +30,8 @@ void logUnplayable(const std::filesystem::path& path, const MediaError& error) {
 // other is brought to the in point on the side, so that the seam costs nothing.
 class VideoSource::Decoder {
  public:
-  explicit Decoder(VideoSource& source) : source_(source), reader_(std::make_unique<VideoReader>(source.path_)) {
+  explicit Decoder(VideoSource& source)
+      : source_(source), reader_(std::make_unique<VideoReader>(source.path_)) {
     const auto state = source_.state_.lock();
     state->mediaDurationNs = reader_->info().durationNs;
     if (state->cue) state->follow();
@@ -107,7 +108,9 @@ class VideoSource::Decoder {
   bool isPositioned_ = false;
 };
 
-void VideoSource::State::follow() { queue.follow(Playhead::loopingToMediaEnd(*cue, mediaDurationNs), askedNs); }
+void VideoSource::State::follow() {
+  queue.follow(Playhead::loopingToMediaEnd(*cue, mediaDurationNs), askedNs);
+}
 
 DecodedFrame VideoSource::State::show(DecodedFrame picture) {
   if (!picture) return nullptr;
@@ -117,7 +120,8 @@ DecodedFrame VideoSource::State::show(DecodedFrame picture) {
 
 VideoSource::VideoSource(std::filesystem::path path)
     : path_(std::move(path)),
-      thread_(qlm_base::start_thread("mg.video.decode", [this](const std::stop_token& stop) { decode(stop); })) {}
+      thread_(
+          qlm_base::start_thread("mg.video.decode", [this](const std::stop_token& stop) { decode(stop); })) {}
 
 void VideoSource::decode(const std::stop_token& stop) {
   try {
