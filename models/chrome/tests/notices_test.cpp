@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+
+#include "models/chrome/status_strip_model.h"
+#include "models/chrome/toast_model.h"
+#include "tests/support/models/model_test.h"
+
+namespace qlm {
+namespace {
+
+using qlm_test::message;
+using testing::ElementsAre;
+
+TEST(Toasts, AReplacedToastLosesItsTimersAndItsUndo) {
+  ManualScheduler clock;
+  ToastModel toast(clock);
+  int undone = 0;
+  toast.show({.name = "First", .undo = [&] { undone += 100; }});
+  clock.advance(Seconds(4));
+  toast.show({.lead = "Added to", .name = " Sunday\n", .undo = [&] { ++undone; }});
+  toast.show({.name = "  "});
+
+  clock.advance(Seconds(5.1));
+  EXPECT_EQ(toast.current()->text(), "Added to Sunday");
+  EXPECT_TRUE(toast.isLeaving());
+  toast.undo();
+  toast.undo();
+  EXPECT_EQ(undone, 1);
+
+  toast.showAdded("Amazing Grace");
+  clock.advance(Seconds(2.5));
+  EXPECT_FALSE(toast.current());
+}
+
+class StatusStrip : public qlm_test::ModelTest {
+ protected:
+  void hear(std::string_view event) { strip.apply(message<pb::Event>(event)); }
+
+  std::vector<std::string> chips() const {
+    std::vector<std::string> texts;
+    for (const StatusChip& chip : strip.chips()) texts.push_back(utf8(chip.text));
+    return texts;
+  }
+
+  StatusStripModel strip{core, clock};
+};
+
+TEST_F(StatusStrip, FollowsEachOutputsHealthUntilItIsRemoved) {
+  hear("output_topology_changed { outputs { id: 1 } outputs { id: 2 screen { name: 'Projector' } } }");
+  hear("render_health { output: 1 dropped_frames: 10 }");
+  clock.advance(Seconds(30));
+  hear("render_health { output: 1 dropped_frames: 40 stalled: true sustained_drops: true }");
+  EXPECT_THAT(chips(), ElementsAre("Screen 1 stalled", "Screen 2 unplugged"));
+  EXPECT_EQ(strip.outputDots()[1].state, OutputDotState::disconnected);
+  EXPECT_DOUBLE_EQ(strip.debug->perOutput.at(1).droppedPerMinute, 60);
+
+  hear("output_topology_changed { }");
+  EXPECT_THAT(chips(), ElementsAre());
+}
+
+TEST_F(StatusStrip, OnlyAFullQueueIsLeftToItsEvent) {
+  const auto busy = [](const char* why) { return CommandRefusal::transport({CoreError::Kind::busy, why}); };
+  strip.reportRefusal(busy("the live command queue is full; the command was not enqueued and not run"));
+  EXPECT_THAT(chips(), ElementsAre());
+  strip.reportRefusal(busy("database is locked"));
+  EXPECT_THAT(chips(), ElementsAre("Command failed: Core busy: database is locked"));
+}
+
+TEST_F(StatusStrip, ATrashNoticeUndoesOnceOrExpires) {
+  int undone = 0;
+  strip.reportTrashed(" ", [&] { ++undone; });
+  EXPECT_THAT(chips(), ElementsAre("Moved “Untitled” to Trash"));
+  strip.performAction(StatusStripModel::trashChipId);
+  strip.performAction(StatusStripModel::trashChipId);
+  strip.reportTrashed("Hymn", [&] { ++undone; });
+  clock.advance(Seconds(30.1));
+  EXPECT_FALSE(strip.undoTrash());
+  EXPECT_EQ(undone, 1);
+}
+
+TEST_F(StatusStrip, KeepsOnlyTheLatestSequenceGaps) {
+  for (int seq = 0; seq < 1000; seq += 2) hear(fmt::format("seq: {}", seq));
+  EXPECT_EQ(strip.debug->seqGaps.size(), StatusStripDebugSnapshot::seqGapsKept);
+  EXPECT_EQ(strip.debug->seqGaps.back().got, 998U);
+}
+
+}  // namespace
+}  // namespace qlm

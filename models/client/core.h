@@ -1,0 +1,44 @@
+// The client of the real engine. Made and destroyed on the main thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "models/client/core_client.h"
+
+namespace qlm {
+
+class Core final : public CoreClient {
+ public:
+  // Opens the engine on a library folder. Throws CoreError.
+  explicit Core(const std::filesystem::path& libraryRoot,
+                const std::optional<std::filesystem::path>& installBase = std::nullopt,
+                std::uint32_t abiVersion = QLM_ABI_VERSION);
+  // Serves an engine that the caller owns and keeps open for longer.
+  explicit Core(QlmCore* borrowed);
+  ~Core() override;
+
+  // Closes the engine, which first writes what is unsaved. Answers its sentence about the edits
+  // that it could not write; empty when all are safe. No other thread may still be calling.
+  QString close();
+
+  pb::Response call(const pb::Request& request) override;
+  Connection subscribeToEvents(const QObject* context, EventHandler handler) override;
+  [[nodiscard]] QlmCore* rawHandle() const override { return handle_; }
+
+ private:
+  void listen();
+  void deliver(const std::string& bytes);
+
+  QlmCore* handle_;
+  const bool ownsEngine_;
+  std::uint64_t subscription_ = 0;
+  Signal<pb::Event> events_;
+  std::shared_ptr<const pb::Event> latestLiveState_;
+  QObject lifetime_;
+};
+
+}  // namespace qlm
