@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <ostream>
 #include <vector>
 
 #include "models/client/core.h"
