@@ -23,7 +23,8 @@ std::optional<double> ColumnWidthStore::keptWidth(ChromeRegion region, const Win
   return chrome.clampedThickness(region, width.toDouble(), workArea);
 }
 
-bool ColumnWidthStore::record(std::optional<double> width, ChromeRegion region, const WindowChromeModel& chrome) {
+bool ColumnWidthStore::record(std::optional<double> width, ChromeRegion region,
+                              const WindowChromeModel& chrome) {
   if (!chrome.keepsDraggedWidth(region)) return false;
   QJsonObject widths = preferences_.value(columnsKey(chrome.mode)).toObject();
   widths.insert(rawName(region), width ? QJsonValue(*width) : QJsonValue::Undefined);
@@ -36,7 +37,8 @@ std::optional<double> ColumnWidthStore::keptSplit(WindowMode mode) const {
 }
 
 void ColumnWidthStore::recordSplit(std::optional<double> ratio, WindowMode mode) {
-  preferences_.set(splitKey(mode), ratio ? QJsonValue(NavigatorSplit::clamped(ratio)) : QJsonValue::Undefined);
+  preferences_.set(splitKey(mode),
+                   ratio ? QJsonValue(NavigatorSplit::clamped(ratio)) : QJsonValue::Undefined);
 }
 
 double NavigatorSplit::clamped(std::optional<double> ratio) {

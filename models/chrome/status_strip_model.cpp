@@ -10,7 +10,8 @@ namespace qlm {
 namespace {
 
 bool isUnplugged(const pb::Output& output, const pb::OutputTopologyChanged& topology) {
-  return output.has_screen() && std::ranges::none_of(topology.screens(), [&](const pb::ScreenIdentity& screen) {
+  return output.has_screen() &&
+         std::ranges::none_of(topology.screens(), [&](const pb::ScreenIdentity& screen) {
            return google::protobuf::util::MessageDifferencer::Equals(screen, output.screen());
          });
 }
@@ -32,7 +33,8 @@ QString word(OutputDotState state) {
   return {};
 }
 
-StatusStripModel::StatusStripModel(CoreClient& core, Scheduler& scheduler) : core_(core), scheduler_(scheduler) {}
+StatusStripModel::StatusStripModel(CoreClient& core, Scheduler& scheduler)
+    : core_(core), scheduler_(scheduler) {}
 
 void StatusStripModel::start() {
   if (subscription_.isConnected()) return;
@@ -51,7 +53,9 @@ void StatusStripModel::apply(const pb::Event& event) {
                                            event.command_rejected().error()));
     case pb::Event::kOutputTopologyChanged: applyTopology(event.output_topology_changed()); break;
     case pb::Event::kRenderHealth: applyRenderHealth(event.render_health()); break;
-    case pb::Event::kMediaRelinkNeeded: mediaNeedingRelink_.insert(event.media_relink_needed().media()); break;
+    case pb::Event::kMediaRelinkNeeded:
+      mediaNeedingRelink_.insert(event.media_relink_needed().media());
+      break;
     default: return;
   }
   rebuildDots();
@@ -114,8 +118,8 @@ void StatusStripModel::applyRenderHealth(const pb::RenderHealth& health) {
 
   RenderReport& previous = reports_.try_emplace(health.output(), report).first->second;
   if (report.droppedFrames >= previous.droppedFrames && report.at > previous.at) {
-    sample.droppedPerMinute =
-        (report.droppedFrames - previous.droppedFrames) / ((report.at - previous.at) / std::chrono::minutes(1));
+    sample.droppedPerMinute = (report.droppedFrames - previous.droppedFrames) /
+                              ((report.at - previous.at) / std::chrono::minutes(1));
   }
   previous = report;
   debug.update([&](auto& snapshot) { snapshot.perOutput[health.output()] = sample; });
@@ -143,7 +147,8 @@ void StatusStripModel::rebuildChips() {
     all.push_back({qformat("render:{}", id), qformat("Screen {} {}", id, state)});
   }
   for (const auto& [id, output] : outputs_) {
-    if (output.isDisconnected) all.push_back({qformat("disconnected:{}", id), qformat("Screen {} unplugged", id)});
+    if (output.isDisconnected)
+      all.push_back({qformat("disconnected:{}", id), qformat("Screen {} unplugged", id)});
   }
   if (!mediaNeedingRelink_.empty()) {
     all.push_back({"media", qformat("{} media need relinking", mediaNeedingRelink_.size())});
@@ -159,7 +164,8 @@ void StatusStripModel::rebuildDots() {
   std::vector<OutputDot> dots;
   for (const auto& [id, output] : outputs_) {
     const auto report = reports_.find(id);
-    const auto condition = report == reports_.end() ? RenderHealthCondition::healthy : report->second.condition;
+    const auto condition =
+        report == reports_.end() ? RenderHealthCondition::healthy : report->second.condition;
     dots.push_back({id, output.name,
                     output.isDisconnected                                ? OutputDotState::disconnected
                     : condition == RenderHealthCondition::stalled        ? OutputDotState::stalled

@@ -39,7 +39,9 @@ QString rawName(ChromeRegion region) { return traitsOf(region).name; }
 
 QString pillTitle(WindowMode mode) { return mode == WindowMode::live ? "CONSOLE" : "EDITOR"; }
 
-WindowMode toggled(WindowMode mode) { return mode == WindowMode::live ? WindowMode::prepare : WindowMode::live; }
+WindowMode toggled(WindowMode mode) {
+  return mode == WindowMode::live ? WindowMode::prepare : WindowMode::live;
+}
 
 std::span<const ChromeRegion> WindowChromeModel::columns() const {
   static constexpr ChromeRegion console[] = {navigator, preview, output};
@@ -71,10 +73,12 @@ std::optional<double> WindowChromeModel::draggedCeiling(ChromeRegion region, dou
 }
 
 double WindowChromeModel::clampedThickness(ChromeRegion region, double width, double workArea) const {
-  return std::max(minimumThickness(region), std::min(width, draggedCeiling(region, workArea).value_or(width)));
+  return std::max(minimumThickness(region),
+                  std::min(width, draggedCeiling(region, workArea).value_or(width)));
 }
 
-double WindowChromeModel::clampedDividerPosition(double position, const Divider& divider, double workArea) const {
+double WindowChromeModel::clampedDividerPosition(double position, const Divider& divider,
+                                                 double workArea) const {
   const double rightEdge = divider.end - divider.thickness;
   const double forRight = rightEdge - clampedThickness(divider.right, rightEdge - position, workArea);
   return divider.start + clampedThickness(divider.left, forRight - divider.start, workArea);

@@ -13,7 +13,15 @@ namespace qlm {
 
 enum class WindowMode : std::uint8_t { live, prepare };
 enum class ChromeRegion : std::uint8_t { navigator, preview, output, editor, canvas };
-enum class ChromePane : std::uint8_t { serviceList, library, previewQueue, preview, songEditor, live, prepareCanvas };
+enum class ChromePane : std::uint8_t {
+  serviceList,
+  library,
+  previewQueue,
+  preview,
+  songEditor,
+  live,
+  prepareCanvas
+};
 
 // The names under which preferences are stored.
 [[nodiscard]] QString rawName(WindowMode mode);

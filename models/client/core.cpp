@@ -9,8 +9,8 @@ namespace {
 
 using Kind = CoreError::Kind;
 
-QlmCore* openEngine(const std::filesystem::path& root, const std::optional<std::filesystem::path>& installBase,
-                    std::uint32_t abiVersion) {
+QlmCore* openEngine(const std::filesystem::path& root,
+                    const std::optional<std::filesystem::path>& installBase, std::uint32_t abiVersion) {
   if (qlm_abi_version() != abiVersion) throw CoreError::abiMismatch(abiVersion, qlm_abi_version());
   QlmCore* handle = installBase ? qlm_core_create_in(root.c_str(), installBase->c_str(), abiVersion)
                                 : qlm_core_create(root.c_str(), abiVersion);
@@ -38,7 +38,8 @@ void Core::listen() {
     postToMain(&core->lifetime_,
                [core, bytes = std::string(event.data, event.data + event.len)] { core->deliver(bytes); });
   };
-  if (const QlmStatus status = qlm_core_subscribe(handle_, handOver, this, &subscription_); status != QLM_OK) {
+  if (const QlmStatus status = qlm_core_subscribe(handle_, handOver, this, &subscription_);
+      status != QLM_OK) {
     const CoreError error = CoreError::fromStatus(status, qlm_last_error());
     close();
     throw error;
@@ -60,7 +61,8 @@ QString Core::close() {
 pb::Response Core::call(const pb::Request& request) {
   if (!handle_) throw CoreError(Kind::nullCore, "Core handle is deallocated");
   std::string bytes;
-  if (!request.SerializeToString(&bytes)) throw CoreError(Kind::serializationError, "the request is too large");
+  if (!request.SerializeToString(&bytes))
+    throw CoreError(Kind::serializationError, "the request is too large");
 
   QlmBuf buffer{};
   const QlmStatus status =
@@ -77,7 +79,8 @@ pb::Response Core::call(const pb::Request& request) {
 
 Connection Core::subscribeToEvents(const QObject* context, EventHandler handler) {
   const auto shared = std::make_shared<EventHandler>(std::move(handler));
-  const Connection connection = events_.connect(context, [shared](const pb::Event& event) { (*shared)(event); });
+  const Connection connection =
+      events_.connect(context, [shared](const pb::Event& event) { (*shared)(event); });
   if (latestLiveState_) {
     // A newer state that arrives in the meantime reaches the handler by itself.
     postToMain(&lifetime_, [this, connection, shared, state = latestLiveState_] {

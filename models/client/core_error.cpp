@@ -52,7 +52,8 @@ CoreError CoreError::abiMismatch(std::uint32_t expected, std::uint32_t actual) {
 CoreError CoreError::fromStatus(QlmStatus status, const std::string& message) {
   const auto* row = std::ranges::find(kinds, std::optional(status), &KindRow::status);
   if (row != std::end(kinds)) return {row->kind, message};
-  return {Kind::unknown, message, fmt::format("Unknown error ({}): {}", static_cast<unsigned>(status), message)};
+  return {Kind::unknown, message,
+          fmt::format("Unknown error ({}): {}", static_cast<unsigned>(status), message)};
 }
 
 QString LaunchFailure::message(const std::exception& error) {
