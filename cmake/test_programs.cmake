@@ -14,6 +14,13 @@ qlm_tests(qlm_proto_tests core/qlm-proto PCH messages USES test_support qlm_prot
 qlm_tests(qlm_store_tests core/qlm-store PCH messages USES test_support qlm_store)
 qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support qlm_ffi)
 
+add_executable(c_client_tests tests/c_client/main.c)
+target_link_libraries(c_client_tests PRIVATE QuillmereCore)
+set_target_properties(c_client_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+set_property(GLOBAL APPEND PROPERTY QLM_TEST_PROGRAMS c_client_tests)
+add_test(NAME c_client_tests COMMAND env -u DISPLAY $<TARGET_FILE:c_client_tests>)
+set_tests_properties(c_client_tests PROPERTIES LABELS c_client_tests TIMEOUT 120)
+
 qlm_tests(qlm_platform_tests platform PCH qt USES test_support qlm_platform ext::input DESKTOP)
 qlm_tests(qlm_render_tests render PCH qt_messages USES engine_support qlm_render ext::input DESKTOP)
 

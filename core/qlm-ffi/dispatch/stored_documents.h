@@ -21,6 +21,10 @@ using qlm_store::PayloadOf;
 template <typename Wrapper>
 using IdOf = typename qlm_store::DocTraits<Wrapper>::Id;
 
+// The domain type: `Song` for `pb::SongDocument`.
+template <typename Wrapper>
+using ValueOf = decltype(qlm_proto::from_wire(PayloadOf<Wrapper>{}));
+
 template <typename Wrapper>
 qlm_store::DocumentKey key_for(IdOf<Wrapper> id) {
   return {qlm_store::DocTraits<Wrapper>::kind, id.value};
@@ -73,9 +77,8 @@ struct Shown {
 // The document as the operator sees it: unsaved edits win over the file.
 template <typename Wrapper>
 Shown<Wrapper> as_shown(LiveDispatcher& core, IdOf<Wrapper> id) {
-  using Value = decltype(qlm_proto::from_wire(PayloadOf<Wrapper>{}));
   const auto [unsaved, revision] = for_read(core, key_for<Wrapper>(id));
-  if (unsaved) return {qlm_proto::to_wire(std::get<Value>(*unsaved)), revision};
+  if (unsaved) return {qlm_proto::to_wire(std::get<ValueOf<Wrapper>>(*unsaved)), revision};
   return {upgraded(stored_payload<Wrapper>(core.library(), *core.db(), id)), revision};
 }
 
@@ -98,9 +101,11 @@ IdOf<Wrapper> write_document(LiveDispatcher& core, IdOf<Wrapper> id, Compose com
     payload.set_id(id.value);
     refuse_if_unsaved(*open, key);
 
-    const bool changed = !stored || !stored->has_payload() || !qlm_proto::same_message(stored->payload(), payload);
-    qlm_store::Docs<Wrapper>::upsert(core.library().root(), *db,
-                                     qlm_store::stamped<Wrapper>(std::move(payload), stored ? stored->unknown : ""));
+    const bool changed =
+        !stored || !stored->has_payload() || !qlm_proto::same_message(stored->payload(), payload);
+    qlm_store::Docs<Wrapper>::upsert(
+        core.library().root(), *db,
+        qlm_store::stamped<Wrapper>(std::move(payload), stored ? stored->unknown : ""));
     if (!changed) return id;
     forget_clean_in(core, *open, key);
   }

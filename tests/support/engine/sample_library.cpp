@@ -4,6 +4,7 @@
 
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/text.h"
+#include "tests/support/bundled_bibles.h"
 
 namespace qlm_test {
 
@@ -78,6 +79,13 @@ pb::PlaylistItem group_item(std::string_view name, const std::vector<pb::Playlis
   item.mutable_group()->set_name(std::string(name));
   item.mutable_group()->mutable_items()->Add(items.begin(), items.end());
   return item;
+}
+
+void install_bibles(TestCore& core) {
+  core.close();
+  std::filesystem::create_directories(core.root());
+  std::filesystem::copy(bundled_bibles(), core.root() / "bibles");
+  core.open();
 }
 
 std::filesystem::path document_file(const TestCore& core, std::string_view folder, std::uint64_t id) {

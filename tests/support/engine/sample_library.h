@@ -33,6 +33,9 @@ pb::PlaylistItem passage_item(std::uint64_t passage);
 pb::PlaylistItem placeholder_item(std::string_view hint);
 pb::PlaylistItem group_item(std::string_view name, const std::vector<pb::PlaylistItem>& items);
 
+// Puts the bundled translations (kjv and web) into the library and opens it, or opens it again.
+void install_bibles(TestCore& core);
+
 // Where a document is kept, as in document_file(core, "songs", id).
 std::filesystem::path document_file(const TestCore& core, std::string_view folder, std::uint64_t id);
 

@@ -53,7 +53,8 @@ pb::GetPassageResponse get_passage(LiveDispatcher& core, const pb::GetPassageReq
       wire.set_verse(verse.verse);
       wire.set_text(verse.text);
     }
-    if (const auto before = shelf.chapter_before(reference)) *answer.mutable_previous_chapter() = to_wire(*before);
+    if (const auto before = shelf.chapter_before(reference))
+      *answer.mutable_previous_chapter() = to_wire(*before);
     if (const auto after = shelf.chapter_after(reference)) *answer.mutable_next_chapter() = to_wire(*after);
   });
   return answer;
@@ -81,7 +82,6 @@ TranslationInfo translation_info(const Bible& bible) {
   info.set_attribution(translation.copyright);
   info.set_version(translation.version);
   *info.mutable_terms() = terms_pb(translation.terms);
-  info.set_origin(TranslationInfo::ORIGIN_PLACED);
 
   std::error_code unexaminable;
   if (const auto size = file_size(bible.path(), unexaminable); !unexaminable) info.set_size_bytes(size);
@@ -103,7 +103,8 @@ pb::ListTranslationsResponse list_translations(LiveDispatcher& core, const pb::L
   return answer;
 }
 
-pb::ParseReferenceResponse parse_typed_reference(LiveDispatcher& core, const pb::ParseReferenceRequest& request) {
+pb::ParseReferenceResponse parse_typed_reference(LiveDispatcher& core,
+                                                 const pb::ParseReferenceRequest& request) {
   const auto parse = request.open_named_book() ? parse_reference_opening_named_book : parse_reference;
   pb::ParseReferenceResponse answer;
   if (const auto references = parse(request.text(), default_translation(core))) {
@@ -119,7 +120,8 @@ bool is_near_reference(const RefError& error) {
   return error.kind != Empty && error.kind != MissingBook && error.kind != UnknownBook;
 }
 
-pb::SearchScriptureResponse::WordResult word_result(const Bible& bible, const WordHits& found, std::uint32_t limit) {
+pb::SearchScriptureResponse::WordResult word_result(const Bible& bible, const WordHits& found,
+                                                    std::uint32_t limit) {
   pb::SearchScriptureResponse::WordResult result;
   result.set_total(qlm_base::saturating_cast<std::uint32_t>(found.hits.size()));
   result.set_parse_error(found.not_reference.message);
@@ -146,7 +148,8 @@ std::optional<ScriptureQuery> run_query(const Bible& bible, std::string_view tex
   }
 }
 
-pb::SearchScriptureResponse search_scripture(LiveDispatcher& core, const pb::SearchScriptureRequest& request) {
+pb::SearchScriptureResponse search_scripture(LiveDispatcher& core,
+                                             const pb::SearchScriptureRequest& request) {
   const std::string translation = default_translation(core);
   pb::SearchScriptureResponse answer;
   with_shelf(core, [&](const BibleSet& shelf) {
@@ -154,8 +157,11 @@ pb::SearchScriptureResponse search_scripture(LiveDispatcher& core, const pb::Sea
     const auto query = run_query(bible, request.text());
     if (!query) return answer.mutable_no_index()->set_translation(translation);
     qlm_base::match(
-        *query, [&](const References& found) { add_all(answer.mutable_reference()->mutable_references(), found); },
-        [&](const WordHits& found) { *answer.mutable_words() = word_result(bible, found, hit_limit(request.limit())); });
+        *query,
+        [&](const References& found) { add_all(answer.mutable_reference()->mutable_references(), found); },
+        [&](const WordHits& found) {
+          *answer.mutable_words() = word_result(bible, found, hit_limit(request.limit()));
+        });
   });
   return answer;
 }
@@ -180,8 +186,9 @@ std::string passage_list_title(const BibleSet& shelf, std::string_view translati
                                std::string_view range_key) {
   const Bible* bible = shelf.get(translation);
   const books::Book* english = books::find(book);
-  const std::string name = unless_unreadable(bible, [&](const Bible& file) { return file.book_name(book); })
-                               .value_or(std::string(english ? english->name : ""));
+  const std::string name = unless_unreadable(bible, [&](const Bible& file) {
+                             return file.book_name(book);
+                           }).value_or(std::string(english ? english->name : ""));
   const auto ranges = passage::parse_range_key(range_key).value_or(std::vector<VerseRange>{});
   return passage::title(name, ranges, chapter_lengths(bible, book));
 }

@@ -4,6 +4,8 @@
 
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/saturating.h"
+#include "core/qlm-base/text.h"
+#include "core/qlm-ffi/dispatch/library/media_users.h"
 #include "core/qlm-ffi/dispatch/library/playlist_references.h"
 #include "core/qlm-ffi/dispatch/library/routes.h"
 #include "core/qlm-ffi/dispatch/library/trash_places.h"
@@ -25,7 +27,8 @@ std::uint64_t id_of(const TrashKey& target) {
 // Nothing for a media item.
 std::optional<DocumentKey> document_of(const TrashKey& target) {
   return qlm_base::match(
-      target, [](MediaId) { return std::optional<DocumentKey>(); }, [](auto id) { return std::optional(key_of(id)); });
+      target, [](MediaId) { return std::optional<DocumentKey>(); },
+      [](auto id) { return std::optional(key_of(id)); });
 }
 
 TrashKey target_of(const auto& request, std::string_view request_name) {
@@ -50,7 +53,9 @@ bool is_on_air(LiveDispatcher& core, const TrashKey& target) {
 }
 
 CommandError trash_on_air(std::span<const PlaylistId> holders) {
-  return CommandError::busy("It's on screen now.").with_code("trash.on_air").with_references(playlist_ids(holders));
+  return CommandError::busy("It's on screen now.")
+      .with_code("trash.on_air")
+      .with_references(playlist_ids(holders));
 }
 
 CommandError not_in_library(const TrashKey& target) {
@@ -67,8 +72,8 @@ CommandError already_held(const TrashKey& target) {
   const auto document = document_of(target);
   const std::string what = document ? fmt::format("{} {}", info_of(document->kind).name, document->id)
                                     : fmt::format("media {} or its file", id_of(target));
-  return CommandError::invalid_arg(
-      fmt::format("RestoreDocument: the library already holds {}; the trashed one is left in the trash", what));
+  return CommandError::invalid_arg(fmt::format(
+      "RestoreDocument: the library already holds {}; the trashed one is left in the trash", what));
 }
 
 // One move into or out of the trash, and what it has done so far.
@@ -80,8 +85,10 @@ class TrashMove {
     const bool on_air = is_on_air(core_, target_);
     const auto open = core_.open_docs();
     const auto db = core_.db();
-    const auto holders = playlists::referencing(library_, *db, open->unsaved(), target_);
+    const Unsaved unsaved = open->unsaved();
+    const auto holders = playlists::referencing(library_, *db, unsaved, target_);
     if (on_air) throw trash_on_air(holders);
+    refuse_if_used(*db, unsaved);
     if (!holders.empty() && !remove_from_playlists) {
       throw CommandError::busy(fmt::format("In {} — remove it there first", playlist_names(*db, holders)))
           .with_references(playlist_ids(holders));
@@ -137,6 +144,15 @@ class TrashMove {
 
   Removals take_remembered() { return core_.trash_removals().take(target_).removals; }
 
+  // No flag lifts this: the item would leave a hole in a slide or a theme.
+  void refuse_if_used(Db& db, const Unsaved& unsaved) const {
+    const auto* media = std::get_if<MediaId>(&target_);
+    const auto users = media ? media_users(library_, db, unsaved, *media) : std::vector<std::string>();
+    if (users.empty()) return;
+    throw CommandError::busy(fmt::format("Used in {} — take it out there first", qlm_base::join(users, ", ")))
+        .with_code("trash.in_use");
+  }
+
   bool can_be_finished(Db& db) const {
     return core_.trash_removals().was_interrupted(target_) && library_holds(library_, db, target_);
   }
@@ -150,24 +166,28 @@ class TrashMove {
   }
 
   // Edits on top of any unsaved edits, which it saves first. False when the playlist is gone.
-  bool edit_playlist_file(OpenDocuments& open, Db& db, PlaylistId id, const std::function<void(WireItems&)>& edit) {
+  bool edit_playlist_file(OpenDocuments& open, Db& db, PlaylistId id,
+                          const std::function<void(WireItems&)>& edit) {
     save_unsaved(library_, db, open, key_of(id));
     const auto stored = find_stored<pb::PlaylistDocument>(library_, db, id);
     if (!stored) return false;
     pb::Playlist playlist = upgraded(payload_of(*stored, id));
     edit(*playlist.mutable_items());
-    Playlists::upsert(library_.root(), db, stamped<pb::PlaylistDocument>(std::move(playlist), stored->unknown));
+    Playlists::upsert(library_.root(), db,
+                      stamped<pb::PlaylistDocument>(std::move(playlist), stored->unknown));
     discard_copy(core_, open, key_of(id));
     rewritten_.push_back(id);
     return true;
   }
 
   void conclude(bool interrupted) {
-    if (moved_ || !pending_.empty()) core_.trash_removals().remember(target_, {std::move(pending_), interrupted});
+    if (moved_ || !pending_.empty())
+      core_.trash_removals().remember(target_, {std::move(pending_), interrupted});
     if (moved_) {
       const auto document = document_of(target_);
       const std::array ids{id_of(target_)};
-      core_.store_events()->library_changed(document ? info_of(document->kind).library_kind : LibraryKind::Media, ids);
+      core_.store_events()->library_changed(
+          document ? info_of(document->kind).library_kind : LibraryKind::Media, ids);
     }
     announce_playlists_written(core_, rewritten_);
   }
@@ -186,14 +206,18 @@ pb::TrashDocumentResponse trash_document(LiveDispatcher& core, const pb::TrashDo
       .run<pb::TrashDocumentResponse>(&TrashMove::into_trash, request.remove_from_playlists());
 }
 
-pb::RestoreDocumentResponse restore_document(LiveDispatcher& core, const pb::RestoreDocumentRequest& request) {
+pb::RestoreDocumentResponse restore_document(LiveDispatcher& core,
+                                             const pb::RestoreDocumentRequest& request) {
   return TrashMove(core, target_of(request, "RestoreDocument"))
       .run<pb::RestoreDocumentResponse>(&TrashMove::out_of_trash, request.undo_trash());
 }
 
-pb::ListTrashResponse list_trash(LiveDispatcher& core, const pb::ListTrashRequest&) { return trash_contents(core); }
+pb::ListTrashResponse list_trash(LiveDispatcher& core, const pb::ListTrashRequest&) {
+  return trash_contents(core);
+}
 
-pb::DeletePermanentlyResponse delete_permanently(LiveDispatcher& core, const pb::DeletePermanentlyRequest& request) {
+pb::DeletePermanentlyResponse delete_permanently(LiveDispatcher& core,
+                                                 const pb::DeletePermanentlyRequest& request) {
   const TrashKey target = target_of(request, "DeletePermanently");
   if (!delete_from_trash(core.library(), target)) throw not_in_trash(target);
   core.trash_removals().take(target);
