@@ -13,7 +13,12 @@ namespace qlm_live {
 
 // A stalled live thread can neither hang its callers nor grow its queue without end.
 inline constexpr std::size_t command_queue_capacity = 256;
-inline constexpr std::chrono::milliseconds reply_patience{50};
+inline constexpr std::chrono::milliseconds default_reply_patience{50};
+
+// How long every caller in this process waits for a reply. Only tests change it: on a loaded
+// machine any command can be late.
+void set_reply_patience(std::chrono::milliseconds patience);
+[[nodiscard]] std::chrono::milliseconds reply_patience();
 
 struct Mailbox;
 
@@ -23,7 +28,8 @@ class LiveSender {
 
   // Posts the command and waits for its outcome. One that is late still runs: the caller gets
   // `timed_out`, and the outcome follows as `CommandAbandoned`.
-  [[nodiscard]] Outcome call(LiveCommand command, std::chrono::milliseconds patience = reply_patience) const;
+  [[nodiscard]] Outcome call(LiveCommand command,
+                             std::chrono::milliseconds patience = reply_patience()) const;
 
   // Posts the command and never waits. Its outcome is dropped.
   std::expected<void, LiveError> send(LiveCommand command) const;

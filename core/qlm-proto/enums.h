@@ -11,6 +11,7 @@
 #include "core/qlm-domain/media.h"
 #include "core/qlm-domain/playlist/resolved.h"
 #include "core/qlm-domain/song/song.h"
+#include "core/qlm-domain/stage/clock.h"
 #include "core/qlm-domain/stage/output.h"
 #include "core/qlm-domain/theme/theme.h"
 #include "core/qlm-proto/conversion_error.h"
@@ -344,6 +345,28 @@ struct WireEnum<qlm_domain::LayerKind> {
       std::pair{Prop, pb::LAYER_KIND_PROP},
       std::pair{Mask, pb::LAYER_KIND_MASK},
       std::pair{Announcement, pb::LAYER_KIND_ANNOUNCEMENT},
+  };
+};
+
+template <>
+struct WireEnum<qlm_domain::CountdownAtZero> {
+  using enum qlm_domain::CountdownAtZero;
+  static constexpr std::string_view name = "CountdownAtZero";
+  static constexpr std::array pairs{
+      std::pair{Hold, pb::COUNTDOWN_AT_ZERO_HOLD},
+      std::pair{CountOver, pb::COUNTDOWN_AT_ZERO_COUNT_OVER},
+      std::pair{Hide, pb::COUNTDOWN_AT_ZERO_HIDE},
+  };
+};
+
+template <>
+struct WireEnum<qlm_domain::CountdownFormat> {
+  using enum qlm_domain::CountdownFormat;
+  static constexpr std::string_view name = "CountdownFormat";
+  static constexpr std::array pairs{
+      std::pair{MinutesSeconds, pb::COUNTDOWN_FORMAT_MINUTES_SECONDS},
+      std::pair{HoursMinutesSeconds, pb::COUNTDOWN_FORMAT_HOURS_MINUTES_SECONDS},
+      std::pair{Minutes, pb::COUNTDOWN_FORMAT_MINUTES},
   };
 };
 

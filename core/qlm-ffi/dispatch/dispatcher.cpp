@@ -7,14 +7,15 @@
 #include "core/qlm-base/utf8.h"
 #include "core/qlm-ffi/dispatch/documents.h"
 #include "core/qlm-ffi/dispatch/library/trash_removals.h"
+#include "core/qlm-ffi/dispatch/live/handover.h"
+#include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/events/store_events.h"
+#include "core/qlm-frame/frame_registry.h"
 #include "core/qlm-search/bible.h"
 #include "core/qlm-store/library/library.h"
 #include "core/qlm-store/open/autosave.h"
-#include "core/qlm-ffi/dispatch/live/services.h"
-#include "core/qlm-frame/frame_registry.h"
 #include "core/qlm-store/settings/settings_store.h"
 #include "core/qlm-text/fonts/font_db.h"
 #include "core/qlm-text/fonts/font_files.h"
@@ -85,7 +86,10 @@ struct LiveDispatcher::State {
   void file_changed(LibraryKind, std::span<const std::uint64_t>) {}
 
   // What follows a change that did not come through an open copy.
-  void replaced(LibraryKind kind, std::span<const std::uint64_t> ids) { file_changed(kind, ids); }
+  void replaced(LibraryKind kind, std::span<const std::uint64_t> ids) {
+    file_changed(kind, ids);
+    if (kind == LibraryKind::Theme) live->stage_themes.note_edits(ids);
+  }
 
   const Library library;
   const qlm_base::LogSink log;
@@ -112,6 +116,7 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
   State& state = *state_;
   const Settings settings = SettingsStore(*db()).read().settings;
   state.live.emplace(*this, settings);
+  push_stage_themes_of(*this, settings.outputs);
 
   const auto autosave_events = std::make_shared<LibraryEvents>(
       state.events, LibraryEvents::Hooks{.after = std::bind_front(&State::file_changed, &state)});

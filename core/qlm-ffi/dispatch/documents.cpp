@@ -1,10 +1,10 @@
 #include "core/qlm-ffi/dispatch/documents.h"
 
+#include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-ffi/events/document_wire.h"
 #include "core/qlm-ffi/events/event_publisher.h"
 #include "core/qlm-store/open/autosave.h"
-#include "core/qlm-ffi/dispatch/live/resolutions.h"
 
 namespace qlm_ffi {
 namespace {
@@ -72,6 +72,7 @@ EditOutcome edit_document_checked(LiveDispatcher& core, DocumentKey key, const E
 void announce_mutation(LiveDispatcher& core, DocumentKey key, const DocumentStatus& before,
                        const DocumentStatus& after) {
   core.autosaver().nudge();
+  if (key.kind == DocKind::Theme) core.live().stage_themes.note_edits({&key.id, 1});
   pb::Event event;
   name_document(*event.mutable_document_changed(), key.kind, key.id);
   event.mutable_document_changed()->set_revision(after.revision);
@@ -92,7 +93,8 @@ void forget_clean_in(LiveDispatcher& core, OpenDocuments& open, DocumentKey key)
 }
 
 void forget_clean(LiveDispatcher& core, LibraryKind kind, std::span<const std::uint64_t> ids) {
-  const auto doc_kind = std::ranges::find(all_doc_kinds, kind, [](DocKind each) { return info_of(each).library_kind; });
+  const auto doc_kind =
+      std::ranges::find(all_doc_kinds, kind, [](DocKind each) { return info_of(each).library_kind; });
   if (doc_kind == all_doc_kinds.end()) return;
   const auto open = core.open_docs();
   for (const std::uint64_t id : ids) forget_clean_in(core, *open, {*doc_kind, id});

@@ -10,6 +10,8 @@
 #include "core/qlm-base/utf8.h"
 #include "core/qlm-domain/theme/resolved_theme.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
+#include "core/qlm-ffi/dispatch/live/live_call.h"
+#include "core/qlm-ffi/dispatch/live/logo.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/errors.h"
@@ -52,6 +54,12 @@ void set_output_transitions(pb::GetSettingsResponse& answer, const OutputTransit
   *answer.mutable_next_item_transition() = to_wire(saved.next_item.value_or(built_in.next_item_transition));
 }
 
+void set_logo(pb::GetSettingsResponse& answer, const Logos& logos, qlm_domain::LogoId configured) {
+  const std::optional<LogoItem> drawn = logos.drawn_logo(configured);
+  if (drawn) *answer.mutable_logo() = logo_to_proto(logos, *drawn);
+  answer.set_configured_logo_missing(configured && (!drawn || drawn->id != configured));
+}
+
 pb::GetSettingsResponse get_settings(LiveDispatcher& core, const pb::GetSettingsRequest&) {
   const auto db = core.db();
   const SettingsStore store(*db);
@@ -63,6 +71,7 @@ pb::GetSettingsResponse get_settings(LiveDispatcher& core, const pb::GetSettings
     answer.mutable_settings_unreadable()->set_error(qlm_base::clean_utf8(*stored.unreadable));
   set_clear_transitions(answer, stored.settings.clear_transitions);
   set_output_transitions(answer, stored.settings.output_transitions);
+  set_logo(answer, Logos(core.library(), *db), stored.settings.logo);
   return answer;
 }
 
@@ -93,9 +102,8 @@ pb::ResetUnreadableSettingsResponse reset_unreadable_settings(LiveDispatcher& co
   pb::ResetUnreadableSettingsResponse answer;
   answer.set_reset(SettingsStore(*core.db()).reset_unreadable());
   if (answer.reset()) {
-    const auto loaded =
-        core.live().engine.sender().call(qlm_live::command::LoadClearTransitions{clear_transitions_of({})});
-    if (!loaded) throw QlmError(loaded.error().kind(), loaded.error().what());
+    load_logo(core, {});
+    applied(core, qlm_live::command::LoadClearTransitions{clear_transitions_of({})});
   }
   return answer;
 }

@@ -42,12 +42,21 @@ DocumentKey document_key(const pb::DocumentRef* reference, std::string_view requ
   throw refusal("carries a document that names no kind");
 }
 
+CommandError slide_past_the_end(qlm_store::DocumentKey document, std::uint32_t item, std::uint32_t slide,
+                                std::size_t slide_count) {
+  const std::string within =
+      document.kind == qlm_store::DocKind::Playlist ? fmt::format("item {} of ", item) : "";
+  return CommandError::not_found(fmt::format("slide {} of {}{} {}, which has {} slides", slide, within,
+                                             info_of(document.kind).noun, document.id, slide_count));
+}
+
 void read_only_if_built_in(DocumentKey key) {
   if (key.kind != DocKind::Theme) return;
   if (const auto* theme = qlm_domain::Theme::builtin_with_id(qlm_domain::ThemeId{key.id})) {
-    throw CommandError::invalid_arg(fmt::format(
-        "theme {} is the built-in \"{}\", which is read-only; duplicate it to make a theme that can be edited",
-        theme->id, theme->name));
+    throw CommandError::invalid_arg(
+        fmt::format("theme {} is the built-in \"{}\", which is read-only; duplicate it to make a theme that "
+                    "can be edited",
+                    theme->id, theme->name));
   }
 }
 

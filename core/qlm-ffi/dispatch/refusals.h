@@ -41,7 +41,8 @@ template <typename Id>
 
 // The document that `reference` names, which is null when the request has none. An id of 0 passes.
 // `request_name`, such as "ApplyEdit", leads each refusal.
-[[nodiscard]] qlm_store::DocumentKey document_key(const pb::DocumentRef* reference, std::string_view request_name);
+[[nodiscard]] qlm_store::DocumentKey document_key(const pb::DocumentRef* reference,
+                                                  std::string_view request_name);
 
 // The same for a request's `document` field.
 template <typename Request>
@@ -49,6 +50,10 @@ template <typename Request>
 [[nodiscard]] qlm_store::DocumentKey document_key(const Request& request, std::string_view request_name) {
   return document_key(request.has_document() ? &request.document() : nullptr, request_name);
 }
+
+// `item` is only named for a playlist.
+[[nodiscard]] CommandError slide_past_the_end(qlm_store::DocumentKey document, std::uint32_t item,
+                                              std::uint32_t slide, std::size_t slide_count);
 
 // Refuses a change to one of the two built-in themes; any other document passes.
 void read_only_if_built_in(qlm_store::DocumentKey key);

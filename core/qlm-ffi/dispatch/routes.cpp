@@ -1,7 +1,8 @@
-#include "core/qlm-ffi/dispatch/engine_requests.h"
 #include "core/qlm-ffi/dispatch/library/routes.h"
+
+#include "core/qlm-ffi/dispatch/engine_requests.h"
+#include "core/qlm-ffi/dispatch/live/routes.h"
 #include "core/qlm-ffi/dispatch/router.h"
-#include "core/qlm-ffi/dispatch/live/resolutions.h"
 
 namespace qlm_ffi {
 namespace {
@@ -9,13 +10,13 @@ namespace {
 // Declared so that the schema is stable, and not planned for this release.
 void add_deferred_routes(Router& router) {
   using Request = pb::Request;
-  for (const auto kind : {Request::kRotateAngle, Request::kRethemePlaylist, Request::kListTemplates,
-                          Request::kNewFromTemplate, Request::kSaveAsTemplate, Request::kFindRelinkCandidates,
-                          Request::kRelinkFromFolder}) {
+  for (const auto kind :
+       {Request::kRotateAngle, Request::kRethemePlaylist, Request::kListTemplates, Request::kNewFromTemplate,
+        Request::kSaveAsTemplate, Request::kFindRelinkCandidates, Request::kRelinkFromFolder}) {
     router.defer(kind, "the editor and library land it in Phase 4");
   }
-  for (const auto kind :
-       {Request::kStartImport, Request::kCancelJob, Request::kGetImportReport, Request::kDetectImportSources}) {
+  for (const auto kind : {Request::kStartImport, Request::kCancelJob, Request::kGetImportReport,
+                          Request::kDetectImportSources}) {
     router.defer(kind, "the importers land it in Phase 5");
   }
 }
@@ -24,7 +25,7 @@ Router make_routes() {
   Router router;
   add_engine_routes(router);
   add_library_routes(router);
-  add_resolution_routes(router);
+  add_live_routes(router);
   add_deferred_routes(router);
   return router;
 }

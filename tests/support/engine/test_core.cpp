@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "core/qlm-live/live_sender.h"
+#include "tests/support/wait_for.h"
+
 namespace qlm_test {
 namespace {
 
@@ -19,6 +22,7 @@ TestCore::TestCore(Start start) {
 TestCore::~TestCore() { close(); }
 
 void TestCore::open() {
+  qlm_live::set_reply_patience(patience);
   core_ = qlm_core_create_in(root().c_str(), install_base().c_str(), QLM_ABI_VERSION);
   if (core_ == nullptr) throw std::runtime_error(qlm_last_error());
   events_ = std::make_unique<EventLog>(core_);

@@ -182,15 +182,17 @@ ChapterLength chapter_lengths(const Bible* bible, std::uint8_t book) {
   };
 }
 
+std::string book_name(const BibleSet& shelf, std::string_view translation, std::uint8_t book) {
+  const books::Book* english = books::find(book);
+  return unless_unreadable(shelf.get(translation), [&](const Bible& file) { return file.book_name(book); })
+      .value_or(std::string(english ? english->name : ""));
+}
+
 std::string passage_list_title(const BibleSet& shelf, std::string_view translation, std::uint8_t book,
                                std::string_view range_key) {
-  const Bible* bible = shelf.get(translation);
-  const books::Book* english = books::find(book);
-  const std::string name = unless_unreadable(bible, [&](const Bible& file) {
-                             return file.book_name(book);
-                           }).value_or(std::string(english ? english->name : ""));
   const auto ranges = passage::parse_range_key(range_key).value_or(std::vector<VerseRange>{});
-  return passage::title(name, ranges, chapter_lengths(bible, book));
+  return passage::title(book_name(shelf, translation, book), ranges,
+                        chapter_lengths(shelf.get(translation), book));
 }
 
 void bible_failure(const BibleError& error) {

@@ -19,7 +19,11 @@ class LiveDispatcher;
 // The lengths of one book's chapters, for as long as the shelf is locked. A null Bible knows none.
 [[nodiscard]] qlm_domain::ChapterLength chapter_lengths(const qlm_search::Bible* bible, std::uint8_t book);
 
-// "Psalm 46:1–3, 10". Without its translation, the book is named in English.
+// As the translation calls it, or in English without the translation.
+[[nodiscard]] std::string book_name(const qlm_search::BibleSet& shelf, std::string_view translation,
+                                    std::uint8_t book);
+
+// "Psalm 46:1–3, 10".
 [[nodiscard]] std::string passage_list_title(const qlm_search::BibleSet& shelf, std::string_view translation,
                                              std::uint8_t book, std::string_view range_key);
 

@@ -1,14 +1,15 @@
 #include "core/qlm-ffi/dispatch/library/themes.h"
 
 #include "core/qlm-ffi/dispatch/library/routes.h"
+#include "core/qlm-ffi/dispatch/library/show_style.h"
 #include "core/qlm-ffi/dispatch/library/theme_users.h"
 #include "core/qlm-ffi/dispatch/library/writers.h"
+#include "core/qlm-ffi/dispatch/live/live_call.h"
+#include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-ffi/dispatch/resolver.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-proto/enums.h"
 #include "core/qlm-store/settings/settings_store.h"
-#include "core/qlm-ffi/dispatch/live/services.h"
-#include "core/qlm-ffi/dispatch/resolver.h"
-#include "core/qlm-ffi/dispatch/library/show_style.h"
 
 namespace qlm_ffi {
 namespace {
@@ -17,9 +18,7 @@ using namespace qlm_domain;
 using qlm_store::Db;
 
 std::vector<Output> configured_outputs(LiveDispatcher& core) {
-  auto listed = core.live().engine.sender().call(qlm_live::command::ListOutputs{});
-  if (!listed) throw QlmError(listed.error().kind(), listed.error().what());
-  return std::get<qlm_live::reply::Outputs>(std::move(*listed)).outputs;
+  return ask_live<qlm_live::reply::Outputs>(core, qlm_live::command::ListOutputs{}).outputs;
 }
 
 pb::ListThemesResponse::ThemeSummary& add_summary(pb::ListThemesResponse& answer, ThemeId id,
@@ -125,9 +124,9 @@ pb::ResolveThemeResponse resolve_theme(LiveDispatcher& core, const pb::ResolveTh
 
 void refuse_as_default(const qlm_store::Library& library, Db& db, ThemeId id) {
   if (const Theme* built_in = Theme::builtin_with_id(id)) {
-    throw CommandError::invalid_arg(
-        fmt::format("theme {} is the built-in \"{}\", which every kind already starts from; send 0 for no default",
-                    id, built_in->name));
+    throw CommandError::invalid_arg(fmt::format(
+        "theme {} is the built-in \"{}\", which every kind already starts from; send 0 for no default", id,
+        built_in->name));
   }
   if (qlm_store::Themes::get(library.root(), db, id).payload().kind() == pb::THEME_KIND_STAGE) {
     throw CommandError::invalid_arg(
@@ -146,7 +145,8 @@ ThemeId exchange_default(LiveDispatcher& core, const ItemTypeSlot& slot, ThemeId
   return previous;
 }
 
-pb::SetItemTypeThemeResponse set_item_type_theme(LiveDispatcher& core, const pb::SetItemTypeThemeRequest& request) {
+pb::SetItemTypeThemeResponse set_item_type_theme(LiveDispatcher& core,
+                                                 const pb::SetItemTypeThemeRequest& request) {
   const auto slot = std::ranges::find(item_type_slots, request.item_kind(), &ItemTypeSlot::kind);
   if (slot == item_type_slots.end()) {
     throw CommandError::invalid_arg(

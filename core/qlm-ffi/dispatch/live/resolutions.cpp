@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/qlm-ffi/dispatch/library/playlist_references.h"
+#include "core/qlm-ffi/dispatch/live/handover.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/refusals.h"
 #include "core/qlm-ffi/dispatch/resolver.h"
@@ -93,25 +94,34 @@ void republish(LiveDispatcher& core, const LibraryView& view, PlaylistId playlis
     resolve_and_publish(core, view, playlist);
   } catch (const qlm_base::Error& error) {
     core.live().resolutions.forget(playlist);
-    core.log().warn("playlist",
-                    fmt::format("playlist {} was saved but did not resolve, so no PlaylistResolved was published: {}",
-                                playlist, error.what()));
+    core.log().warn(
+        "playlist",
+        fmt::format("playlist {} was saved but did not resolve, so no PlaylistResolved was published: {}",
+                    playlist, error.what()));
   }
 }
 
-void republish_written(LiveDispatcher& core, PlaylistId playlist) { republish(core, LibraryView(core), playlist); }
+void republish_written(LiveDispatcher& core, PlaylistId playlist) {
+  republish(core, LibraryView(core), playlist);
+  follow_live(core, playlist);
+}
 
 void republish_naming(LiveDispatcher& core, DocumentKey document) {
   republish_each(core, core.live().resolutions.naming(document));
+  follow_live_naming(core, document);
 }
 
 void announce_playlists_written(LiveDispatcher& core, std::span<const PlaylistId> playlists) {
   if (playlists.empty()) return;
   core.store_events()->library_changed(qlm_store::LibraryKind::Playlist, playlist_ids(playlists));
   republish_each(core, playlists);
+  for (const PlaylistId playlist : playlists) follow_live(core, playlist);
 }
 
-void resolve_again_everywhere(LiveDispatcher& core) { republish_each(core, core.live().resolutions.published()); }
+void resolve_again_everywhere(LiveDispatcher& core) {
+  republish_each(core, core.live().resolutions.published());
+  follow_live_everywhere(core);
+}
 
 void add_resolution_routes(Router& router) { router.add(get_resolved_playlist); }
 

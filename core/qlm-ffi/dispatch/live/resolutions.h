@@ -43,7 +43,7 @@ class Resolutions {
 // Resolves and publishes one playlist. A failure is only logged: the write that led here stands.
 void republish(LiveDispatcher& core, const LibraryView& view, qlm_domain::PlaylistId playlist);
 
-// The rest are called with no lock held.
+// The rest also bring what is on air up to date, and are called with no lock held.
 
 // After a playlist was written whole.
 void republish_written(LiveDispatcher& core, qlm_domain::PlaylistId playlist);

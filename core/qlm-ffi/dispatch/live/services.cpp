@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "core/qlm-ffi/adapters/event_tap.h"
+#include "core/qlm-ffi/adapters/saved_timers.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
+#include "core/qlm-ffi/dispatch/live/logo.h"
 #include "core/qlm-ffi/events/live_events.h"
 #include "core/qlm-frame/frame_registry.h"
 
@@ -13,24 +16,30 @@ using namespace qlm_live;
 
 constexpr Transition built_in_clear{.kind = TransitionKind::Dissolve, .duration_ns = 500 * millisecond_ns};
 
-SavedTopology saved_topology(const qlm_store::Settings& settings) {
-  SavedTopology saved{settings.outputs, settings.slots_ever_used, settings.first_run_completed};
-  for (const Output& output : saved.outputs) {
-    if (output.slot < output_slot_budget) saved.slots_ever_used |= std::uint64_t{1} << output.slot;
-  }
-  return saved;
+// Everything that listens to the live engine, ending in the event bus.
+std::shared_ptr<EventSink> event_chain(LiveDispatcher& core, LiveServices& live) {
+  auto topology = std::make_shared<EventTap<OutputTopologyChanged>>(
+      std::make_shared<LiveEvents>(core.events()), [&live](const OutputTopologyChanged& event) {
+        live.topology_saver.topology_changed(event.saved);
+        live.stage_themes.set_outputs(event.saved.outputs);
+      });
+  return std::make_shared<EventTap<LiveStateChanged>>(std::move(topology),
+                                                      std::bind_front(&RecentScripture::watch, &live.recent));
 }
 
-LiveDeps live_deps(LiveDispatcher& core, const qlm_store::Settings& settings, std::shared_ptr<EventSink> events) {
+LiveDeps live_deps(LiveDispatcher& core, const qlm_store::Settings& settings, const LiveServices& live) {
   const auto& frames = core.frames();
   LiveDeps deps{
-      .events = std::move(events),
+      .events = live.on_air,
       .fonts = core.fonts(),
-      .outputs = OutputRegistry::restored(saved_topology(settings)),
+      .outputs = OutputRegistry::restored(
+          {settings.outputs, settings.slots_ever_used, settings.first_run_completed}),
+      .timers = restored_timers(settings.timers, ClockPair::now()),
       .ids = std::make_unique<qlm_base::RandomIdGen>(qlm_base::RandomIdGen::from_os_entropy()),
       .pages = frames->resources(),
       .health = frames,
       .media = frames->resources(),
+      .timer_sink = live.timer_saver,
       .log = core.log(),
   };
   frames->attach_clock(deps.clock);
@@ -51,11 +60,18 @@ std::optional<std::string> LivePlaylists::why_held(PlaylistId playlist) const {
 }
 
 LiveServices::LiveServices(LiveDispatcher& core, const qlm_store::Settings& settings)
-    : on_air(std::make_shared<OnAirWatch>(std::make_shared<LiveEvents>(core.events()))),
-      engine(live_deps(core, settings, on_air)) {
+    : fonts(core.fonts()),
+      stage_themes(core.events()),
+      recent(core),
+      topology_saver(core),
+      timer_saver(std::make_shared<TimerSaver>(core)),
+      on_air(std::make_shared<OnAirWatch>(event_chain(core, *this))),
+      engine(live_deps(core, settings, *this)) {
+  stage_themes.set_outputs(settings.outputs);
   core.frames()->attach_snapshot(engine.snapshot());
-  // The queue is empty and the engine has just started, so neither can be refused.
+  // The queue is empty and the engine has just started, so none of these can be refused.
   const LiveSender sender = engine.sender();
+  sender.send(command::LoadLogo{open_logos(core)});
   sender.send(command::Logo{true});
   sender.send(command::LoadClearTransitions{clear_transitions_of(settings.clear_transitions)});
 }
