@@ -6,6 +6,7 @@
 #include "core/qlm-base/log.h"
 #include "core/qlm-base/utf8.h"
 #include "core/qlm-ffi/dispatch/documents.h"
+#include "core/qlm-ffi/dispatch/editing/remembered_boxes.h"
 #include "core/qlm-ffi/dispatch/library/trash_removals.h"
 #include "core/qlm-ffi/dispatch/live/handover.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
@@ -100,6 +101,7 @@ struct LiveDispatcher::State {
   Guarded<qlm_base::RandomIdGen> ids{qlm_base::RandomIdGen::from_os_entropy()};
   std::atomic<bool> superseded = false;
   TrashRemovals trash_removals;
+  RememberedBoxes remembered_boxes;
   const std::shared_ptr<qlm_text::FontDb> fonts = library_fonts(library);
   const std::shared_ptr<qlm_frame::FrameRegistry> frames = std::make_shared<qlm_frame::FrameRegistry>();
 
@@ -179,6 +181,8 @@ const std::shared_ptr<qlm_text::FontDb>& LiveDispatcher::fonts() const { return 
 const std::shared_ptr<qlm_frame::FrameRegistry>& LiveDispatcher::frames() const { return state_->frames; }
 
 LiveServices& LiveDispatcher::live() { return *state_->live; }
+
+RememberedBoxes& LiveDispatcher::remembered_boxes() { return state_->remembered_boxes; }
 
 TrashRemovals& LiveDispatcher::trash_removals() { return state_->trash_removals; }
 

@@ -40,6 +40,7 @@ class FontDb;
 namespace qlm_ffi {
 
 class EventPublisher;
+class RememberedBoxes;
 class TrashRemovals;
 struct LiveServices;
 
@@ -83,6 +84,7 @@ class LiveDispatcher {
 
   [[nodiscard]] LiveServices& live();
   [[nodiscard]] TrashRemovals& trash_removals();
+  [[nodiscard]] RememberedBoxes& remembered_boxes();
 
  private:
   struct State;

@@ -35,12 +35,11 @@ edit::Document load<pb::TransitionDocument>(LiveDispatcher&, std::uint64_t) {
       "a saved transition is written whole with UpsertTransition and is never opened for editing");
 }
 
-EditOutcome apply_to_open_copy(LiveDispatcher& core, DocumentKey key, const EditBuilder& build,
-                               const EditCheck& check) {
+EditOutcome change_open_copy(LiveDispatcher& core, DocumentKey key, const DocumentChange& change) {
   const auto open = core.open_docs();
   OpenDocument& document = open_document(core, *open, key);
   const DocumentStatus before = document.status();
-  document.apply(build(document.edited()), open->now_ns(), check);
+  change(document, open->now_ns());
   const bool changed = document.revision() != before.revision;
   if (changed) announce_mutation(core, key, before, document.status());
   return {changed, document.revision()};
@@ -62,11 +61,22 @@ OpenDocument& open_document(LiveDispatcher& core, OpenDocuments& open, DocumentK
   return open.open(key, [&] { return load_document(core, key); });
 }
 
+EditOutcome change_document(LiveDispatcher& core, DocumentKey key, const DocumentChange& change) {
+  const EditOutcome outcome = change_open_copy(core, key, change);
+  if (!outcome.changed) return outcome;
+  if (key.kind == DocKind::Playlist) {
+    republish_written(core, qlm_domain::PlaylistId{key.id});
+  } else {
+    republish_naming(core, key);
+  }
+  return outcome;
+}
+
 EditOutcome edit_document_checked(LiveDispatcher& core, DocumentKey key, const EditBuilder& build,
                                   const EditCheck& check) {
-  const EditOutcome outcome = apply_to_open_copy(core, key, build, check);
-  if (outcome.changed) republish_naming(core, key);
-  return outcome;
+  return change_document(core, key, [&](OpenDocument& document, std::uint64_t now_ns) {
+    document.apply(build(document.edited()), now_ns, check);
+  });
 }
 
 void announce_mutation(LiveDispatcher& core, DocumentKey key, const DocumentStatus& before,

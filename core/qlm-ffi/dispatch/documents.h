@@ -31,6 +31,13 @@ struct EditOutcome {
   std::uint64_t revision = 0;
 };
 
+// Edits, undoes or redoes the open copy, under the open documents' lock.
+using DocumentChange = std::function<void(qlm_store::OpenDocument&, std::uint64_t now_ns)>;
+
+// Makes the change. If that moved the revision, announces it and brings the playlists that hold the
+// document, or the playlist itself, up to date.
+EditOutcome change_document(LiveDispatcher& core, qlm_store::DocumentKey key, const DocumentChange& change);
+
 // Sees the open copy and answers the edit to make, or refuses by throwing.
 using EditBuilder = std::function<qlm_store::Edit(const qlm_store::edit::SharedDocument&)>;
 
@@ -42,8 +49,8 @@ EditOutcome edit_document_checked(LiveDispatcher& core, qlm_store::DocumentKey k
 
 // After an edit, undo or redo: wakes the autosave and publishes what differs between the two states.
 // Call it under the open documents' lock, so that a document's states are heard in order.
-void announce_mutation(LiveDispatcher& core, qlm_store::DocumentKey key, const qlm_store::DocumentStatus& before,
-                       const qlm_store::DocumentStatus& after);
+void announce_mutation(LiveDispatcher& core, qlm_store::DocumentKey key,
+                       const qlm_store::DocumentStatus& before, const qlm_store::DocumentStatus& after);
 
 // Publishes LibraryChanged for one document, and does the upkeep. No lock may be held.
 void announce_written(LiveDispatcher& core, qlm_store::DocumentKey key);

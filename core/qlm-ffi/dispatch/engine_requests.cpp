@@ -18,6 +18,7 @@
 #include "core/qlm-proto/wire.h"
 #include "core/qlm-store/document/codec.h"
 #include "core/qlm-store/library/library.h"
+#include "core/qlm-store/library/root_record.h"
 #include "core/qlm-store/rescan/rescan.h"
 #include "core/qlm-store/settings/settings_store.h"
 
@@ -120,6 +121,14 @@ pb::RescanLibraryResponse rescan_library(LiveDispatcher& core, const pb::RescanL
   return answer;
 }
 
+// "This is the same library, I moved it." The rescan that asked deleted nothing, so another must run.
+pb::AdoptRootResponse adopt_moved_root(LiveDispatcher& core, const pb::AdoptRootRequest&) {
+  adopt_root(core.library(), *core.db());
+  pb::AdoptRootResponse answer;
+  answer.set_job(rescan_library(core, {}).job());
+  return answer;
+}
+
 pb::MintNewIdentityResponse mint_new_identity(LiveDispatcher& core, const pb::MintNewIdentityRequest&) {
   const Library minted = core.library().mint_new_identity();
   core.supersede();
@@ -144,6 +153,7 @@ void add_engine_routes(Router& router) {
   router.add(reset_unreadable_settings);
   router.add(get_cache_dir);
   router.add(rescan_library);
+  router.add(adopt_moved_root);
   router.add(mint_new_identity);
   router.add(write_log);
 }

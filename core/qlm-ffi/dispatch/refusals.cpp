@@ -50,6 +50,12 @@ CommandError slide_past_the_end(qlm_store::DocumentKey document, std::uint32_t i
                                              info_of(document.kind).noun, document.id, slide_count));
 }
 
+CommandError no_arrangement_of(qlm_store::DocumentKey document, std::uint32_t arrangement,
+                               std::string_view request_name, std::string_view because) {
+  return CommandError::not_found(fmt::format("{}: arrangement {} of {} {}, {}", request_name, arrangement,
+                                             info_of(document.kind).noun, document.id, because));
+}
+
 void read_only_if_built_in(DocumentKey key) {
   if (key.kind != DocKind::Theme) return;
   if (const auto* theme = qlm_domain::Theme::builtin_with_id(qlm_domain::ThemeId{key.id})) {

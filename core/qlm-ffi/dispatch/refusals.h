@@ -55,6 +55,11 @@ template <typename Request>
 [[nodiscard]] CommandError slide_past_the_end(qlm_store::DocumentKey document, std::uint32_t item,
                                               std::uint32_t slide, std::size_t slide_count);
 
+// For a request that names an arrangement of something that is not a song.
+[[nodiscard]] CommandError no_arrangement_of(
+    qlm_store::DocumentKey document, std::uint32_t arrangement, std::string_view request_name,
+    std::string_view because = "which is a document kind that has none");
+
 // Refuses a change to one of the two built-in themes; any other document passes.
 void read_only_if_built_in(qlm_store::DocumentKey key);
 

@@ -1,5 +1,6 @@
 #include "core/qlm-ffi/dispatch/library/routes.h"
 
+#include "core/qlm-ffi/dispatch/editing/routes.h"
 #include "core/qlm-ffi/dispatch/engine_requests.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"
 #include "core/qlm-ffi/dispatch/router.h"
@@ -25,6 +26,7 @@ Router make_routes() {
   Router router;
   add_engine_routes(router);
   add_library_routes(router);
+  add_editing_routes(router);
   add_live_routes(router);
   add_deferred_routes(router);
   return router;

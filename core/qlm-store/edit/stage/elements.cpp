@@ -75,9 +75,10 @@ std::string ClockStyle::format() const {
   return seconds ? "%H:%M:%S" : "%H:%M";
 }
 
+bool is_distance(float length) { return std::isfinite(length) && length >= 0; }
+
 bool is_sound_rect(const Rect& rect) {
-  const auto is_size = [](float size) { return std::isfinite(size) && size >= 0; };
-  return std::isfinite(rect.x) && std::isfinite(rect.y) && is_size(rect.w) && is_size(rect.h);
+  return std::isfinite(rect.x) && std::isfinite(rect.y) && is_distance(rect.w) && is_distance(rect.h);
 }
 
 std::int32_t whole_percent(float fraction) {

@@ -47,6 +47,8 @@ struct ClockStyle {
 inline constexpr float least_box_width = 0.05F;
 inline constexpr float least_box_height = 0.03F;
 
+// Finite, and not negative.
+bool is_distance(float length);
 // Finite, and of no negative size.
 bool is_sound_rect(const Rect& rect);
 
