@@ -28,6 +28,8 @@ enum class QlmKey : std::uint8_t {
 // the Super key.
 enum class QlmKeyModifiers : std::uint8_t { none = 0, shift = 1, control = 2, alt = 4, meta = 8 };
 
+using ::operator|;  // Ours would hide Qt's, which makes key combinations.
+
 constexpr QlmKeyModifiers operator|(QlmKeyModifiers left, QlmKeyModifiers right) {
   return QlmKeyModifiers(static_cast<std::uint8_t>(left) | static_cast<std::uint8_t>(right));
 }

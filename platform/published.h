@@ -65,6 +65,10 @@ class Published {
   Published() = default;
   explicit Published(T initial) : value_(std::move(initial)) {}
 
+  Published(const Published&) = delete;
+  // Volatile, which `{}` cannot bind to, so that `value = {}` means an empty value.
+  Published& operator=(const volatile Published&) = delete;
+
   const T& get() const {
     changes_.track();
     return value_;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/qlm-base/clock.h"
+
 namespace qlm {
 namespace {
 
@@ -19,10 +21,7 @@ Seconds bounded(Seconds delay) {
 
 class MainScheduler final : public Scheduler {
  public:
-  std::uint64_t nowNs() const override {
-    return static_cast<std::uint64_t>(
-        nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count());
-  }
+  std::uint64_t nowNs() const override { return qlm_base::now_ns(); }
 
   QDateTime wallNow() const override { return QDateTime::currentDateTime(); }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -14,6 +15,7 @@ namespace qlm {
 // dependency of this one simply by replacing it.
 struct WatchRun {
   std::function<void()> invalidate;
+  bool isResumed = false;  // May already be anywhere among a source's readers.
 };
 
 namespace {
@@ -85,7 +87,9 @@ void flushWatches() {
 
 void Changes::track() const {
   if (!currentRun) return;
-  if (!readers_.empty() && readers_.back().lock() == currentRun) return;
+  const auto isCurrent = [](const auto& reader) { return reader.lock() == currentRun; };
+  if (!readers_.empty() && isCurrent(readers_.back())) return;
+  if (currentRun->isResumed && std::ranges::any_of(readers_, isCurrent)) return;
   if (readers_.size() == readers_.capacity()) {
     std::erase_if(readers_, [](const auto& reader) { return reader.expired(); });
   }
@@ -96,6 +100,20 @@ void Changes::notify() const {
   for (const auto& reader : std::exchange(readers_, {})) {
     if (const auto run = reader.lock()) run->invalidate();
   }
+}
+
+void ReadTracker::run(const std::function<void()>& code) {
+  if (reads_) {
+    reads_->isResumed = true;
+  } else {
+    reads_ = std::make_shared<WatchRun>([this] {
+      reads_.reset();
+      changed_();
+    });
+  }
+  const Untracked restoresOuterRun;
+  currentRun = reads_;
+  code();
 }
 
 Untracked::Untracked() : suspended_(std::exchange(currentRun, nullptr)) {}

@@ -40,6 +40,21 @@ class Changes {
   mutable std::vector<std::weak_ptr<WatchRun>> readers_;
 };
 
+// For code that runs when something else decides, such as painting: remembers what the code read
+// and reports, once and at once, that some of it has changed.
+class ReadTracker {
+ public:
+  explicit ReadTracker(std::function<void()> changed) : changed_(std::move(changed)) {}
+  ReadTracker(const ReadTracker&) = delete;
+  ReadTracker& operator=(const ReadTracker&) = delete;
+
+  void run(const std::function<void()>& code);
+
+ private:
+  std::function<void()> changed_;
+  std::shared_ptr<WatchRun> reads_;
+};
+
 // While one of these lives, reads do not count as dependencies of the running watch.
 class Untracked {
  public:

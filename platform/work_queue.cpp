@@ -1,7 +1,6 @@
 #include "platform/work_queue.h"
 
-#include <pthread.h>
-
+#include "core/qlm-base/thread.h"
 #include "platform/log.h"
 
 namespace qlm {
@@ -52,9 +51,7 @@ void WorkQueue::waitUntilIdle() {
 }
 
 void WorkQueue::serve() {
-  constexpr std::size_t longestThreadName = 15;
-  pthread_setname_np(pthread_self(), name_.substr(0, longestThreadName).c_str());
-
+  qlm_base::name_this_thread(name_);
   std::unique_lock lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] { return isStopping_ || !waiting_.empty(); });

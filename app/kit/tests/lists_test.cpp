@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "app/kit/kit.h"
+#include "tests/support/ui/driver.h"
+
+namespace qlm::ui {
+namespace {
+
+using qlm_test::Target;
+
+struct PaintedList : testing::Test {
+  Published<std::vector<int>> rows, selected;
+  QStringList heard;
+  qlm_test::UiDriver ui;
+
+  void SetUp() override {
+    rows.update([](std::vector<int>& numbers) {
+      numbers.resize(500);
+      std::iota(numbers.begin(), numbers.end(), 0);
+    });
+  }
+
+  List<int> show(ItemLayout layout = {.rowHeight = 30}) {
+    const auto describe = [this](int row) {
+      return ItemInfo{.id = qformat("row-{}", row),
+                      .isSelected = std::ranges::count(selected(), row) > 0,
+                      .isSelectable = row != 3};
+    };
+    const auto paint = [this](ItemPainter& item, int row) {
+      Slices line{item.rect};
+      if (item.isHovered)
+        item.button(line.takeRight(30), {.id = qformat("add-{}", row),
+                                         .press = [this, row] { heard << qformat("add {}", row); }});
+      item.name(line.rest, QString::number(row));
+    };
+    const auto list =
+        rowList<int>(layout, rows, describe, paint).id("list").onSelectMany([this](const auto& chosen) {
+          selected = chosen;
+        });
+    ui.show(list, {400, 300});
+    return list;
+  }
+};
+
+TEST_F(PaintedList, SelectsByPointerAndKeysAndSkipsWhatCannotBe) {
+  show().onActivate([&](int row) { heard << qformat("open {}", row); });
+  ui.click("row-1").click("row-4", Qt::ShiftModifier);
+  EXPECT_EQ(selected(), (std::vector{1, 2, 4}));
+  ui.click("row-1", Qt::ControlModifier).click("add-7");
+  EXPECT_EQ(selected(), (std::vector{2, 4}));
+  ui.click("row-2").press(Qt::Key_Down).press(Qt::Key_Return).doubleClick("row-400");
+  EXPECT_EQ(heard.join(", "), "add 7, open 4, open 400");
+}
+
+TEST_F(PaintedList, KeepsItsPlaceAndItsRenameWhenRowsChangeAbove) {
+  const auto list = show();
+  ui.scroll("list", 20);
+  list->beginRename("row-47", "Old",
+                    [&](const std::optional<QString>& name) { heard << name.value_or("cancelled"); });
+  const auto before = ui.rect("row-47");
+  rows.update([](std::vector<int>& numbers) { numbers.erase(numbers.begin(), numbers.begin() + 10); });
+  EXPECT_EQ(ui.rect("row-47"), before);
+  EXPECT_TRUE(before.contains(ui.rect("rename-field").center()));
+  ui.type("New\n");
+  list->beginRename("row-47", "Old",
+                    [&](const std::optional<QString>& name) { heard << name.value_or("cancelled"); });
+  rows = {};
+  ui.settle();
+  EXPECT_EQ(heard.join(' '), "New cancelled");
+}
+
+TEST_F(PaintedList, DragsTheWholeSelectionIntoAGap) {
+  show()
+      .drags([](const std::vector<int>& dragged) { return std::any(dragged); })
+      .drops([](const DragPayload&, const DropPlace&) { return DropHint::between; },
+             [&](const DragPayload& payload, const DropPlace& place) {
+               heard << qformat("{} rows to {}", payload.as<std::vector<int>>()->size(), place.gap);
+             });
+  ui.click("row-0")
+      .click("row-1", Qt::ShiftModifier)
+      .mouseDown("row-1")
+      .hover(Target("row-5").at(0.5, 0.8))
+      .screenshot("list-drag");
+  ui.mouseUp();
+  EXPECT_EQ(heard.join(""), "2 rows to 6");
+}
+
+TEST_F(PaintedList, OffersAMenuFollowsTheModelsSelectionAndAsksForMore) {
+  show()
+      .itemMenu([&](int row) {
+        return MenuItems{
+            {.title = "Trash", .run = [&, row] { heard << qformat("trash {}", row); }, .id = "trash"}};
+      })
+      .onReachEnd([&] { heard << "more"; });
+  ui.rightClick("row-2").click("trash");
+  EXPECT_EQ(heard.join(""), "trash 2");
+  selected = {499};
+  EXPECT_EQ(ui.rect("row-499").bottom(), 299);
+  EXPECT_EQ(heard.back(), "more");
+}
+
+TEST_F(PaintedList, AGridFillsItsWidthAndArrowsMoveByLines) {
+  show({.rowHeight = 20, .spacing = 10, .minCellWidth = 110, .aspect = 2});
+  EXPECT_EQ(ui.rect("row-4"), QRect(136, 93, 126, 83));
+  ui.click(Target("row-1").at(0.1, 0.5)).press(Qt::Key_Down).press(Qt::Key_Right);
+  EXPECT_EQ(selected(), std::vector{5});
+}
+
+}  // namespace
+}  // namespace qlm::ui

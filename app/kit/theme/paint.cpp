@@ -1,0 +1,147 @@
+#include "app/kit/theme/paint.h"
+
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QStyle>
+
+#include "platform/strings.h"
+
+namespace qlm::ui {
+namespace {
+
+bool shows(const QColor& colour) { return colour.isValid() && colour.alpha() > 0; }
+
+qreal fittingRadius(const QRectF& rect, qreal radius) {
+  return std::max(0.0, std::min({radius, rect.width() / 2, rect.height() / 2}));
+}
+
+QBrush fillOf(const QRectF& rect, const Gradient& gradient) {
+  QLinearGradient brush(rect.topLeft(), rect.bottomLeft());
+  brush.setStops({{0, gradient.top}, {1, gradient.bottom}});
+  return brush;
+}
+
+QPixmap fitted(const QImage& image, QSize pixels, Fit fit, qreal radius) {
+  const auto mode = fit == Fit::stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatioByExpanding;
+  auto scaled = image.scaled(pixels, mode, Qt::SmoothTransformation);
+  scaled.setDevicePixelRatio(1);
+  QPixmap result(pixels);
+  result.fill(Qt::transparent);
+  QPainter painter(&result);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrushOrigin(aligned(result.rect(), scaled.size()).topLeft());
+  painter.fillPath(roundedPath(result.rect(), radius), scaled);
+  return result;
+}
+
+}  // namespace
+
+QColor withAlpha(QColor colour, double alpha) {
+  colour.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+  return colour;
+}
+
+QColor blend(const QColor& from, const QColor& to, double progress) {
+  if (progress >= 1 || from == to) return to;
+  if (!shows(from)) return shows(to) ? withAlpha(to, to.alphaF() * progress) : to;
+  if (!shows(to)) return withAlpha(from, from.alphaF() * (1 - progress));
+  const auto mix = [&](float a, float b) { return std::lerp(a, b, float(std::max(progress, 0.0))); };
+  return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                          mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+QPainterPath roundedPath(const QRectF& rect, qreal radius) {
+  QPainterPath path;
+  const auto corner = fittingRadius(rect, radius);
+  path.addRoundedRect(rect, corner, corner);
+  return path;
+}
+
+void drawSurface(QPainter& painter, const QRectF& rect, const Surface& surface) {
+  if (rect.isEmpty()) return;
+  painter.setRenderHint(QPainter::Antialiasing);
+  const auto fill = [&](const QBrush& brush) {
+    if (surface.radius > 0) {
+      painter.fillPath(roundedPath(rect, surface.radius), brush);
+    } else {
+      painter.fillRect(rect, brush);
+    }
+  };
+  if (surface.gradient) fill(fillOf(rect, *surface.gradient));
+  if (shows(surface.fill)) fill(surface.fill);
+  if (shows(surface.border) && surface.borderWidth > 0) {
+    QPen pen(surface.border, surface.borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (surface.dashed) pen.setDashPattern({4, 3});
+    const auto half = surface.borderWidth / 2;
+    painter.strokePath(roundedPath(rect.adjusted(half, half, -half, -half), surface.radius - half), pen);
+  }
+}
+
+void drawIcon(QPainter& painter, const QRect& rect, const QString& name, const QColor& ink, qreal size) {
+  const auto side = iconSide(size);
+  painter.drawPixmap(aligned(rect, {side, side}).topLeft(),
+                     iconPixmap(name, size, ink, painter.device()->devicePixelRatioF()));
+}
+
+void drawImage(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
+  if (image.isNull() || rect.isEmpty()) return;
+  const auto target =
+      fit == Fit::contain ? aligned(rect, image.size().scaled(rect.size(), Qt::KeepAspectRatio)) : rect;
+  if (target.isEmpty()) return;
+  const auto ratio = painter.device()->devicePixelRatioF();
+  const auto pixels = target.size() * ratio;
+  const auto key =
+      qformat("image:{}:{}x{}:{}:{}", image.cacheKey(), pixels.width(), pixels.height(), int(fit), radius);
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = fitted(image, pixels, fit, radius * ratio);
+    QPixmapCache::insert(key, pixmap);
+  }
+  painter.drawPixmap(target, pixmap);
+}
+
+void drawShadow(QPainter& painter, const QRectF& rect, qreal radius, int blur, const QColor& colour) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (int ring = 0; ring < blur; ++ring) {
+    const auto nearness = 1 - (ring + 0.5) / blur;
+    const auto out = ring + 0.5;
+    const QPen pen(withAlpha(colour, colour.alphaF() * nearness * nearness * nearness), 1);
+    painter.strokePath(roundedPath(rect.adjusted(-out, -out, out, out), radius + out), pen);
+  }
+}
+
+void drawFocusRing(QPainter& painter, const QRectF& rect, qreal radius) {
+  drawSurface(painter, rect, {.border = tokens::accentBlueText, .radius = radius, .borderWidth = 1.5});
+}
+
+QRect Slices::takeLeft(int width, int gap) {
+  const QRect piece(rest.left(), rest.top(), std::clamp(width, 0, std::max(rest.width(), 0)), rest.height());
+  rest.setLeft(rest.left() + piece.width() + gap);
+  return piece;
+}
+
+QRect Slices::takeRight(int width, int gap) {
+  QRect piece(rest.left(), rest.top(), std::clamp(width, 0, std::max(rest.width(), 0)), rest.height());
+  piece.moveRight(rest.right());
+  rest.setRight(piece.left() - 1 - gap);
+  return piece;
+}
+
+QRect Slices::takeTop(int height, int gap) {
+  const QRect piece(rest.left(), rest.top(), rest.width(), std::clamp(height, 0, std::max(rest.height(), 0)));
+  rest.setTop(rest.top() + piece.height() + gap);
+  return piece;
+}
+
+QRect Slices::takeBottom(int height, int gap) {
+  QRect piece(rest.left(), rest.top(), rest.width(), std::clamp(height, 0, std::max(rest.height(), 0)));
+  piece.moveBottom(rest.bottom());
+  rest.setBottom(piece.top() - 1 - gap);
+  return piece;
+}
+
+QRect aligned(const QRect& within, QSize size, Qt::Alignment alignment) {
+  return QStyle::alignedRect(Qt::LeftToRight, alignment, size, within);
+}
+
+}  // namespace qlm::ui

@@ -1,0 +1,93 @@
+// The drawing vocabulary shared by controls, painted rows and canvases. Main thread only.
+#pragma once
+
+#include <QImage>
+#include <QMargins>
+#include <QPainter>
+#include <optional>
+#include <vector>
+
+#include "app/kit/theme/font.h"
+#include "app/kit/theme/icons.h"
+#include "app/kit/theme/tokens.h"
+
+namespace qlm::ui {
+
+// `8` all round, `{10, 6}` at the sides and at top and bottom, or `{left, top, right, bottom}`.
+struct Insets : QMargins {
+  constexpr Insets() = default;
+  constexpr Insets(int all) : QMargins(all, all, all, all) {}
+  constexpr Insets(int sides, int ends) : QMargins(sides, ends, sides, ends) {}
+  constexpr Insets(int left, int top, int right, int bottom) : QMargins(left, top, right, bottom) {}
+};
+
+// A radius that makes any rectangle a capsule and any square a circle.
+inline constexpr qreal capsule = 1e4;
+
+// A rounded rectangle whose border lies inside its edge. An unset colour is not drawn.
+struct Surface {
+  QColor fill;
+  QColor border;
+  qreal radius = 0;
+  qreal borderWidth = 1;
+  bool dashed = false;
+  std::optional<Gradient> gradient;
+};
+
+struct TextStyle {
+  Font font;
+  QColor ink = tokens::textSecondary;
+  Qt::Alignment align = Qt::AlignLeft;  // Centred vertically unless it says otherwise.
+  int lines = 1;                        // The most to wrap onto; 0 for no limit.
+  Qt::TextElideMode elide = Qt::ElideRight;
+  int lineSpacing = 0;
+};
+
+// A stretch of text that differs from the style around it.
+struct TextRun {
+  QString text;
+  QColor ink;
+  std::optional<Weight> weight;
+  QColor highlight;
+  bool italic = false;
+  bool underline = false;
+
+  bool operator==(const TextRun&) const = default;
+};
+using TextRuns = std::vector<TextRun>;
+
+enum class Fit { cover, contain, stretch };
+
+[[nodiscard]] QColor withAlpha(QColor colour, double alpha);
+// An unset colour counts as clear.
+[[nodiscard]] QColor blend(const QColor& from, const QColor& to, double progress);
+[[nodiscard]] QPainterPath roundedPath(const QRectF& rect, qreal radius);
+
+void drawSurface(QPainter& painter, const QRectF& rect, const Surface& surface);
+void drawText(QPainter& painter, const QRect& rect, const QString& text, const TextStyle& style);
+void drawText(QPainter& painter, const QRect& rect, const TextRuns& runs, const TextStyle& style);
+// The room that `drawText` needs, given a width to wrap at.
+[[nodiscard]] QSize textSize(const TextRuns& runs, const TextStyle& style, std::optional<int> width = {});
+// Centred in the rectangle.
+void drawIcon(QPainter& painter, const QRect& rect, const QString& name, const QColor& ink,
+              qreal size = defaultIconSize);
+// The scaled picture is cached, so drawing the same image again is cheap.
+void drawImage(QPainter& painter, const QRect& rect, const QImage& image, Fit fit = Fit::cover,
+               qreal radius = 0);
+// A soft shadow reaching `blur` beyond the rectangle.
+void drawShadow(QPainter& painter, const QRectF& rect, qreal radius, int blur, const QColor& colour);
+void drawFocusRing(QPainter& painter, const QRectF& rect, qreal radius);
+
+// Lays a painted row out by cutting pieces off a rectangle.
+struct Slices {
+  QRect rest;
+
+  QRect takeLeft(int width, int gap = 0);
+  QRect takeRight(int width, int gap = 0);
+  QRect takeTop(int height, int gap = 0);
+  QRect takeBottom(int height, int gap = 0);
+};
+
+[[nodiscard]] QRect aligned(const QRect& within, QSize size, Qt::Alignment alignment = Qt::AlignCenter);
+
+}  // namespace qlm::ui

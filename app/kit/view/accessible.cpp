@@ -1,0 +1,217 @@
+#include "app/kit/view/accessible.h"
+
+#include <QAccessibleWidget>
+
+#include "app/kit/layout/scroll.h"
+#include "app/kit/view/element.h"
+
+namespace qlm::ui {
+namespace {
+
+// Interfaces that stand for no object, made when first asked for and deleted with their parent.
+class PartCache {
+ public:
+  PartCache() = default;
+  PartCache(const PartCache&) = delete;
+  PartCache& operator=(const PartCache&) = delete;
+  ~PartCache() {
+    for (const auto& [index, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  QAccessibleInterface* at(int index, const std::function<QAccessibleInterface*()>& make) {
+    auto found = ids_.find(index);
+    if (found == ids_.end())
+      found = ids_.emplace(index, QAccessible::registerAccessibleInterface(make())).first;
+    return QAccessible::accessibleInterface(found->second);
+  }
+
+ private:
+  std::map<int, QAccessible::Id> ids_;
+};
+
+// A painted part by its position, or a part of that part.
+class PartInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  PartInterface(Element* owner, QAccessibleInterface* parent, int index, std::optional<int> subindex = {})
+      : owner_(owner), parent_(parent), index_(index), subindex_(subindex) {}
+
+  [[nodiscard]] Element* owner() const { return owner_; }
+  [[nodiscard]] int position() const { return subindex_.value_or(index_); }
+
+  [[nodiscard]] PaintedPart part() const {
+    if (!isValid()) return {};
+    if (!subindex_) return owner_->part(index_);
+    const auto parts = owner_->subparts(index_);
+    return *subindex_ < std::ssize(parts) ? parts[*subindex_] : PaintedPart{};
+  }
+
+  bool isValid() const override { return owner_ && index_ < owner_->partCount(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return parent_->window(); }
+  QAccessibleInterface* parent() const override { return parent_; }
+  QAccessible::Role role() const override { return part().role; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  int childCount() const override {
+    return isValid() && !subindex_ ? int(owner_->subparts(index_).size()) : 0;
+  }
+
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_.at(
+        index, [&] { return new PartInterface(owner_, const_cast<PartInterface*>(this), index_, index); });
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const auto* found = dynamic_cast<const PartInterface*>(child);
+    return found && found->parent_ == this ? found->position() : -1;
+  }
+
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int index = 0; index < childCount(); ++index) {
+      if (child(index)->rect().contains(x, y)) return child(index);
+    }
+    return nullptr;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return part().label;
+    if (kind == QAccessible::Value) return part().value;
+    return kind == QAccessible::Description ? part().help : QString();
+  }
+
+  QRect rect() const override {
+    return isValid() ? part().rect.translated(owner_->mapToGlobal(QPoint())) : QRect();
+  }
+
+  QAccessible::State state() const override {
+    const auto shown = part();
+    QAccessible::State state;
+    state.invisible = !isValid() || !owner_->isVisible();
+    state.offscreen = !isValid() || !owner_->rect().intersects(shown.rect);
+    state.disabled = !isValid() || !shown.isEnabled || !owner_->isEnabled();
+    state.selected = shown.isSelected;
+    state.checkable = shown.role == QAccessible::RadioButton;
+    state.checked = state.checkable && shown.isSelected;
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override {
+    return part().press ? QStringList{pressAction(), revealAction} : QStringList{revealAction};
+  }
+
+  void doAction(const QString& action) override {
+    if (!isValid()) return;
+    if (action == revealAction) {
+      owner_->revealPart(index_);
+      revealInScrollers(owner_, part().rect);
+    } else if (const auto press = part().press; press && action == pressAction() && !state().disabled) {
+      press();
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<Element> owner_;
+  QAccessibleInterface* parent_;
+  int index_;
+  std::optional<int> subindex_;
+  mutable PartCache children_;
+};
+
+// The painted parts come first among the children, then the widgets.
+class ElementInterface final : public QAccessibleWidget {
+ public:
+  explicit ElementInterface(Element* element) : QAccessibleWidget(element) {}
+
+  bool isValid() const override { return QAccessibleWidget::isValid() && element(); }
+  QAccessible::Role role() const override { return element() ? element()->role : QAccessible::NoRole; }
+  int childCount() const override { return partCount() + int(childWidgets().size()); }
+
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0) return nullptr;
+    if (index >= partCount())
+      return QAccessible::queryAccessibleInterface(childWidgets().value(index - partCount()));
+    return parts_.at(
+        index, [&] { return new PartInterface(element(), const_cast<ElementInterface*>(this), index); });
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (const auto* part = dynamic_cast<const PartInterface*>(child))
+      return part->parent() == this ? part->position() : -1;
+    const auto index = child ? childWidgets().indexOf(child->object()) : -1;
+    return index < 0 ? -1 : partCount() + int(index);
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (!element()) return {};
+    if (kind == QAccessible::Value) return element()->accessibleValue;
+    const auto given = QAccessibleWidget::text(kind);
+    const bool speaksItsTexts = element()->defaultAction || role() == QAccessible::StaticText;
+    return given.isEmpty() && kind == QAccessible::Name && speaksItsTexts ? element()->spokenText() : given;
+  }
+
+  QAccessible::State state() const override {
+    auto state = QAccessibleWidget::state();
+    if (!element()) return state;
+    state.selected = element()->isSelected();
+    state.checkable = role() == QAccessible::CheckBox || role() == QAccessible::RadioButton;
+    state.checked = state.checkable && state.selected;
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    auto names = QAccessibleWidget::actionNames() << revealAction;
+    if (element() && element()->defaultAction) names.prepend(pressAction());
+    return names;
+  }
+
+  void doAction(const QString& action) override {
+    if (!element()) return;
+    if (action == revealAction) return revealInScrollers(element(), element()->rect());
+    if (action != pressAction()) return QAccessibleWidget::doAction(action);
+    if (const auto press = element()->defaultAction; press && element()->isEnabled()) press();
+  }
+
+ private:
+  [[nodiscard]] Element* element() const { return dynamic_cast<Element*>(object()); }
+  [[nodiscard]] int partCount() const { return element() ? element()->partCount() : 0; }
+
+  [[nodiscard]] QObjectList childWidgets() const {
+    auto children = object() ? object()->children() : QObjectList();
+    children.removeIf([](const QObject* child) {
+      const auto* widget = qobject_cast<const QWidget*>(child);
+      const auto* element = dynamic_cast<const Element*>(child);
+      return !widget || widget->isWindow() || widget->isHidden() || (element && element->isDecoration);
+    });
+    return children;
+  }
+
+  mutable PartCache parts_;
+};
+
+QAccessibleInterface* makeInterface(const QString&, QObject* object) {
+  auto* element = dynamic_cast<Element*>(object);
+  return element ? new ElementInterface(element) : nullptr;
+}
+
+}  // namespace
+
+void installAccessibility() { QAccessible::installFactory(makeInterface); }
+
+QString identifierOf(QAccessibleInterface* node) {
+  if (const auto* part = dynamic_cast<PartInterface*>(node)) return part->part().id;
+  return node->object() ? node->object()->objectName() : QString();
+}
+
+QWidget* widgetOf(QAccessibleInterface* node) {
+  if (const auto* part = dynamic_cast<PartInterface*>(node)) return part->owner();
+  return qobject_cast<QWidget*>(node->object());
+}
+
+}  // namespace qlm::ui

@@ -1,0 +1,340 @@
+#include "tests/support/ui/driver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include "app/kit/controls/field.h"
+#include "app/kit/layout/scroll.h"
+#include "app/kit/theme/style.h"
+#include "app/kit/view/accessible.h"
+#include "platform/main_queue.h"
+#include "platform/strings.h"
+#include "tests/support/wait_for.h"
+
+namespace qlm_test {
+namespace {
+
+using namespace qlm;
+using Visitor = std::function<void(QAccessibleInterface* node, const QStringList& around)>;
+
+void visit(QAccessibleInterface* node, QStringList around, const Visitor& visitor) {
+  if (!node || node->state().invisible) return;
+  visitor(node, around);
+  around << ui::identifierOf(node);
+  for (int index = 0, count = node->childCount(); index < count; ++index)
+    visit(node->child(index), around, visitor);
+}
+
+void visitWindows(const Visitor& visitor) {
+  for (auto* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) visit(QAccessible::queryAccessibleInterface(window), {}, visitor);
+  }
+}
+
+void reveal(QAccessibleInterface* node) {
+  if (node->object()) {
+    ui::revealInScrollers(ui::widgetOf(node), ui::widgetOf(node)->rect());
+  } else {
+    node->actionInterface()->doAction(ui::revealAction);
+  }
+}
+
+QRect rectInWindow(QAccessibleInterface* node) {
+  return node->rect().translated(-ui::widgetOf(node)->window()->mapToGlobal(QPoint()));
+}
+
+}  // namespace
+
+Target Target::at(qreal x, qreal y) const {
+  auto moved = *this;
+  moved.spot = {x, y};
+  return moved;
+}
+
+Target Target::inside(const QString& id) const {
+  auto scoped = *this;
+  scoped.scope = id;
+  return scoped;
+}
+
+Target labelled(const QString& label, int index) {
+  Target target(label, index);
+  target.isLabel = true;
+  return target;
+}
+
+UiDriver::UiDriver() {
+  ui::installKit();
+  ui::overrideMotion(MotionSettings{MotionMode::off});
+}
+
+UiDriver::~UiDriver() {
+  if (isButtonDown_ && window_) mouseUp();
+  for (const auto& window : ownWindows_) delete window.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ui::overrideMotion(std::nullopt);
+}
+
+QWidget* UiDriver::show(QWidget* view, QSize size) {
+  QWidget* window = ui::box(view).fill(ui::tokens::surfaceBase);
+  ownWindows_.emplace_back(window);
+  window->resize(size);
+  window->setFocus();
+  activate(window);
+  return window;
+}
+
+void UiDriver::activate(QWidget* window) {
+  window_ = window;
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (!waitUntil([&] { return window->isActiveWindow() && window->windowHandle()->isExposed(); })) {
+    throw std::runtime_error("the window never came to the front");
+  }
+}
+
+void UiDriver::settle() {
+  constexpr int passes = 4;  // A refresh asks for a layout, which may ask for another refresh.
+  for (int pass = 0; pass < passes; ++pass) {
+    QCoreApplication::processEvents();
+    drainMainQueue();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+bool UiDriver::waitUntil(const std::function<bool()>& condition) {
+  return wait_for([&] {
+    settle();
+    return condition();
+  });
+}
+
+bool UiDriver::waitFor(const Target& target) {
+  return waitUntil([&] { return exists(target); });
+}
+
+bool UiDriver::waitForGone(const Target& target) {
+  return waitUntil([&] { return !exists(target); });
+}
+
+bool UiDriver::waitForText(const Target& target, const QString& expected) {
+  return waitUntil([&] { return exists(target) && text(target) == expected; });
+}
+
+std::vector<QAccessibleInterface*> UiDriver::matches(const Target& target) {
+  settle();
+  std::vector<QAccessibleInterface*> found;
+  visitWindows([&](QAccessibleInterface* node, const QStringList& around) {
+    if (!target.scope.isEmpty() && !around.contains(target.scope)) return;
+    if ((target.isLabel ? node->text(QAccessible::Name) : ui::identifierOf(node)) != target.name) return;
+    // A button and the text inside it have one label, and are one control.
+    const bool repeatsItsParent = target.isLabel && !found.empty() &&
+                                  node->role() == QAccessible::StaticText &&
+                                  found.back()->rect().contains(node->rect());
+    if (!repeatsItsParent) found.push_back(node);
+  });
+  return found;
+}
+
+QAccessibleInterface* UiDriver::require(const Target& target) {
+  std::vector<QAccessibleInterface*> found;
+  if (wait_for([&] { return std::ssize(found = matches(target)) > target.index; }))
+    return found[target.index];
+  throw std::runtime_error(
+      fmt::format("\"{}\" is not on screen; there are: {}", target.name, identifiers().join(' ')));
+}
+
+bool UiDriver::exists(const Target& target) { return count(target) > target.index; }
+
+int UiDriver::count(const Target& target) { return int(matches(target).size()); }
+
+QStringList UiDriver::identifiers(const QString& prefix) {
+  settle();
+  QStringList found;
+  visitWindows([&](QAccessibleInterface* node, const QStringList&) {
+    if (const auto id = ui::identifierOf(node); !id.isEmpty() && id.startsWith(prefix)) found << id;
+  });
+  return found;
+}
+
+QString UiDriver::text(const Target& target) {
+  auto* node = require(target);
+  if (node->role() == QAccessible::EditableText) return node->text(QAccessible::Value);
+  const auto name = node->text(QAccessible::Name);
+  const auto* element = dynamic_cast<const ui::Element*>(node->object());
+  return name.isEmpty() && element ? element->spokenText() : name;
+}
+
+QString UiDriver::value(const Target& target) { return require(target)->text(QAccessible::Value); }
+
+bool UiDriver::isEnabled(const Target& target) { return !require(target)->state().disabled; }
+
+bool UiDriver::isSelected(const Target& target) { return require(target)->state().selected; }
+
+bool UiDriver::hasKeyboard(const Target& target) {
+  return widget(target)->isAncestorOf(QApplication::focusWidget());
+}
+
+QRect UiDriver::rect(const Target& target) { return rectInWindow(require(target)); }
+
+QWidget* UiDriver::widget(const Target& target) { return ui::widgetOf(require(target)); }
+
+QWidget* UiDriver::currentWindow() const {
+  if (auto* popup = QApplication::activePopupWidget()) return popup;
+  if (auto* active = QApplication::activeWindow()) return active;
+  if (!window_) throw std::runtime_error("no window is on screen");
+  return window_;
+}
+
+void UiDriver::movePointer(QPoint point) {
+  pointer_ = point;
+  QTest::mouseMove(window_->windowHandle(), point);
+  settle();
+}
+
+void UiDriver::moveTo(const Target& target) {
+  reveal(require(target));
+  auto* node = require(target);
+  const auto frame = rectInWindow(node);
+  auto* window = ui::widgetOf(node)->window();
+  if (!window->isActiveWindow() && window->windowType() != Qt::Popup) activate(window);
+  window_ = window;
+  const auto point = frame.topLeft() + QPoint(qRound((frame.width() - 1) * target.spot.x()),
+                                              qRound((frame.height() - 1) * target.spot.y()));
+  if (point == pointer_) movePointer(point + QPoint(1, 0));  // Qt drops a move that goes nowhere.
+  movePointer(point);
+}
+
+UiDriver& UiDriver::glideTo(QPoint point) {
+  constexpr int steps = 4;
+  const auto start = pointer_;
+  for (int step = 1; step <= steps; ++step) movePointer(start + (point - start) * step / steps);
+  return *this;
+}
+
+UiDriver& UiDriver::hover(const Target& target) {
+  if (isButtonDown_) movePointer(pointer_ + QPoint(0, 2 * QApplication::startDragDistance()));
+  moveTo(target);
+  return *this;
+}
+
+UiDriver& UiDriver::click(const Target& target, Qt::KeyboardModifiers modifiers) {
+  moveTo(target);
+  QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, modifiers, pointer_);
+  settle();
+  return *this;
+}
+
+UiDriver& UiDriver::doubleClick(const Target& target) {
+  moveTo(target);
+  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, pointer_);
+  settle();
+  return *this;
+}
+
+UiDriver& UiDriver::rightClick(const Target& target) {
+  moveTo(target);
+  QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, pointer_);
+  settle();
+  return *this;
+}
+
+UiDriver& UiDriver::scroll(const Target& target, int notchesDown) {
+  constexpr int notch = 120;
+  moveTo(target);
+  QWheelEvent wheel(pointer_, window_->mapToGlobal(pointer_), {}, {0, -notchesDown * notch}, {}, {},
+                    Qt::NoScrollPhase, false);
+  // Qt passes only the window system's own wheel events on to the widgets around.
+  for (auto* under = window_->childAt(pointer_); under; under = under->parentWidget()) {
+    if (QCoreApplication::sendEvent(under, &wheel) && wheel.isAccepted()) break;
+  }
+  settle();
+  return *this;
+}
+
+UiDriver& UiDriver::mouseDown(const Target& target) {
+  moveTo(target);
+  isButtonDown_ = true;
+  QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, pointer_);
+  settle();
+  return *this;
+}
+
+UiDriver& UiDriver::mouseUp() {
+  isButtonDown_ = false;
+  QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, pointer_);
+  settle();
+  return *this;
+}
+
+UiDriver& UiDriver::drag(const Target& from, const Target& to) { return mouseDown(from).hover(to).mouseUp(); }
+
+UiDriver& UiDriver::dragBy(const Target& from, QPoint distance) {
+  mouseDown(from);
+  return glideTo(pointer_ + distance).mouseUp();
+}
+
+bool UiDriver::dropFiles(const Target& target, const QStringList& paths) {
+  moveTo(target);
+  QList<QUrl> urls;
+  for (const auto& path : paths) urls << QUrl::fromLocalFile(path);
+  QMimeData files;
+  files.setUrls(urls);
+  QDragEnterEvent enter(pointer_, Qt::CopyAction, &files, Qt::LeftButton, {});
+  QDragMoveEvent move(pointer_, Qt::CopyAction, &files, Qt::LeftButton, {});
+  QDropEvent drop(pointer_, Qt::CopyAction, &files, Qt::LeftButton, {});
+  for (QEvent* event : std::initializer_list<QEvent*>{&enter, &move, &drop})
+    QCoreApplication::sendEvent(window_->windowHandle(), event);
+  settle();
+  return drop.isAccepted();
+}
+
+UiDriver& UiDriver::type(const QString& text) {
+  for (const char32_t letter : text.toUcs4()) {
+    const bool isLatin = letter < 0x100;
+    const auto key = letter == '\n' ? Qt::Key_Return
+                     : isLatin      ? Qt::Key(QChar::toUpper(letter))
+                                    : Qt::Key_unknown;
+    const auto typed = letter == '\n' ? QString("\r") : QString::fromUcs4(&letter, 1);
+    QTest::sendKeyEvent(QTest::Click, currentWindow()->windowHandle(), key, typed, {});
+    settle();
+  }
+  return *this;
+}
+
+UiDriver& UiDriver::press(QKeyCombination key) {
+  settle();
+  QTest::keyClick(currentWindow()->windowHandle(), key.key(), key.keyboardModifiers());
+  settle();
+  return *this;
+}
+
+UiDriver& UiDriver::fill(const Target& field, const QString& text) {
+  click(field).press(Qt::ControlModifier | Qt::Key_A);
+  return text.isEmpty() ? press(Qt::Key_Backspace) : type(text);
+}
+
+UiDriver& UiDriver::chooseFile(const QString& path) {
+  auto* dialog = qobject_cast<QFileDialog*>(widget("file-chooser"));
+  dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+  static_cast<QDialog*>(dialog)->accept();
+  settle();
+  return *this;
+}
+
+QImage UiDriver::screenshot(const QString& name) {
+  settle();
+  const auto picture = currentWindow()->grab().toImage();
+  if (const auto folder = qEnvironmentVariable("QLM_SCREENSHOTS"); !folder.isEmpty()) {
+    QDir().mkpath(folder);
+    picture.save(QDir(folder).filePath(name + ".png"));
+  }
+  return picture;
+}
+
+}  // namespace qlm_test
