@@ -18,7 +18,10 @@ void add_songs(TestCore& core, std::uint64_t count) {
     qlm_base::File::create(core.root() / qlm_store::relative_path(qlm_store::DocKind::Song, id))
         .write(qlm_store::encode_document(qlm_store::stamped<pb::SongDocument>(std::move(song))));
   }
-  core.events().wait_for_job(core.call<pb::RescanLibraryRequest>().job());
+  core.call<pb::RescanLibraryRequest>();
+  if (core.events().wait_for(pb::Event::kRescanReport).rescan_report().added() != count) {
+    throw std::runtime_error("the rescan did not index every song");
+  }
 }
 
 }  // namespace
