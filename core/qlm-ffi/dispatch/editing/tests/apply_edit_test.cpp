@@ -88,6 +88,29 @@ TEST_F(ApplyEdit, APlaylistIsRepublishedByAnEditAndByItsUndo) {
                         "this library"));
 }
 
+TEST_F(ApplyEdit, UndoAndRedoOfTheLivePlaylistReachTheAir) {
+  const std::uint64_t grace = add_song(core, "Grace");
+  const std::uint64_t id = add_playlist(core, "Sunday", {song_item(grace)});
+  const std::string document = named("playlist", id);
+  core.call<pb::SetLivePlaylistRequest>("playlist: {}", id);
+  core.call<pb::GoToRequest>("item_index: 0");
+  const auto wait_until_next_item_is = [&](bool there) {
+    core.events().wait_until([&](const pb::Event& event) {
+      return event.has_live_state_changed() && event.live_state_changed().has_next_item_index() == there;
+    });
+    core.events().clear();
+  };
+  wait_until_next_item_is(false);
+
+  edit(document, fmt::format("ops {{ set_playlist_items {{ items {{ {0} }} items {{ {0} }} }} }}",
+                             song_item(grace).ShortDebugString()));
+  wait_until_next_item_is(true);
+  undo(document);
+  wait_until_next_item_is(false);
+  core.call<pb::RedoRequest>("document { {} }", document);
+  wait_until_next_item_is(true);
+}
+
 TEST_F(ApplyEdit, OnlyANewBackgroundVideoIsMadeToLoop) {
   const std::uint64_t id = add_playlist(core, "Sunday");
   const std::string document = named("playlist", id);
