@@ -1,6 +1,8 @@
 // Every control on one page. Run with $QLM_SCREENSHOTS set to a folder to look at them.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+
 #include "app/kit/inspector/colour_picker.h"
 #include "app/kit/inspector/inspector.h"
 #include "app/kit/kit.h"
@@ -145,6 +147,7 @@ View fields(Design& design) {
 
 TEST(Gallery, EveryControlFitsThePage) {
   Design design;
+  int layouts = 0;
   qlm_test::UiDriver ui;
   const auto pile = [](auto... sections) { return column({.spacing = 14}, sections...); };
   auto* window = ui.show(row({.spacing = 14, .padding = 14, .align = Align::start},
@@ -156,6 +159,12 @@ TEST(Gallery, EveryControlFitsThePage) {
                 widget->size().isEmpty())
         << utf8(widget->objectName()) << " of " << typeid(*widget).name() << " overflows";
   }
+  onEvent(window, [&](const QEvent& event) {
+    layouts += event.type() == QEvent::LayoutRequest ? 1 : 0;
+    return false;
+  });
+  ui.settle();
+  EXPECT_EQ(layouts, 0) << "the layout never comes to rest";
   ui.click("search").hover(qlm_test::labelled("Amazing Grace", 1)).screenshot("gallery");
   ui.click("picker").hover("more").screenshot("gallery-menu");
   ui.press(Qt::Key_Escape).press(Qt::Key_Escape).click("colour-swatch").screenshot("gallery-colour");
@@ -165,6 +174,33 @@ TEST(Gallery, EveryControlFitsThePage) {
                    .confirmTitle = "Move to Trash",
                    .isDestructive = true});
   ui.press(Qt::Key_Tab).screenshot("gallery-dialog");
+}
+
+TEST(Gallery, QtsOwnMenusTooltipsAndDialogsAreDark) {
+  qlm_test::UiDriver ui;
+  auto* bar = new QMenuBar;
+  auto* menu = bar->addMenu("&File");
+  bar->addMenu("&Edit");
+  menu->addAction("New Playlist", QKeySequence("Ctrl+Alt+N"));
+  menu->addSeparator();
+  menu->addAction("Unavailable")->setEnabled(false);
+  menu->addMenu("Open Recent");
+  auto* window = ui.show(
+      column({.align = Align::fill}, bar, button("Help").id("help").help("Close (Esc)").margin({220, 20})),
+      {700, 200});
+  const auto isDark = [](const QImage& picture) {
+    return picture.scaled(1, 1, {}, Qt::SmoothTransformation).pixelColor(0, 0).lightness() < 90;
+  };
+
+  QHelpEvent ask(QEvent::ToolTip, {}, ui.widget("help")->mapToGlobal(QPoint()));
+  QCoreApplication::sendEvent(ui.widget("help"), &ask);
+  EXPECT_TRUE(isDark(ui.widget("qtooltip_label")->grab().toImage()));
+  ui.click(qlm_test::labelled("File"));
+  EXPECT_TRUE(isDark(ui.screenshot("gallery-main-menu")));
+  menu->close();
+  chooseFile(window, {.title = "Open"}, {});
+  ui.activate(ui.widget("file-chooser"));
+  EXPECT_TRUE(isDark(ui.screenshot("gallery-file-chooser")));
 }
 
 }  // namespace

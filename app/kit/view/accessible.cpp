@@ -35,7 +35,6 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
   PartInterface(Element* owner, QAccessibleInterface* parent, int index, std::optional<int> subindex = {})
       : owner_(owner), parent_(parent), index_(index), subindex_(subindex) {}
 
-  [[nodiscard]] Element* owner() const { return owner_; }
   [[nodiscard]] int position() const { return subindex_.value_or(index_); }
 
   [[nodiscard]] PaintedPart part() const {
@@ -210,8 +209,10 @@ QString identifierOf(QAccessibleInterface* node) {
 }
 
 QWidget* widgetOf(QAccessibleInterface* node) {
-  if (const auto* part = dynamic_cast<PartInterface*>(node)) return part->owner();
-  return qobject_cast<QWidget*>(node->object());
+  for (; node; node = node->parent()) {
+    if (auto* widget = qobject_cast<QWidget*>(node->object())) return widget;
+  }
+  return nullptr;
 }
 
 }  // namespace qlm::ui

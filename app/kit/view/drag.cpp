@@ -141,7 +141,7 @@ class Drag final : public QWidget {
 
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setOpacity(0.8);
+    painter.setOpacity(0.5);  // The drop line must show through.
     painter.drawPixmap(0, 0, start_.picture);
   }
 

@@ -38,8 +38,8 @@ void visitWindows(const Visitor& visitor) {
 void reveal(QAccessibleInterface* node) {
   if (node->object()) {
     ui::revealInScrollers(ui::widgetOf(node), ui::widgetOf(node)->rect());
-  } else {
-    node->actionInterface()->doAction(ui::revealAction);
+  } else if (auto* actions = node->actionInterface()) {
+    actions->doAction(ui::revealAction);
   }
 }
 
