@@ -43,7 +43,8 @@ float fill(LayoutEngine& engine, const TextInput& input) {
 }  // namespace
 
 float search(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit) {
-  if (const auto* kind = std::get_if<qlm_domain::ShrinkToFit>(&autofit)) return shrink(engine, input, kind->min_scale);
+  if (const auto* kind = std::get_if<qlm_domain::ShrinkToFit>(&autofit))
+    return shrink(engine, input, kind->min_scale);
   return std::holds_alternative<qlm_domain::ScaleToFill>(autofit) ? fill(engine, input) : 1;
 }
 
@@ -53,8 +54,8 @@ LaidOutText layout_at(LayoutEngine& engine, const TextInput& input, AtlasSink& a
   return text;
 }
 
-LaidOutText fit(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit, AtlasSink& atlas,
-                AutofitCache* cache) {
+LaidOutText fit(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit,
+                AtlasSink& atlas, AutofitCache* cache) {
   if (cache == nullptr || std::holds_alternative<qlm_domain::NoAutoFit>(autofit)) {
     return layout_at(engine, input, atlas, search(engine, input, autofit));
   }

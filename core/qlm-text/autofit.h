@@ -16,8 +16,9 @@ float search(LayoutEngine& engine, const TextInput& input, const qlm_domain::Aut
 
 LaidOutText layout_at(LayoutEngine& engine, const TextInput& input, AtlasSink& atlas, float scale);
 
-// Searches, unless the cache remembers the scale, and lays the box out. Only the final layout reaches the atlas.
-LaidOutText fit(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit, AtlasSink& atlas,
-                AutofitCache* cache = nullptr);
+// Searches, unless the cache remembers the scale, and lays the box out. Only the final layout reaches the
+// atlas.
+LaidOutText fit(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit,
+                AtlasSink& atlas, AutofitCache* cache = nullptr);
 
 }  // namespace qlm_text

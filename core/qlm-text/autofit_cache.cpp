@@ -14,7 +14,9 @@ void feed(Blake3& hasher, Numbers... numbers) {
   (hasher.update_le(numbers), ...);
 }
 
-void feed_color(Blake3& hasher, const qlm_domain::Rgba& color) { feed(hasher, color.r, color.g, color.b, color.a); }
+void feed_color(Blake3& hasher, const qlm_domain::Rgba& color) {
+  feed(hasher, color.r, color.g, color.b, color.a);
+}
 
 Digest content_hash(std::string_view text, std::span<const qlm_domain::InlineRun> stored_runs) {
   const auto runs = qlm_domain::inline_runs::runs_in(text, stored_runs);
@@ -22,8 +24,8 @@ Digest content_hash(std::string_view text, std::span<const qlm_domain::InlineRun
   Blake3 hasher;
   hasher.update(qlm_base::blake3(text));
   for (const auto& [start, length, style] : runs) {
-    feed(hasher, start, length, style.bold, style.italic, style.underline, style.strike, style.color.has_value(),
-         style.highlight.has_value());
+    feed(hasher, start, length, style.bold, style.italic, style.underline, style.strike,
+         style.color.has_value(), style.highlight.has_value());
     if (style.color) feed_color(hasher, *style.color);
     if (style.highlight) feed_color(hasher, *style.highlight);
   }
@@ -53,7 +55,8 @@ Digest style_hash(const qlm_domain::TextStyle& style) {
   if (font.file_hash) hasher.update(*font.file_hash);
   feed(hasher, style.size);
   feed_color(hasher, style.color);
-  feed(hasher, std::to_underlying(style.align), std::to_underlying(style.valign), style.line_height, style.letter_spacing);
+  feed(hasher, std::to_underlying(style.align), std::to_underlying(style.valign), style.line_height,
+       style.letter_spacing);
   feed_effects(hasher, style.effects);
   feed(hasher, style.all_caps);
   return hasher.finish();
@@ -80,21 +83,27 @@ auto quietly(Work work) -> decltype(work()) {
 
 FitKey fit_key(const TextInput& input, const qlm_domain::AutoFit& autofit) {
   Blake3 hasher;
-  hasher.update(content_hash(input.text, input.runs)).update(style_hash(input.style)).update(kind_hash(autofit));
+  hasher.update(content_hash(input.text, input.runs))
+      .update(style_hash(input.style))
+      .update(kind_hash(autofit));
   feed(hasher, input.frame.x, input.frame.y, input.frame.w, input.frame.h, input.aspect.w, input.aspect.h);
   return hasher.finish();
 }
 
 AutofitCache::AutofitCache(qlm_base::sqlite::Connection database) : database_(std::move(database)) {
   quietly([&] {
-    database_.execute("CREATE TABLE IF NOT EXISTS autofit (key BLOB NOT NULL UNIQUE, scale REAL, overflow INTEGER)");
+    database_.execute(
+        "CREATE TABLE IF NOT EXISTS autofit (key BLOB NOT NULL UNIQUE, scale REAL, overflow INTEGER)");
   });
 }
 
 std::optional<CachedFit> AutofitCache::get(const FitKey& key) {
   return quietly([&] {
-    return database_.query("SELECT scale, overflow FROM autofit WHERE key = ?1", Blob{qlm_base::as_bytes(key)})
-        .first([](const qlm_base::sqlite::Statement& row) { return CachedFit{row.get<float>(0), row.get<bool>(1)}; });
+    return database_
+        .query("SELECT scale, overflow FROM autofit WHERE key = ?1", Blob{qlm_base::as_bytes(key)})
+        .first([](const qlm_base::sqlite::Statement& row) {
+          return CachedFit{row.get<float>(0), row.get<bool>(1)};
+        });
   });
 }
 

@@ -16,12 +16,16 @@ using Quads = std::vector<TextQuad>;
 constexpr std::array<Point, 5> blur_directions{{{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 constexpr float widest_blur = 0.02F;
 
-float positive_or(float value, float otherwise) { return std::isfinite(value) && value > 0 ? value : otherwise; }
+float positive_or(float value, float otherwise) {
+  return std::isfinite(value) && value > 0 ? value : otherwise;
+}
 
 void append(Quads& quads, const Quads& more) { quads.insert(quads.end(), more.begin(), more.end()); }
 
 // Effect lengths are fractions of the canvas height; a horizontal one is divided by this.
-float width_over_height(const LaidOutText& text) { return text.aspect.w == 0 || text.aspect.h == 0 ? 1 : text.aspect.ratio(); }
+float width_over_height(const LaidOutText& text) {
+  return text.aspect.w == 0 || text.aspect.h == 0 ? 1 : text.aspect.ratio();
+}
 
 void add_background(LaidOutText& text, const Quads& glyphs, const TextEffects& effects, float scale) {
   if (!effects.background_fill || text.line_rects.empty()) return;
@@ -33,11 +37,14 @@ void add_background(LaidOutText& text, const Quads& glyphs, const TextEffects& e
   const float pad_x = pad_y / width_over_height(text);
   area = {area.x - pad_x, area.y - pad_y, area.w + 2 * pad_x, area.h + 2 * pad_y};
   const float radius = positive_or(effects.corner_radius, 0) * scale;
-  text.quads.push_back({.rect = area, .color = *effects.background_fill, .param = area.h > 0 ? radius / area.h : 0});
+  text.quads.push_back(
+      {.rect = area, .color = *effects.background_fill, .param = area.h > 0 ? radius / area.h : 0});
 }
 
 void add_shadow(LaidOutText& text, const Quads& glyphs, const qlm_domain::Shadow& shadow, float scale) {
-  if (!std::isfinite(shadow.blur_radius) || !std::isfinite(shadow.offset_x) || !std::isfinite(shadow.offset_y)) return;
+  if (!std::isfinite(shadow.blur_radius) || !std::isfinite(shadow.offset_x) ||
+      !std::isfinite(shadow.offset_y))
+    return;
   const float blur = std::clamp(shadow.blur_radius * scale, 0.0F, widest_blur);
   const auto passes = std::span(blur_directions).first(blur > 0 ? blur_directions.size() : 1);
   const auto color = shadow.color.with_alpha(shadow.color.a / static_cast<float>(passes.size()));

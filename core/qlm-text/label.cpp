@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint16_t semi_bold = 600;
 
-std::uint32_t pixels_to_hold(float length) { return std::max(1U, qlm_base::saturating_cast<std::uint32_t>(std::ceil(length))); }
+std::uint32_t pixels_to_hold(float length) {
+  return std::max(1U, qlm_base::saturating_cast<std::uint32_t>(std::ceil(length)));
+}
 
 // Overlapping glyphs keep the larger coverage; what falls outside the label is cut.
 void stamp(LabelCoverage& label, const GlyphImage& image, std::int64_t left, std::int64_t top) {
@@ -39,7 +41,8 @@ std::optional<LabelCoverage> label_coverage(std::string_view text, float size) {
   for (const char32_t character : qlm_base::to_utf32(text)) {
     width += face->advance_em(glyphs.emplace_back(face->glyph_of(character))) * size;
   }
-  LabelCoverage label{.width = pixels_to_hold(width), .height = pixels_to_hold((metrics.ascent + metrics.descent) * size)};
+  LabelCoverage label{.width = pixels_to_hold(width),
+                      .height = pixels_to_hold((metrics.ascent + metrics.descent) * size)};
   label.bytes.resize(std::size_t{label.width} * label.height);
 
   GlyphRasteriser rasteriser;
@@ -47,7 +50,8 @@ std::optional<LabelCoverage> label_coverage(std::string_view text, float size) {
   float pen = 0;
   for (const std::uint16_t glyph : glyphs) {
     const float column = std::floor(pen);
-    if (const auto image = rasteriser.render(face, glyph, {.size = size, .x_offset = pen - column, .hinted = true})) {
+    if (const auto image =
+            rasteriser.render(face, glyph, {.size = size, .x_offset = pen - column, .hinted = true})) {
       stamp(label, *image, std::lround(column) + image->left, baseline - image->top);
     }
     pen += face->advance_em(glyph) * size;

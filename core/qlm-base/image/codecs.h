@@ -29,7 +29,8 @@ Image decode_gif(FileBytes file);
 Image decode_webp(FileBytes file);
 Image decode_tiff(FileBytes file);
 
-// Decodes at a half, a quarter or an eighth of the size, as long as the upright picture stays `min_width` wide.
+// Decodes at a half, a quarter or an eighth of the size, as long as the upright picture stays `min_width`
+// wide.
 Image decode_jpeg_reduced(FileBytes file, std::uint32_t min_width);
 
 }  // namespace qlm_base::codecs

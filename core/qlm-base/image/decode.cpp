@@ -46,14 +46,16 @@ const Codec& codec_for(std::string_view file) {
 void codecs::require_decodable(ImageSize size) {
   if (size.pixels() == 0) throw ImageError(fmt::format("it is {}x{}", size.width, size.height));
   if (size.pixels() > max_image_pixels) {
-    throw ImageError(fmt::format("it is {}x{}, over the limit of {} pixels", size.width, size.height, max_image_pixels));
+    throw ImageError(
+        fmt::format("it is {}x{}, over the limit of {} pixels", size.width, size.height, max_image_pixels));
   }
 }
 
 void codecs::require_whole(const Image& image) {
   require_decodable(image.size);
   if (image.rgba.size() != image.size.pixels() * bytes_per_pixel) {
-    throw ImageError(fmt::format("{} bytes are not {}x{} RGBA8", image.rgba.size(), image.size.width, image.size.height));
+    throw ImageError(
+        fmt::format("{} bytes are not {}x{} RGBA8", image.rgba.size(), image.size.width, image.size.height));
   }
 }
 
@@ -66,7 +68,9 @@ std::optional<ImageFormat> sniff_image_format(std::string_view file) {
   if (file.starts_with("\x89PNG\r\n\x1a\n")) return ImageFormat::Png;
   if (file.starts_with("\xff\xd8\xff")) return ImageFormat::Jpeg;
   if (file.starts_with("GIF87a") || file.starts_with("GIF89a")) return ImageFormat::Gif;
-  if (file.starts_with("RIFF") && file.size() > riff_form_offset && file.substr(riff_form_offset).starts_with("WEBP")) return ImageFormat::WebP;
+  if (file.starts_with("RIFF") && file.size() > riff_form_offset &&
+      file.substr(riff_form_offset).starts_with("WEBP"))
+    return ImageFormat::WebP;
   for (const auto magic : {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}) {
     if (file.starts_with(magic)) return ImageFormat::Tiff;
   }
@@ -82,8 +86,10 @@ Image decode_image_within_width(std::string_view file, std::uint32_t max_width) 
   const ImageSize full = codec.measure(bytes_of(file));
   codecs::require_decodable(full);
   const ImageSize target = size_within_width(full, max_width);
-  return resize_image(
-      codec.format == ImageFormat::Jpeg ? codecs::decode_jpeg_reduced(bytes_of(file), target.width) : codec.decode(bytes_of(file)), target);
+  return resize_image(codec.format == ImageFormat::Jpeg
+                          ? codecs::decode_jpeg_reduced(bytes_of(file), target.width)
+                          : codec.decode(bytes_of(file)),
+                      target);
 }
 
 }  // namespace qlm_base

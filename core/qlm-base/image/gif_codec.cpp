@@ -67,7 +67,8 @@ class Reader {
     GifByteType* block = nullptr;
     check(DGifGetExtension(gif_.get(), &code, &block));
     GraphicsControlBlock control{};
-    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
+        DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
       transparent_ = control.TransparentColor;
     }
     while (block != nullptr) check(DGifGetExtensionNext(gif_.get(), &block));
@@ -78,7 +79,8 @@ class Reader {
     const GifImageDesc& frame = gif_->Image;
     const ColorMapObject* palette = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
     if (palette == nullptr) fail(D_GIF_ERR_NO_COLOR_MAP);
-    codecs::require_decodable({static_cast<std::uint32_t>(frame.Width), static_cast<std::uint32_t>(frame.Height)});
+    codecs::require_decodable(
+        {static_cast<std::uint32_t>(frame.Width), static_cast<std::uint32_t>(frame.Height)});
 
     Image image = codecs::allocate(size());
     std::vector<GifPixelType> row(static_cast<std::size_t>(frame.Width));
@@ -86,7 +88,8 @@ class Reader {
     for (const RowPass pass : frame.Interlace ? Passes(interlaced) : Passes(sequential)) {
       for (int y = pass.first; y < frame.Height; y += pass.step) {
         check(DGifGetLine(gif_.get(), row.data(), frame.Width));
-        paint(image, row, *palette, static_cast<std::size_t>(frame.Left), static_cast<std::size_t>(frame.Top + y));
+        paint(image, row, *palette, static_cast<std::size_t>(frame.Left),
+              static_cast<std::size_t>(frame.Top + y));
       }
     }
     return image;
@@ -99,7 +102,8 @@ class Reader {
     for (std::size_t i = 0; i < row.size() && left + i < image.size.width; ++i) {
       if (row[i] == transparent_ || row[i] >= palette.ColorCount) continue;
       const GifColorType color = palette.Colors[row[i]];
-      std::ranges::copy(std::array<std::uint8_t, 4>{color.Red, color.Green, color.Blue, 255}, image.pixel(left + i, y));
+      std::ranges::copy(std::array<std::uint8_t, 4>{color.Red, color.Green, color.Blue, 255},
+                        image.pixel(left + i, y));
     }
   }
 

@@ -24,10 +24,14 @@ struct Image {
   std::vector<std::uint8_t> rgba;
 
   // A transparent black picture.
-  static Image blank(ImageSize size) { return {size, std::vector<std::uint8_t>(size.pixels() * bytes_per_pixel)}; }
+  static Image blank(ImageSize size) {
+    return {size, std::vector<std::uint8_t>(size.pixels() * bytes_per_pixel)};
+  }
 
   [[nodiscard]] std::size_t stride() const { return size.width * bytes_per_pixel; }
-  [[nodiscard]] std::uint8_t* pixel(std::size_t x, std::size_t y) { return &rgba[y * stride() + x * bytes_per_pixel]; }
+  [[nodiscard]] std::uint8_t* pixel(std::size_t x, std::size_t y) {
+    return &rgba[y * stride() + x * bytes_per_pixel];
+  }
   [[nodiscard]] const std::uint8_t* pixel(std::size_t x, std::size_t y) const {
     return &rgba[y * stride() + x * bytes_per_pixel];
   }

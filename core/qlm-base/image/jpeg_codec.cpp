@@ -46,7 +46,8 @@ struct Errors : jpeg_error_mgr {
 void inks_to_light(Image& image) {
   for (std::size_t i = 0; i < image.rgba.size(); i += bytes_per_pixel) {
     std::uint8_t* pixel = &image.rgba[i];
-    for (int channel = 0; channel < 3; ++channel) pixel[channel] = static_cast<std::uint8_t>(pixel[channel] * pixel[3] / 255);
+    for (int channel = 0; channel < 3; ++channel)
+      pixel[channel] = static_cast<std::uint8_t>(pixel[channel] * pixel[3] / 255);
     pixel[3] = 255;
   }
 }
@@ -65,7 +66,9 @@ class Reader {
   Reader& operator=(const Reader&) = delete;
   ~Reader() { jpeg_destroy_decompress(&info_); }
 
-  [[nodiscard]] ImageSize size() const { return orientation_.upright(ImageSize{info_.image_width, info_.image_height}); }
+  [[nodiscard]] ImageSize size() const {
+    return orientation_.upright(ImageSize{info_.image_width, info_.image_height});
+  }
 
   Image read(std::uint32_t min_width) {
     codecs::require_decodable(size());
@@ -107,7 +110,9 @@ struct Destination : jpeg_destination_mgr {
       of(codec).grow();
       return TRUE;
     };
-    term_destination = [](j_compress_ptr codec) { of(codec).file.resize(of(codec).file.size() - codec->dest->free_in_buffer); };
+    term_destination = [](j_compress_ptr codec) {
+      of(codec).file.resize(of(codec).file.size() - codec->dest->free_in_buffer);
+    };
   }
 
   static Destination& of(j_compress_ptr codec) { return static_cast<Destination&>(*codec->dest); }
@@ -137,9 +142,13 @@ struct Writer : jpeg_compress_struct {
 
 ImageSize codecs::measure_jpeg(FileBytes file) { return Reader(file).size(); }
 
-Image codecs::decode_jpeg(FileBytes file) { return Reader(file).read(std::numeric_limits<std::uint32_t>::max()); }
+Image codecs::decode_jpeg(FileBytes file) {
+  return Reader(file).read(std::numeric_limits<std::uint32_t>::max());
+}
 
-Image codecs::decode_jpeg_reduced(FileBytes file, std::uint32_t min_width) { return Reader(file).read(min_width); }
+Image codecs::decode_jpeg_reduced(FileBytes file, std::uint32_t min_width) {
+  return Reader(file).read(min_width);
+}
 
 std::string encode_jpeg(const Image& image, int quality) {
   codecs::require_whole(image);

@@ -13,27 +13,29 @@ constexpr std::size_t entry_value_offset = 8;
 
 // By the tag's value, from 1.
 constexpr std::array<Orientation, 8> orientations{{{false, false, false},
-                                                    {false, true, false},
-                                                    {false, true, true},
-                                                    {false, false, true},
-                                                    {true, false, false},
-                                                    {true, true, false},
-                                                    {true, true, true},
-                                                    {true, false, true}}};
+                                                   {false, true, false},
+                                                   {false, true, true},
+                                                   {false, false, true},
+                                                   {true, false, false},
+                                                   {true, true, false},
+                                                   {true, true, true},
+                                                   {true, false, true}}};
 
 // An unsigned number in the block's own byte order; 0 past its end.
 std::uint32_t number_at(std::span<const std::uint8_t> tiff, std::size_t offset, std::size_t bytes) {
   if (offset + bytes > tiff.size()) return 0;
   const bool big_endian = tiff.front() == 'M';
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < bytes; ++i) value = value << 8 | tiff[offset + (big_endian ? i : bytes - 1 - i)];
+  for (std::size_t i = 0; i < bytes; ++i)
+    value = value << 8 | tiff[offset + (big_endian ? i : bytes - 1 - i)];
   return value;
 }
 
 }  // namespace
 
 std::optional<Orientation> Orientation::from_exif(std::span<const std::uint8_t> segment) {
-  if (segment.size() < exif_header.size() || !std::ranges::equal(segment.first(exif_header.size()), exif_header)) {
+  if (segment.size() < exif_header.size() ||
+      !std::ranges::equal(segment.first(exif_header.size()), exif_header)) {
     return std::nullopt;
   }
   const auto tiff = segment.subspan(exif_header.size());

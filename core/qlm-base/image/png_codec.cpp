@@ -31,7 +31,8 @@ Image codecs::decode_png(FileBytes file) {
   PngImage png;
   Image image = allocate(png.read_header(file));
   png.format = PNG_FORMAT_RGBA;
-  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;  // or deep pictures without a gamma chunk are taken for linear light
+  png.flags |=
+      PNG_IMAGE_FLAG_16BIT_sRGB;  // or deep pictures without a gamma chunk are taken for linear light
   png.check(png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr));
   return image;
 }

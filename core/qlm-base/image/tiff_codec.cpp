@@ -33,8 +33,9 @@ class Reader {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), max_image_pixels * bytes_per_pixel);
     tiff_.reset(TIFFClientOpenExt(
         "TIFF", "rm", this, read, [](thandle_t, void*, tmsize_t) -> tmsize_t { return 0; }, seek,
-        [](thandle_t) { return 0; }, [](thandle_t self) -> toff_t { return static_cast<Reader*>(self)->file_.size(); },
-        nullptr, nullptr, options.get()));
+        [](thandle_t) { return 0; },
+        [](thandle_t self) -> toff_t { return static_cast<Reader*>(self)->file_.size(); }, nullptr, nullptr,
+        options.get()));
     if (!tiff_) throw ImageError(error_);
   }
   Reader(const Reader&) = delete;
@@ -50,7 +51,8 @@ class Reader {
   Image first_page() {
     Image image = codecs::allocate(size());
     std::vector<std::uint32_t> raster(image.size.pixels());
-    if (TIFFReadRGBAImageOriented(tiff_.get(), image.size.width, image.size.height, raster.data(), ORIENTATION_TOPLEFT,
+    if (TIFFReadRGBAImageOriented(tiff_.get(), image.size.width, image.size.height, raster.data(),
+                                  ORIENTATION_TOPLEFT,
                                   /*stop_on_error=*/1) == 0) {
       throw ImageError(error_);
     }

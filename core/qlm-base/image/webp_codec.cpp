@@ -11,7 +11,8 @@ namespace qlm_base {
 ImageSize codecs::measure_webp(FileBytes file) {
   int width = 0;
   int height = 0;
-  if (WebPGetInfo(file.data(), file.size(), &width, &height) == 0) throw ImageError("the WebP header is damaged");
+  if (WebPGetInfo(file.data(), file.size(), &width, &height) == 0)
+    throw ImageError("the WebP header is damaged");
   return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }
 
@@ -19,8 +20,8 @@ ImageSize codecs::measure_webp(FileBytes file) {
 Image codecs::decode_webp(FileBytes file) {
   Image image = allocate(measure_webp(file));
   const WebPData data{file.data(), file.size()};
-  const std::unique_ptr<WebPAnimDecoder, decltype(&WebPAnimDecoderDelete)> decoder(WebPAnimDecoderNew(&data, nullptr),
-                                                                                   WebPAnimDecoderDelete);
+  const std::unique_ptr<WebPAnimDecoder, decltype(&WebPAnimDecoderDelete)> decoder(
+      WebPAnimDecoderNew(&data, nullptr), WebPAnimDecoderDelete);
   WebPAnimInfo info{};
   std::uint8_t* pixels = nullptr;
   int timestamp = 0;

@@ -9,6 +9,7 @@
 #include "core/qlm-ffi/c_api/boundary.h"
 #include "core/qlm-ffi/core.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-frame/frame_registry.h"
 #include "core/qlm-live/outputs/screen_matching.h"
@@ -31,7 +32,8 @@ void publish_screens(QlmCore& core, const ScreenTable& screens) {
   const auto attached = screens | std::views::values;
   const auto sent = core.dispatcher.live().engine.sender().send(
       qlm_live::command::SetScreens{{attached.begin(), attached.end()}});
-  if (!sent) throw QlmError(sent.error().kind(), fmt::format("publish the screen topology: {}", sent.error().what()));
+  if (!sent)
+    throw QlmError(sent.error().kind(), fmt::format("publish the screen topology: {}", sent.error().what()));
 }
 
 }  // namespace
@@ -44,7 +46,8 @@ QlmStatus qlm_output_register(QlmCore* core, const QlmOutputInfo* info, const Ql
 
     const ScreenIdentity identity = identity_of(*screen, {info->width, info->height});
     const auto screens = core->screens.lock();
-    if (const QlmStatus status = frames_of(core).output_register(*info, identity); status != QLM_OK) return status;
+    if (const QlmStatus status = frames_of(core).output_register(*info, identity); status != QLM_OK)
+      return status;
     // Left registered after a failure, the output would make every retry busy.
     qlm_base::ScopeGuard roll_back([&] {
       screens->erase(info->output);
@@ -106,14 +109,25 @@ void qlm_resource_release(QlmCore* core, std::uint64_t resource) {
   if (core) frames_of(core).resources()->resource_release(resource);
 }
 
-QlmStatus qlm_screen_resolve(const QlmScreenRecord* saved, const QlmScreenRecord* candidates, std::uint32_t count,
-                             std::int32_t* out_index) {
+QlmStatus qlm_preview_register(QlmCore* core, QlmPreviewCallback backend, void* user) {
+  return guarded_entry("qlm_preview_register", [&] {
+    refuse_on_event_thread("qlm_preview_register called from event thread");
+    require_argument(backend != nullptr, "null callback in qlm_preview_register");
+    require_argument(core != nullptr, "null core in qlm_preview_register");
+    core->dispatcher.previews().register_backend({backend, user});
+    return succeed();
+  });
+}
+
+QlmStatus qlm_screen_resolve(const QlmScreenRecord* saved, const QlmScreenRecord* candidates,
+                             std::uint32_t count, std::int32_t* out_index) {
   return guarded_entry("qlm_screen_resolve", [&] {
     require_argument(saved && out_index, "null argument in qlm_screen_resolve");
     require_argument(candidates || count == 0, "null candidate list in qlm_screen_resolve");
 
     std::vector<ScreenIdentity> attached;
-    for (const QlmScreenRecord& record : std::span(candidates, count)) attached.push_back(identity_of(record));
+    for (const QlmScreenRecord& record : std::span(candidates, count))
+      attached.push_back(identity_of(record));
     const auto index = qlm_live::resolve_screen(identity_of(*saved), attached);
     if (!index) return QLM_ERR_NOT_FOUND;
     *out_index = static_cast<std::int32_t>(*index);

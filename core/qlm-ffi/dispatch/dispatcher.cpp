@@ -10,6 +10,8 @@
 #include "core/qlm-ffi/dispatch/library/trash_removals.h"
 #include "core/qlm-ffi/dispatch/live/handover.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-ffi/dispatch/preview/invalidator.h"
+#include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/events/store_events.h"
@@ -37,7 +39,7 @@ qlm_search::BibleSet open_shelf(const Library& library) {
 }
 
 std::shared_ptr<qlm_text::FontDb> library_fonts(const Library& library) {
-  auto fonts = std::make_shared<qlm_text::FontDb>();
+  auto fonts = std::make_shared<qlm_text::FontDb>(qlm_text::system_font_dirs());
   for (const auto& file : qlm_text::font_files(qlm_text::preset_font_dir(library.root()))) {
     fonts->insert_preloaded(qlm_text::PreloadedFace::read(file));
   }
@@ -67,8 +69,9 @@ void refuse(pb::Response& response, const qlm_base::Error& refusal) {
 
 // Services come after what they use, so they are destroyed first.
 struct LiveDispatcher::State {
-  State(const Library& opened, std::shared_ptr<EventPublisher> publisher)
-      : library(opened),
+  State(LiveDispatcher& owner, const Library& opened, std::shared_ptr<EventPublisher> publisher)
+      : core(owner),
+        library(opened),
         log(library.root()),
         events(std::move(publisher)),
         index(library.open_index()),
@@ -84,7 +87,9 @@ struct LiveDispatcher::State {
   }
 
   // What follows a document's file changing, whoever wrote it.
-  void file_changed(LibraryKind, std::span<const std::uint64_t>) {}
+  void file_changed(LibraryKind kind, std::span<const std::uint64_t> ids) {
+    invalidate_previews(core, kind, ids);
+  }
 
   // What follows a change that did not come through an open copy.
   void replaced(LibraryKind kind, std::span<const std::uint64_t> ids) {
@@ -92,6 +97,7 @@ struct LiveDispatcher::State {
     if (kind == LibraryKind::Theme) live->stage_themes.note_edits(ids);
   }
 
+  LiveDispatcher& core;
   const Library library;
   const qlm_base::LogSink log;
   const std::shared_ptr<EventPublisher> events;
@@ -104,6 +110,7 @@ struct LiveDispatcher::State {
   RememberedBoxes remembered_boxes;
   const std::shared_ptr<qlm_text::FontDb> fonts = library_fonts(library);
   const std::shared_ptr<qlm_frame::FrameRegistry> frames = std::make_shared<qlm_frame::FrameRegistry>();
+  PreviewServices previews{library, frames->resources()};
 
   JobRunner jobs;
   const SharedStoreEvents store_events = std::make_shared<LibraryEvents>(
@@ -114,7 +121,7 @@ struct LiveDispatcher::State {
 };
 
 LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPublisher> events)
-    : state_(std::make_unique<State>(library, std::move(events))) {
+    : state_(std::make_unique<State>(*this, library, std::move(events))) {
   State& state = *state_;
   const Settings settings = SettingsStore(*db()).read().settings;
   state.live.emplace(*this, settings);
@@ -183,6 +190,8 @@ const std::shared_ptr<qlm_frame::FrameRegistry>& LiveDispatcher::frames() const 
 LiveServices& LiveDispatcher::live() { return *state_->live; }
 
 RememberedBoxes& LiveDispatcher::remembered_boxes() { return state_->remembered_boxes; }
+
+PreviewServices& LiveDispatcher::previews() { return state_->previews; }
 
 TrashRemovals& LiveDispatcher::trash_removals() { return state_->trash_removals; }
 

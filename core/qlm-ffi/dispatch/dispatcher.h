@@ -43,6 +43,7 @@ class EventPublisher;
 class RememberedBoxes;
 class TrashRemovals;
 struct LiveServices;
+struct PreviewServices;
 
 class LiveDispatcher {
  public:
@@ -83,6 +84,7 @@ class LiveDispatcher {
   [[nodiscard]] const std::shared_ptr<qlm_frame::FrameRegistry>& frames() const;
 
   [[nodiscard]] LiveServices& live();
+  [[nodiscard]] PreviewServices& previews();
   [[nodiscard]] TrashRemovals& trash_removals();
   [[nodiscard]] RememberedBoxes& remembered_boxes();
 

@@ -3,6 +3,7 @@
 #include "core/qlm-ffi/dispatch/editing/routes.h"
 #include "core/qlm-ffi/dispatch/engine_requests.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"
+#include "core/qlm-ffi/dispatch/preview/routes.h"
 #include "core/qlm-ffi/dispatch/router.h"
 
 namespace qlm_ffi {
@@ -28,6 +29,7 @@ Router make_routes() {
   add_library_routes(router);
   add_editing_routes(router);
   add_live_routes(router);
+  add_preview_routes(router);
   add_deferred_routes(router);
   return router;
 }

@@ -46,9 +46,10 @@ class Evaluate : public SceneFixture {
 TEST_F(Evaluate, DrawsBackToFrontInLinearLightOnTheFittedCanvas) {
   scene.canvas = {4, 3};
   show(LayerKind::Background, {.content = SolidContent{{0.5F, 1, 0, 0.5F}}});
-  show(LayerKind::Slide, {.text = words("A", {}, 1),
-                          .graphics = std::make_shared<const SlideGraphics>(SlideGraphics{
-                              {{0, PlacedPicture{MediaId(5)}}, {2, PlacedRect{{0, 0, 0.5F, 0.25F}, white, 1.5707964F}}}})});
+  show(LayerKind::Slide,
+       {.text = words("A", {}, 1),
+        .graphics = std::make_shared<const SlideGraphics>(SlideGraphics{
+            {{0, PlacedPicture{MediaId(5)}}, {2, PlacedRect{{0, 0, 0.5F, 0.25F}, white, 1.5707964F}}}})});
   ASSERT_THAT(draw(), ElementsAre(solid, still, glyph, solid));
   EXPECT_THAT(frame.quads[0].transform, Near({0.75F, 0, 0, 1, 0.125F, 0}));
   EXPECT_THAT(frame.quads[0].color, Near({0.10702F, 0.5F, 0, 0.5F}));
@@ -72,8 +73,13 @@ TEST_F(Evaluate, ALayerNeedsItsRouteItsSlotAndItsSwitch) {
 }
 
 TEST_F(Evaluate, AVideoIsFittedDimmedAndCued) {
-  const PlaybackState loop{.playing = true, .position_ns = 9 * half_second, .looping = true, .in_point_ns = 2 * second_ns, .out_point_ns = 5 * second_ns};
-  show(LayerKind::Background, file(3, MediaKind::Video, loop)).framing = {Dimensions{900, 900}, 0.4F, Fit::Contain};
+  const PlaybackState loop{.playing = true,
+                           .position_ns = 9 * half_second,
+                           .looping = true,
+                           .in_point_ns = 2 * second_ns,
+                           .out_point_ns = 5 * second_ns};
+  show(LayerKind::Background, file(3, MediaKind::Video, loop)).framing = {Dimensions{900, 900}, 0.4F,
+                                                                          Fit::Contain};
   ASSERT_THAT(draw(2 * second_ns), ElementsAre(video, solid));
   EXPECT_THAT(frame.quads[1].transform, Near({0.5625F, 0, 0, 1, 0.21875F, 0}));
   EXPECT_THAT(frame.quads[1].color, Near({0, 0, 0, 0.4F}));
@@ -131,7 +137,8 @@ TEST_F(Evaluate, CoversSpareWhatTheyShould) {
 
   cover(Cover::None, Cover::Logo, TransitionKind::Dissolve);
   ASSERT_THAT(draw(second_ns / 4), ElementsAre(video, still, glyph, solid));
-  EXPECT_THAT((std::vector{frame.quads[0].opacity, frame.quads[1].opacity, frame.quads[2].opacity}), Near({1, 0.15625F, 0.84375F}));
+  EXPECT_THAT((std::vector{frame.quads[0].opacity, frame.quads[1].opacity, frame.quads[2].opacity}),
+              Near({1, 0.15625F, 0.84375F}));
   EXPECT_THAT(draw(second_ns), ElementsAre(still, solid));
 
   cover(Cover::Black, Cover::None, TransitionKind::Wipe);
@@ -154,17 +161,20 @@ TEST_F(Evaluate, EachKindMovesBothSidesOfAVideo) {
     std::vector<float> outgoing, incoming;  // x, width, u, texture width, opacity
   };
   using enum TransitionKind;
-  for (const Case& c : std::vector<Case>{{Dissolve, {0, 1, 0, 1, 1}, {0, 1, 0, 1, 0.25F}},
-                                         {Wipe, {0, 1, 0, 1, 1}, {0.75F, 0.25F, 0.75F, 0.25F, 1}},
-                                         {Push, {0, 0.75F, 0.25F, 0.75F, 1}, {0.75F, 0.25F, 0, 0.25F, 1}},
-                                         {SlideOver, {0, 1, 0, 1, 1}, {0.75F, 0.25F, 0, 0.25F, 1}},
-                                         {Zoom, {0, 1, 0.00495F, 0.9901F, 1}, {0, 1, 0.01456F, 0.97087F, 0.25F}},
-                                         {ThroughBlack, {0, 1, 0, 1, 0.5F}, {0, 1, 0, 1, 0}}}) {
+  for (const Case& c :
+       std::vector<Case>{{Dissolve, {0, 1, 0, 1, 1}, {0, 1, 0, 1, 0.25F}},
+                         {Wipe, {0, 1, 0, 1, 1}, {0.75F, 0.25F, 0.75F, 0.25F, 1}},
+                         {Push, {0, 0.75F, 0.25F, 0.75F, 1}, {0.75F, 0.25F, 0, 0.25F, 1}},
+                         {SlideOver, {0, 1, 0, 1, 1}, {0.75F, 0.25F, 0, 0.25F, 1}},
+                         {Zoom, {0, 1, 0.00495F, 0.9901F, 1}, {0, 1, 0.01456F, 0.97087F, 0.25F}},
+                         {ThroughBlack, {0, 1, 0, 1, 0.5F}, {0, 1, 0, 1, 0}}}) {
     SCOPED_TRACE(name_of(c.kind));
     show(LayerKind::Background, file(1, MediaKind::Video));
     take(LayerKind::Background, file(2, MediaKind::Video), {c.kind, second_ns, TransitionDirection::Left});
     ASSERT_THAT(draw(second_ns / 4), ElementsAre(video, video));
-    const auto summary = [](const QlmQuad& q) { return std::vector{q.transform[4], q.transform[0], q.uv[0], q.uv[2], q.opacity}; };
+    const auto summary = [](const QlmQuad& q) {
+      return std::vector{q.transform[4], q.transform[0], q.uv[0], q.uv[2], q.opacity};
+    };
     EXPECT_THAT(summary(frame.quads[0]), Near(c.outgoing));
     EXPECT_THAT(summary(frame.quads[1]), Near(c.incoming));
   }
@@ -187,10 +197,12 @@ TEST_F(Evaluate, AWipeCutsWordsAtItsEdgeAndRunsBackwardsToClear) {
 TEST_F(Evaluate, TheOldBackgroundIsHeldSilentlyForANewVideo) {
   output.audio = true;
   show(LayerKind::Background, file(1, MediaKind::Video));
-  take(LayerKind::Background, file(2, MediaKind::Video), {TransitionKind::Dissolve, second_ns}).transition->hold_ns = 2 * second_ns;
+  take(LayerKind::Background, file(2, MediaKind::Video), {TransitionKind::Dissolve, second_ns})
+      .transition->hold_ns = 2 * second_ns;
   const auto hold_at = [&](std::uint64_t now) {
     draw(now);
-    return std::vector<std::uint64_t>{frame.hold_first, frame.hold_count, frame.hold_resource, frame.quad_count};
+    return std::vector<std::uint64_t>{frame.hold_first, frame.hold_count, frame.hold_resource,
+                                      frame.quad_count};
   };
   EXPECT_THAT(hold_at(half_second), ElementsAre(0, 0, 2, 2));
   EXPECT_THAT(hold_at(2 * second_ns), ElementsAre(0, 1, 2, 2));
@@ -199,13 +211,15 @@ TEST_F(Evaluate, TheOldBackgroundIsHeldSilentlyForANewVideo) {
 }
 
 TEST_F(Evaluate, ACrowdedFrameGivesUpEffectsBeforeLetters) {
-  const TextStyle style{.size = 0.01F, .effects = {.shadow = {{0.001F, 0.001F, 0.001F, black}}, .outline = {{0.001F, black}}}};
+  const TextStyle style{
+      .size = 0.01F, .effects = {.shadow = {{0.001F, 0.001F, 0.001F, black}}, .outline = {{0.001F, black}}}};
   for (const auto& [letters, quads_each] : {std::pair{500U, 7U}, {1000U, 3U}, {2000U, 2U}, {4000U, 1U}}) {
     std::string text;
     for (unsigned i = 0; i < letters / 4; ++i) text += "word ";
     show(LayerKind::Slide, slide(text, style));
     ASSERT_EQ(draw().size(), letters * quads_each);
-    EXPECT_EQ(std::ranges::count_if(slot.quads(), [](const QlmQuad& quad) { return quad.color[0] > 0.9F; }), letters);
+    EXPECT_EQ(std::ranges::count_if(slot.quads(), [](const QlmQuad& quad) { return quad.color[0] > 0.9F; }),
+              letters);
   }
   show(LayerKind::Slide, slide(std::string(10'000, 'm')));
   show(LayerKind::Announcement, {.content = SolidContent{white}});

@@ -58,7 +58,8 @@ class Registry : public SceneFixture {
 };
 
 TEST_F(Registry, LendsAtMostTwoFramesAndKeepsTheirOutput) {
-  EXPECT_EQ(registry.output_register({.output = 5, .width = 1, .height = 1, .scale = NAN}, wall), QLM_ERR_INVALID_ARG);
+  EXPECT_EQ(registry.output_register({.output = 5, .width = 1, .height = 1, .scale = NAN}, wall),
+            QLM_ERR_INVALID_ARG);
   ASSERT_EQ(plug(5, wall), QLM_OK);
   EXPECT_EQ(plug(5, wall), QLM_ERR_BUSY);
 
@@ -78,7 +79,8 @@ TEST_F(Registry, LendsAtMostTwoFramesAndKeepsTheirOutput) {
 }
 
 TEST_F(Registry, ASurfaceShowsTheOutputThatBestMatchesItsScreen) {
-  PublishedOutput same_place{.output = OutputId(2), .screen = ScreenIdentity{.position = wall.position}, .audio = true};
+  PublishedOutput same_place{
+      .output = OutputId(2), .screen = ScreenIdentity{.position = wall.position}, .audio = true};
   output.slot = 3;
   publish({output, same_place});
   plug(1, wall);
@@ -130,7 +132,9 @@ TEST_F(Registry, AMirrorThatNeverPresentsStallsItsOutputAfterTheWindow) {
 class Resources : public SceneFixture {
  protected:
   static MediaResource picture(std::uint8_t value) {
-    return {.media = MediaId(7), .pixels = std::make_shared<const std::vector<std::uint8_t>>(4, value), .size = {1, 1}};
+    return {.media = MediaId(7),
+            .pixels = std::make_shared<const std::vector<std::uint8_t>>(4, value),
+            .size = {1, 1}};
   }
 
   bool serves(std::uint64_t resource) {

@@ -12,10 +12,12 @@ using namespace qlm_live;
 
 class SceneFixture : public testing::Test {
  protected:
-  std::shared_ptr<const TextScene> words(std::string_view text, const TextStyle& style = {}, std::uint32_t element = 0) {
-    auto laid = qlm_text::AtlasLayout(engine_, atlas_).lay_out({.text = text, .style = style, .frame = whole_canvas}, {});
-    return std::make_shared<const TextScene>(
-        TextScene{{{.text = std::make_shared<const qlm_text::LaidOutText>(std::move(laid)), .element = element}}});
+  std::shared_ptr<const TextScene> words(std::string_view text, const TextStyle& style = {},
+                                         std::uint32_t element = 0) {
+    auto laid = qlm_text::AtlasLayout(engine_, atlas_)
+                    .lay_out({.text = text, .style = style, .frame = whole_canvas}, {});
+    return std::make_shared<const TextScene>(TextScene{
+        {{.text = std::make_shared<const qlm_text::LaidOutText>(std::move(laid)), .element = element}}});
   }
 
   LayerPicture slide(std::string_view text, const TextStyle& style = {}) {

@@ -19,7 +19,8 @@ stage::TokenContext tokens_at(const DeckView& deck, std::size_t index) {
                                         .now = deck.live.now});
 }
 
-TextScene slide_text(const DeckView& deck, std::size_t index, CanvasAspect canvas, qlm_text::TextLayout& layout) {
+TextScene slide_text(const DeckView& deck, std::size_t index, CanvasAspect canvas,
+                     qlm_text::TextLayout& layout) {
   const stage::TokenContext tokens = tokens_at(deck, index);
   const auto words = [&](const TextElement& element) {
     return StageText{stage::resolve_token(element, tokens, stage::Reader::Audience)};
@@ -50,7 +51,8 @@ PublishedOutput output_of(Dimensions size, OutputKind kind = OutputKind::Preview
   return {.output = preview_output, .kind = kind, .resolution = size, .stage_theme = stage_theme};
 }
 
-PreviewScene assemble(const PublishedOutput& output, CanvasAspect canvas, LayerPicture background, LayerPicture slide) {
+PreviewScene assemble(const PublishedOutput& output, CanvasAspect canvas, LayerPicture background,
+                      LayerPicture slide) {
   PreviewScene preview{.output = output};
   SceneSnapshot& scene = preview.scene;
   scene.seq = 1;
@@ -85,8 +87,8 @@ void drop_front(List& list, std::size_t count) {
 
 }  // namespace
 
-std::optional<PreviewScene> build(const DeckView& deck, std::size_t index, const ResolvedTheme& theme, Dimensions size,
-                                  const MediaLookups& media, qlm_text::TextLayout& layout) {
+std::optional<PreviewScene> build(const DeckView& deck, std::size_t index, const ResolvedTheme& theme,
+                                  Dimensions size, const MediaLookups& media, qlm_text::TextLayout& layout) {
   if (index >= deck.slides.size()) return std::nullopt;
   const ResolvedSlide& slide = deck.slides[index];
   PreviewScene preview =
@@ -95,21 +97,24 @@ std::optional<PreviewScene> build(const DeckView& deck, std::size_t index, const
                 .text = std::make_shared<const TextScene>(slide_text(deck, index, theme.canvas, layout)),
                 .graphics = std::make_shared<const SlideGraphics>(
                     SlideGraphics::resolve(slide, theme.canvas).stills(theme.canvas, media.poster_ready))});
-  if (slide.audio_cue) preview.scene.slide_audio = SlideAudio{.media = *slide.audio_cue, .slide = slide.slide};
+  if (slide.audio_cue)
+    preview.scene.slide_audio = SlideAudio{.media = *slide.audio_cue, .slide = slide.slide};
   return preview;
 }
 
-std::optional<PreviewScene> build_stage(const DeckView& deck, std::size_t index, const ResolvedTheme& stage_theme,
-                                        ThemeId stage_theme_id, Dimensions size, const MediaLookups& media,
+std::optional<PreviewScene> build_stage(const DeckView& deck, std::size_t index,
+                                        const ResolvedTheme& stage_theme, ThemeId stage_theme_id,
+                                        Dimensions size, const MediaLookups& media,
                                         qlm_text::TextLayout& layout) {
   if (index >= deck.slides.size()) return std::nullopt;
   const stage::TokenContext tokens = tokens_at(deck, index);
   const auto words = [&](const TextElement& element) { return stage::stage_element_text(element, tokens); };
   const LayerPicture background = background_of(stage_theme, media);
 
-  PreviewScene preview = assemble(output_of(size, OutputKind::Stage, stage_theme_id), stage_theme.canvas, background,
-                                  {.content = SlideContent{deck.slides[index].slide}});
-  preview.scene.stage_backgrounds[preview_output] = {background.content, background.framing, background.media_kind};
+  PreviewScene preview = assemble(output_of(size, OutputKind::Stage, stage_theme_id), stage_theme.canvas,
+                                  background, {.content = SlideContent{deck.slides[index].slide}});
+  preview.scene.stage_backgrounds[preview_output] = {background.content, background.framing,
+                                                     background.media_kind};
   preview.scene.stage_scenes[preview_output] = std::make_shared<const TextScene>(
       TextScene::lay_out(text_elements(stage_theme.stage_elements), {stage_theme.canvas}, words, layout));
   return preview;
@@ -118,12 +123,14 @@ std::optional<PreviewScene> build_stage(const DeckView& deck, std::size_t index,
 std::optional<PreviewScene> build_clip_still(MediaId clip, std::uint64_t position_ns, Dimensions size) {
   if (size.width == 0 || size.height == 0) return std::nullopt;
   const PlacedClip still{.media = clip_still_id(clip), .playback = {.position_ns = position_ns}};
-  return assemble(output_of(size), aspect_of(size), {},
-                  {.content = SlideContent{SlideId(1)},
-                   .graphics = std::make_shared<const SlideGraphics>(SlideGraphics{{PlacedDrawable{.kind = still}}})});
+  return assemble(
+      output_of(size), aspect_of(size), {},
+      {.content = SlideContent{SlideId(1)},
+       .graphics = std::make_shared<const SlideGraphics>(SlideGraphics{{PlacedDrawable{.kind = still}}})});
 }
 
-std::optional<std::vector<TextLines>> slide_text_lines(const DeckView& deck, std::size_t index, const ResolvedTheme& theme,
+std::optional<std::vector<TextLines>> slide_text_lines(const DeckView& deck, std::size_t index,
+                                                       const ResolvedTheme& theme,
                                                        qlm_text::LayoutEngine& engine) {
   if (index >= deck.slides.size()) return std::nullopt;
   qlm_text::MeasureLayout measure(engine);
@@ -146,19 +153,30 @@ std::optional<std::vector<std::string>> document_texts(const DeckView& deck, std
 }
 
 std::optional<MediaId> lift_backdrop_clip(ResolvedSlide& slide) {
-  const auto topmost = std::find_if(slide.elements.rbegin(), slide.elements.rend(), [](const Element& element) {
-    return fills_canvas<ImageElement>(element) || fills_canvas<VideoElement>(element);
-  });
-  if (topmost == slide.elements.rend() || !std::holds_alternative<VideoElement>(*topmost)) return std::nullopt;
+  const auto topmost =
+      std::find_if(slide.elements.rbegin(), slide.elements.rend(), [](const Element& element) {
+        return fills_canvas<ImageElement>(element) || fills_canvas<VideoElement>(element);
+      });
+  if (topmost == slide.elements.rend() || !std::holds_alternative<VideoElement>(*topmost))
+    return std::nullopt;
   const MediaId clip = std::get<VideoElement>(*topmost).media;
   const auto lifted = static_cast<std::size_t>(slide.elements.rend() - topmost);
 
   std::vector<std::uint32_t> sources;
-  for (std::size_t kept = lifted; kept < slide.elements.size(); ++kept) sources.push_back(slide.source_of(kept));
+  for (std::size_t kept = lifted; kept < slide.elements.size(); ++kept)
+    sources.push_back(slide.source_of(kept));
   slide.element_sources = std::move(sources);
   drop_front(slide.element_steps, lifted);
   drop_front(slide.elements, lifted);
   return clip;
+}
+
+LiveBackdrop live_backdrop(const SceneSnapshot& scene) {
+  const LayerSlot& layer = scene.layers[LayerKind::Background];
+  if (!layer.visible || layer.opacity <= 0) return {};
+  if (const auto* solid = std::get_if<SolidContent>(&layer.content)) return {solid->color};
+  if (layer.media() != nullptr && layer.media_kind != MediaKind::Audio) return {layer.media()->media};
+  return {};
 }
 
 }  // namespace qlm_live::preview

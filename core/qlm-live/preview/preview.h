@@ -13,6 +13,7 @@
 
 #include "core/qlm-domain/stage/clock.h"
 #include "core/qlm-domain/theme/resolved_theme.h"
+#include "core/qlm-live/stage/backdrop.h"
 #include "core/qlm-live/state/snapshot.h"
 
 namespace qlm_live::preview {
@@ -48,17 +49,21 @@ struct PreviewScene {
 };
 
 // A video is drawn as its poster.
-[[nodiscard]] std::optional<PreviewScene> build(const DeckView& deck, std::size_t index, const ResolvedTheme& theme,
-                                                Dimensions size, const MediaLookups& media, qlm_text::TextLayout& layout);
+[[nodiscard]] std::optional<PreviewScene> build(const DeckView& deck, std::size_t index,
+                                                const ResolvedTheme& theme, Dimensions size,
+                                                const MediaLookups& media, qlm_text::TextLayout& layout);
 
 // The stage display while that slide is on air.
-[[nodiscard]] std::optional<PreviewScene> build_stage(const DeckView& deck, std::size_t index, const ResolvedTheme& stage_theme,
-                                                      ThemeId stage_theme_id, Dimensions size, const MediaLookups& media,
+[[nodiscard]] std::optional<PreviewScene> build_stage(const DeckView& deck, std::size_t index,
+                                                      const ResolvedTheme& stage_theme,
+                                                      ThemeId stage_theme_id, Dimensions size,
+                                                      const MediaLookups& media,
                                                       qlm_text::TextLayout& layout);
 
 // One frame of a clip, filling the picture: a paused video under `clip_still_id`, which the caller
 // lends the clip's file as. Nothing for an empty size.
-[[nodiscard]] std::optional<PreviewScene> build_clip_still(MediaId clip, std::uint64_t position_ns, Dimensions size);
+[[nodiscard]] std::optional<PreviewScene> build_clip_still(MediaId clip, std::uint64_t position_ns,
+                                                           Dimensions size);
 
 // One text element as it is laid out.
 struct TextLines {
@@ -70,12 +75,16 @@ struct TextLines {
 };
 
 [[nodiscard]] std::optional<std::vector<TextLines>> slide_text_lines(const DeckView& deck, std::size_t index,
-                                                                     const ResolvedTheme& theme, qlm_text::LayoutEngine& engine);
+                                                                     const ResolvedTheme& theme,
+                                                                     qlm_text::LayoutEngine& engine);
 
 // The words of each text element, with its token resolved.
 [[nodiscard]] std::optional<std::vector<std::string>> document_texts(const DeckView& deck, std::size_t index);
 
 // When the topmost element that hides all beneath it is a video, takes it and them off the slide.
 std::optional<MediaId> lift_backdrop_clip(ResolvedSlide& slide);
+
+// What the wall would still show under a take that leaves its background alone.
+[[nodiscard]] LiveBackdrop live_backdrop(const SceneSnapshot& scene);
 
 }  // namespace qlm_live::preview

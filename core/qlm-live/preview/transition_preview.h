@@ -21,8 +21,9 @@ struct TransitionSample {
 };
 
 // Progress 0 or less is the picture before, and 1 or more the picture after.
-[[nodiscard]] std::optional<PreviewScene> build_transition(const TransitionSample& sample, TransitionPreviewMoment moment,
-                                                           const Transition& transition, Dimensions size, float progress,
-                                                           qlm_text::TextLayout& layout);
+[[nodiscard]] std::optional<PreviewScene> build_transition(const TransitionSample& sample,
+                                                           TransitionPreviewMoment moment,
+                                                           const Transition& transition, Dimensions size,
+                                                           float progress, qlm_text::TextLayout& layout);
 
 }  // namespace qlm_live::preview

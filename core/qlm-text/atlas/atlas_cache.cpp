@@ -24,8 +24,9 @@ AtlasCache::~AtlasCache() = default;
 std::size_t AtlasCache::RequestHash::operator()(const GlyphRequest& request) const {
   constexpr std::size_t mix = 0x9E3779B97F4A7C15;
   std::size_t hash = std::hash<std::shared_ptr<const Typeface>>{}(request.face);
-  for (const std::uint32_t part : {std::bit_cast<std::uint32_t>(request.size), std::bit_cast<std::uint32_t>(request.stroke),
-                                   std::uint32_t{request.glyph}, std::uint32_t{request.x_bin}}) {
+  for (const std::uint32_t part :
+       {std::bit_cast<std::uint32_t>(request.size), std::bit_cast<std::uint32_t>(request.stroke),
+        std::uint32_t{request.glyph}, std::uint32_t{request.x_bin}}) {
     hash = (hash ^ part) * mix;
   }
   return hash;
@@ -82,7 +83,8 @@ std::vector<SharedPage> AtlasCache::published() const {
 
 void AtlasCache::trim() {
   while (slots_.size() > kept_pages && !pending()) {
-    const auto stalest = std::ranges::min_element(slots_, {}, [](const auto& slot) { return slot->last_used; });
+    const auto stalest =
+        std::ranges::min_element(slots_, {}, [](const auto& slot) { return slot->last_used; });
     // The blank glyphs go too: nothing else would ever forget them.
     std::erase_if(entries_, [&](const auto& entry) {
       return entry.second.slot == nullptr || entry.second.slot == stalest->get();

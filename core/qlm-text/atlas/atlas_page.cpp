@@ -40,7 +40,8 @@ std::optional<TexelRect> AtlasPage::pack(std::uint32_t width, std::uint32_t heig
   }
 
   const auto texel = [](std::uint32_t value) { return static_cast<std::uint16_t>(value); };
-  const TexelRect rect{texel(best->used_width + margin), texel(best->top + margin), texel(width), texel(height)};
+  const TexelRect rect{texel(best->used_width + margin), texel(best->top + margin), texel(width),
+                       texel(height)};
   best->used_width += cell_width;
   return rect;
 }
@@ -48,7 +49,8 @@ std::optional<TexelRect> AtlasPage::pack(std::uint32_t width, std::uint32_t heig
 void AtlasPage::blit(TexelRect rect, std::span<const std::uint8_t> coverage) {
   if (frozen_) return;
   for (std::size_t row = 0; row < rect.height; ++row) {
-    std::ranges::copy(coverage.subspan(row * rect.width, rect.width), texels_ + (rect.y + row) * atlas_side + rect.x);
+    std::ranges::copy(coverage.subspan(row * rect.width, rect.width),
+                      texels_ + (rect.y + row) * atlas_side + rect.x);
   }
 }
 

@@ -60,7 +60,8 @@ bool stroke(FT_Library library, FT_Glyph& glyph, float width) {
   FT_Stroker stroker = nullptr;
   if (FT_Stroker_New(library, &stroker) != 0) return false;
   const qlm_base::ScopeGuard release([&] { FT_Stroker_Done(stroker); });
-  FT_Stroker_Set(stroker, to_26_6(width / 2), FT_STROKER_LINECAP_BUTT, FT_STROKER_LINEJOIN_MITER_FIXED, miter_limit);
+  FT_Stroker_Set(stroker, to_26_6(width / 2), FT_STROKER_LINECAP_BUTT, FT_STROKER_LINEJOIN_MITER_FIXED,
+                 miter_limit);
   FT_Glyph stroked = glyph;
   if (FT_Glyph_Stroke(&stroked, stroker, /*destroy=*/1) != 0) return false;
   glyph = stroked;
@@ -74,7 +75,8 @@ std::optional<GlyphImage> fill(FT_Library library, FT_Glyph glyph) {
                    .height = static_cast<std::uint32_t>(box.yMax - box.yMin),
                    .left = static_cast<std::int32_t>(box.xMin),
                    .top = static_cast<std::int32_t>(box.yMax)};
-  if (image.width == 0 || image.height == 0 || !AtlasPage::could_hold(image.width, image.height)) return std::nullopt;
+  if (image.width == 0 || image.height == 0 || !AtlasPage::could_hold(image.width, image.height))
+    return std::nullopt;
 
   image.coverage.resize(std::size_t{image.width} * image.height);
   const FT_Bitmap target{.rows = image.height,
@@ -102,18 +104,20 @@ bool GlyphRasteriser::can_draw_at(float size) { return size > 0 && size <= atlas
 FT_Face GlyphRasteriser::open(const std::shared_ptr<const Typeface>& face) {
   const auto [entry, is_new] = faces_.try_emplace(face);
   FT_Face& opened = entry->second;
-  if (is_new && FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(face->file().data()),
-                                   static_cast<FT_Long>(face->file().size()), face->id().index, &opened) == 0) {
+  if (is_new &&
+      FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(face->file().data()),
+                         static_cast<FT_Long>(face->file().size()), face->id().index, &opened) == 0) {
     select_weight(library_, opened, face->weight());
   }
   return opened;
 }
 
-std::optional<GlyphImage> GlyphRasteriser::render(const std::shared_ptr<const Typeface>& face, std::uint16_t glyph,
-                                                  const GlyphRendering& rendering) {
+std::optional<GlyphImage> GlyphRasteriser::render(const std::shared_ptr<const Typeface>& face,
+                                                  std::uint16_t glyph, const GlyphRendering& rendering) {
   if (!face || !can_draw_at(rendering.size)) return std::nullopt;
   FT_Face opened = open(face);
-  if (opened == nullptr || is_coloured(opened, glyph) || !load_outline(opened, glyph, rendering)) return std::nullopt;
+  if (opened == nullptr || is_coloured(opened, glyph) || !load_outline(opened, glyph, rendering))
+    return std::nullopt;
 
   FT_Glyph outline = nullptr;
   if (FT_Get_Glyph(opened->glyph, &outline) != 0) return std::nullopt;

@@ -25,12 +25,14 @@ constexpr std::uint16_t oblique_bit = 1U << 9;
 constexpr std::uint16_t regular_weight = 400;
 
 Blob blob_of(std::string_view file) {
-  return {hb_blob_create(file.data(), qlm_base::saturating_cast<unsigned>(file.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                         nullptr),
+  return {hb_blob_create(file.data(), qlm_base::saturating_cast<unsigned>(file.size()),
+                         HB_MEMORY_MODE_READONLY, nullptr, nullptr),
           hb_blob_destroy};
 }
 
-ParsedFace parse(const Blob& file, unsigned index) { return {hb_face_create(file.get(), index), hb_face_destroy}; }
+ParsedFace parse(const Blob& file, unsigned index) {
+  return {hb_face_create(file.get(), index), hb_face_destroy};
+}
 
 std::optional<std::uint16_t> os2_field(hb_face_t* face, std::size_t offset) {
   const Blob table(hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2')), hb_blob_destroy);

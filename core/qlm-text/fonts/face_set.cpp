@@ -25,7 +25,8 @@ Resolved substituted(const Face& face, const FontRef& request, SubstitutionReaso
 
 Resolved resolve_in_family(std::span<const Face> family, const FontRef& request) {
   const auto same_file = std::ranges::find_if(family, [&](const Face& face) {
-    return face.id.file_hash == request.file_hash && face.weight == request.weight && face.style == request.style;
+    return face.id.file_hash == request.file_hash && face.weight == request.weight &&
+           face.style == request.style;
   });
   if (same_file != family.end()) return {*same_file};
 
@@ -73,7 +74,8 @@ std::span<const Face> FaceSet::family_faces(std::string_view family) const {
 }
 
 Resolved FaceSet::resolve(const FontRef& request, std::string_view fallback_family) const {
-  if (const auto family = family_faces(request.family); !family.empty()) return resolve_in_family(family, request);
+  if (const auto family = family_faces(request.family); !family.empty())
+    return resolve_in_family(family, request);
   const Face* face = pick(family_faces(fallback_family), request);
   if (face == nullptr) face = pick(family_faces(sans_family), request);
   if (request.family.empty()) return {*face};
@@ -84,7 +86,8 @@ std::vector<const Face*> FaceSet::fallbacks(const FontRef& request) const {
   std::vector<const Face*> candidates;
   const auto offer = [&](std::span<const Face> family) {
     const Face* face = pick(family, request);
-    if (face != nullptr && std::ranges::find(candidates, face) == candidates.end()) candidates.push_back(face);
+    if (face != nullptr && std::ranges::find(candidates, face) == candidates.end())
+      candidates.push_back(face);
   };
   offer(family_faces(sans_family));
   offer(family_faces(serif_family));

@@ -29,7 +29,8 @@ struct Resolved {
   std::optional<Substitution> substitution;
 };
 
-// What loading one file did: faces new to the set, and faces it already had. Both 0 when the file gave nothing.
+// What loading one file did: faces new to the set, and faces it already had. Both 0 when the file gave
+// nothing.
 struct LoadReport {
   std::size_t added = 0;
   std::size_t aliased = 0;
@@ -55,7 +56,8 @@ class FaceSet {
   [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
   // Never fails on a set that holds the built-in sans: what is missing is substituted and reported.
-  [[nodiscard]] Resolved resolve(const qlm_domain::FontRef& request, std::string_view fallback_family = {}) const;
+  [[nodiscard]] Resolved resolve(const qlm_domain::FontRef& request,
+                                 std::string_view fallback_family = {}) const;
 
   // Where to look for a character that the requested face lacks: the nearest face of each built-in
   // family, then of every other.

@@ -28,11 +28,13 @@ FaceSet load_built_in_faces() {
   FaceSet set;
   for (const auto& [name, bytes] : qlm_embedded::text_fonts().all) {
     if (set.insert(drawable(parse_faces(bytes, qlm_base::blake3(bytes)), {bytes})).added == 0) {
-      throw qlm_base::Error(qlm_base::ErrorKind::internal, fmt::format("bundled font {} added no face", name));
+      throw qlm_base::Error(qlm_base::ErrorKind::internal,
+                            fmt::format("bundled font {} added no face", name));
     }
   }
   if (set.family_faces(sans_family).empty()) {
-    throw qlm_base::Error(qlm_base::ErrorKind::internal, fmt::format("the bundled {} did not parse", sans_family));
+    throw qlm_base::Error(qlm_base::ErrorKind::internal,
+                          fmt::format("the bundled {} did not parse", sans_family));
   }
   return set;
 }
@@ -44,7 +46,8 @@ const FaceSet& built_in_faces() {
   return faces;
 }
 
-FontDb::FontDb() : active_(std::make_shared<const FaceSet>(built_in_faces())) {}
+FontDb::FontDb(std::vector<std::filesystem::path> font_folders)
+    : font_folders_(std::move(font_folders)), active_(std::make_shared<const FaceSet>(built_in_faces())) {}
 
 LoadReport FontDb::insert_preloaded(const PreloadedFace& file) {
   std::vector<Face> faces = faces_of(file);
@@ -64,6 +67,10 @@ LoadReport FontDb::enumerate_preloaded(const PreloadedFace& file) {
   return enumerated_.insert(std::move(faces));
 }
 
+void FontDb::enumerate_folder(const std::filesystem::path& folder) {
+  for (const auto& file : font_files(folder)) enumerate_preloaded(PreloadedFace::read(file));
+}
+
 std::optional<std::filesystem::path> FontDb::ensure_source(const FontRef& request) const {
   const std::lock_guard lock(mutex_);
   if (!active_->family_faces(request.family).empty()) return std::nullopt;
@@ -72,6 +79,13 @@ std::optional<std::filesystem::path> FontDb::ensure_source(const FontRef& reques
 }
 
 void FontDb::load_family(const FontRef& request) {
+  if (request.family.empty() || !active()->family_faces(request.family).empty()) return;
+  // A document may name a font before anybody has asked for the list, as after a restart.
+  if (!ensure_source(request)) {
+    std::call_once(searched_, [this] {
+      for (const auto& folder : font_folders_) enumerate_folder(folder);
+    });
+  }
   const auto requested = ensure_source(request);
   if (!requested) return;
   std::set<std::filesystem::path> files{*requested};
@@ -92,7 +106,8 @@ std::vector<FaceInfo> FontDb::faces() const {
   const std::lock_guard lock(mutex_);
   std::vector<FaceInfo> listed;
   for (const FaceSet* set : {active_.get(), &enumerated_}) {
-    for (const Face& face : set->faces()) listed.push_back({face.family, face.id, face.weight, !face.path, face.style});
+    for (const Face& face : set->faces())
+      listed.push_back({face.family, face.id, face.weight, !face.path, face.style});
   }
   return listed;
 }

@@ -30,19 +30,25 @@ const FaceSet& built_in_faces();
 
 class FontDb {
  public:
-  FontDb();
+  // Nothing in `font_folders` is read until it is needed.
+  explicit FontDb(std::vector<std::filesystem::path> font_folders = {});
+
+  [[nodiscard]] const std::vector<std::filesystem::path>& font_folders() const { return font_folders_; }
 
   LoadReport insert_preloaded(const PreloadedFace& file);
   LoadReport enumerate_preloaded(const PreloadedFace& file);
+  void enumerate_folder(const std::filesystem::path& folder);
 
   // The file that would make the request's family drawable; nothing when it already is, or is unknown.
   [[nodiscard]] std::optional<std::filesystem::path> ensure_source(const qlm_domain::FontRef& request) const;
 
   // Makes an enumerated family drawable: the requested face, and those that regular, bold and italic
   // text would ask for. Reads files unless the family is drawable already, so keep it off the live thread.
+  // The first unknown family makes it search the font folders.
   void load_family(const qlm_domain::FontRef& request);
 
-  [[nodiscard]] Resolved resolve(const qlm_domain::FontRef& request, std::string_view fallback_family = {}) const;
+  [[nodiscard]] Resolved resolve(const qlm_domain::FontRef& request,
+                                 std::string_view fallback_family = {}) const;
 
   // The active faces, then the enumerated ones.
   [[nodiscard]] std::vector<FaceInfo> faces() const;
@@ -51,6 +57,9 @@ class FontDb {
   [[nodiscard]] std::shared_ptr<const FaceSet> active() const;
 
  private:
+  const std::vector<std::filesystem::path> font_folders_;
+  std::once_flag searched_;
+
   mutable std::mutex mutex_;
   std::shared_ptr<const FaceSet> active_;
   FaceSet enumerated_;

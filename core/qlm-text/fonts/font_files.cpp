@@ -19,7 +19,8 @@ struct Listing {
 Listing collect_dir(const fs::path& folder) {
   Listing listing;
   std::error_code error;
-  for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator(); entry.increment(error)) {
+  for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+       entry.increment(error)) {
     std::error_code unreadable;
     const fs::file_type type = entry->symlink_status(unreadable).type();
     if (type == fs::file_type::regular) listing.files.push_back(entry->path());
@@ -46,7 +47,8 @@ bool has_font_extension(const fs::path& path) {
 std::vector<fs::path> font_files(const fs::path& folder) {
   auto [files, folders] = collect_dir(folder);
   std::erase_if(files, [](const fs::path& file) { return !has_font_extension(file); });
-  for (const fs::path& subfolder : folders) std::ranges::move(font_files(subfolder), std::back_inserter(files));
+  for (const fs::path& subfolder : folders)
+    std::ranges::move(font_files(subfolder), std::back_inserter(files));
   return files;
 }
 

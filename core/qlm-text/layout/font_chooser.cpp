@@ -26,8 +26,8 @@ Coverage coverage_of(const Face& face, std::u16string_view character) {
 
 }  // namespace
 
-FontChooser::FontChooser(const FaceSet& faces, const qlm_domain::FontRef& font, std::string_view fallback_family,
-                         ShapedText& shaped)
+FontChooser::FontChooser(const FaceSet& faces, const qlm_domain::FontRef& font,
+                         std::string_view fallback_family, ShapedText& shaped)
     : faces_(faces), font_(font), fallback_family_(fallback_family), chosen_(shaped.fonts) {
   auto [face, substitution] = faces.resolve(font, fallback_family);
   shaped.substitution = std::move(substitution);
@@ -42,7 +42,8 @@ std::uint16_t FontChooser::font_for(std::u16string_view character, const qlm_dom
 
 FontChooser::Variant& FontChooser::variant_for(const qlm_domain::InlineStyle& style) {
   auto& variant = variants_[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
-  if (!variant) variant = Variant{faces_.resolve(emphasised(font_, style.bold, style.italic), fallback_family_).face};
+  if (!variant)
+    variant = Variant{faces_.resolve(emphasised(font_, style.bold, style.italic), fallback_family_).face};
   return *variant;
 }
 
@@ -52,7 +53,8 @@ const Face& FontChooser::face_for(std::u16string_view character, Variant& varian
   Coverage best_coverage = coverage_of(*best, character);
   if (best_coverage == Coverage::Whole) return *best;
 
-  if (variant.fallbacks.empty()) variant.fallbacks = faces_.fallbacks({.weight = best->weight, .style = best->style});
+  if (variant.fallbacks.empty())
+    variant.fallbacks = faces_.fallbacks({.weight = best->weight, .style = best->style});
   for (const Face* face : variant.fallbacks) {
     const Coverage coverage = coverage_of(*face, character);
     if (coverage == Coverage::Whole) return *face;

@@ -15,7 +15,8 @@ namespace qlm_text {
 class FontChooser {
  public:
   // Collects the chosen faces in `shaped.fonts`, and sets its substitution.
-  FontChooser(const FaceSet& faces, const qlm_domain::FontRef& font, std::string_view fallback_family, ShapedText& shaped);
+  FontChooser(const FaceSet& faces, const qlm_domain::FontRef& font, std::string_view fallback_family,
+              ShapedText& shaped);
 
   // The index in `shaped.fonts` of the face to draw one user-perceived character with.
   std::uint16_t font_for(std::u16string_view character, const qlm_domain::InlineStyle& style);

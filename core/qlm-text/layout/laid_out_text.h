@@ -68,7 +68,8 @@ struct LaidOutText {
   [[nodiscard]] float canvas_width() const { return aspect.w * canvas_height / aspect.h; }
 
   // The quad of a glyph image whose origin is at (x, y) canvas pixels. Holds on to its page.
-  TextQuad glyph_quad(const AtlasPlacement& placement, std::int32_t x, std::int32_t y, qlm_domain::Rgba color);
+  TextQuad glyph_quad(const AtlasPlacement& placement, std::int32_t x, std::int32_t y,
+                      qlm_domain::Rgba color);
 
   bool operator==(const LaidOutText&) const = default;
 };

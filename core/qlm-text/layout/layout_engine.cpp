@@ -15,8 +15,11 @@ LayoutEngine::LayoutEngine(LayoutEngine&&) noexcept = default;
 LayoutEngine& LayoutEngine::operator=(LayoutEngine&&) noexcept = default;
 LayoutEngine::~LayoutEngine() = default;
 
-LaidOutText LayoutEngine::layout_window(const TextInput& input, std::size_t first, std::size_t end, AtlasSink& atlas) {
-  LaidOutText text{.bounds = {input.frame.x, input.frame.y, 0, 0}, .aspect = input.aspect, .canvas_height = input.canvas_height};
+LaidOutText LayoutEngine::layout_window(const TextInput& input, std::size_t first, std::size_t end,
+                                        AtlasSink& atlas) {
+  LaidOutText text{.bounds = {input.frame.x, input.frame.y, 0, 0},
+                   .aspect = input.aspect,
+                   .canvas_height = input.canvas_height};
   if (const auto prepared = prepare(input)) {
     const auto lines = prepared->lines(first, end);
     text.overflow = prepared->overflows(lines);

@@ -43,7 +43,9 @@ float share_before(VAlign align) { return align == VAlign::Top ? 0 : align == VA
 
 // How far below the middle of the line its baseline lies, in ems, when its tallest faces are centred in it.
 float baseline_drop(const ShapedText& shaped, std::span<const ShapedGlyph> glyphs) {
-  const auto metrics_of = [&](std::size_t font) -> const FaceMetrics& { return shaped.fonts[font].face->metrics(); };
+  const auto metrics_of = [&](std::size_t font) -> const FaceMetrics& {
+    return shaped.fonts[font].face->metrics();
+  };
   FaceMetrics tallest = metrics_of(glyphs.empty() ? 0 : glyphs.front().font);
   if (shaped.fonts.size() > 1) {
     for (const ShapedGlyph& glyph : glyphs) {
@@ -74,7 +76,8 @@ std::optional<BoxMetrics> BoxMetrics::of(const TextInput& input) {
 }
 
 Rect BoxMetrics::normalised(const Rect& pixels) const {
-  return {pixels.x / canvas_width, pixels.y / canvas_height, pixels.w / canvas_width, pixels.h / canvas_height};
+  return {pixels.x / canvas_width, pixels.y / canvas_height, pixels.w / canvas_width,
+          pixels.h / canvas_height};
 }
 
 std::vector<PlacedLine> Prepared::lines(std::size_t first, std::size_t end) const {
@@ -93,9 +96,10 @@ std::vector<PlacedLine> Prepared::lines(std::size_t first, std::size_t end) cons
     const float width = line.width_em * metrics.font_size;
     const float left = box.x + std::max(0.0F, box.w - width) * share_before(metrics.align);
     const float top = text_top + static_cast<float>(placed.size()) * metrics.line_height;
-    placed.push_back({.glyphs = glyphs,
-                      .rect = {left, top, width, metrics.line_height},
-                      .baseline = top + metrics.line_height / 2 + baseline_drop(shaped, glyphs) * metrics.font_size});
+    placed.push_back(
+        {.glyphs = glyphs,
+         .rect = {left, top, width, metrics.line_height},
+         .baseline = top + metrics.line_height / 2 + baseline_drop(shaped, glyphs) * metrics.font_size});
   }
   return placed;
 }

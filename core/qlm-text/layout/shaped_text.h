@@ -23,9 +23,9 @@ struct ShapedFont {
 
 struct ShapedGlyph {
   std::uint16_t id = 0;
-  std::uint16_t font = 0;         // index into ShapedText::fonts
-  std::uint32_t group = 0;        // index into ShapedText::groups
-  std::uint32_t cluster = 0;      // the characters it draws, in ShapedText::shown
+  std::uint16_t font = 0;     // index into ShapedText::fonts
+  std::uint32_t group = 0;    // index into ShapedText::groups
+  std::uint32_t cluster = 0;  // the characters it draws, in ShapedText::shown
   std::uint32_t cluster_end = 0;
   std::uint8_t bidi_level = 0;
   float advance = 0;
@@ -47,7 +47,7 @@ struct ShapedText {
   std::vector<ShapedFont> fonts;                // the box's own face first
   std::vector<ShapedGlyph> glyphs;              // in reading order, whatever their direction
   std::vector<std::vector<Word>> paragraphs;
-  std::optional<Substitution> substitution;     // of the box's own face
+  std::optional<Substitution> substitution;  // of the box's own face
 };
 
 }  // namespace qlm_text

@@ -29,7 +29,8 @@ struct Item {
 
   // Punctuation and blanks have no script of their own and go with the letters beside them.
   bool absorb(const Item& next) {
-    const bool one_script = script == next.script || script == HB_SCRIPT_COMMON || next.script == HB_SCRIPT_COMMON;
+    const bool one_script =
+        script == next.script || script == HB_SCRIPT_COMMON || next.script == HB_SCRIPT_COMMON;
     if (!one_script || group != next.group || font != next.font || level != next.level) return false;
     if (script == HB_SCRIPT_COMMON) script = next.script;
     end = next.end;
@@ -40,7 +41,8 @@ struct Item {
 hb_script_t script_of(std::u16string_view character) {
   UChar32 code = 0;
   U16_GET(character.data(), 0, std::size_t{0}, character.size(), code);
-  const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), static_cast<hb_codepoint_t>(code));
+  const hb_script_t script =
+      hb_unicode_script(hb_unicode_funcs_get_default(), static_cast<hb_codepoint_t>(code));
   return script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script;
 }
 
@@ -69,7 +71,8 @@ class BoxShaping {
     std::size_t done = 0;
     const auto show_up_to = [&](std::size_t end, std::size_t group) {
       const std::u16string piece = stored.substr(done, end - done);
-      shaped_.shown += box_.all_caps ? qlm_base::to_utf16(qlm_base::to_upper(qlm_base::from_utf16(piece))) : piece;
+      shaped_.shown +=
+          box_.all_caps ? qlm_base::to_utf16(qlm_base::to_upper(qlm_base::from_utf16(piece))) : piece;
       group_of_.resize(shaped_.shown.size(), static_cast<std::uint32_t>(group));
       done = end;
     };
@@ -96,7 +99,9 @@ class BoxShaping {
     for (const std::size_t end : segmenter_.character_ends(paragraph)) {
       const std::u16string_view character = paragraph.substr(first, end - first);
       const std::uint32_t group = group_of_[start + first];
-      const Item item{first, end, group, chooser_.font_for(character, shaped_.groups[group]), levels[first], script_of(character)};
+      const Item item{first,         end,
+                      group,         chooser_.font_for(character, shaped_.groups[group]),
+                      levels[first], script_of(character)};
       if (items.empty() || !items.back().absorb(item)) items.push_back(item);
       first = end;
     }
@@ -107,8 +112,9 @@ class BoxShaping {
   void shape_item(std::size_t start, std::u16string_view paragraph, const Item& item) {
     hb_buffer_t* buffer = buffer_.get();
     hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(paragraph.data()), static_cast<int>(paragraph.size()),
-                        static_cast<unsigned>(item.first), static_cast<int>(item.end - item.first));
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(paragraph.data()),
+                        static_cast<int>(paragraph.size()), static_cast<unsigned>(item.first),
+                        static_cast<int>(item.end - item.first));
     hb_buffer_set_direction(buffer, item.right_to_left() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, item.script);
     const Typeface& face = *shaped_.fonts[item.font].face;
@@ -122,15 +128,16 @@ class BoxShaping {
     for (unsigned i = 0, next = 0; i < count; ++i) {
       while (next < count && infos[next].cluster <= infos[i].cluster) ++next;
       const float advance = em(positions[i].x_advance);
-      shaped_.glyphs.push_back({.id = static_cast<std::uint16_t>(infos[i].codepoint),
-                                .font = item.font,
-                                .group = item.group,
-                                .cluster = static_cast<std::uint32_t>(start + infos[i].cluster),
-                                .cluster_end = static_cast<std::uint32_t>(start + (next < count ? infos[next].cluster : item.end)),
-                                .bidi_level = item.level,
-                                .advance = advance == 0 ? 0 : advance + box_.letter_spacing,
-                                .x_offset = em(positions[i].x_offset),
-                                .y_offset = em(positions[i].y_offset)});
+      shaped_.glyphs.push_back(
+          {.id = static_cast<std::uint16_t>(infos[i].codepoint),
+           .font = item.font,
+           .group = item.group,
+           .cluster = static_cast<std::uint32_t>(start + infos[i].cluster),
+           .cluster_end = static_cast<std::uint32_t>(start + (next < count ? infos[next].cluster : item.end)),
+           .bidi_level = item.level,
+           .advance = advance == 0 ? 0 : advance + box_.letter_spacing,
+           .x_offset = em(positions[i].x_offset),
+           .y_offset = em(positions[i].y_offset)});
     }
   }
 

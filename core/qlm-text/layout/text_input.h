@@ -28,8 +28,8 @@ struct TextInput {
 // The same box with its style's size multiplied by `scale`.
 struct ScaledInput {
   ScaledInput(const TextInput& base, float scale)
-      : style(base.style),
-        input{base.text, style, base.runs, base.frame, base.fallback_family, base.theme, base.aspect, base.canvas_height} {
+      : style(base.style), input{base.text,  style,       base.runs,         base.frame, base.fallback_family,
+                                 base.theme, base.aspect, base.canvas_height} {
     style.size *= scale;
   }
   ScaledInput(const ScaledInput&) = delete;

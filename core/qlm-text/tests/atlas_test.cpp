@@ -30,14 +30,17 @@ TEST_F(Atlas, AnswersOnlyFromAFrozenPageNamedByItsBytes) {
   const AtlasPlacement placed = atlas.place(letter(U'T')).value();
   EXPECT_EQ(placed.page->id(), qlm_base::Blake3().update(placed.page->bytes()).finish());
 
-  const auto texel = [&](int x, int y) { return placed.page->bytes()[std::size_t(placed.texels.y + y) * atlas_side + placed.texels.x + x]; };
+  const auto texel = [&](int x, int y) {
+    return placed.page->bytes()[std::size_t(placed.texels.y + y) * atlas_side + placed.texels.x + x];
+  };
   EXPECT_EQ(texel(2, 2), 255);
   EXPECT_EQ(texel(2, placed.texels.height - 2), 0);
   EXPECT_EQ(placed.top, placed.texels.height);
 }
 
 TEST_F(Atlas, WhatCannotBeDrawnWritesNothing) {
-  for (const auto& request : {letter(U' '), letter(U'T', 4096), letter(U'T', NAN)}) EXPECT_FALSE(atlas.place(request));
+  for (const auto& request : {letter(U' '), letter(U'T', 4096), letter(U'T', NAN)})
+    EXPECT_FALSE(atlas.place(request));
   EXPECT_FALSE(atlas.pending());
 }
 

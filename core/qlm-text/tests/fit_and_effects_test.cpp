@@ -14,7 +14,8 @@ using testing::SizeIs;
 using Autofit = TextFixture;
 using Effects = TextFixture;
 
-constexpr std::string_view verse = "Amazing grace how sweet the sound\nThat saved a wretch like me\nI once was lost";
+constexpr std::string_view verse =
+    "Amazing grace how sweet the sound\nThat saved a wretch like me\nI once was lost";
 
 TEST_F(Autofit, ShrinksToTheLargestStepThatFits) {
   EXPECT_EQ(draw(verse, ShrinkToFit{0.5F}).scale, 1);
@@ -51,7 +52,8 @@ TEST_F(Autofit, TheCacheAnswersASoundScaleAndReplacesAnotherOne) {
 }
 
 TEST_F(Effects, LieUnderTheGlyphsInOrderOnOnePage) {
-  style.effects = {.shadow = {{0.01F, 0.01F, 0.05F, black}}, .outline = {{0.004F, black}}, .background_fill = black};
+  style.effects = {
+      .shadow = {{0.01F, 0.01F, 0.05F, black}}, .outline = {{0.004F, black}}, .background_fill = black};
   LaidOutText text = draw("o");
   ASSERT_THAT(text.quads, SizeIs(1 + 5 + 1 + 1));
   EXPECT_EQ(text.effects, (EffectQuads{.first = 1, .shadow_passes = 5, .outlines = 1}));
@@ -70,7 +72,8 @@ TEST_F(Effects, LieUnderTheGlyphsInOrderOnOnePage) {
 }
 
 TEST_F(Effects, ShrinkWithTheTextAndSkipWhatIsNotANumber) {
-  style.effects = {.shadow = {{NAN, 0, 0, black}}, .background_fill = black, .padding = 0.04F, .corner_radius = 0.05F};
+  style.effects = {
+      .shadow = {{NAN, 0, 0, black}}, .background_fill = black, .padding = 0.04F, .corner_radius = 0.05F};
   frame.h = 0;
   const LaidOutText text = draw("o", ShrinkToFit{0.5F});
   ASSERT_THAT(text.quads, SizeIs(2));

@@ -54,12 +54,25 @@ TEST(FontDb, AnEnumeratedFamilyDrawsOnlyOnceItIsLoadedWithItsBold) {
   EXPECT_FALSE(fonts.ensure_source({"Noto Sans Hebrew", 100}));
 }
 
+TEST(FontDb, SearchesItsFoldersOnlyForAFamilyItDoesNotKnow) {
+  const qlm_test::TempDir folder;
+  std::filesystem::copy(noto_fonts / "NotoSansHebrew-Regular.ttf", folder.path());
+  FontDb fonts({folder.path()});
+  fonts.load_family({"Inter"});
+  EXPECT_EQ(fonts.faces().size(), 6U);
+  fonts.load_family({"Noto Sans Hebrew"});
+  EXPECT_FALSE(fonts.resolve({"Noto Sans Hebrew"}).substitution);
+}
+
 TEST(FontFiles, ListsOwnFilesThenSubfoldersAndFollowsNoLink) {
   const qlm_test::TempDir root;
-  for (const char* name : {"b.TTF", "a.otf", "z/x.ttc", "c/y.ttf", ".ttf", "d.woff", "e.ttf.bak", "f.ttf/inner"}) root.write(name, "");
+  for (const char* name :
+       {"b.TTF", "a.otf", "z/x.ttc", "c/y.ttf", ".ttf", "d.woff", "e.ttf.bak", "f.ttf/inner"})
+    root.write(name, "");
   std::filesystem::create_symlink(root / "a.otf", root / "link.otf");
   std::filesystem::create_directory_symlink(root.path(), root / "loop");
-  EXPECT_THAT(font_files(root.path()), ElementsAre(root / "a.otf", root / "b.TTF", root / "c/y.ttf", root / "z/x.ttc"));
+  EXPECT_THAT(font_files(root.path()),
+              ElementsAre(root / "a.otf", root / "b.TTF", root / "c/y.ttf", root / "z/x.ttc"));
   EXPECT_THAT(font_files(root / "absent"), ElementsAre());
   EXPECT_EQ(PreloadedFace::read(root / "f.ttf").bytes, nullptr);
 }
@@ -73,7 +86,8 @@ TEST_F(DamagedFont, DoesNoHarm) {
   const std::string sound = qlm_base::read_file(noto_fonts / "NotoSansHebrew-Regular.ttf");
   for (std::size_t start = 0; start < sound.size(); start += sound.size() / 24) {
     std::string damaged = sound;
-    std::fill_n(damaged.begin() + std::ptrdiff_t(start), std::min<std::size_t>(600, sound.size() - start), '\xfe');
+    std::fill_n(damaged.begin() + std::ptrdiff_t(start), std::min<std::size_t>(600, sound.size() - start),
+                '\xfe');
     const auto database = std::make_shared<FontDb>();
     database->insert_preloaded(PreloadedFace::read(root.write("damaged.ttf", damaged)));
     engine = LayoutEngine(database);

@@ -14,7 +14,9 @@ inline const std::filesystem::path noto_fonts = "/usr/share/fonts/truetype/noto"
 
 class TextFixture : public testing::Test {
  protected:
-  TextInput box(std::string_view text) const { return {.text = text, .style = style, .runs = runs, .frame = frame}; }
+  TextInput box(std::string_view text) const {
+    return {.text = text, .style = style, .runs = runs, .frame = frame};
+  }
 
   LaidOutText draw(std::string_view text, const qlm_domain::AutoFit& autofit = {}) {
     return AtlasLayout(engine, atlas).lay_out(box(text), autofit);

@@ -33,7 +33,8 @@ Image flag(ImageSize size) {
 }
 
 void expect_pixel(const Image& image, std::size_t x, std::size_t y, Pixel wanted) {
-  for (std::size_t i = 0; i < wanted.size(); ++i) EXPECT_NEAR(image.pixel(x, y)[i], wanted[i], 12) << x << ',' << y;
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    EXPECT_NEAR(image.pixel(x, y)[i], wanted[i], 12) << x << ',' << y;
 }
 
 void expect_flag(const Image& image, ImageSize size) {
@@ -46,11 +47,17 @@ void expect_flag(const Image& image, ImageSize size) {
 TEST(Image, ReadsEveryFormatAndRefusesItsTruncation) {
   const qlm_test::TempDir folder;
   const auto source = folder.write("source.png", encode_png(flag({256, 128})));
-  for (const auto& [name, options] : {std::pair{"deep.png", "-pix_fmt rgb48be"}, {"a.jpg", "-q:v 2"}, {"a.gif", ""},
-                                      {"a.webp", "-lossless 1"}, {"a.tiff", ""}}) {
+  for (const auto& [name, options] : {std::pair{"deep.png", "-pix_fmt rgb48be"},
+                                      {"a.jpg", "-q:v 2"},
+                                      {"a.gif", ""},
+                                      {"a.webp", "-lossless 1"},
+                                      {"a.tiff", ""}}) {
     SCOPED_TRACE(name);
     const auto path = folder / name;
-    ASSERT_EQ(std::system(fmt::format("ffmpeg -v error -i '{}' {} '{}'", source.string(), options, path.string()).c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            fmt::format("ffmpeg -v error -i '{}' {} '{}'", source.string(), options, path.string()).c_str()),
+        0);
     const std::string file = read_file(path);
     EXPECT_EQ(measure_image(file), (ImageSize{256, 128}));
     expect_flag(decode_image(file), {256, 128});
@@ -72,7 +79,13 @@ TEST(Image, JpegWithoutItsEndMarkerIsStillWhole) {
 }
 
 TEST(Image, APhotographTakenOnItsSideIsTurnedUpright) {
-  const auto turn_clockwise = "\xff\xe1\0\x22" "Exif\0\0" "MM\0*\0\0\0\x08" "\0\1" "\x01\x12\0\3\0\0\0\1\0\6\0\0" "\0\0\0\0"s;
+  const auto turn_clockwise =
+      "\xff\xe1\0\x22"
+      "Exif\0\0"
+      "MM\0*\0\0\0\x08"
+      "\0\1"
+      "\x01\x12\0\3\0\0\0\1\0\6\0\0"
+      "\0\0\0\0"s;
   const std::string file = encode_jpeg(flag({64, 32}), 85).insert(2, turn_clockwise);
   EXPECT_EQ(measure_image(file), (ImageSize{32, 64}));
   const Image image = decode_image(file);
@@ -82,8 +95,12 @@ TEST(Image, APhotographTakenOnItsSideIsTurnedUpright) {
 }
 
 TEST(Image, AClaimedSizeOverTheLimitIsRefusedBeforeDecoding) {
-  const auto gif = "GIF89a\xff\xff\xff\xff\x80\0\0" "\0\0\0\xff\xff\xff" ",\0\0\0\0\1\0\1\0\0\2\2D\1\0;"s;
-  EXPECT_THAT([&] { decode_image(gif); }, testing::ThrowsMessage<ImageError>(testing::HasSubstr("65535x65535")));
+  const auto gif =
+      "GIF89a\xff\xff\xff\xff\x80\0\0"
+      "\0\0\0\xff\xff\xff"
+      ",\0\0\0\0\1\0\1\0\0\2\2D\1\0;"s;
+  EXPECT_THAT([&] { decode_image(gif); },
+              testing::ThrowsMessage<ImageError>(testing::HasSubstr("65535x65535")));
 }
 
 TEST(Image, DownscalingAveragesInsteadOfSampling) {

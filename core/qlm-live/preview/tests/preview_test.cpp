@@ -28,8 +28,10 @@ class PreviewScenes : public testing::Test {
 
   DeckView deck() const { return {.slides = slides, .attributes = {{"title", "A Song"}}}; }
 
-  std::optional<PreviewScene> at(Moment moment, float progress, TransitionKind kind = TransitionKind::Dissolve) {
-    return build_transition({deck(), theme, next_theme, LogoPicture{clip}}, moment, {kind, 800 * millisecond_ns}, size, progress, layout);
+  std::optional<PreviewScene> at(Moment moment, float progress,
+                                 TransitionKind kind = TransitionKind::Dissolve) {
+    return build_transition({deck(), theme, next_theme, LogoPicture{clip}}, moment,
+                            {kind, 800 * millisecond_ns}, size, progress, layout);
   }
 
   qlm_text::LayoutEngine engine{std::make_shared<qlm_text::FontDb>()};
@@ -43,7 +45,8 @@ TEST_F(PreviewScenes, AVideoBackgroundBecomesItsPosterOnceThereIsOne) {
   theme.background = MediaContent{clip};
   for (const bool ready : {false, true}) {
     const MediaLookups media{[=](MediaId) { return ready; }, [](MediaId) { return MediaKind::Video; }};
-    const LayerSlot background = build(deck(), 0, theme, size, media, layout).value().scene.layers[LayerKind::Background];
+    const LayerSlot background =
+        build(deck(), 0, theme, size, media, layout).value().scene.layers[LayerKind::Background];
     EXPECT_TRUE(background.shows(ready ? poster_id(clip) : clip));
     EXPECT_EQ(background.media_kind, ready ? MediaKind::Image : MediaKind::Video);
   }
@@ -104,7 +107,8 @@ TEST_F(PreviewScenes, EachMomentChangesOnlyItsOwnLayers) {
 TEST_F(PreviewScenes, OutsideItsRunATransitionIsBeforeOrAfter) {
   EXPECT_EQ(at(Moment::Logo, 0).value().scene.cover, Cover::None);
   EXPECT_EQ(at(Moment::Logo, 1).value().scene.logo.value().media, clip);
-  const LayerSlot cut = at(Moment::Words, 0.5F, TransitionKind::Stinger).value().scene.layers[LayerKind::Slide];
+  const LayerSlot cut =
+      at(Moment::Words, 0.5F, TransitionKind::Stinger).value().scene.layers[LayerKind::Slide];
   EXPECT_TRUE(cut.shows(SlideId(2)));
   EXPECT_FALSE(cut.transition);
   slides.pop_back();
