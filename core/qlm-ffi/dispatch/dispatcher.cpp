@@ -10,7 +10,7 @@
 #include "core/qlm-ffi/dispatch/library/trash_removals.h"
 #include "core/qlm-ffi/dispatch/live/handover.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
-#include "core/qlm-ffi/dispatch/preview/invalidator.h"
+#include "core/qlm-ffi/dispatch/preview/cache/invalidator.h"
 #include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/errors.h"

@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "core/qlm-ffi/dispatch/preview/cache/preview_cache.h"
 #include "core/qlm-ffi/dispatch/preview/clip_stills.h"
-#include "core/qlm-ffi/dispatch/preview/preview_cache.h"
 #include "core/qlm-ffi/dispatch/preview/preview_registry.h"
 #include "core/qlm-store/library/library.h"
 

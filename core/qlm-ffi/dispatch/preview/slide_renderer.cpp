@@ -7,8 +7,8 @@
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-ffi/dispatch/preview/cache/slide_key.h"
 #include "core/qlm-ffi/dispatch/preview/services.h"
-#include "core/qlm-ffi/dispatch/preview/slide_key.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-frame/frame_registry.h"
 

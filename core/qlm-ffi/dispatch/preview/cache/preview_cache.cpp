@@ -1,4 +1,4 @@
-#include "core/qlm-ffi/dispatch/preview/preview_cache.h"
+#include "core/qlm-ffi/dispatch/preview/cache/preview_cache.h"
 
 #include <fmt/format.h>
 #include <unistd.h>

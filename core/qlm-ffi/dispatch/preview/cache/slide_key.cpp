@@ -1,4 +1,4 @@
-#include "core/qlm-ffi/dispatch/preview/slide_key.h"
+#include "core/qlm-ffi/dispatch/preview/cache/slide_key.h"
 
 #include <algorithm>
 #include <utility>

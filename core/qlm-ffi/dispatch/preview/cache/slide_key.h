@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "core/qlm-ffi/dispatch/preview/preview_cache.h"
+#include "core/qlm-ffi/dispatch/preview/cache/preview_cache.h"
 #include "core/qlm-store/resolve/deck.h"
 #include "core/qlm-text/fonts/font_db.h"
 

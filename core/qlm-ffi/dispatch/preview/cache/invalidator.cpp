@@ -1,9 +1,9 @@
-#include "core/qlm-ffi/dispatch/preview/invalidator.h"
+#include "core/qlm-ffi/dispatch/preview/cache/invalidator.h"
 
 #include <algorithm>
 
+#include "core/qlm-ffi/dispatch/preview/cache/slide_key.h"
 #include "core/qlm-ffi/dispatch/preview/services.h"
-#include "core/qlm-ffi/dispatch/preview/slide_key.h"
 #include "core/qlm-ffi/dispatch/resolver.h"
 
 namespace qlm_ffi {
