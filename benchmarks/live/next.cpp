@@ -10,6 +10,8 @@ namespace {
 using namespace qlm_test;
 
 constexpr int slide_count = 400;
+// Sung over and over, so that after the first round every glyph is known.
+constexpr int verse_count = 3;
 
 // Four sung lines a slide. Glyphs are kept by size, so a new size makes every one of them new.
 std::uint64_t add_lyrics(const TestCore& core, bool each_at_its_own_size) {
@@ -23,7 +25,7 @@ std::uint64_t add_lyrics(const TestCore& core, bool each_at_its_own_size) {
     box.mutable_content()->set_static_text(
         fmt::format("Be thou my vision, O Lord of my heart\nNaught be all else to me, save that thou art\n"
                     "Thou my best thought, by day or by night\nWaking or sleeping, verse {}",
-                    index));
+                    index % verse_count));
   }
   return core.call(request).show();
 }
