@@ -19,7 +19,9 @@ class LiveRequests {
   // For a command whose answer says nothing.
   template <pb::RequestBody Body>
   Result<void> send(Body body = {}) const {
-    return ask(std::move(body)).transform([](const auto&) {});
+    const auto answer = ask(std::move(body));
+    if (!answer) return std::unexpected(answer.error());
+    return {};
   }
 
   // Turns a command down without asking the engine.

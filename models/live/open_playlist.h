@@ -40,7 +40,7 @@ class OpenPlaylist {
   [[nodiscard]] ServiceItem item(int row) const { return itemAt(items(), row); }
   // The live playlist's item that is cued, or null.
   [[nodiscard]] ServiceItem liveCue() const;
-  [[nodiscard]] const RowKeys& keys() const { return keys_; }
+  [[nodiscard]] const RowKeys& keys() const { return keys_(); }
 
   // Headers and placeholders are not cues and take no number. Numbers start at 1.
   [[nodiscard]] ServiceItems cueRows() const;
@@ -53,9 +53,10 @@ class OpenPlaylist {
 
   // Reads a playlist and makes it the open one.
   Result<void> loadResolvedPlaylist(std::uint64_t playlist);
-  // The open playlist's items as they are stored.
+  // Changes the open playlist, as one step of the engine's undo history.
+  Result<void> applyEdit(pb::EditOp op, const QString& label) const;
+  // Its items as they are stored, and their replacement by such an edit.
   [[nodiscard]] Result<PlaylistItems> readStoredItems() const { return readStoredItems(playlistId()); }
-  // Replaces them, as one step of the engine's undo history.
   Result<void> writeStoredItems(const PlaylistItems& stored, const QString& label);
 
   void applyResolution(const pb::ResolvedPlaylist& resolution);
@@ -71,7 +72,7 @@ class OpenPlaylist {
 
   const LiveRequests& requests_;
   const LiveState& state_;
-  RowKeys keys_;
+  Published<RowKeys> keys_;
 };
 
 }  // namespace qlm

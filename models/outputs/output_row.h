@@ -36,4 +36,9 @@ struct OutputRow {
   bool operator==(const OutputRow&) const = default;
 };
 
+// "Audience", "Stage", "Lobby"…
+[[nodiscard]] QString kindLabel(pb::OutputKind kind);
+// A screen's name as the operator reads it: a built-in panel is called this computer's screen.
+[[nodiscard]] QString screenTitle(const QString& screenName);
+
 }  // namespace qlm

@@ -43,7 +43,6 @@ class ConsoleTimersModel final : public QObject {
 
  private:
   void handle(const pb::Event& event);
-  [[nodiscard]] const CountdownPickerRow* findRow(std::uint64_t timer) const;
   template <class Command>
   bool sendThenRead(std::uint64_t timer, Command command = {});
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/qlm-proto/messages.h"
 
@@ -54,5 +55,15 @@ struct CountdownPickerRow {
 
   bool operator==(const CountdownPickerRow&) const = default;
 };
+
+enum class CountdownsShown : std::uint8_t { all, onProgram };
+
+// The countdowns of a live state, in its order; timers that count up are left out.
+[[nodiscard]] std::vector<CountdownPickerRow> countdownRows(const pb::GetLiveStateResponse& state,
+                                                            const QDateTime& readAt,
+                                                            CountdownsShown shown = CountdownsShown::all);
+// Null when no row has that timer.
+[[nodiscard]] const CountdownPickerRow* findCountdown(const std::vector<CountdownPickerRow>& rows,
+                                                      std::uint64_t timer);
 
 }  // namespace qlm

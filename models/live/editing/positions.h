@@ -41,6 +41,10 @@ struct ServiceItemPosition {
   IndexPath parentPath;
   int itemIndex = 0;
 
+  // Where the group with this path stands; the path must not be empty.
+  [[nodiscard]] static ServiceItemPosition ofGroup(const IndexPath& path) {
+    return {{path.begin(), path.end() - 1}, path.back()};
+  }
   auto operator<=>(const ServiceItemPosition&) const = default;
 };
 

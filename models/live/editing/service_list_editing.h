@@ -55,9 +55,9 @@ inline constexpr std::array<std::uint32_t, 9> songMaxLinesChoices{0, 1, 2, 3, 4,
 [[nodiscard]] std::optional<int> steppedRow(const PlaylistItems& items, int row, ServiceListStep step);
 
 // Edits.
-[[nodiscard]] Edited inserting(pb::PlaylistItem item, const ServiceItemPosition& position,
+[[nodiscard]] Edited inserting(pb::PlaylistItem added, const ServiceItemPosition& position,
                                PlaylistItems items);
-[[nodiscard]] Edited removing(std::vector<ServiceItemPosition> positions, PlaylistItems items);
+[[nodiscard]] Edited removing(const std::vector<ServiceItemPosition>& positions, PlaylistItems items);
 // `to` is a position in the list as it is before the move.
 [[nodiscard]] Edited moving(const ServiceItemPosition& from, const ServiceItemPosition& to,
                             const PlaylistItems& items);
@@ -67,13 +67,14 @@ inline constexpr std::array<std::uint32_t, 9> songMaxLinesChoices{0, 1, 2, 3, 4,
 [[nodiscard]] Edited wrapping(const std::vector<ServiceItemPosition>& positions, const QString& name,
                               const PlaylistItems& items);
 [[nodiscard]] Edited renamingGroup(const IndexPath& path, const QString& name, PlaylistItems items);
-[[nodiscard]] Edited filling(const ServiceItemPosition& position, pb::PlaylistItem item, PlaylistItems items);
-[[nodiscard]] Edited settingSongMaxLines(const ServiceItemPosition& position, std::uint64_t song,
+[[nodiscard]] Edited filling(const ServiceItemPosition& position, pb::PlaylistItem filler,
+                             PlaylistItems items);
+[[nodiscard]] Edited settingSongMaxLines(const ServiceItemPosition& position, std::uint64_t songId,
                                          std::uint32_t lines, PlaylistItems items);
-[[nodiscard]] Edited editingMedia(const ServiceItemPosition& position, std::uint64_t media,
+[[nodiscard]] Edited editingMedia(const ServiceItemPosition& position, std::uint64_t mediaId,
                                   PlaylistItems items, const MediaEdit& edit);
 // To the Background or the Slide layer only.
-[[nodiscard]] Edited settingMediaLayer(const ServiceItemPosition& position, std::uint64_t media,
+[[nodiscard]] Edited settingMediaLayer(const ServiceItemPosition& position, std::uint64_t mediaId,
                                        pb::LayerKind layer, PlaylistItems items);
 
 }  // namespace qlm::ServiceListEditing

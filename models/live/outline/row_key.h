@@ -21,14 +21,11 @@ struct RowKey {
   auto operator<=>(const RowKey&) const = default;
 };
 
-// One key for each item.
-[[nodiscard]] std::vector<RowKey> rowKeys(const ServiceItems& items);
-
 // The keys of one list, for looking up in both directions.
 class RowKeys {
  public:
   RowKeys() = default;
-  explicit RowKeys(const ServiceItems& items) : keys_(rowKeys(items)) {}
+  explicit RowKeys(const ServiceItems& items);
 
   [[nodiscard]] std::optional<RowKey> at(int row) const;
   [[nodiscard]] std::optional<int> rowOf(const RowKey& key) const;

@@ -45,7 +45,7 @@ class ServiceOutline : public QObject {
   const LiveState& state_;
   const OpenPlaylist& playlist_;
   const Scheduler& clock_;
-  std::optional<Seconds> lastManualScroll_;
+  std::optional<std::uint64_t> lastManualScrollNs_;
 };
 
 }  // namespace qlm

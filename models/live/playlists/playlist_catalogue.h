@@ -74,6 +74,8 @@ class PlaylistCatalogue {
  private:
   [[nodiscard]] std::optional<int> indexOf(std::uint64_t playlist) const;
   [[nodiscard]] std::optional<PlaylistIds> readStoredRecent() const;
+  template <class Request>
+  std::optional<std::uint64_t> makePlaylist(const Request& request);
 
   const LiveRequests& requests_;
   const LiveState& state_;
