@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
 // Enough buffering to ride out a busy machine, little enough for a cue to feel immediate.
-constexpr int bufferFrames = 2048;
+constexpr int bufferFrames = 4096;
 constexpr int quantum = 512;
 // A server that dies does not always say so; it just stops asking for sound.
 constexpr auto silenceBeforeFailure = 3s;

@@ -45,6 +45,14 @@ PicturePlanes planesOf(const AVFrame& frame) {
 }
 
 bool PictureScaler::convert(const PicturePlanes& from, const PicturePlanes& to, ColourMatrix matrix) {
+  if (from.format == to.format) {
+    // The scaler's own plain copy takes only half of each row of NV12's chroma.
+    PicturePlanes target = to;
+    av_image_copy(target.data.data(), target.strides.data(),
+                  const_cast<const std::uint8_t**>(from.data.data()), from.strides.data(), from.format.pixels,
+                  from.format.width, from.format.height);
+    return true;
+  }
   if (!context_ || from.format != from_ || to.format != to_ || matrix != matrix_) {
     context_ = makeContext(from.format, to.format, matrix);
     from_ = from.format;

@@ -46,9 +46,7 @@ Owned<AVCodecContext> openVideoEncoder(const VideoWriter::Settings& settings) {
   if (settings.frameRate > 0) codec->framerate = av_d2q(settings.frameRate, videoTimeBase.den);
   codec->bit_rate = settings.videoBitrate;
   codec->max_b_frames = 0;
-  if (settings.keyframeIntervalFrames > 0) {
-    codec->gop_size = static_cast<int>(std::min<std::uint32_t>(settings.keyframeIntervalFrames, INT_MAX));
-  }
+  codec->gop_size = INT_MAX;  // Apart from cuts, we place the keyframes ourselves.
   codec->thread_count = 0;
   codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(codec->priv_data, "preset", "veryfast", 0);
@@ -107,7 +105,8 @@ class VideoWriter::Encoding {
  public:
   Encoding(const std::filesystem::path& path, const Settings& settings)
       : keyframeInterval_(
-            ffmpeg::fromNs(static_cast<std::int64_t>(settings.keyframeIntervalNs), videoTimeBase)) {
+            ffmpeg::fromNs(static_cast<std::int64_t>(settings.keyframeIntervalNs), videoTimeBase)),
+        keyframeIntervalFrames_(settings.keyframeIntervalFrames) {
     const std::string url = ffmpeg::fileUrl(path);
     AVFormatContext* file = nullptr;
     check(avformat_alloc_output_context2(&file, nullptr, "mp4", url.c_str()));
@@ -144,7 +143,9 @@ class VideoWriter::Encoding {
     };
     frame->pts = lastPts_ = std::max(ticks(picture.ptsNs), lastPts_ + 1);
     lastDuration_ = std::max<std::int64_t>(ticks(untilNs) - frame->pts, 1);
-    if (!lastKeyframe_ || frame->pts + lastDuration_ - *lastKeyframe_ > keyframeInterval_) {
+    if (!lastKeyframe_ || frame->pts + lastDuration_ - *lastKeyframe_ > keyframeInterval_ ||
+        ++framesSinceKeyframe_ == keyframeIntervalFrames_) {
+      framesSinceKeyframe_ = 0;
       frame->pict_type = AV_PICTURE_TYPE_I;
       lastKeyframe_ = frame->pts;
     }
@@ -212,6 +213,7 @@ class VideoWriter::Encoding {
   }
 
   const std::int64_t keyframeInterval_;
+  const std::uint32_t keyframeIntervalFrames_;
   std::unique_ptr<AVFormatContext, CloseOutput> file_;
   Track video_;
   Track audio_;
@@ -220,6 +222,7 @@ class VideoWriter::Encoding {
   std::int64_t lastPts_ = -1;
   std::int64_t lastDuration_ = 1;
   std::optional<std::int64_t> lastKeyframe_;
+  std::uint32_t framesSinceKeyframe_ = 0;
   std::vector<float> waitingSound_;
   std::int64_t soundFrames_ = 0;
 };

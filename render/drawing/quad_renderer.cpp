@@ -34,6 +34,16 @@ ShaderVariant variantOf(const QlmQuad& quad) {
   return isUntinted && covers ? ShaderVariant::opaque : ShaderVariant::plain;
 }
 
+// A video shown pixel for pixel needs no interpolating, which is half of what drawing it costs
+// without a graphics card.
+Texture::Filter filterFor(const VideoPicture& picture, const QlmQuad& quad, QSize surface) {
+  const auto isOneToOne = [](float pixels, float texels) { return std::abs(pixels - texels) < 0.01F; };
+  const bool isExact = picture.quarterTurns == 0 &&
+                       isOneToOne(quad.transform[0] * surface.width(), quad.uv[2] * picture.width) &&
+                       isOneToOne(quad.transform[3] * surface.height(), quad.uv[3] * picture.height);
+  return isExact ? Texture::Filter::nearest : Texture::Filter::linear;
+}
+
 // A frame that holds the old background carries both it and the new one; only one is drawn.
 bool isHiddenByHold(const QlmFrame& frame, std::size_t index, const QlmQuad& quad, bool isNewReady) {
   if (frame.hold_resource == 0) return false;
@@ -64,34 +74,33 @@ QuadRenderer::QuadRenderer(PipelineCache pipelines)
   }
 }
 
+// A software renderer also specialises for each texture's format and filter, and for sizes that are
+// powers of two.
 void QuadRenderer::prewarm(const DrawSurface& surface) {
-  // A software renderer also specialises for the texture's format and for sizes that are powers of two.
-  const Texture picture({3, 3}, pixel_format::rgba8Srgb);
-  const Texture atlas({2, 2}, pixel_format::r8);
-  const Texture luma({3, 3}, pixel_format::r8);
-  const Texture chroma({3, 3}, pixel_format::rg8);
-  const std::pair<PipelineCache::Key, const Texture*> uses[] = {
-      {{QLM_SHADER_SOLID}, &white_},
-      {{QLM_SHADER_GLYPH}, &atlas},
-      {{QLM_SHADER_GLYPH}, &white_},
-      {{QLM_SHADER_TEXTURED_QUAD}, &picture},
-      {{QLM_SHADER_NV12_TO_RGBA}, &luma},
-      {{QLM_SHADER_NV12_TO_RGBA, BlendMode::normal, ShaderVariant::opaque}, &luma},
-      {{QLM_SHADER_DISSOLVE}, &picture},
-      {{QLM_SHADER_DISSOLVE}, &white_},
-      {{QLM_SHADER_WIPE}, &picture},
-      {{QLM_SHADER_PUSH}, &picture},
-      {{QLM_SHADER_ZOOM}, &picture},
-      {{QLM_SHADER_SOFT_FOCUS}, &picture},
-      {{QLM_SHADER_AUDIO_BARS}, &levels_},
-  };
   const QlmQuad speck{.transform = {0.01F, 0, 0, 0.01F, 0, 0}};
   upload({&speck, 1});
-  chroma.bind(texture_unit::chroma);
-  for (const auto& [key, texture] : uses) {
+  const auto warm = [&](const PipelineCache::Key& key, const Texture& texture) {
     use(key, surface);
-    texture->bind(texture_unit::content);
+    texture.bind(texture_unit::content);
     draw(0, 1);
+  };
+
+  const Texture picture({3, 3}, pixel_format::rgba8Srgb);
+  for (const QlmShaderId shader : {QLM_SHADER_TEXTURED_QUAD, QLM_SHADER_DISSOLVE, QLM_SHADER_WIPE,
+                                   QLM_SHADER_PUSH, QLM_SHADER_ZOOM, QLM_SHADER_SOFT_FOCUS}) {
+    warm({shader}, picture);
+  }
+  for (const QlmShaderId shader : {QLM_SHADER_SOLID, QLM_SHADER_GLYPH, QLM_SHADER_DISSOLVE})
+    warm({shader}, white_);
+  warm({QLM_SHADER_GLYPH}, Texture({2, 2}, pixel_format::r8));
+  warm({QLM_SHADER_AUDIO_BARS}, levels_);
+
+  for (const Texture::Filter filter : {Texture::Filter::linear, Texture::Filter::nearest}) {
+    const Texture luma({3, 3}, pixel_format::r8, nullptr, filter);
+    const Texture chroma({3, 3}, pixel_format::rg8, nullptr, filter);
+    chroma.bind(texture_unit::chroma);
+    warm({QLM_SHADER_NV12_TO_RGBA}, luma);
+    warm({QLM_SHADER_NV12_TO_RGBA, BlendMode::normal, ShaderVariant::opaque}, luma);
   }
   glFinish();
 }
@@ -172,7 +181,7 @@ void QuadRenderer::drawBatch(const Batch& batch, const DrawSurface& surface,
   if (key.shader == QLM_SHADER_NV12_TO_RGBA) {
     const DecodedFrame picture = videos.pictureOf(resource);
     if (!picture) return;
-    videoPlanes_.bind(resource, picture, pipeline);
+    videoPlanes_.bind(resource, picture, pipeline, filterFor(*picture, staged_[batch.first], surface.size));
   } else if (key.shader == QLM_SHADER_AUDIO_BARS && resource == 0) {
     levels_.replace(levels.data());
     levels_.bind(texture_unit::content);

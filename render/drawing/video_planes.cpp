@@ -28,13 +28,16 @@ VideoPlaneTextures::Planes& VideoPlaneTextures::planesFor(std::uint64_t resource
   return planes_.back();
 }
 
-void VideoPlaneTextures::bind(std::uint64_t resource, const DecodedFrame& picture, const Pipeline& pipeline) {
+void VideoPlaneTextures::bind(std::uint64_t resource, const DecodedFrame& picture, const Pipeline& pipeline,
+                              Texture::Filter filter) {
   Planes& planes = planesFor(resource, *picture);
   if (planes.uploaded != picture) {
     planes.luma.replace(picture->luma.get(), picture->stride);
     planes.chroma.replace(picture->chroma.get(), picture->stride);
     planes.uploaded = picture;
   }
+  planes.luma.setFilter(filter);
+  planes.chroma.setFilter(filter);
   planes.luma.bind(texture_unit::content);
   planes.chroma.bind(texture_unit::chroma);
   glUniform1i(pipeline.quarterTurns, picture->quarterTurns);

@@ -15,7 +15,8 @@ class VideoPlaneTextures {
   // Lets go of the textures of videos that are no longer among `frames`.
   void keepOnly(const VideoFrames& frames);
   // Uploads the picture unless it is the one already there, and sets the pipeline up to draw it.
-  void bind(std::uint64_t resource, const DecodedFrame& picture, const Pipeline& pipeline);
+  void bind(std::uint64_t resource, const DecodedFrame& picture, const Pipeline& pipeline,
+            Texture::Filter filter);
 
  private:
   struct Planes {

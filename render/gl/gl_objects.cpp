@@ -34,12 +34,9 @@ void deleteGlObject(GlKind kind, GLuint name) {
 
 Texture::Texture(QSize size, PixelFormat format, const std::uint8_t* pixels, Filter filter)
     : size_(size), format_(format) {
-  glBindTexture(GL_TEXTURE_2D, name());
+  setFilter(filter);
   for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
     glTexParameteri(GL_TEXTURE_2D, wrap, GL_CLAMP_TO_EDGE);
-  for (const GLenum scaling : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
-    glTexParameteri(GL_TEXTURE_2D, scaling, filter == Filter::linear ? GL_LINEAR : GL_NEAREST);
-  }
 
   glGetError();  // Forget an earlier failure.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -56,6 +53,13 @@ void Texture::replace(const std::uint8_t* pixels, int strideBytes) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, strideBytes / format_.bytesPerPixel);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width(), size_.height(), format_.channels, GL_UNSIGNED_BYTE,
                   pixels);
+}
+
+void Texture::setFilter(Filter filter) {
+  glBindTexture(GL_TEXTURE_2D, name());
+  for (const GLenum scaling : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
+    glTexParameteri(GL_TEXTURE_2D, scaling, filter == Filter::linear ? GL_LINEAR : GL_NEAREST);
+  }
 }
 
 void Texture::bind(int unit) const {

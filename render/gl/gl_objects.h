@@ -59,6 +59,7 @@ class Texture {
 
   // Replaces every pixel. A stride of 0 means tight rows.
   void replace(const std::uint8_t* pixels, int strideBytes = 0);
+  void setFilter(Filter filter);
   void bind(int unit) const;
 
   [[nodiscard]] GLuint name() const { return object_.name(); }

@@ -46,11 +46,9 @@ void OutputWindow::noteSurface() {
 }
 
 bool OutputWindow::event(QEvent* event) {
-  // Only the host ends an output; closing would pull the surface from under the render thread.
-  if (event->type() == QEvent::Close) {
-    event->ignore();
-    return true;
-  }
+  // Closing would pull the surface from under the render thread, and refusing would veto quitting
+  // the application. So the window agrees, and stays until the host ends its output.
+  if (event->type() == QEvent::Close) return true;
   if (event->type() == QEvent::Expose || event->type() == QEvent::Resize) noteSurface();
   return QWindow::event(event);
 }
