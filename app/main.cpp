@@ -1,0 +1,42 @@
+#include <QApplication>
+#include <cstdlib>
+
+#include "app/shell/launch/app_session.h"
+#include "app/shell/launch/termination_signals.h"
+#include "platform/log.h"
+
+namespace {
+
+// Only X11 lets a program put a window on a chosen screen, so a Wayland desktop is used through
+// XWayland. Answers false when there is no X display at all.
+bool chooseWindowSystem() {
+  const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+  if (!asked.isEmpty() && !asked.startsWith("wayland") && asked != "xcb") return true;
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!chooseWindowSystem()) {
+    qlm::logError("Quillmere needs an X11 or XWayland display, and DISPLAY is not set.");
+    return EXIT_FAILURE;
+  }
+  QApplication::setApplicationName("Quillmere");
+  QApplication::setDesktopFileName("quillmere");
+  const QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // Not QApplication::quit(), which gives up when an output window declines to close.
+  const auto quit = [] { QApplication::exit(); };
+  const qlm::TerminationSignals signals(quit);
+  qlm::AppSession session({.onQuit = quit});
+  const bool hasLaunched = session.application() != nullptr;
+  QApplication::exec();
+
+  if (session.shutDown()) return hasLaunched ? EXIT_SUCCESS : EXIT_FAILURE;
+  // The operator is now reading which edits could not be saved.
+  QApplication::exec();
+  return EXIT_FAILURE;
+}

@@ -1,0 +1,95 @@
+// The long-lived models and pane controllers through which the features reach each other. The
+// application owns them all; a feature's wiring file makes its own and enters them here.
+#pragma once
+
+namespace qlm {
+
+class CommandPaletteModel;
+class CompanionDockController;
+class ConsoleTimersModel;
+class CopiedRootModel;
+class EditorSurfaceModel;
+class FilmstripModel;
+class KeyboardSurface;
+class LibraryPaneController;
+class LibraryTrashModel;
+class LibraryViewModel;
+class LiveModel;
+class MediaDeckModel;
+class MediaOptimizer;
+class MediaThumbnailLoader;
+class OutputColumnController;
+class OutputController;
+class OutputSettingsModel;
+class PassageListModel;
+class PlayabilityChecker;
+class PrepareCanvasController;
+class PrepareNavigatorController;
+class PreviewPanesModel;
+class PreviewQueueFrame;
+class PreviewQueueMediaModel;
+class PreviewQueuePanelView;
+class RescanModel;
+class SavedTransitionsModel;
+class ScriptureDeckModel;
+class ServiceListViewController;
+class ShowPickerModel;
+class SongEditorColumnController;
+class SongEditorPresenter;
+class SongPickerModel;
+class StatusStripModel;
+class WorkQueue;
+
+// All of these exist before the window does.
+struct Models {
+  LiveModel* live = nullptr;
+  StatusStripModel* statusStrip = nullptr;
+  ConsoleTimersModel* consoleTimers = nullptr;
+  // Shared by every cache of slide pictures.
+  WorkQueue* songPreviewQueue = nullptr;
+
+  OutputController* outputs = nullptr;
+  OutputSettingsModel* outputSettings = nullptr;
+  SavedTransitionsModel* savedTransitions = nullptr;
+
+  MediaDeckModel* mediaDeck = nullptr;
+  MediaThumbnailLoader* mediaThumbnails = nullptr;
+  PlayabilityChecker* playability = nullptr;
+  MediaOptimizer* optimizer = nullptr;
+
+  PreviewPanesModel* panes = nullptr;
+  PreviewQueueMediaModel* queueMedia = nullptr;
+  PreviewQueueFrame* previewQueueFrame = nullptr;
+
+  SongPickerModel* songPicker = nullptr;
+  SongEditorPresenter* songEditors = nullptr;
+
+  CopiedRootModel* copiedRoot = nullptr;
+  RescanModel* rescan = nullptr;
+  ShowPickerModel* showPicker = nullptr;
+  LibraryViewModel* library = nullptr;
+  LibraryTrashModel* trash = nullptr;
+
+  PassageListModel* passageList = nullptr;
+  ScriptureDeckModel* scriptureDeck = nullptr;
+
+  EditorSurfaceModel* editorSurface = nullptr;
+  FilmstripModel* canvas = nullptr;
+
+  KeyboardSurface* keyboard = nullptr;
+  CommandPaletteModel* palette = nullptr;
+};
+
+// Made as the panes are mounted in the window.
+struct Panes {
+  ServiceListViewController* serviceList = nullptr;
+  PreviewQueuePanelView* previewQueue = nullptr;
+  OutputColumnController* outputColumn = nullptr;
+  LibraryPaneController* library = nullptr;
+  CompanionDockController* dock = nullptr;
+  SongEditorColumnController* editorColumn = nullptr;
+  PrepareNavigatorController* navigator = nullptr;
+  PrepareCanvasController* canvas = nullptr;
+};
+
+}  // namespace qlm

@@ -1,0 +1,96 @@
+#include "app/shell/window/chrome_split_view.h"
+
+#include "app/shell/window/split_divider.h"
+#include "platform/strings.h"
+
+namespace qlm {
+namespace {
+
+int floorOf(ChromeRegion region) { return qRound(WindowChromeModel::minimumThickness(region)); }
+
+}  // namespace
+
+ChromeSplitView::ChromeSplitView(std::map<ChromeRegion, QWidget*> columns, ColumnWidthStore& store)
+    : columns_(std::move(columns)), store_(store) {
+  for (const auto& [region, column] : columns_) {
+    column->setParent(this);
+    column->setObjectName(rawName(region));
+  }
+  for (std::size_t index = 0; index < dividers_.size(); ++index) {
+    dividers_[index] = splitDivider(Qt::Horizontal, {.moved = [this, index](int x) { moveDivider(index, x); },
+                                                     .reset = [this, index] { resetDivider(index); }})
+                           .id(qformat("column-divider-{}", index));
+    dividers_[index]->setParent(this);
+  }
+  setMode(chrome_.mode);
+}
+
+void ChromeSplitView::setMode(WindowMode mode) {
+  arrivingNavigatorWidth_ = columnWidths().at(ChromeRegion::navigator);
+  chrome_.mode = mode;
+  placeChildren();
+  for (const auto& [region, column] : columns_) {
+    const bool isShown = std::ranges::count(chrome_.columns(), region) > 0;
+    if (!isShown) ui::yieldKeyboard(column);
+    column->setVisible(isShown);
+  }
+}
+
+void ChromeSplitView::placeChildren() {
+  const auto widths = columnWidths();
+  ui::Slices room{rect()};
+  for (std::size_t index = 0; const ChromeRegion region : chrome_.columns()) {
+    columnOf(region)->setGeometry(room.takeLeft(widths.at(region)));
+    if (index < dividers_.size()) dividers_[index++]->setGeometry(room.takeLeft(dividerThickness));
+  }
+}
+
+int ChromeSplitView::restingWidth(ChromeRegion region) const {
+  // The canvas has no resting width of its own and starts as wide as it may be.
+  const double unkept = region == ChromeRegion::navigator
+                            ? arrivingNavigatorWidth_
+                            : WindowChromeModel::restingThickness(region).value_or(width());
+  return qRound(
+      chrome_.clampedThickness(region, store_.keptWidth(region, chrome_, width()).value_or(unkept), width()));
+}
+
+// The absorbing column takes what is left. When that is less than its floor the others give way,
+// from left to right, each down to its own.
+std::map<ChromeRegion, int> ChromeSplitView::columnWidths() const {
+  std::map<ChromeRegion, int> widths;
+  int spare = width() - dividerThickness * static_cast<int>(dividers_.size());
+  for (const ChromeRegion region : chrome_.columns()) {
+    spare -= widths[region] = chrome_.isAbsorber(region) ? floorOf(region) : restingWidth(region);
+  }
+  for (const ChromeRegion region : chrome_.columns()) {
+    const int change = chrome_.isAbsorber(region) ? std::max(spare, 0)
+                                                  : std::clamp(spare, floorOf(region) - widths[region], 0);
+    widths[region] += change;
+    spare -= change;
+  }
+  return widths;
+}
+
+void ChromeSplitView::moveDivider(std::size_t index, int position) {
+  const ChromeRegion left = chrome_.columns()[index];
+  const ChromeRegion right = chrome_.columns()[index + 1];
+  const WindowChromeModel::Divider divider{
+      .left = left,
+      .start = static_cast<double>(columnOf(left)->x()),
+      .right = right,
+      .end = static_cast<double>(columnOf(right)->x() + columnOf(right)->width()),
+      .thickness = dividerThickness};
+  const double allowed = chrome_.clampedDividerPosition(position, divider, width());
+  store_.record(allowed - divider.start, left, chrome_);
+  store_.record(divider.end - allowed - dividerThickness, right, chrome_);
+  placeChildren();
+}
+
+void ChromeSplitView::resetDivider(std::size_t index) {
+  for (const ChromeRegion region : chrome_.columns().subspan(index, 2)) {
+    if (chrome_.resetsOnDoubleClick(region)) store_.record(std::nullopt, region, chrome_);
+  }
+  placeChildren();
+}
+
+}  // namespace qlm

@@ -1,0 +1,121 @@
+#include "app/shell/window/main_window_controller.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "app/kit/controls/segmented.h"
+#include "app/kit/layout/stacks.h"
+#include "app/kit/window/saved_window_frame.h"
+#include "app/shell/status/status_strip_view.h"
+#include "app/shell/status/toast_presenter.h"
+#include "app/shell/window/chrome_split_view.h"
+#include "app/shell/window/navigator_split_view.h"
+#include "app/shell/window/pane_column.h"
+#include "app/shell/window/title_bar.h"
+
+namespace qlm {
+namespace {
+
+using namespace ui;
+using enum ConsoleSlot;
+
+constexpr QSize smallestWindow{1024, 640};
+constexpr int gutter = ChromeSplitView::dividerThickness;
+
+View modeSwitch(Published<WindowMode>& mode) {
+  const auto choice = [](WindowMode value) {
+    return Choice<WindowMode>{value, pillTitle(value), "mode-" + rawName(value)};
+  };
+  return segmented<WindowMode>({choice(WindowMode::live), choice(WindowMode::prepare)}, mode,
+                               [&mode](WindowMode picked) { mode = picked; }, {.fontSize = tokens::textBody})
+      .id("mg.modeSwitch")
+      .label("Mode");
+}
+
+}  // namespace
+
+MainWindowController::MainWindowController(Preferences& preferences, StatusStripModel& statusStrip,
+                                           ToastModel& toast)
+    : columnWidths_(preferences) {
+  ChromeSplitView* columns = regions();
+  const auto overlayLayer = box(columns);
+  const auto workArea = overlay({.align = Align::fill, .justify = Align::fill},
+                                overlayLayer.padding({gutter, 0}), toastPresenter(toast))
+                            .expand()
+                            .margin({0, gutter});
+  const auto strip =
+      statusStripView(statusStrip, {.onOpenOutputs = [this] { overlays.present(ConsoleOverlay::outputs); },
+                                    .accessory = slot(stripAccessory),
+                                    .updateChip = slot(updateChip),
+                                    .trashButton = slot(trashButton)});
+  window_.reset(column({.align = Align::fill}, titleBar(), slot(copiedRootBanner), workArea, strip)
+                    .id("console")
+                    .role(QAccessible::Window)
+                    .fill(tokens::surfaceBase));
+  window_->setWindowTitle("Quillmere");
+  restoreFrame(preferences);
+
+  overlays.attach(overlayLayer, columns->columnOf(ChromeRegion::output));
+  menu.attach(window_.get());
+  mode.onChange(this, [this, columns](WindowMode next) {
+    overlays.dismiss(ConsoleOverlay::outputs);
+    columns->setMode(next);
+  });
+}
+
+MainWindowController::~MainWindowController() = default;
+
+void MainWindowController::mount(ConsoleSlot slot, QWidget* view) { slots_.at(slot)->replaceContent(view); }
+
+void MainWindowController::present() {
+  fadeWindow(window_.get(), 0, 1, MotionToken::popIn);
+  window_->setFocus();
+  window_->show();
+  window_->activateWindow();
+}
+
+void MainWindowController::hide() {
+  window_->setFocus();
+  window_->hide();
+}
+
+void MainWindowController::destroyWidgets() {
+  stopWatching(window_.get());
+  window_.reset();
+  slots_.clear();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget* MainWindowController::slot(ConsoleSlot name) { return slots_[name] = new Stack; }
+
+QWidget* MainWindowController::titleBar() {
+  const auto wallCluster =
+      row({.spacing = 8}, slot(editorLiveChip), slot(outputsPill)).id("title-bar-wall-cluster");
+  return qlm::titleBar(row({.spacing = 8}, menu.button(), modeSwitch(mode)), slot(commandBar),
+                       row({.spacing = 8}, wallCluster, slot(goLive)));
+}
+
+ChromeSplitView* MainWindowController::regions() {
+  const auto pane = [this](ConsoleSlot name) -> QWidget* { return box(slot(name)); };
+  auto* navigator = new NavigatorSplitView(pane(serviceList), pane(dock), columnWidths_, mode);
+  auto* previews = paneColumn(pane(previewQueue), pane(preview));
+  return new ChromeSplitView({{ChromeRegion::navigator, navigator},
+                              {ChromeRegion::preview, previews},
+                              {ChromeRegion::output, pane(outputColumn)},
+                              {ChromeRegion::editor, pane(editorColumn)},
+                              {ChromeRegion::canvas, pane(ConsoleSlot::canvas)}},
+                             columnWidths_);
+}
+
+void MainWindowController::restoreFrame(Preferences& preferences) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // The panes' wishes must not push the window beyond a small screen.
+  window_->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  window_->setMinimumSize(smallestWindow.boundedTo(screen.size()));
+  if (SavedWindowFrame::remember(window_.get(), preferences, "NSWindow Frame mg.main.window")) return;
+  // Only the window manager knows how much of the screen its frame needs.
+  window_->setGeometry(screen);
+  window_->setWindowState(Qt::WindowMaximized);
+}
+
+}  // namespace qlm

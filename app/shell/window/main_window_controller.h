@@ -1,0 +1,82 @@
+// The console window: title bar, regions, status strip, and what lies over them. It knows no
+// feature; each mounts its panes in the slots. The application owns it. Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "app/shell/window/main_menu.h"
+#include "app/shell/window/overlay_host.h"
+#include "models/chrome/column_widths.h"
+#include "platform/published.h"
+
+namespace qlm {
+
+namespace ui {
+class Stack;
+}
+
+class ChromeSplitView;
+class StatusStripModel;
+class ToastModel;
+
+enum class ConsoleSlot : std::uint8_t {
+  // In the title bar.
+  commandBar,
+  editorLiveChip,
+  outputsPill,
+  goLive,
+  // Above the regions.
+  copiedRootBanner,
+  // The navigator's two halves, which stay in both modes.
+  serviceList,
+  dock,
+  // The console's columns.
+  previewQueue,
+  preview,
+  outputColumn,
+  // The editor's columns.
+  editorColumn,
+  canvas,
+  // At the end of the status strip.
+  stripAccessory,
+  updateChip,
+  trashButton,
+};
+
+class MainWindowController final : public QObject {
+ public:
+  MainWindowController(Preferences& preferences, StatusStripModel& statusStrip, ToastModel& toast);
+  ~MainWindowController() override;
+
+  // Its observers run with the new mode's columns already in place.
+  Published<WindowMode> mode;
+  MainMenuController menu;
+  OverlayHost overlays;
+
+  [[nodiscard]] bool isPreparing() const { return mode() == WindowMode::prepare; }
+  // A pane fills its slot, so it draws its own card. The window then owns it.
+  void mount(ConsoleSlot slot, QWidget* view);
+  [[nodiscard]] QWidget* widget() const { return window_.get(); }
+
+  // Fades the window in, in front.
+  void present();
+  void hide();
+  // Ahead of the models and controllers that the widgets read.
+  void destroyWidgets();
+
+ private:
+  QWidget* slot(ConsoleSlot name);
+  QWidget* titleBar();
+  ChromeSplitView* regions();
+  void restoreFrame(Preferences& preferences);
+
+  ColumnWidthStore columnWidths_;
+  std::map<ConsoleSlot, ui::Stack*> slots_;
+  std::unique_ptr<QWidget> window_;
+};
+
+}  // namespace qlm

@@ -1,0 +1,9 @@
+#include "app/shell/wiring/wiring.h"
+
+namespace qlm::wiring {
+
+void buildEditor(Application&) {}
+
+void mountEditor(Application&) {}
+
+}  // namespace qlm::wiring

@@ -1,0 +1,9 @@
+#include "app/shell/wiring/wiring.h"
+
+namespace qlm::wiring {
+
+void buildPreview(Application&) {}
+
+void mountPreview(Application&) {}
+
+}  // namespace qlm::wiring

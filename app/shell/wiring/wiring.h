@@ -1,0 +1,33 @@
+// How each feature joins the application, one file to a feature. `build…` makes and starts its
+// models; once all of those and the window exist, `mount…` puts its panes in their slots and
+// installs its hooks. application.cpp gives the order.
+#pragma once
+
+#include "app/shell/application.h"
+
+namespace qlm::wiring {
+
+void buildLive(Application& app);
+void buildOutputs(Application& app);
+void buildMedia(Application& app);
+void buildPreview(Application& app);
+void buildSong(Application& app);
+void buildLibrary(Application& app);
+void buildScripture(Application& app);
+void buildEditor(Application& app);
+void buildCommands(Application& app);
+
+void mountService(Application& app);
+void mountPreview(Application& app);
+void mountOutputs(Application& app);
+void mountLibrary(Application& app);
+void mountScripture(Application& app);
+void mountMedia(Application& app);
+void mountSong(Application& app);
+void mountEditor(Application& app);
+void mountCommands(Application& app);
+
+// What the engine is asked to do once everything listens.
+void beginLaunchWork(Application& app);
+
+}  // namespace qlm::wiring

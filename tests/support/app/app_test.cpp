@@ -1,0 +1,34 @@
+#include "tests/support/app/app_test.h"
+
+#include <QWindow>
+
+#include "platform/strings.h"
+
+namespace qlm_test {
+
+AppTest::~AppTest() { quit(); }
+
+void AppTest::launch(QSize windowSize) {
+  quit();
+  if (engine.handle()) engine.close();
+  session = std::make_unique<qlm::AppSession>(
+      qlm::AppSession::Options{.libraryRoot = qlm::fromPath(engine.root()),
+                               .preferencesFile = qlm::fromPath(engine.folder() / "preferences.json"),
+                               .onQuit = [this] { ++quitRequests; }});
+  QWidget* window = session->window();
+  ui.activate(window);
+  if (!session->application() || windowSize.isEmpty()) return;
+  window->showNormal();
+  ASSERT_TRUE(ui.waitUntil([&] {
+    if (window->size() != windowSize) window->resize(windowSize);
+    return !window->isMaximized() && window->windowHandle()->size() == windowSize;
+  }));
+  ui.settle();
+}
+
+bool AppTest::quit() {
+  const auto ending = std::move(session);
+  return !ending || ending->shutDown();
+}
+
+}  // namespace qlm_test
