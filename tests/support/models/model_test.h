@@ -9,6 +9,7 @@
 #include "models/client/core.h"
 #include "platform/scheduler.h"
 #include "platform/strings.h"
+#include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/qt_test.h"
 
@@ -16,15 +17,29 @@ namespace qlm_test {
 
 class ModelTest : public testing::Test {
  protected:
+  enum class Bibles { none, bundled };
+
+  explicit ModelTest(Bibles bibles = Bibles::none) : core(openEngine(bibles)) {}
+
   // A handler for a model's `onRefusal` that collects into `refusals`.
   qlm::RefusalHandler recordRefusals() {
     return [this](const qlm::CommandRefusal& refusal) { refusals.push_back(refusal); };
   }
 
-  TestCore engine;
-  qlm::Core core{engine.handle()};
+  TestCore engine{TestCore::Start::closed};
+  qlm::Core core;
   qlm::ManualScheduler clock;
   std::vector<qlm::CommandRefusal> refusals;
+
+ private:
+  QlmCore* openEngine(Bibles bibles) {
+    if (bibles == Bibles::bundled) {
+      install_bibles(engine);
+    } else {
+      engine.open();
+    }
+    return engine.handle();
+  }
 };
 
 }  // namespace qlm_test
