@@ -1,0 +1,33 @@
+// Plays the video that is previewed, always without sound. The preview pane owns it, lays `overlay()`
+// over its picture and puts `controls()` below; both hide while there is no video, and it must outlive
+// them. Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "app/kit/view/view.h"
+#include "models/media/quiet_player_model.h"
+
+namespace qlm {
+
+class MediaEditorAVPlayback;
+
+class QuietPlayer {
+ public:
+  QuietPlayer();
+  ~QuietPlayer();
+
+  QuietPlayerModel model;
+
+  // Nothing releases the player.
+  void show(std::optional<QuietVideo> video);
+
+  // The picture with its badge. Moving the pointer over it scrubs; clicks go to the view around it.
+  [[nodiscard]] ui::View overlay();
+  [[nodiscard]] ui::View controls();
+
+ private:
+  Published<std::shared_ptr<MediaEditorAVPlayback>> playback_;
+};
+
+}  // namespace qlm
