@@ -52,6 +52,8 @@ StoreError StoreError::io(std::string_view context, std::string_view cause) {
   return {Variant::Io, fmt::format("{}: {}", context, cause)};
 }
 
+StoreError StoreError::busy(std::string_view what) { return {Variant::Busy, std::string(what)}; }
+
 StoreError StoreError::corrupt(std::string_view context) {
   return {Variant::Corrupt, fmt::format("{}: database is corrupt", context)};
 }

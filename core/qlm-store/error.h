@@ -32,6 +32,7 @@ class StoreError : public qlm_base::Error {
   static StoreError from_sqlite(std::string_view context, const qlm_base::sqlite::SqliteError& cause);
   static StoreError file(std::string_view context, const qlm_base::FileError& cause);
   static StoreError io(std::string_view context, std::string_view cause);
+  static StoreError busy(std::string_view what);
   static StoreError corrupt(std::string_view context);
   static StoreError not_found(std::string_view what);
   static StoreError future_schema(std::uint32_t database, std::uint32_t binary);

@@ -21,12 +21,14 @@ ImageSize measure_png(FileBytes file);
 ImageSize measure_jpeg(FileBytes file);
 ImageSize measure_gif(FileBytes file);
 ImageSize measure_webp(FileBytes file);
+ImageSize measure_bmp(FileBytes file);
 ImageSize measure_tiff(FileBytes file);
 
 Image decode_png(FileBytes file);
 Image decode_jpeg(FileBytes file);
 Image decode_gif(FileBytes file);
 Image decode_webp(FileBytes file);
+Image decode_bmp(FileBytes file);
 Image decode_tiff(FileBytes file);
 
 // Decodes at a half, a quarter or an eighth of the size, as long as the upright picture stays `min_width`

@@ -26,6 +26,7 @@ constexpr std::array all_codecs{
     Codec{ImageFormat::Jpeg, codecs::measure_jpeg, codecs::decode_jpeg},
     Codec{ImageFormat::Gif, codecs::measure_gif, codecs::decode_gif},
     Codec{ImageFormat::WebP, codecs::measure_webp, codecs::decode_webp},
+    Codec{ImageFormat::Bmp, codecs::measure_bmp, codecs::decode_bmp},
     Codec{ImageFormat::Tiff, codecs::measure_tiff, codecs::decode_tiff},
 };
 
@@ -71,6 +72,7 @@ std::optional<ImageFormat> sniff_image_format(std::string_view file) {
   if (file.starts_with("RIFF") && file.size() > riff_form_offset &&
       file.substr(riff_form_offset).starts_with("WEBP"))
     return ImageFormat::WebP;
+  if (file.starts_with("BM")) return ImageFormat::Bmp;
   for (const auto magic : {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}) {
     if (file.starts_with(magic)) return ImageFormat::Tiff;
   }

@@ -1,4 +1,4 @@
-// The one reader of still pictures: PNG, JPEG, GIF, WebP and TIFF, told apart by their content.
+// The one reader of still pictures: PNG, JPEG, GIF, WebP, BMP and TIFF, told apart by their content.
 // An animation gives its first frame, and a photograph is turned upright. Safe on any thread;
 // every failure is an ImageError.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace qlm_base {
 
-enum class ImageFormat { Png, Jpeg, Gif, WebP, Tiff };
+enum class ImageFormat { Png, Jpeg, Gif, WebP, Bmp, Tiff };
 
 // 512 MiB of pixels. A header can claim any size, so larger pictures are refused before decoding.
 inline constexpr std::uint64_t max_image_pixels = std::uint64_t{128} << 20;

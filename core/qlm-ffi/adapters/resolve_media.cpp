@@ -2,18 +2,18 @@
 
 #include <fmt/format.h>
 
-#include "core/qlm-base/files.h"
-#include "core/qlm-base/format.h"
-#include "core/qlm-base/image/decode.h"
-#include "core/qlm-store/error.h"
+#include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-store/logos/logos.h"
-#include "core/qlm-store/media/media_rows.h"
+#include "core/qlm-store/media/catalogue.h"
+#include "core/qlm-store/media/media_files.h"
+#include "core/qlm-store/media/stills.h"
+#include "core/qlm-store/media/video/optimize.h"
 
 namespace qlm_ffi {
 namespace {
 
 using namespace qlm_domain;
-using qlm_store::StoreError;
+using namespace qlm_store;
 
 struct Located {
   std::filesystem::path file;
@@ -21,40 +21,33 @@ struct Located {
   Dimensions size;
 };
 
-Located locate(LiveDispatcher& core, MediaId id) {
-  const auto db = core.db();
-  try {
-    const MediaItem item = qlm_store::media::get_listed(*db, id).item;
-    return {core.library().root() / item.ref.path_hint, item.kind, item.dimensions};
-  } catch (const StoreError& error) {
-    if (error.kind() != qlm_base::ErrorKind::not_found) throw;
+Located locate(const Library& library, Db& db, const qlm_live::MediaDemand& demand) {
+  if (const auto item = media::try_get(db, demand.media)) {
+    const MediaKind kind = demand.kind.value_or(item->kind);
+    const auto copy = kind == MediaKind::Video ? optimize::playing_copy(library, db, item->id) : std::nullopt;
+    return {copy.value_or(media::path_of(library, *item)), kind, item->dimensions};
   }
-  const qlm_store::Logos logos(core.library(), *db);
-  if (const auto logo = logos.find(LogoId(id.value))) return {logos.path_of(*logo)};
-  throw StoreError::not_found(fmt::format("media or logo {}", id));
+  const Logos logos(library, db);
+  const auto logo = logos.find(LogoId{demand.media.value});
+  if (!logo) throw StoreError::not_found(fmt::format("media or logo {}", demand.media));
+  return {logos.path_of(*logo), demand.kind.value_or(MediaKind::Image), logo->dimensions};
 }
 
 }  // namespace
 
-qlm_live::MediaResource resolve_media(LiveDispatcher& core, const qlm_live::MediaDemand& demand) {
-  const Located located = locate(core, demand.media);
-  const MediaKind kind = demand.kind.value_or(located.kind);
-  if (kind == MediaKind::Image) return decoded_picture(demand.media, located.file);
-  return {.media = demand.media, .kind = kind, .path = located.file, .size = located.size};
+qlm_live::MediaResource decoded_picture(MediaId id, const std::filesystem::path& file) {
+  qlm_base::Image picture = media::decode_rgba8(file);
+  return {.media = id,
+          .kind = MediaKind::Image,
+          .pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(picture.rgba)),
+          .size = {picture.size.width, picture.size.height}};
 }
 
-qlm_live::MediaResource decoded_picture(MediaId id, const std::filesystem::path& file) {
-  try {
-    qlm_base::Image image = qlm_base::decode_image(qlm_base::read_file(file));
-    return {.media = id,
-            .kind = MediaKind::Image,
-            .pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(image.rgba)),
-            .size = {image.size.width, image.size.height}};
-  } catch (const qlm_base::FileError& error) {
-    throw StoreError::file(fmt::format("decode {}", qlm_base::display(file)), error);
-  } catch (const qlm_base::ImageError& error) {
-    throw StoreError::corrupt(fmt::format("decode {}: {}", qlm_base::display(file), error.what()));
-  }
+qlm_live::MediaResource resolve_media(LiveDispatcher& core, const qlm_live::MediaDemand& demand) {
+  const Located found = locate(core.library(), *core.db(), demand);
+  if (found.kind == MediaKind::Image) return decoded_picture(demand.media, found.file);
+  return {
+      .media = demand.media, .kind = found.kind, .path = qlm_base::display(found.file), .size = found.size};
 }
 
 }  // namespace qlm_ffi

@@ -12,7 +12,7 @@ namespace qlm_ffi {
 using qlm_store::Settings;
 
 void SettingsSaver::save(std::function<void(Settings&)> change) {
-  core_.io_pool().submit(job_kind_, qlm_store::Priority::Low,
+  core_.io_pool().submit(job_kind_, qlm_store::Priority::High,
                          [this, generation = ++changes_, change = std::move(change)](qlm_store::JobCtx&) {
                            const auto db = core_.db();
                            if (saved_ >= generation) return;

@@ -9,6 +9,7 @@
 #include "core/qlm-ffi/c_api/boundary.h"
 #include "core/qlm-ffi/core.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-ffi/dispatch/media/services.h"
 #include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-frame/frame_registry.h"
@@ -115,6 +116,8 @@ QlmStatus qlm_preview_register(QlmCore* core, QlmPreviewCallback backend, void* 
     require_argument(backend != nullptr, "null callback in qlm_preview_register");
     require_argument(core != nullptr, "null core in qlm_preview_register");
     core->dispatcher.previews().register_backend({backend, user});
+    // Only now can a video have one.
+    core->dispatcher.media().upkeep.resume_thumbnails(*core->dispatcher.db());
     return succeed();
   });
 }

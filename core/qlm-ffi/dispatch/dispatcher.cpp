@@ -11,6 +11,7 @@
 #include "core/qlm-ffi/dispatch/live/handover.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/preview/cache/invalidator.h"
+#include "core/qlm-ffi/dispatch/media/services.h"
 #include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/errors.h"
@@ -71,7 +72,8 @@ void refuse(pb::Response& response, const qlm_base::Error& refusal) {
 struct LiveDispatcher::State {
   State(LiveDispatcher& owner, const Library& opened, std::shared_ptr<EventPublisher> publisher)
       : core(owner),
-        library(opened),
+        previews(opened, frames->resources()),
+        library(opened.with_clip_frames(previews.clip_stills)),
         log(library.root()),
         events(std::move(publisher)),
         index(library.open_index()),
@@ -81,6 +83,7 @@ struct LiveDispatcher::State {
   // Threads end before any member does, the jobs last, because the others hand them work.
   ~State() { stop(); }
   void stop() {
+    if (media) media->stop();
     if (autosaver) autosaver->stop();
     if (live) live->engine.stop();
     jobs.stop();
@@ -98,6 +101,8 @@ struct LiveDispatcher::State {
   }
 
   LiveDispatcher& core;
+  const std::shared_ptr<qlm_frame::FrameRegistry> frames = std::make_shared<qlm_frame::FrameRegistry>();
+  PreviewServices previews;
   const Library library;
   const qlm_base::LogSink log;
   const std::shared_ptr<EventPublisher> events;
@@ -109,8 +114,6 @@ struct LiveDispatcher::State {
   TrashRemovals trash_removals;
   RememberedBoxes remembered_boxes;
   const std::shared_ptr<qlm_text::FontDb> fonts = library_fonts(library);
-  const std::shared_ptr<qlm_frame::FrameRegistry> frames = std::make_shared<qlm_frame::FrameRegistry>();
-  PreviewServices previews{library, frames->resources()};
 
   JobRunner jobs;
   const SharedStoreEvents store_events = std::make_shared<LibraryEvents>(
@@ -118,6 +121,7 @@ struct LiveDispatcher::State {
   // These are given the dispatcher, so they start once all of the above is in place.
   std::optional<LiveServices> live;
   std::optional<Autosaver> autosaver;
+  std::optional<MediaServices> media;
 };
 
 LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPublisher> events)
@@ -130,6 +134,7 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
   const auto autosave_events = std::make_shared<LibraryEvents>(
       state.events, LibraryEvents::Hooks{.after = std::bind_front(&State::file_changed, &state)});
   state.autosaver.emplace(library, state.index, state.open_documents, autosave_events, state.jobs);
+  state.media.emplace(*this);
 }
 
 LiveDispatcher::~LiveDispatcher() { state_->stop(); }
@@ -192,6 +197,8 @@ LiveServices& LiveDispatcher::live() { return *state_->live; }
 RememberedBoxes& LiveDispatcher::remembered_boxes() { return state_->remembered_boxes; }
 
 PreviewServices& LiveDispatcher::previews() { return state_->previews; }
+
+MediaServices& LiveDispatcher::media() { return *state_->media; }
 
 TrashRemovals& LiveDispatcher::trash_removals() { return state_->trash_removals; }
 

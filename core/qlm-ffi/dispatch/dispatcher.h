@@ -43,6 +43,7 @@ class EventPublisher;
 class RememberedBoxes;
 class TrashRemovals;
 struct LiveServices;
+struct MediaServices;
 struct PreviewServices;
 
 class LiveDispatcher {
@@ -84,6 +85,7 @@ class LiveDispatcher {
   [[nodiscard]] const std::shared_ptr<qlm_frame::FrameRegistry>& frames() const;
 
   [[nodiscard]] LiveServices& live();
+  [[nodiscard]] MediaServices& media();
   [[nodiscard]] PreviewServices& previews();
   [[nodiscard]] TrashRemovals& trash_removals();
   [[nodiscard]] RememberedBoxes& remembered_boxes();

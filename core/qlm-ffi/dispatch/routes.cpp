@@ -3,6 +3,7 @@
 #include "core/qlm-ffi/dispatch/editing/routes.h"
 #include "core/qlm-ffi/dispatch/engine_requests.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"
+#include "core/qlm-ffi/dispatch/media/routes.h"
 #include "core/qlm-ffi/dispatch/preview/routes.h"
 #include "core/qlm-ffi/dispatch/router.h"
 
@@ -30,6 +31,7 @@ Router make_routes() {
   add_editing_routes(router);
   add_live_routes(router);
   add_preview_routes(router);
+  add_media_routes(router);
   add_deferred_routes(router);
   return router;
 }

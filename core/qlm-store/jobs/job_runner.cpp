@@ -66,7 +66,8 @@ JobId JobRunner::submit(std::string_view kind, Priority priority, Job job) {
   const auto id = state->ids.next<JobId>();
   if (state->stopping) return id;
   const auto& context = state->unfinished[id] = std::make_unique<JobCtx>(id, kind, options_);
-  (priority == Priority::High ? state->high : state->low).push_back({context.get(), std::move(job)});
+  (priority == Priority::High ? state->high : state->low)
+      .push_back({context.get(), priority, std::move(job)});
   has_work_.notify_one();
   return id;
 }
@@ -77,6 +78,13 @@ bool JobRunner::cancel(JobId job) {
   if (found == state->unfinished.end()) return false;
   found->second->cancelled_ = true;
   return true;
+}
+
+void JobRunner::cancel_kinds(std::string_view prefix) {
+  const auto state = state_.lock();
+  for (const auto& [id, context] : state->unfinished) {
+    if (context->kind().starts_with(prefix)) context->cancelled_ = true;
+  }
 }
 
 bool JobRunner::wait_until_idle(std::chrono::nanoseconds timeout) {
@@ -95,22 +103,32 @@ void JobRunner::work() {
     const JobId id = entry->context->id();
     const JobOutcome outcome = run(std::move(entry->job), *entry->context);
     if (options_.events) options_.events->completed(id, outcome);
-    settle(id);
+    settle(id, entry->priority);
   }
 }
 
 std::optional<JobRunner::Entry> JobRunner::take() {
   auto state = state_.lock();
-  has_work_.wait(state.unique_lock(), [&] { return state->stopping || !state->high.empty() || !state->low.empty(); });
+  const std::size_t low_limit = std::max<std::size_t>(options_.workers, 2) - 1;
+  const auto can_start = [&] {
+    return !state->high.empty() || (!state->low.empty() && state->low_running < low_limit);
+  };
+  has_work_.wait(state.unique_lock(), [&] { return state->stopping || can_start(); });
+  // Upkeep that must wait is left to the worker that is doing upkeep now.
+  if (!can_start()) return std::nullopt;
+  if (state->high.empty()) ++state->low_running;
   std::deque<Entry>& queue = state->high.empty() ? state->low : state->high;
-  if (queue.empty()) return std::nullopt;
   Entry entry = std::move(queue.front());
   queue.pop_front();
   return entry;
 }
 
-void JobRunner::settle(JobId job) {
+void JobRunner::settle(JobId job, Priority priority) {
   const auto state = state_.lock();
+  if (priority == Priority::Low) {
+    --state->low_running;
+    has_work_.notify_one();
+  }
   state->unfinished.erase(job);
   if (state->unfinished.empty()) went_idle_.notify_all();
 }

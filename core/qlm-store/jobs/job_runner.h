@@ -21,7 +21,8 @@
 
 namespace qlm_store {
 
-// High is for work that somebody waits on, and Low for upkeep.
+// High is for work that somebody waits on, and Low for upkeep, which always leaves one of several
+// workers free.
 enum class Priority { High, Low };
 
 struct JobOutcome {
@@ -85,6 +86,8 @@ class JobRunner {
   qlm_domain::JobId submit(std::string_view kind, Priority priority, Job job);
   // Asks a job to stop; one that has not started never runs. False when it has already ended.
   bool cancel(qlm_domain::JobId job);
+  // The same for every job whose kind begins with `prefix`.
+  void cancel_kinds(std::string_view prefix);
   // True once every submitted job has ended and its completion has been published.
   bool wait_until_idle(std::chrono::nanoseconds timeout);
   // Runs what is queued, then joins the workers. For the owner's thread only.
@@ -93,6 +96,7 @@ class JobRunner {
  private:
   struct Entry {
     JobCtx* context;
+    Priority priority;
     Job job;
   };
   struct State {
@@ -100,12 +104,13 @@ class JobRunner {
     std::deque<Entry> high;
     std::deque<Entry> low;
     std::map<qlm_domain::JobId, std::unique_ptr<JobCtx>> unfinished;
+    std::size_t low_running = 0;
     bool stopping = false;
   };
 
   void work();
   [[nodiscard]] std::optional<Entry> take();
-  void settle(qlm_domain::JobId job);
+  void settle(qlm_domain::JobId job, Priority priority);
 
   const JobRunnerOptions options_;
   qlm_base::Guarded<State> state_;

@@ -36,6 +36,11 @@ constexpr Signature signatures[] = {
     {"????ftypM4A ", {Audio, "audio/mp4"}},
     {"????ftypM4B ", {Audio, "audio/mp4"}},
     {"????ftypqt  ", {Video, "video/quicktime"}},
+    {"????ftypheic", {Image, "image/heic"}},
+    {"????ftypheix", {Image, "image/heic"}},
+    {"????ftypheim", {Image, "image/heic"}},
+    {"????ftypheis", {Image, "image/heic"}},
+    {"????ftypmif1", {Image, "image/heic"}},
     {"????ftyp????", {Video, "video/mp4"}},
 };
 

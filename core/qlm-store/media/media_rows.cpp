@@ -37,13 +37,6 @@ enum Column : int {
   AddedAt
 };
 
-template <typename Names>
-auto known(const Names& names, std::string_view column, std::string_view text) {
-  if (const auto value = names.find(text)) return *value;
-  throw StoreError::corrupt(
-      fmt::format("media.{} is {}, which is not one this build knows", column, qlm_base::quote(text)));
-}
-
 std::array<std::uint8_t, 32> hash_at(const Row& row, Column column, std::string_view name) {
   const std::string_view bytes = row.bytes(column);
   std::array<std::uint8_t, 32> hash{};
@@ -66,9 +59,11 @@ std::string_view kind_column(MediaKind kind) { return kind_texts.of(kind); }
 
 std::string_view status_column(MediaStatus status) { return status_texts.of(status); }
 
-MediaKind kind_from_column(std::string_view text) { return known(kind_texts, "kind", text); }
+MediaKind kind_from_column(std::string_view text) { return known_value(kind_texts, "media.kind", text); }
 
-MediaStatus status_from_column(std::string_view text) { return known(status_texts, "status", text); }
+MediaStatus status_from_column(std::string_view text) {
+  return known_value(status_texts, "media.status", text);
+}
 
 ListedMedia listed_from_row(const Row& row) {
   qlm_domain::MediaRef ref{.head_hash = hash_at(row, HeadHash, "head_hash"),

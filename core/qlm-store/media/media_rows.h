@@ -20,6 +20,14 @@ inline constexpr std::string_view listed_columns =
     "id, head_hash, full_hash, size, path_hint, mime, kind, duration_ns, width, height, thumb_path, "
     "status, title, added_at";
 
+// The value that a column's text names, by an `EnumNames` table.
+template <typename Names>
+[[nodiscard]] auto known_value(const Names& names, std::string_view column, std::string_view text) {
+  if (const auto value = names.find(text)) return *value;
+  throw StoreError::corrupt(
+      fmt::format("{} is {}, which is not one this build knows", column, qlm_base::quote(text)));
+}
+
 // The texts that the `kind` and `status` columns hold. Any other text is Corrupt.
 [[nodiscard]] std::string_view kind_column(qlm_domain::MediaKind kind);
 [[nodiscard]] std::string_view status_column(qlm_domain::MediaStatus status);

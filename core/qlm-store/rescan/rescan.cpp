@@ -7,6 +7,7 @@
 #include "core/qlm-store/hot_folders/reconcile.h"
 #include "core/qlm-store/index/lexicon.h"
 #include "core/qlm-store/library/root_record.h"
+#include "core/qlm-store/media/upkeep.h"
 #include "core/qlm-store/rescan/sweep.h"
 
 namespace qlm_store {
@@ -45,16 +46,20 @@ void run_rescan(const Library& library, Db& db, StoreEvents& events, JobCtx& job
 
   job.progress(done, total, "lexicon");
   lexicon::rebuild(db);
+  media::fill_unknown_durations(library, db, events);
   events.rescanned(job.id(), report);
 }
 
 }  // namespace
 
 qlm_domain::JobId start_rescan(const Library& library, JobRunner& jobs, SharedStoreEvents events) {
-  return jobs.submit("rescan", Priority::Low,
-                     [library, db = library.connect(), events = std::move(events)](JobCtx& job) mutable {
-                       run_rescan(library, db, *events, job);
-                     });
+  const media::Upkeep upkeep(library, jobs, events);
+  const auto rescan = jobs.submit("rescan", Priority::Low,
+                                  [library, db = library.connect(), events = std::move(events)](
+                                      JobCtx& job) mutable { run_rescan(library, db, *events, job); });
+  upkeep.hash_pending_media();
+  upkeep.thumbnail_pending();
+  return rescan;
 }
 
 }  // namespace qlm_store

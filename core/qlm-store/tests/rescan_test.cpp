@@ -20,7 +20,7 @@ struct Heard : StoreEvents, JobEvents {
     changes.emplace_back(kind, Ids(ids.begin(), ids.end()));
   }
   void rescanned(JobId, const RescanReport& sent) override { report = sent; }
-  void completed(JobId, const JobOutcome& ended) override { outcome = ended; }
+  void completed(JobId job, const JobOutcome& ended) override { outcomes[job] = ended; }
   void autosave_completed(DocKind, std::uint64_t) override {}
   void save_state_changed(DocKind, std::uint64_t, SaveState, std::string_view) override {}
   void media(const MediaEvent&) override {}
@@ -33,6 +33,8 @@ struct Heard : StoreEvents, JobEvents {
 
   std::vector<std::pair<LibraryKind, Ids>> changes;
   std::optional<RescanReport> report;
+  std::map<JobId, JobOutcome> outcomes;
+  // The rescan's own; the media upkeep follows it.
   JobOutcome outcome;
   JobId running;
 };
@@ -41,8 +43,9 @@ class Rescan : public StoreTest {
  protected:
   const Heard& rescan(const Library& target) {
     *heard = {};
-    start_rescan(target, jobs, heard);
+    const JobId job = start_rescan(target, jobs, heard);
     EXPECT_TRUE(jobs.wait_until_idle(qlm_test::patience));
+    heard->outcome = heard->outcomes[job];
     return *heard;
   }
 

@@ -6,6 +6,8 @@
 #include "core/qlm-ffi/dispatch/media_fit.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-ffi/events/document_wire.h"
+#include "core/qlm-proto/enums.h"
+#include "core/qlm-store/media/trash.h"
 
 namespace qlm_ffi {
 namespace {
@@ -17,7 +19,8 @@ using namespace qlm_store;
 template <typename ForDocument, typename ForMedia>
 auto by_kind(const TrashKey& target, ForDocument for_document, ForMedia for_media) {
   return qlm_base::match(
-      target, [&](SongId id) { return for_document(Songs(), id); }, [&](ShowId id) { return for_document(Shows(), id); },
+      target, [&](SongId id) { return for_document(Songs(), id); },
+      [&](ShowId id) { return for_document(Shows(), id); },
       [&](PassageId id) { return for_document(Passages(), id); }, for_media);
 }
 
@@ -68,26 +71,34 @@ bool library_holds(const Library& library, Db& db, const TrashKey& target) {
 
 bool move_to_trash(const Library& library, Db& db, const TrashKey& target) {
   return by_kind(
-      target, [&](auto docs, auto id) { return docs.trash(library.root(), db, id); }, [](MediaId) { return false; });
+      target, [&](auto docs, auto id) { return docs.trash(library.root(), db, id); },
+      [&](MediaId id) { return media::trash(library, db, id); });
 }
 
 bool delete_from_trash(const Library& library, const TrashKey& target) {
   return by_kind(
       target, [&](auto docs, auto id) { return remove_trashed_file(docs.trash_path_of(library.root(), id)); },
-      [](MediaId) { return false; });
+      [&](MediaId id) { return media::delete_trashed(library, id); });
 }
 
 RestoreOutcome move_from_trash(const Library& library, Db& db, const TrashKey& target) {
   return by_kind(
       target, [&](auto docs, auto id) { return docs.restore(library.root(), db, id); },
-      [](MediaId) { return RestoreOutcome::NotInTrash; });
+      [&](MediaId id) { return media::restore(library, db, id); });
 }
 
 pb::ListTrashResponse trash_contents(LiveDispatcher& core) {
   pb::ListTrashResponse answer;
   list_trashed<pb::SongDocument>(core.library(), answer, &pb::Song::title);
   list_trashed<pb::ShowDocument>(core.library(), answer, &pb::Show::title);
-  list_trashed<pb::PassageDocument>(core.library(), answer, std::bind_front(trashed_passage_title, std::ref(core)));
+  list_trashed<pb::PassageDocument>(core.library(), answer,
+                                    std::bind_front(trashed_passage_title, std::ref(core)));
+  for (const media::TrashedMedia& item : media::trashed(core.library())) {
+    auto& row = *answer.add_documents();
+    row.set_media(item.id.value);
+    row.set_title(item.name);
+    row.set_media_kind(qlm_proto::to_wire(item.kind));
+  }
   return answer;
 }
 
@@ -96,7 +107,7 @@ std::uint64_t delete_all_trashed(const Library& library) {
   for (const DocKind kind : {DocKind::Song, DocKind::Show, DocKind::Passage}) {
     deleted += empty_folder(library.subdirectory("trash") / info_of(kind).folder);
   }
-  return deleted;
+  return deleted + media::empty_trash(library);
 }
 
 }  // namespace qlm_ffi

@@ -38,7 +38,7 @@ LiveDeps live_deps(LiveDispatcher& core, const qlm_store::Settings& settings, co
       .ids = std::make_unique<qlm_base::RandomIdGen>(qlm_base::RandomIdGen::from_os_entropy()),
       .pages = frames->resources(),
       .health = frames,
-      .media = frames->resources(),
+      .media = live.library_media,
       .timer_sink = live.timer_saver,
       .log = core.log(),
   };
@@ -66,7 +66,9 @@ LiveServices::LiveServices(LiveDispatcher& core, const qlm_store::Settings& sett
       topology_saver(core),
       timer_saver(std::make_shared<TimerSaver>(core)),
       on_air(std::make_shared<OnAirWatch>(event_chain(core, *this))),
+      library_media(std::make_shared<LibraryMedia>(core, core.frames()->resources())),
       engine(live_deps(core, settings, *this)) {
+  library_media->attach(engine.sender());
   stage_themes.set_outputs(settings.outputs);
   core.frames()->attach_snapshot(engine.snapshot());
   // The queue is empty and the engine has just started, so none of these can be refused.

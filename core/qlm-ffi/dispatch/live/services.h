@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/qlm-base/guarded.h"
+#include "core/qlm-ffi/adapters/library_media.h"
 #include "core/qlm-ffi/adapters/live_fonts.h"
 #include "core/qlm-ffi/adapters/on_air_watch.h"
 #include "core/qlm-ffi/adapters/recent_scripture.h"
@@ -51,6 +52,7 @@ struct LiveServices {
   // Kept here as well as by the engine, because its jobs outlive the engine.
   const std::shared_ptr<TimerSaver> timer_saver;
   const std::shared_ptr<OnAirWatch> on_air;
+  const std::shared_ptr<LibraryMedia> library_media;
   qlm_live::LiveHandle engine;
 };
 

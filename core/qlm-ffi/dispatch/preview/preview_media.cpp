@@ -1,9 +1,10 @@
 #include "core/qlm-ffi/dispatch/preview/preview_media.h"
 
 #include "core/qlm-ffi/adapters/resolve_media.h"
+#include "core/qlm-ffi/dispatch/media/services.h"
 #include "core/qlm-live/layout/graphics.h"
 #include "core/qlm-store/library/library.h"
-#include "core/qlm-store/media/media_rows.h"
+#include "core/qlm-store/media/media_files.h"
 
 namespace qlm_ffi {
 namespace {
@@ -21,10 +22,14 @@ std::optional<MediaItem> listed(LiveDispatcher& core, MediaId media) {
 
 std::optional<std::filesystem::path> thumbnail_of(LiveDispatcher& core, MediaId clip) {
   const auto item = listed(core, clip);
-  if (!item || !item->thumbnail_path) return std::nullopt;
-  const std::filesystem::path file = core.library().cache_dir() / *item->thumbnail_path;
+  const auto file = item ? qlm_store::media::thumbnail_of(core.library(), *item) : std::nullopt;
   std::error_code unreadable;
-  return is_regular_file(file, unreadable) ? std::optional(file) : std::nullopt;
+  return file && is_regular_file(*file, unreadable) ? file : std::nullopt;
+}
+
+std::optional<std::filesystem::path> thumbnail_made_now(LiveDispatcher& core, MediaId clip) {
+  qlm_store::media::passing_over_failure([&] { core.media().upkeep.thumbnail_now(clip); });
+  return thumbnail_of(core, clip);
 }
 
 }  // namespace
@@ -36,7 +41,8 @@ std::optional<qlm_domain::MediaKind> media_kind_of(LiveDispatcher& core, MediaId
 Posters clip_posters(LiveDispatcher& core, const std::set<MediaId>& clips) {
   Posters posters;
   for (const MediaId clip : clips) {
-    if (const auto file = thumbnail_of(core, clip)) posters.emplace(qlm_live::poster_id(clip), *file);
+    const auto file = thumbnail_of(core, clip).or_else([&] { return thumbnail_made_now(core, clip); });
+    if (file) posters.emplace(qlm_live::poster_id(clip), *file);
   }
   return posters;
 }

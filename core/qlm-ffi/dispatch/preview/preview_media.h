@@ -18,7 +18,7 @@ using Posters = std::map<qlm_domain::MediaId, std::filesystem::path>;
 [[nodiscard]] std::optional<qlm_domain::MediaKind> media_kind_of(LiveDispatcher& core,
                                                                  qlm_domain::MediaId media);
 
-// A clip's poster is its thumbnail.
+// A clip's poster is its thumbnail, which is made now if it is missing.
 [[nodiscard]] Posters clip_posters(LiveDispatcher& core, const std::set<qlm_domain::MediaId>& clips);
 
 // A poster, a library item or a logo, ready to lend.

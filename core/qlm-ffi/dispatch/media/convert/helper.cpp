@@ -1,0 +1,156 @@
+#include "core/qlm-ffi/dispatch/media/convert/helper.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "core/qlm-base/descriptor.h"
+#include "core/qlm-base/format.h"
+#include "core/qlm-base/scope_guard.h"
+#include "core/qlm-base/text.h"
+#include "core/qlm-base/utf8.h"
+
+namespace qlm_ffi {
+namespace {
+
+namespace fs = std::filesystem;
+using qlm_base::Descriptor;
+
+constexpr int stop_check_ms = 50;
+constexpr std::size_t log_lines_kept = 6;
+
+std::string_view environment(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? value : "";
+}
+
+[[noreturn]] void fail_to_start(const fs::path& program, int error_number) {
+  throw ConvertError(
+      fmt::format("the converter did not start: {}: {}", qlm_base::display(program), qlm_base::os_error_text(error_number)));
+}
+
+// One of the child's outputs, cut into lines.
+struct LinePipe {
+  explicit LinePipe(const fs::path& program) {
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) fail_to_start(program, errno);
+    ours = Descriptor(ends[0]);
+    theirs = Descriptor(ends[1]);
+  }
+
+  // Reads once, and closes our end when the child has closed its own.
+  void read_lines(const std::function<void(std::string_view)>& on_line) {
+    std::array<char, 8192> buffer;
+    const ssize_t size = read(ours.get(), buffer.data(), buffer.size());
+    if (size > 0) {
+      unfinished.append(buffer.data(), size);
+    } else if (size == 0 || errno != EINTR) {
+      ours = {};
+      if (!unfinished.empty()) unfinished += '\n';
+    }
+    for (std::size_t end = 0; (end = unfinished.find('\n')) != std::string::npos; unfinished.erase(0, end + 1)) {
+      on_line(qlm_base::trim_end(qlm_base::clean_utf8(unfinished.substr(0, end))));
+    }
+  }
+
+  Descriptor ours;
+  Descriptor theirs;
+  std::string unfinished;
+};
+
+pid_t spawn(const fs::path& program, std::vector<std::string> arguments, Descriptor output, Descriptor log) {
+  arguments.insert(arguments.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const qlm_base::ScopeGuard release([&] { posix_spawn_file_actions_destroy(&actions); });
+  posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, log.get(), STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t child = 0;
+  if (const int fault = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ)) fail_to_start(program, fault);
+  return child;
+}
+
+// Its wait status once it has ended.
+std::optional<int> ended(pid_t child) {
+  int status = 0;
+  const pid_t collected = waitpid(child, &status, WNOHANG);
+  if (collected < 0) throw ConvertError("the converter failed: waiting for it: " + qlm_base::os_error_text(errno));
+  return collected == child ? std::optional(status) : std::nullopt;
+}
+
+void kill_and_collect(pid_t child) {
+  kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) continue;
+}
+
+std::string exit_text(int status) {
+  if (WIFEXITED(status)) return fmt::format("exit status: {}", WEXITSTATUS(status));
+  const char* name = sigabbrev_np(WTERMSIG(status));
+  return fmt::format("signal: {} (SIG{}){}", WTERMSIG(status), name != nullptr ? name : "RT",
+                     WCOREDUMP(status) ? " (core dumped)" : "");
+}
+
+}  // namespace
+
+void Helper::run(const fs::path& program, const std::vector<std::string>& arguments, const std::stop_token& stop,
+                 const OnLine& on_line) {
+  LinePipe output(program);
+  LinePipe log(program);
+  const pid_t child = spawn(program, arguments, std::move(output.theirs), std::move(log.theirs));
+  qlm_base::ScopeGuard end_child([child] { kill_and_collect(child); });
+
+  std::deque<std::string> last_words;
+  const auto on_log = [&](std::string_view line) {
+    if (!line.empty()) last_words.emplace_back(qlm_base::trim(line));
+    if (last_words.size() > log_lines_kept) last_words.pop_front();
+    on_line(Stream::Log, line);
+  };
+  std::optional<int> status;
+  while (!status) {
+    if (stop.stop_requested()) return;
+    std::array sources{pollfd{.fd = output.ours.get(), .events = POLLIN}, pollfd{.fd = log.ours.get(), .events = POLLIN}};
+    poll(sources.data(), sources.size(), stop_check_ms);
+    if (sources[0].revents != 0) output.read_lines(std::bind_front(on_line, Stream::Output));
+    if (sources[1].revents != 0) log.read_lines(on_log);
+    if (!output.ours.is_open() && !log.ours.is_open()) status = ended(child);
+  }
+  end_child.dismiss();
+
+  if (*status == 0) return;
+  throw ConvertError(fmt::format("the converter failed: it exited with {}{}{}", exit_text(*status),
+                                 last_words.empty() ? "" : ": ", qlm_base::join(last_words, " / ")));
+}
+
+InstalledFfmpeg::InstalledFfmpeg() : candidates_{environment("QLM_FFMPEG_HELPER")} {
+  for (const std::string_view folder : qlm_base::split(environment("PATH"), ":")) {
+    if (folder.starts_with('/')) candidates_.push_back(fs::path(folder) / "ffmpeg");
+  }
+}
+
+fs::path InstalledFfmpeg::ensure(const std::stop_token&, const OnDownload&) const {
+  if (auto program = find()) return std::move(*program);
+  throw ConvertError("no converter for this computer: ffmpeg is not installed");
+}
+
+std::optional<fs::path> InstalledFfmpeg::find() const {
+  for (const fs::path& candidate : candidates_) {
+    if (std::error_code unexaminable; is_regular_file(candidate, unexaminable)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qlm_ffi
