@@ -42,6 +42,26 @@ class Jobs : public testing::Test {
   JobRunner jobs{{.workers = 1, .events = heard, .now_ns = [this] { return now_ms * 1'000'000; }}};
 };
 
+TEST(JobPool, UpkeepLeavesAWorkerForWhatSomebodyWaitsOn) {
+  std::latch release{1};
+  std::atomic<int> upkeep_done = 0;
+  std::atomic<bool> cued = false;
+  JobRunner jobs;
+  for (int count = 0; count < 3; ++count) {
+    jobs.submit("hash", Priority::Low, [&](JobCtx&) {
+      release.wait();
+      ++upkeep_done;
+    });
+  }
+  for (int count = 0; count < 2; ++count) {
+    jobs.submit("cue", Priority::High, [&](JobCtx&) { cued = true; });
+    EXPECT_TRUE(qlm_test::wait_for([&] { return cued.exchange(false); }));
+  }
+  release.count_down();
+  jobs.stop();
+  EXPECT_EQ(upkeep_done, 3);
+}
+
 TEST_F(Jobs, StoppingRunsWhatIsQueuedHighPriorityFirst) {
   occupy_the_worker();
   std::string order;
