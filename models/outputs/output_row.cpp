@@ -17,7 +17,7 @@ QString kindLabel(pb::OutputKind kind) {
   }
 }
 
-QString screenTitle(const QString& screenName) {
+QString screenWord(const QString& screenName) {
   return screenName.startsWith("Built-in") ? worded("This Mac's screen") : screenName;
 }
 

@@ -39,6 +39,6 @@ struct OutputRow {
 // "Audience", "Stage", "Lobby"…
 [[nodiscard]] QString kindLabel(pb::OutputKind kind);
 // A screen's name as the operator reads it: a built-in panel is called this computer's screen.
-[[nodiscard]] QString screenTitle(const QString& screenName);
+[[nodiscard]] QString screenWord(const QString& screenName);
 
 }  // namespace qlm

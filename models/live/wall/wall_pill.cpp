@@ -24,13 +24,13 @@ QString statusOf(const OutputRow& row) {
     case OutputConnection::headless: return "running";
     case OutputConnection::disconnected:
       if (row.standingInOn.isEmpty()) return "unplugged";
-      return qformat("unplugged · showing on {} instead", screenTitle(row.standingInOn));
+      return qformat("unplugged · showing on {} instead", screenWord(row.standingInOn));
   }
   std::unreachable();
 }
 
 QString noteOf(const OutputRow& row) {
-  const QString where = row.screenName.isEmpty() ? "(no screen)" : "on " + screenTitle(row.screenName);
+  const QString where = row.screenName.isEmpty() ? "(no screen)" : "on " + screenWord(row.screenName);
   return qformat("{} {} · {}", kindLabel(row.kind), where, statusOf(row));
 }
 
