@@ -20,7 +20,7 @@ bool chooseWindowSystem() {
 
 int main(int argc, char** argv) {
   if (!chooseWindowSystem()) {
-    qlm::logError("Quillmere needs an X11 or XWayland display, and DISPLAY is not set.");
+    qlm::logError("an X11 or XWayland display is needed, and DISPLAY is not set.");
     return EXIT_FAILURE;
   }
   QApplication::setApplicationName("Quillmere");

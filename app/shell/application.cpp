@@ -2,6 +2,7 @@
 
 #include <ranges>
 
+#include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
 
@@ -15,6 +16,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
     build(*this);
   }
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
+  panes.settings = own<SettingsOverlay>(*window_);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountMedia,
                            mountSong, mountEditor, mountCommands}) {
     mount(*this);

@@ -33,6 +33,7 @@ class RescanModel;
 class SavedTransitionsModel;
 class ScriptureDeckModel;
 class ServiceListViewController;
+class SettingsOverlay;
 class ShowPickerModel;
 class SongEditorColumnController;
 class SongEditorPresenter;
@@ -82,6 +83,7 @@ struct Models {
 
 // Made as the panes are mounted in the window.
 struct Panes {
+  SettingsOverlay* settings = nullptr;
   ServiceListViewController* serviceList = nullptr;
   PreviewQueuePanelView* previewQueue = nullptr;
   OutputColumnController* outputColumn = nullptr;

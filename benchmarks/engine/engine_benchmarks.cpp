@@ -3,28 +3,10 @@
 #include "benchmarks/budget.h"
 #include "core/qlm-base/files.h"
 #include "core/qlm-ffi/events/event_bus.h"
-#include "core/qlm-store/document/codec.h"
+#include "tests/support/engine/large_library.h"
 #include "tests/support/engine/sample_library.h"
 
-namespace {
-
 using qlm_test::TestCore;
-
-// Written as files and indexed by one rescan, which spares a disk flush for each.
-void add_songs(TestCore& core, std::uint64_t count) {
-  for (std::uint64_t id = 1; id <= count; ++id) {
-    pb::Song song = qlm_test::sample_song(fmt::format("Song {}", id));
-    song.set_id(id);
-    qlm_base::File::create(core.root() / qlm_store::relative_path(qlm_store::DocKind::Song, id))
-        .write(qlm_store::encode_document(qlm_store::stamped<pb::SongDocument>(std::move(song))));
-  }
-  core.call<pb::RescanLibraryRequest>();
-  if (core.events().wait_for(pb::Event::kRescanReport).rescan_report().added() != count) {
-    throw std::runtime_error("the rescan did not index every song");
-  }
-}
-
-}  // namespace
 
 QLM_BENCHMARK(trivial_request) {
   const TestCore core;
@@ -47,7 +29,7 @@ QLM_BENCHMARK(event_delivery) {
 
 QLM_BENCHMARK(open_library) {
   TestCore core;
-  add_songs(core, 5'000);
+  qlm_test::add_many_songs(core, 5'000);
   qlm_bench::Timings timings;
   for (int run = 0; run < 9; ++run) {
     core.close();

@@ -54,7 +54,7 @@ QString Core::close() {
 
   qlm_core_destroy(handle);
   const QString unsaved = qs(qlm_last_error());
-  if (!unsaved.isEmpty()) logError("Quillmere: {}", unsaved);
+  if (!unsaved.isEmpty()) logError("{}", unsaved);
   return unsaved;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 void logVersionBanner(CoreClient& core) {
   if (const auto version = core.ask<pb::GetVersionRequest>()) {
-    logInfo("Quillmere: version {} (abi {})", version->version_string(), version->abi_version());
+    logInfo("version {} (abi {})", version->version_string(), version->abi_version());
     QApplication::setApplicationVersion(qs(version->version_string()));
   }
 }
@@ -59,8 +59,7 @@ bool AppSession::shutDown() {
   const auto core = std::move(core_);
   const QString unsaved = core ? core->close() : QString();
   if (unsaved.isEmpty()) return true;
-  logError("Quillmere: {}", unsaved);
-  fail(unsaved);
+  fail("Some of your last edits could not be saved.\n" + QString(unsaved).remove("qlm_core_destroy: "));
   return false;
 }
 
@@ -70,7 +69,7 @@ void AppSession::openLibrary() {
   std::error_code ignored;
   std::filesystem::create_directories(root, ignored);
   BundledTranslations::stage(resourceFolder() / "bibles", root);
-  core_ = std::make_unique<Core>(root);
+  core_ = std::make_unique<Core>(root, options_.installBase);
 }
 
 void AppSession::presentConsole() {

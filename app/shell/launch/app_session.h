@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/paths.h"
 #include "platform/preferences.h"
@@ -22,6 +24,8 @@ class AppSession final : public QObject {
  public:
   struct Options {
     QString libraryRoot = paths::libraryRoot();
+    // Where the engine keeps its indexes and caches, in place of its own choice.
+    std::optional<std::filesystem::path> installBase;
     QString preferencesFile = paths::preferencesFile();
     // The operator has asked to quit, or has closed the console or the failure window.
     std::function<void()> onQuit;

@@ -67,12 +67,12 @@ Fate upgrade(const fs::path& source, const fs::path& destination, const std::str
   const fs::path aside = destination.native() + ".superseded-" + digest.substr(0, 8);
   try {
     if (link_info(aside)) {
-      logWarning("Quillmere: {} was not upgraded: {} already exists", name, aside.filename().native());
+      logWarning("{} was not upgraded: {} already exists", name, aside.filename().native());
       return &Outcome::failed;
     }
     rename_over(destination, aside);
   } catch (const FileError& error) {
-    logWarning("Quillmere: {} was not upgraded: {}", name, error.what());
+    logWarning("{} was not upgraded: {}", name, error.what());
     return &Outcome::failed;
   }
   try {
@@ -81,7 +81,7 @@ Fate upgrade(const fs::path& source, const fs::path& destination, const std::str
   } catch (const FileError& error) {
     std::error_code ignored;
     fs::rename(aside, destination, ignored);
-    logWarning("Quillmere: {} was not upgraded and was put back: {}", name, error.what());
+    logWarning("{} was not upgraded and was put back: {}", name, error.what());
     return &Outcome::failed;
   }
 }
@@ -91,8 +91,7 @@ Fate stageFile(const fs::path& source, const fs::path& shelf, const ProvenanceDo
   const fs::path destination = shelf / name;
   const auto entry = manifest.find(name);
   if (entry == manifest.end()) {
-    logWarning("Quillmere: bundled translation {} was not staged: {} does not describe it", name,
-               manifestName);
+    logWarning("bundled translation {} was not staged: {} does not describe it", name, manifestName);
     return &Outcome::failed;
   }
   try {
@@ -101,18 +100,18 @@ Fate stageFile(const fs::path& source, const fs::path& shelf, const ProvenanceDo
       return &Outcome::staged;
     }
   } catch (const FileError& error) {
-    logWarning("Quillmere: bundled translation {} was not staged: {}", name, error.what());
+    logWarning("bundled translation {} was not staged: {}", name, error.what());
     return &Outcome::failed;
   }
 
   const auto digest = digestOf(destination);
   if (!digest) {
-    logWarning("Quillmere: {} is on the shelf and could not be read; left alone", name);
+    logWarning("{} is on the shelf and could not be read; left alone", name);
     return &Outcome::failed;
   }
   if (*digest == entry->second.current) return &Outcome::alreadyCurrent;
   if (std::ranges::count(entry->second.superseded, *digest) > 0) return upgrade(source, destination, *digest);
-  logInfo("Quillmere: {} on the shelf is not a file Quillmere shipped; left alone", name);
+  logInfo("{} on the shelf is not a file Quillmere shipped; left alone", name);
   return &Outcome::leftAlone;
 }
 
@@ -123,14 +122,14 @@ Outcome stage(const fs::path& source, const fs::path& libraryRoot) {
   if (names.empty()) return {};
   const auto manifest = readManifest(source);
   if (!manifest) {
-    logWarning("Quillmere: no bundled translation was staged: {} is missing or unreadable", manifestName);
+    logWarning("no bundled translation was staged: {} is missing or unreadable", manifestName);
     return {.failed = names};
   }
   const fs::path shelf = libraryRoot / "bibles";
   try {
     make_directories(shelf);
   } catch (const FileError& error) {
-    logWarning("Quillmere: no bundled translation was staged: {}", error.what());
+    logWarning("no bundled translation was staged: {}", error.what());
     return {.failed = names};
   }
 

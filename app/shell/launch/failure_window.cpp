@@ -13,8 +13,9 @@ using namespace ui;
 
 std::unique_ptr<QWidget> showFailureWindow(const QString& message, std::function<void()> onClose) {
   constexpr QSize size{640, 200};
+  const QString capitalised = message.left(1).toUpper() + message.mid(1);
   const auto sentence =
-      text(message, tokens::textName, tokens::textTertiary).wrap().lineSpacing(3).centered();
+      text(capitalised, tokens::textName, tokens::textTertiary).wrap().lineSpacing(3).centered();
   std::unique_ptr<QWidget> window(overlay({.padding = 24}, sentence.id("failure-message"))
                                       .id("failure-window")
                                       .fill(tokens::surfaceModal)

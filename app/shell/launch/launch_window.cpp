@@ -38,6 +38,7 @@ LaunchWindow::LaunchWindow(std::optional<BrandArtwork> artwork)
       artwork_(std::move(artwork)),
       breath_(motionLaunchBreath.low, [this](double) { update(); }) {
   setObjectName("launch-window");
+  setWindowTitle(status_);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(cardSize);

@@ -2,7 +2,7 @@
 
 #include <QWindow>
 
-#include "platform/strings.h"
+#include "tests/support/app/session_options.h"
 
 namespace qlm_test {
 
@@ -11,10 +11,7 @@ AppTest::~AppTest() { quit(); }
 void AppTest::launch(QSize windowSize) {
   quit();
   if (engine.handle()) engine.close();
-  session = std::make_unique<qlm::AppSession>(
-      qlm::AppSession::Options{.libraryRoot = qlm::fromPath(engine.root()),
-                               .preferencesFile = qlm::fromPath(engine.folder() / "preferences.json"),
-                               .onQuit = [this] { ++quitRequests; }});
+  session = std::make_unique<qlm::AppSession>(sessionOptions(engine, [this] { ++quitRequests; }));
   QWidget* window = session->window();
   ui.activate(window);
   if (!session->application() || windowSize.isEmpty()) return;

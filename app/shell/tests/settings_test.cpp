@@ -1,0 +1,65 @@
+#include "app/kit/controls/text.h"
+#include "app/settings/settings_rows.h"
+#include "app/shell/window/settings_overlay.h"
+#include "tests/support/app/app_test.h"
+
+namespace qlm {
+namespace {
+
+class SettingsTest : public qlm_test::AppTest {
+ protected:
+  void SetUp() override {
+    launch();
+    settings().addPane({.pane = SettingsPane::updates,
+                        .blocks = [this] { return updatesBlocks(); },
+                        .badge = SettingsBadge{SettingsBadge::Kind::count, 2},
+                        .onClosed = [this] { ++closings; }});
+    settings().addPane({.pane = SettingsPane::listen, .blocks = [] {
+                          return std::vector<QWidget*>{settingsNotice("No microphone", "listen-notice")};
+                        }});
+  }
+  void TearDown() override { quit(); }
+
+  SettingsOverlay& settings() { return *app().panes.settings; }
+
+  std::vector<QWidget*> updatesBlocks() {
+    return {settingsPaneHeading("Up to date", "Checked today",
+                                settingsMoreMenu("More", "more", [] { return ui::MenuItems(); })),
+            settingsCard({settingsHighlight("channel", ui::text("Channel").padding(12)), settingsDivider(),
+                          settingsConfirmRow({.line = "Leave early access?",
+                                              .confirmTitle = "Leave",
+                                              .cancelTitle = "Cancel",
+                                              .identifier = "early",
+                                              .confirm = [this] { ++confirmations; }})}),
+            ui::box().height(2000), settingsHighlight("last", ui::text("Last"))};
+  }
+
+  int closings = 0;
+  int confirmations = 0;
+};
+
+TEST_F(SettingsTest, OpensOnItsFirstPaneFromTheMenuKeyAndTellsEveryPaneWhenItCloses) {
+  ui.press(Qt::CTRL | Qt::Key_Comma);
+  EXPECT_EQ(ui.text("listen-notice"), "No microphone");
+  ui.click("settings-pane-updates").click("early-confirm");
+  EXPECT_EQ(confirmations, 1);
+  ui.click("settings-close");
+  EXPECT_FALSE(ui.exists("settings-drawer"));
+  EXPECT_EQ(closings, 1);
+}
+
+TEST_F(SettingsTest, ASearchMarksItsRowAndScrollsToIt) {
+  settings().open({SettingsPane::updates, "channel"});
+  EXPECT_TRUE(ui.isSelected("channel-row"));
+  ui.screenshot("shell-settings");
+
+  settings().open({SettingsPane::updates, "last"});
+  EXPECT_FALSE(ui.isSelected("channel-row"));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.rect("settings-drawer").contains(ui.rect("last-row")); }));
+
+  ui.click("settings-pane-listen").click("settings-pane-updates");
+  EXPECT_FALSE(ui.isSelected("last-row"));
+}
+
+}  // namespace
+}  // namespace qlm

@@ -1,0 +1,91 @@
+#include "tests/support/app/running_program.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <csignal>
+
+#include "platform/strings.h"
+
+namespace qlm_test {
+
+using qlm::fromPath;
+
+QString runTool(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished();
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+RunningProgram::RunningProgram(const TestCore& library, const QStringList& variables) {
+  const auto data = library.folder() / "data";
+  if (std::filesystem::create_directory(data)) {
+    std::filesystem::create_directory_symlink(library.folder().path(), data / "Quillmere");
+  }
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_DATA_HOME", fromPath(data));
+  environment.insert("XDG_CONFIG_HOME", fromPath(library.folder() / "config"));
+  for (const QString& variable : variables) {
+    environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+  }
+  process_.setProcessEnvironment(environment);
+  process_.start(QCoreApplication::applicationDirPath() + "/../bin/quillmere", {});
+  if (!process_.waitForStarted()) throw std::runtime_error(qlm::utf8(process_.errorString()));
+}
+
+RunningProgram::~RunningProgram() {
+  process_.kill();
+  process_.waitForFinished();
+}
+
+QRect RunningProgram::waitForWindow() {
+  const QStringList search{"search", "--all",      "--onlyvisible", "--pid", QString::number(pid()),
+                           "--name", "^Quillmere$"};
+  if (!eventually([&] { return !(window_ = runTool("xdotool", search).section('\n', 0, 0)).isEmpty(); })) {
+    throw std::runtime_error("the program showed no window:\n" + qlm::utf8(log()));
+  }
+  const QString facts = runTool("xwininfo", {"-id", window_});
+  const auto fact = [&](const QString& name) {
+    return QRegularExpression(name + R"(:\s+(-?\d+))").match(facts).captured(1).toInt();
+  };
+  return {fact("Absolute upper-left X"), fact("Absolute upper-left Y"), fact("Width"), fact("Height")};
+}
+
+bool RunningProgram::hasKeyboard() const { return runTool("xdotool", {"getactivewindow"}) == window_; }
+
+QImage RunningProgram::screenshot() const {
+  return QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong()).toImage();
+}
+
+QString RunningProgram::log() {
+  QCoreApplication::processEvents();
+  return log_ += QString::fromUtf8(process_.readAllStandardError());
+}
+
+void RunningProgram::press(const QString& keys) const { runTool("xdotool", {"key", keys}); }
+
+void RunningProgram::type(const QString& text) const { runTool("xdotool", {"type", text}); }
+
+void RunningProgram::click(QPoint point) const {
+  runTool("xdotool", {"mousemove", "--window", window_, QString::number(point.x()),
+                      QString::number(point.y()), "click", "1"});
+}
+
+void RunningProgram::resize(QSize size) const {
+  runTool("xdotool", {"windowsize", window_, QString::number(size.width()), QString::number(size.height())});
+}
+
+void RunningProgram::signal(int number) const {
+  if (pid() > 0) kill(static_cast<pid_t>(pid()), number);
+}
+
+std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds timeout) {
+  process_.waitForFinished(static_cast<int>(timeout.count()));
+  const bool hasExited =
+      process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit;
+  return hasExited ? std::optional(process_.exitCode()) : std::nullopt;
+}
+
+}  // namespace qlm_test

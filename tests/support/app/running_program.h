@@ -1,0 +1,52 @@
+// The real program in a process of its own, on the test's desktop and a test core's library, worked
+// from outside through the X server. Main thread only.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+#include "tests/support/engine/test_core.h"
+#include "tests/support/qt_test.h"
+
+namespace qlm_test {
+
+// Runs a desktop tool such as xdotool to its end and answers what it printed.
+QString runTool(const QString& tool, const QStringList& arguments);
+
+class RunningProgram {
+ public:
+  // Its library and preferences lie in the core's folder. Close the core first, unless the library
+  // is meant to be in use. `variables` are "NAME=value".
+  explicit RunningProgram(const TestCore& library, const QStringList& variables = {});
+  ~RunningProgram();
+
+  [[nodiscard]] qint64 pid() const { return process_.processId(); }
+  // Waits for the console or the failure window and answers its frame. Throws if none comes.
+  QRect waitForWindow();
+  [[nodiscard]] bool hasKeyboard() const;
+  [[nodiscard]] QImage screenshot() const;
+  // Standard error so far.
+  [[nodiscard]] QString log();
+
+  // In xdotool's words: "ctrl+q", "space".
+  void press(const QString& keys) const;
+  void type(const QString& text) const;
+  // In the window's coordinates.
+  void click(QPoint point) const;
+  void resize(QSize size) const;
+  void signal(int number) const;
+
+  // The exit code; nothing if it crashed or is still running by then.
+  [[nodiscard]] std::optional<int> waitForExit(std::chrono::milliseconds timeout = patience);
+
+ private:
+  QProcess process_;
+  QString window_;
+  QString log_;
+};
+
+}  // namespace qlm_test

@@ -1,0 +1,22 @@
+#include "tests/support/engine/large_library.h"
+
+#include "core/qlm-store/document/codec.h"
+#include "tests/support/engine/sample_library.h"
+
+namespace qlm_test {
+
+// Written as files and indexed by one rescan, which spares a disk flush for each.
+void add_many_songs(TestCore& core, std::uint64_t count) {
+  for (std::uint64_t id = 1; id <= count; ++id) {
+    pb::Song song = sample_song(fmt::format("Song {}", id));
+    song.set_id(id);
+    qlm_base::File::create(core.root() / qlm_store::relative_path(qlm_store::DocKind::Song, id))
+        .write(qlm_store::encode_document(qlm_store::stamped<pb::SongDocument>(std::move(song))));
+  }
+  core.call<pb::RescanLibraryRequest>();
+  if (core.events().wait_for(pb::Event::kRescanReport).rescan_report().added() != count) {
+    throw std::runtime_error("the rescan did not index every song");
+  }
+}
+
+}  // namespace qlm_test
