@@ -32,6 +32,12 @@ class Service : public testing::Test, protected OnAir {
  protected:
   Service() { useTransition("kind: TRANSITION_KIND_NONE"); }
 
+  QImage previewOf(std::uint64_t show) const {
+    const auto answer =
+        core.call<pb::RenderPreviewRequest>("document { show: {} } width: 1920 height: 1080", show);
+    return QImage::fromData(QByteArray::fromStdString(answer.png()));
+  }
+
   void transport(const std::string& action) {
     core.call<pb::MediaTransportRequest>("layer: LAYER_KIND_BACKGROUND " + action);
   }
@@ -39,9 +45,7 @@ class Service : public testing::Test, protected OnAir {
 
 TEST_F(Service, ShowsWordsAsThePreviewDoesAndOverAPicture) {
   const auto show = add_show(core, "Welcome", {"Grace and peace"});
-  const auto answer =
-      core.call<pb::RenderPreviewRequest>("document { show: {} } width: 1920 height: 1080", show);
-  const QImage previewed = QImage::fromData(QByteArray::fromStdString(answer.png()));
+  const QImage previewed = previewOf(show);
   ASSERT_TRUE(hasWords(previewed));
   showSlide(show, 0);
   EXPECT_TRUE(eventually([&] { return wordsIn(audienceShot()) == wordsIn(previewed); }));
@@ -77,8 +81,10 @@ TEST_F(Service, ATakeNeverShowsAFrameWithoutItsWordsNorTheOldOnesAgain) {
   // Each slide brings letters that no earlier one had, and so a new glyph page.
   const std::vector<std::string> texts = {"ABC abc", "DEF def", "GHI ghi", "JKL jkl", "MNO mno", "PQR pqr"};
   const auto show = add_show(core, "Alphabet", texts);
+  const std::vector<bool> first = wordsIn(previewOf(show));
   showSlide(show, 0);
-  ASSERT_TRUE(eventually([] { return hasWords(audienceShot()); }));
+  // Any white will not do: the logo that the engine starts on has some.
+  ASSERT_TRUE(eventually([&] { return wordsIn(audienceShot()) == first; }));
 
   const QRect middle(480, 400, 960, 280);
   for (int slide = 1; slide < std::ssize(texts); ++slide) {
