@@ -8,6 +8,7 @@ class CommandPaletteModel;
 class CompanionDockController;
 class ConsoleTimersModel;
 class CopiedRootModel;
+class EditorColumn;
 class EditorSurfaceModel;
 class FilmstripModel;
 class KeyboardSurface;
@@ -23,7 +24,7 @@ class OutputController;
 class OutputSettingsModel;
 class PassageListModel;
 class PlayabilityChecker;
-class PrepareCanvasController;
+class PrepareCanvas;
 class PrepareNavigatorController;
 class PreviewPanesModel;
 class PreviewQueueFrame;
@@ -32,10 +33,10 @@ class PreviewQueuePanelView;
 class RescanModel;
 class SavedTransitionsModel;
 class ScriptureDeckModel;
+class SelectionFollower;
 class ServiceListViewController;
 class SettingsOverlay;
 class ShowPickerModel;
-class SongEditorColumnController;
 class SongEditorPresenter;
 class SongPickerModel;
 class StatusStripModel;
@@ -83,15 +84,16 @@ struct Models {
 
 // Made as the panes are mounted in the window.
 struct Panes {
+  SelectionFollower* selection = nullptr;
   SettingsOverlay* settings = nullptr;
   ServiceListViewController* serviceList = nullptr;
   PreviewQueuePanelView* previewQueue = nullptr;
   OutputColumnController* outputColumn = nullptr;
   LibraryPaneController* library = nullptr;
   CompanionDockController* dock = nullptr;
-  SongEditorColumnController* editorColumn = nullptr;
+  EditorColumn* editorColumn = nullptr;
   PrepareNavigatorController* navigator = nullptr;
-  PrepareCanvasController* canvas = nullptr;
+  PrepareCanvas* canvas = nullptr;
 };
 
 }  // namespace qlm
