@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "app/kit/controls/video_hairline.h"
 #include "app/kit/lists/item_painter.h"
 #include "core/qlm-base/scope_guard.h"
 #include "models/live/live_model.h"
@@ -34,14 +35,17 @@ constexpr Font liveBadgeFont{10, Weight::bold, Design::tabular};
 constexpr Font sectionNameFont{10.5, Weight::bold};
 constexpr Font sectionCountFont{10, Weight::semibold, Design::tabular};
 
-QRect plateOf(const QRect& row, int level) { return row - Insets(cardGutter + level * indentStep, 0, cardGutter, 0); }
+QRect plateOf(const QRect& row, int level) {
+  return row - Insets(cardGutter + level * indentStep, 0, cardGutter, 0);
+}
 
 QColor colourOf(const RowColor& colour) {
   return QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha);
 }
 
 bool hasSlidePicture(const ServiceListItemNode& item) {
-  return item.kind == pb::ITEM_KIND_SONG || item.kind == pb::ITEM_KIND_SCRIPTURE || item.kind == pb::ITEM_KIND_SHOW;
+  return item.kind == pb::ITEM_KIND_SONG || item.kind == pb::ITEM_KIND_SCRIPTURE ||
+         item.kind == pb::ITEM_KIND_SHOW;
 }
 
 // Until its picture comes, a slide is its first words on its label's colour.
@@ -50,13 +54,6 @@ void paintStandIn(const ItemPainter& row, const QRect& tile, const ServiceListIt
   row.surface(tile, {.fill = chip ? colourOf(*chip) : black(), .radius = tileRadius});
   row.text(tile - Insets(4, 3, 4, 17), ServiceRowText::thumbnailText(item),
            {.font = {5.5, Weight::bold}, .ink = white(), .align = Qt::AlignCenter, .lines = 2});
-}
-
-void paintHairline(const ItemPainter& row, const QRect& card, double fraction) {
-  QRect track(card.left() + 4, card.bottom() - 2, card.width() - 8, 2);
-  row.surface(track, {.fill = white(0.22), .radius = 1});
-  track.setWidth(qRound(track.width() * fraction));
-  row.surface(track, {.fill = white(), .radius = 1});
 }
 
 QColor titleInk(const ServiceListItemNode& item, bool isOnAir) {
@@ -140,7 +137,8 @@ Surface ServiceRowPainter::cardOf(int row) const {
 
 QString ServiceRowPainter::badgeOf(const ServiceListItemNode& item) const {
   return ServiceRowText::liveBadgeText(marks_->onAir == item.itemIndex, marks_->next == item.itemIndex,
-                                       live_.outline.slidePosition(item), static_cast<int>(item.slides.size()));
+                                       live_.outline.slidePosition(item),
+                                       static_cast<int>(item.slides.size()));
 }
 
 void ServiceRowPainter::paint(ItemPainter& row, const ServiceListSectionNode& section) const {
@@ -151,7 +149,9 @@ void ServiceRowPainter::paint(ItemPainter& row, const ServiceListSectionNode& se
   }
 
   Slices line{plate - Insets(cardInset, 0)};
-  const auto angleIn = [&](const Marks& marks) { return marks.shut.contains(section.groupPath) ? 0.0 : 90.0; };
+  const auto angleIn = [&](const Marks& marks) {
+    return marks.shut.contains(section.groupPath) ? 0.0 : 90.0;
+  };
   const QRect chevron = line.takeLeft(iconTileSide, cardInset);
   row.painter.save();
   row.painter.translate(QRectF(chevron).center());
@@ -218,17 +218,22 @@ void ServiceRowPainter::paintWords(ItemPainter& row, const QRect& card, QRect ro
   const auto playhead = isOnAir ? ServiceRowText::onAirPlayhead(item, live_.state.layers()) : std::nullopt;
   if (playhead) videoTime_.track();
   const auto video = ServiceRowText::videoMeta(item, media, playhead, mainScheduler().nowNs());
-  if (video && video->fraction) paintHairline(row, card, *video->fraction);
+  if (video && video->fraction) {
+    drawVideoHairline(row.painter, Slices{card - Insets(4, 1)}.takeBottom(2), *video->fraction, 2, white());
+  }
 
   if (const QString badge = badgeOf(item); !badge.isEmpty()) {
     constexpr int titleLift = 7;
-    row.text(room.translated(0, titleLift + 1), badge, {.font = liveBadgeFont, .ink = isOnAir ? white() : nextColor});
+    row.text(room.translated(0, titleLift + 1), badge,
+             {.font = liveBadgeFont, .ink = isOnAir ? white() : nextColor});
     room.translate(0, -titleLift);
   }
 
   Slices line{room};
   const QString meta = ServiceRowText::metaText(item, media, video);
-  const QColor metaInk = !isOnAir ? tokens::textTertiary : video && video->isSoon ? tokens::accentAmber : white();
+  const QColor metaInk = !isOnAir                 ? tokens::textTertiary
+                         : video && video->isSoon ? tokens::accentAmber
+                                                  : white();
   row.text(line.takeRight(std::min(textWidth(meta, metaFont) + 1, room.width() * 2 / 3), 8), meta,
            {.font = metaFont, .ink = metaInk, .align = Qt::AlignRight});
   row.text(line.rest, ServiceRowText::title(item),

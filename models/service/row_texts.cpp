@@ -1,10 +1,10 @@
 #include "models/service/row_texts.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "models/live/editing/service_list_editing.h"
 #include "models/live/readouts/video_texts.h"
+#include "models/media/media_stem.h"
 #include "platform/strings.h"
 
 namespace qlm::ServiceRowText {
@@ -39,18 +39,13 @@ KindWords wordsOf(pb::ItemKind kind, const std::optional<MediaRow>& media) {
 
 }  // namespace
 
-QString iconElement(pb::ItemKind kind, const std::optional<MediaRow>& media) { return wordsOf(kind, media).icon; }
+QString iconElement(pb::ItemKind kind, const std::optional<MediaRow>& media) {
+  return wordsOf(kind, media).icon;
+}
 
 QString title(const ServiceListItemNode& item) {
   if (item.kind == pb::ITEM_KIND_MEDIA) return prettifiedMediaStem(item.title);
   return item.hint.value_or(item.displayTitle());
-}
-
-QString prettifiedMediaStem(const QString& fileName) {
-  static const QRegularExpression separators("[-_ ]");
-  const qsizetype dot = fileName.lastIndexOf('.');
-  const QStringList words = (dot > 0 ? fileName.left(dot) : fileName).split(separators, Qt::SkipEmptyParts);
-  return words.isEmpty() ? fileName : words.join(' ');
 }
 
 QString metaText(const ServiceListItemNode& item, const std::optional<MediaRow>& media,
@@ -77,7 +72,8 @@ std::optional<VideoPlayhead> onAirPlayhead(const ServiceListItemNode& item,
                                            const std::vector<LiveLayerSnapshot>& layers) {
   for (const pb::LayerKind kind : {pb::LAYER_KIND_SLIDE, pb::LAYER_KIND_BACKGROUND}) {
     const auto layer = std::ranges::find(layers, kind, &LiveLayerSnapshot::kind);
-    if (layer != layers.end() && layer->playhead && layer->playhead->media == item.mediaId) return layer->playhead;
+    if (layer != layers.end() && layer->playhead && layer->playhead->media == item.mediaId)
+      return layer->playhead;
   }
   return std::nullopt;
 }

@@ -23,13 +23,12 @@ struct VideoRowMeta {
 // Empty for a header.
 [[nodiscard]] QString iconElement(pb::ItemKind kind, const std::optional<MediaRow>& media);
 [[nodiscard]] QString title(const ServiceListItemNode& item);
-// "Easter_intro--loop.mp4" reads "Easter intro loop".
-[[nodiscard]] QString prettifiedMediaStem(const QString& fileName);
 // "Song · 2 lines · 6"
 [[nodiscard]] QString metaText(const ServiceListItemNode& item, const std::optional<MediaRow>& media,
                                const std::optional<VideoRowMeta>& video = {});
 // "On air · 1 of 12", "Next" or nothing.
-[[nodiscard]] QString liveBadgeText(bool isCurrent, bool isNext, std::optional<int> slideIndex, int slideCount);
+[[nodiscard]] QString liveBadgeText(bool isCurrent, bool isNext, std::optional<int> slideIndex,
+                                    int slideCount);
 // What stands on a tile until its picture has been drawn.
 [[nodiscard]] QString thumbnailText(const ServiceListItemNode& item);
 

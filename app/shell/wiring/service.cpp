@@ -1,7 +1,43 @@
+#include "app/kit/layout/section.h"
+#include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
+#include "models/live/live_model.h"
+#include "models/media/media_thumbnail_loader.h"
+#include "models/preview/preview_queue_media_model.h"
+#include "models/service/library_drag_item.h"
 
 namespace qlm::wiring {
+namespace {
 
-void mountService(Application&) {}
+ServiceMediaSource mediaSourceOf(const Models& models) {
+  return {.row =
+              [&models](std::uint64_t media) {
+                return models.queueMedia ? models.queueMedia->row(media) : std::nullopt;
+              },
+          .picture = [](const MediaRow&) { return QImage(); }};
+}
+
+void dropOnPlaylist(LiveModel& live, const LibraryDragItem& item, const ServiceDropPosition& at) {
+  if (const auto placeholder = live.playlist.placeholderRow(at)) {
+    live.editor.fillPlaceholder(*placeholder, item.playlistItem());
+    return;
+  }
+  switch (item.kind) {
+    case LibraryDragItem::Kind::song: live.editor.addSong(item.id, at); break;
+    case LibraryDragItem::Kind::scripture: live.editor.addScripture(item.reference, at); break;
+    case LibraryDragItem::Kind::media: live.editor.addMedia(item.id, at); break;
+    case LibraryDragItem::Kind::show: live.editor.addShow(item.id, at); break;
+  }
+}
+
+}  // namespace
+
+void mountService(Application& app) {
+  LiveModel& live = *app.models.live;
+  auto* list = app.panes.serviceList = app.own<ServiceListViewController>(
+      live, app.core, app.preferences, *app.models.songPreviewQueue, mediaSourceOf(app.models));
+  list->onLibraryItemDropped = std::bind_front(dropOnPlaylist, std::ref(live));
+  app.window().mount(ConsoleSlot::serviceList, ui::sectionCard(list->view(), PlaylistBand::height));
+}
 
 }  // namespace qlm::wiring
