@@ -37,6 +37,7 @@ class SelectionFollower;
 class ServiceListViewController;
 class SettingsOverlay;
 class ShowPickerModel;
+class ShowsDeckView;
 class SongEditorPresenter;
 class SongPickerModel;
 class StatusStripModel;
@@ -90,6 +91,7 @@ struct Panes {
   PreviewQueuePanelView* previewQueue = nullptr;
   OutputColumnController* outputColumn = nullptr;
   LibraryPaneController* library = nullptr;
+  ShowsDeckView* showsDeck = nullptr;
   CompanionDockController* dock = nullptr;
   EditorColumn* editorColumn = nullptr;
   PrepareNavigatorController* navigator = nullptr;
