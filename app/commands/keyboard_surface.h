@@ -3,9 +3,7 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "models/commands/key_router.h"

@@ -27,9 +27,8 @@ class PlayabilityChecker;
 class PrepareCanvas;
 class PrepareNavigatorController;
 class PreviewPanesModel;
-class PreviewQueueFrame;
 class PreviewQueueMediaModel;
-class PreviewQueuePanelView;
+class PreviewQueueModel;
 class RescanModel;
 class SavedTransitionsModel;
 class ScriptureDeckModel;
@@ -62,7 +61,7 @@ struct Models {
 
   PreviewPanesModel* panes = nullptr;
   PreviewQueueMediaModel* queueMedia = nullptr;
-  PreviewQueueFrame* previewQueueFrame = nullptr;
+  PreviewQueueModel* previewQueue = nullptr;
 
   SongPickerModel* songPicker = nullptr;
   SongEditorPresenter* songEditors = nullptr;
@@ -88,7 +87,6 @@ struct Panes {
   SelectionFollower* selection = nullptr;
   SettingsOverlay* settings = nullptr;
   ServiceListViewController* serviceList = nullptr;
-  PreviewQueuePanelView* previewQueue = nullptr;
   OutputColumnController* outputColumn = nullptr;
   LibraryPaneController* library = nullptr;
   ShowsDeckView* showsDeck = nullptr;

@@ -50,6 +50,8 @@ bool KeyRouter::resolve(const Press& press) {
     if (press.isARepeat && !press.textHasKeyboard) return true;
     if (offer(onEscape)) return true;
   }
+  if (onEditorKey && onEditorKey(press.chord, press.isARepeat)) return true;
+
   const Take take = press.textHasKeyboard ? Take{press.chord} : takeChord(press.chord);
   const QlmKeyBinding* binding = press.textHasKeyboard ? QlmKeymap::binding(take.chord, QlmKeyContext::global)
                                                        : consoleBinding(take.chord);

@@ -43,6 +43,8 @@ class KeyRouter : public QObject {
   std::function<bool()> onDetails;
   // Asked before anything else, so that Escape closes what is open rather than clearing the screens.
   std::function<bool()> onEscape;
+  // Asked before the key map, for an editor that has keys of its own.
+  std::function<bool(QlmKeyChord chord, bool isARepeat)> onEditorKey;
 
   void start();
   void stop() { subscription_.disconnect(); }

@@ -1,9 +1,111 @@
+// The keys of the console, and what the command palette finds and does.
+#include "app/commands/command_bar.h"
+#include "app/commands/command_palette_view.h"
+#include "app/commands/keyboard_surface.h"
+#include "app/commands/stage_message_chip.h"
+#include "app/service/service_list_view_controller.h"
+#include "app/shell/selection/selection_follower.h"
+#include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
+#include "models/commands/command_palette_model.h"
+#include "models/live/live_model.h"
+#include "models/preview/preview_panes_model.h"
+#include "models/service/row_texts.h"
 
 namespace qlm::wiring {
+namespace {
 
-void buildCommands(Application&) {}
+// Carries out what was chosen in the palette.
+struct PaletteActor {
+  Application& app;
+  LiveModel& live = *app.models.live;
 
-void mountCommands(Application&) {}
+  void operator()(QlmCommand command) const { app.models.keyboard->router.perform(command); }
+  void operator()(const Palette::GoToCue& cue) const {
+    if (live.playlist.item(cue.itemIndex)) live.selection.select({cue.itemIndex});
+  }
+  void operator()(const Palette::OpenSong& open) const { app.panes.selection->openSong(open.song); }
+  void operator()(const Palette::AddSong& add) const { live.editor.addSong(add.song); }
+  void operator()(const Palette::FireScripture&) const {}
+  void operator()(const Palette::PreviewScripture& verse) const {
+    app.models.panes->select(Preview::Words{verse.label, verse.text});
+  }
+  void operator()(const Palette::AddScripture& add) const { live.editor.addScripture(add.reference); }
+  void operator()(const Palette::OpenSettings& open) const {
+    app.panes.settings->open({open.entry.pane, open.entry.target});
+  }
+  void operator()(Palette::StageMessage) const { app.models.palette->openStage(); }
+  void operator()(Palette::RescanLibrary) const {
+    if (const auto& rescan = app.window().menu.onRescanLibrary) rescan();
+  }
+};
+
+std::vector<Palette::Cue> cuesOf(const OpenPlaylist& playlist) {
+  std::vector<Palette::Cue> cues;
+  for (const ServiceItem& item : playlist.cueRows()) {
+    cues.push_back({item->displayTitle(), ServiceRowText::metaText(*item, std::nullopt), item->itemIndex});
+  }
+  return cues;
+}
+
+bool isOn(const LiveState& state, QlmCommand command) {
+  switch (command) {
+    case QlmCommand::blank: return state.isBlanked();
+    case QlmCommand::logo: return state.isLogo();
+    case QlmCommand::freeze: return state.isFrozen();
+    default: return false;
+  }
+}
+
+void connectPalette(Application& app, CommandPaletteModel& palette) {
+  LiveModel& live = *app.models.live;
+  palette.sources.cues = [&] { return cuesOf(live.playlist); };
+  palette.sources.playlistName = [&] { return live.catalogue.currentPlaylistName(); };
+  palette.sources.isRescanning = [&] { return app.window().menu.isRescanning(); };
+  palette.isOn = [&](QlmCommand command) { return isOn(live.state, command); };
+  palette.onAction = [&](const Palette::Action& action) { std::visit(PaletteActor{app}, action); };
+  palette.stage.sendStage = std::bind_front(&LiveTransport::sendStageMessage, &live.transport);
+  palette.stage.clearStage = [&] { return live.transport.clearStageMessage(); };
+  palette.stage.stageMessage = [&] { return live.state.stageMessage(); };
+}
+
+// Whatever is open or armed takes Escape before it can clear the screens.
+bool takeEscape(Application& app) {
+  CommandPaletteModel& palette = *app.models.palette;
+  if (!palette.isOpen()) return app.window().overlays.takeEscape();
+  palette.close();
+  return true;
+}
+
+void connectKeys(Application& app, KeyRouter& router) {
+  OverlayHost& overlays = app.window().overlays;
+  PlaylistBand& band = app.panes.serviceList->band;
+  router.onEscape = [&] { return takeEscape(app); };
+  router.onCommandBarFocus = [&] { app.models.palette->toggle(); };
+  router.onOutputsDrawer = [&] { overlays.toggle(ConsoleOverlay::outputs); };
+  router.onSwitchPlaylist = [&] {
+    if (!overlays.isConsoleCovered()) band.openSwitcher();
+  };
+  router.onNewPlaylist = [&] { band.newPlaylist(); };
+  router.onAnnouncementStopped = [&] { app.models.live->transport.noteAnnouncementStopped(); };
+}
+
+}  // namespace
+
+void buildCommands(Application& app) {
+  auto* keyboard = app.models.keyboard = app.own<KeyboardSurface>(app.core);
+  keyboard->router.onRefusal = app.reportRefusal;
+  app.start(keyboard);
+  app.models.palette = app.own<CommandPaletteModel>();
+}
+
+void mountCommands(Application& app) {
+  CommandPaletteModel& palette = *app.models.palette;
+  connectKeys(app, app.models.keyboard->router);
+  connectPalette(app, palette);
+  attachCommandPalette(app.window().widget(), palette);
+  app.window().mount(ConsoleSlot::commandBar, commandBar([&] { palette.toggle(); }));
+  app.panes.serviceList->setChips(stageMessageChip(*app.models.live, [&] { palette.openStage(); }));
+}
 
 }  // namespace qlm::wiring

@@ -10,10 +10,7 @@ namespace qlm::wiring {
 namespace {
 
 ServiceMediaSource mediaSourceOf(const Models& models) {
-  return {.row =
-              [&models](std::uint64_t media) {
-                return models.queueMedia ? models.queueMedia->row(media) : std::nullopt;
-              },
+  return {.row = [&models](std::uint64_t media) { return models.queueMedia->row(media); },
           .picture = [](const MediaRow&) { return QImage(); }};
 }
 
