@@ -19,6 +19,7 @@ constexpr int wellSide = 26;
 constexpr int widestValue = 160;
 
 constexpr TextStyle nameStyle{.font = {tokens::textCueTitle, Weight::medium}, .ink = tokens::libraryText1};
+constexpr TextStyle tileNameStyle{.font = {tokens::textBody, Weight::medium}, .ink = tokens::libraryText1};
 constexpr TextStyle detailStyle{.font = {tokens::textMeta}, .ink = tokens::libraryText3};
 
 // One thing in the list: a row or tile, or a line of text around them.
@@ -114,7 +115,9 @@ void paintTile(const ItemPainter& item, const Line& line) {
   Slices inside{item.rect - Insets(inset)};
   Slices top{inside.takeTop(wellSide)};
   paintWellAndKey(item, top, line.row, Qt::AlignTop);
-  item.text(inside.takeBottom(lineHeight(nameStyle.font)), line.words, nameStyle);
+  // Five tiles share the width, so a name may run into the right margin.
+  const QRect name = inside.takeBottom(lineHeight(tileNameStyle.font)).adjusted(0, 0, inset - 2, 0);
+  item.text(name, line.words, tileNameStyle);
 }
 
 void paintLine(const ItemPainter& item, const Line& line, bool isOn) {

@@ -28,6 +28,7 @@ View chip(LiveModel& live, const Action& onOpen, const Scheduler& clock) {
   // The time at the end must stay readable however long the message is.
   Text(face->title).elide(Qt::ElideMiddle);
   return face.id("stage-message-chip")
+      .margin({8, 6, 8, 0})
       .help(StageMessageText::chipHelp)
       .maxWidth(StageMessageText::chipMaxWidth)
       .every(tickInterval, [&clock, lastTick] { lastTick.set(clock.nowNs()); })

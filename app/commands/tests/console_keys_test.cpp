@@ -37,8 +37,12 @@ class ConsoleKeys : public AppTest {
     EXPECT_EQ(clearings, 0);
   }
 
+  bool isWallClear() const {
+    return std::ranges::none_of(live().state.layers(), &LiveLayerSnapshot::isActive);
+  }
+
   void countClearings() {
-    live().state.liveStateCount.onChange(&app(), [this] { clearings += !live().state.isServiceOnWall(); });
+    live().state.liveStateCount.onChange(&app(), [this] { clearings += isWallClear(); });
   }
 
   std::uint64_t spareSong = 0;
@@ -64,7 +68,7 @@ TEST_F(ConsoleKeys, EachPressActsOnce) {
     EXPECT_TRUE(ui.waitUntil([&] { return !live().state.heldBadge(); })) << utf8(badge);
   }
   ui.press(Qt::Key_Escape);
-  EXPECT_TRUE(ui.waitUntil([&] { return !live().state.isServiceOnWall(); }));
+  EXPECT_TRUE(ui.waitUntil([&] { return isWallClear(); }));
 }
 
 TEST_F(ConsoleKeys, WhateverIsOpenTakesEscapeBeforeTheWall) {
