@@ -40,14 +40,6 @@ void readOptimize(MediaRow& row, const Optimize& optimize) {
   }
 }
 
-QString statusWord(const MediaRow& row) {
-  if (row.status != pb::MediaItem::MEDIA_STATUS_OK) return MediaRow::statusTextOf(row.status);
-  if (row.isConverting()) return row.convertText();
-  if (row.isOptimizing()) return MediaRow::optimizingText(row.optimizePercent());
-  if (row.isChecking() || row.cantPlay() || row.showsMayStutter()) return MediaRow::playText(row.playState);
-  return {};
-}
-
 }  // namespace
 
 MediaRow::MediaRow(const pb::MediaItem& item)
@@ -64,7 +56,7 @@ MediaRow::MediaRow(const pb::MediaItem& item)
     readPlayability(*this, item.playability());
     readOptimize(*this, item.optimize());
   }
-  statusText = statusWord(*this);
+  statusText = status == pb::MediaItem::MEDIA_STATUS_OK ? playWord() : statusTextOf(status);
 }
 
 QString MediaRow::cantPlayHeading() { return worded("Can't play on this Mac"); }
@@ -102,6 +94,12 @@ bool MediaRow::offersOptimize() const {
 
 QString MediaRow::convertText() const {
   return downloadingHelper ? downloadingConverterLabel : convertingText(optimizePercent());
+}
+
+QString MediaRow::playWord() const {
+  if (isConverting()) return convertText();
+  if (isOptimizing()) return optimizingText(optimizePercent());
+  return isChecking() || cantPlay() || showsMayStutter() ? playText(playState) : QString();
 }
 
 QString MediaRow::kindLabel(pb::MediaItem::MediaKind kind) {

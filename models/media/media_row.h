@@ -64,6 +64,8 @@ struct MediaRow {
   [[nodiscard]] bool offersOptimize() const;
   [[nodiscard]] int optimizePercent() const { return percent(optimizeProgress); }
   [[nodiscard]] QString convertText() const;
+  // The word for a video's trouble, or for the copy being made of it; empty when there is none.
+  [[nodiscard]] QString playWord() const;
 
   [[nodiscard]] static QString kindLabel(pb::MediaItem::MediaKind kind);
   [[nodiscard]] static QString displayName(const QString& path);

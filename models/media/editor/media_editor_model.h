@@ -124,13 +124,24 @@ class MediaEditorModel final : public QObject {
  private:
   friend MediaTrim;
   using File = std::optional<pb::MediaItem>;
+  using ItemEdit = std::function<void(MediaItemRef&)>;
 
   [[nodiscard]] File read(std::uint64_t media) const;
   [[nodiscard]] const File& catalogued(std::uint64_t media);
   void showFile(const File& file, const QString& fallbackName);
   void showSettings(const MediaItemRef& item);
   void showNoSettings();
-  bool editItem(const QString& label, const std::function<void(MediaItemRef&)>& change);
+  // The shown file, if there is an optimiser to act on it and the action applies.
+  [[nodiscard]] std::optional<MediaRow> fileThat(const std::function<bool(const MediaRow&)>& applies) const;
+  bool editItem(const QString& label, const ItemEdit& edit);
+
+  // A setting shows its new value as soon as the playlist has taken the edit.
+  template <class T>
+  bool change(Published<T>& setting, std::type_identity_t<T> value, const QString& label, const ItemEdit& edit) {
+    if (setting() == value || !editItem(label, edit)) return false;
+    setting = value;
+    return true;
+  }
 
   CoreClient& core_;
   LiveModel& live_;

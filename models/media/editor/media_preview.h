@@ -59,8 +59,6 @@ inline const QString libraryLine = "How it plays is set in the playlist";
 [[nodiscard]] SlideCaption caption(const MediaEditorModel& media);
 [[nodiscard]] MediaFit fit(const MediaEditorModel& media);
 [[nodiscard]] MediaPreviewCover cover(const MediaEditorModel& media, pb::PreviewRole role);
-// The short word for a video's trouble, or for the copy being made; empty when there is none.
-[[nodiscard]] QString playChip(const MediaEditorModel& media);
 // What stands in for the player of a video that cannot be played yet; empty when it can.
 [[nodiscard]] QString playNotice(const MediaEditorModel& media);
 
