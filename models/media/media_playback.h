@@ -1,7 +1,8 @@
 // The two sides of a preview player: what a model asks of it, and what it reports back. A view owns
-// the player and its model outlives it. Main thread only; times count from the start of the file.
+// the player, and either may go first. Main thread only; times count from the start of the file.
 #pragma once
 
+#include <QObject>
 #include <cstdint>
 #include <optional>
 
@@ -21,10 +22,8 @@ class MediaEditorPlayback {
   virtual void setOutBoundary(std::uint64_t ns) = 0;
 };
 
-class MediaPlaybackClient {
+class MediaPlaybackClient : public QObject {
  public:
-  virtual ~MediaPlaybackClient() = default;
-
   [[nodiscard]] virtual bool isUnmuted() const { return false; }
   [[nodiscard]] virtual std::uint64_t playheadNs() const = 0;
 

@@ -3,31 +3,21 @@
 // them. Main thread only.
 #pragma once
 
-#include <memory>
-
 #include "app/kit/view/view.h"
 #include "models/media/quiet_player_model.h"
 
 namespace qlm {
 
-class MediaEditorAVPlayback;
-
 class QuietPlayer {
  public:
-  QuietPlayer();
-  ~QuietPlayer();
-
   QuietPlayerModel model;
 
   // Nothing releases the player.
-  void show(std::optional<QuietVideo> video);
+  void show(std::optional<QuietVideo> video) { model.show(std::move(video)); }
 
   // The picture with its badge. Moving the pointer over it scrubs; clicks go to the view around it.
   [[nodiscard]] ui::View overlay();
   [[nodiscard]] ui::View controls();
-
- private:
-  Published<std::shared_ptr<MediaEditorAVPlayback>> playback_;
 };
 
 }  // namespace qlm

@@ -1,0 +1,46 @@
+// The painted tile of one media file, shared by the deck and the picker: a 16:9 well with up to four
+// badges, and the name below it. Main thread only.
+#pragma once
+
+#include <QImage>
+#include <optional>
+
+#include "app/kit/lists/item_view.h"
+#include "models/live/readouts/video_texts.h"
+#include "models/media/media_row.h"
+
+namespace qlm::MediaTile {
+
+// The size of the pictures that tiles ask for.
+inline constexpr int maxPixel = 512;
+
+struct Badge {
+  QString text;
+  QColor ink = ui::tokens::textBadge;
+};
+
+// What a tile shows beyond its file.
+struct Face {
+  QImage picture;
+  Badge length;
+  Badge status;
+  QString onAir;
+  bool isInService = false;
+  bool isDimmed = false;
+  bool isHatched = false;
+  std::optional<double> scrubFraction;
+};
+
+[[nodiscard]] Face deckFace(const MediaRow& file, const std::optional<VideoItem::OnAirMark>& onAir);
+[[nodiscard]] Face pickerFace(const MediaRow& file);
+
+[[nodiscard]] ui::ItemLayout layout(int columns, int gap);
+[[nodiscard]] QRect wellOf(const QRect& tile);
+[[nodiscard]] ui::ItemInfo describe(const MediaRow& file, bool isSelected);
+
+// The selection or hover behind a tile, and its name; the well is the caller's.
+void paintFrame(ui::ItemPainter& tile, const QString& name, const QColor& ink,
+                Qt::TextElideMode elide = Qt::ElideMiddle);
+void paint(ui::ItemPainter& tile, const MediaRow& file, const Face& face);
+
+}  // namespace qlm::MediaTile

@@ -1,0 +1,14 @@
+// The picture of a preview player. Main thread only.
+#pragma once
+
+#include "app/kit/view/view.h"
+
+namespace qlm {
+
+class MediaPlaybackClient;
+
+// It has a player exactly while it is on screen with a path, so hiding it stops the sound.
+ui::View mediaEditorPlayerView(MediaPlaybackClient& model, ui::Value<QString> path,
+                               ui::Value<ui::Fit> fit = ui::Fit::contain);
+
+}  // namespace qlm
