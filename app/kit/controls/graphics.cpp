@@ -1,5 +1,6 @@
 #include "app/kit/controls/graphics.h"
 
+#include "app/kit/controls/spinner_drawing.h"
 namespace qlm::ui {
 namespace {
 
@@ -104,21 +105,26 @@ View progressBar(Value<double> fraction) {
       .value([fraction] { return QString::number(fraction() * 100, 'f', 0) + '%'; });
 }
 
-View spinner(int diameter) {
+void drawSpinner(QPainter& painter, const QRect& rect) {
   constexpr int spokes = 8;
-  const State<int> turn;
-  const auto draw = [turn](QPainter& painter, const QRect& rect) {
-    const qreal reach = rect.width() / 2.0 - 1;
-    painter.translate(QRectF(rect).center());
-    for (int spoke = 0; spoke < spokes; ++spoke) {
-      const int age = (turn() + spokes - spoke) % spokes;
-      painter.setPen(QPen(white(0.8 - 0.085 * age), reach / 3.6, Qt::SolidLine, Qt::RoundCap));
-      painter.drawLine(QPointF(0, -reach * 0.52), QPointF(0, -reach));
-      painter.rotate(360.0 / spokes);
-    }
-  };
-  return canvas(draw).size(diameter).role(QAccessible::ProgressBar).every(Seconds(0.1), [turn] {
-    turn.set((turn() + 1) % spokes);
+  const auto turn = static_cast<std::int64_t>(mainScheduler().now() / spinnerInterval);
+  const qreal reach = rect.width() / 2.0 - 1;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(QRectF(rect).center());
+  for (int spoke = 0; spoke < spokes; ++spoke) {
+    const auto age = static_cast<int>((turn + spokes - spoke) % spokes);
+    painter.setPen(QPen(white(0.8 - 0.085 * age), reach / 3.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(0, -reach * 0.52), QPointF(0, -reach));
+    painter.rotate(360.0 / spokes);
+  }
+  painter.restore();
+}
+
+View spinner(int diameter) {
+  const View view = canvas(drawSpinner);
+  return view.size(diameter).role(QAccessible::ProgressBar).every(spinnerInterval, [view] {
+    view->update();
   });
 }
 

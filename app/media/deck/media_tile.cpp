@@ -2,6 +2,7 @@
 
 #include "app/kit/kit.h"
 #include "app/media/media_controls.h"
+#include "models/library/service_membership.h"
 #include "models/media/media_picker_model.h"
 
 namespace qlm::MediaTile {
@@ -75,7 +76,7 @@ void paintBadges(ItemPainter& tile, const QRect& well, const Face& face) {
   paintBadge(tile, well, Qt::AlignRight | Qt::AlignBottom, face.length);
   paintBadge(tile, well, Qt::AlignLeft | Qt::AlignBottom, face.status);
   if (!face.isInService) return;
-  const QString held = "Already in this playlist";
+  const QString& held = ServiceMembership::label;
   const QRect mark = paintBadge(tile, well, Qt::AlignRight | Qt::AlignTop, {"✓"});
   tile.part({.label = held, .rect = mark, .help = held, .role = QAccessible::Graphic});
 }
@@ -105,7 +106,9 @@ ItemLayout layout(int columns, int gap) {
   return {.rowHeight = belowPicture, .spacing = gap, .columns = columns, .aspect = mediaAspect};
 }
 
-QRect wellOf(const QRect& tile) { return tile - Insets(inset, inset, inset, 2 * inset + lineHeight(nameFont)); }
+QRect wellOf(const QRect& tile) {
+  return tile - Insets(inset, inset, inset, 2 * inset + lineHeight(nameFont));
+}
 
 ItemInfo describe(const MediaRow& file, bool isSelected) {
   return {.id = "media-tile-" + QString::number(file.media),
@@ -129,7 +132,10 @@ void paint(ItemPainter& tile, const MediaRow& file, const Face& face) {
   const QRect well = wellOf(tile.rect);
   const QString id = QString::number(file.media);
   tile.part({.id = "media-thumb-" + id, .rect = well, .role = QAccessible::Graphic});
-  tile.part({.id = "media-name-" + id, .label = file.name, .rect = nameOf(tile.rect), .role = QAccessible::StaticText});
+  tile.part({.id = "media-name-" + id,
+             .label = file.name,
+             .rect = nameOf(tile.rect),
+             .role = QAccessible::StaticText});
 
   if (file.kind == pb::MediaItem::MEDIA_KIND_AUDIO) {
     drawAudioPlaceholder(tile.painter, well, file.detailDuration, wellRadius);

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/kit/controls/spinner_drawing.h"
 #include "app/kit/kit.h"
 #include "app/media/deck/media_tile.h"
 #include "app/media/media_controls.h"
@@ -18,12 +19,13 @@ constexpr int margin = 12;
 constexpr int columns = 4;
 constexpr int tileGap = 10;
 
-constexpr ButtonLook secondaryLook{.font = {tokens::textBody},
-                                   .height = 26,
-                                   .padding = {11, 0},
-                                   .normal = {tokens::surfaceCardHover, tokens::borderSubtle, tokens::textPrimary},
-                                   .hovered = {.border = tokens::borderHighlight},
-                                   .pressed = {tokens::surfaceCard}};
+constexpr ButtonLook secondaryLook{
+    .font = {tokens::textBody},
+    .height = 26,
+    .padding = {11, 0},
+    .normal = {tokens::surfaceCardHover, tokens::borderSubtle, tokens::textPrimary},
+    .hovered = {.border = tokens::borderHighlight},
+    .pressed = {tokens::surfaceCard}};
 
 using Tile = std::variant<MediaPickerPending, MediaRow>;
 
@@ -84,7 +86,7 @@ void paint(ItemPainter& painter, const Tile& tile, MediaThumbnailLoader& thumbna
   const QRect well = MediaTile::wellOf(painter.rect);
   MediaTile::paintFrame(painter, std::get<MediaPickerPending>(tile).name(), tokens::textTertiary);
   painter.surface(well, {.fill = tokens::surfaceViewportEmpty, .radius = tokens::radiusControl});
-  drawSpinner(painter.painter, aligned(well, {14, 14}), tokens::textTertiary);
+  drawSpinner(painter.painter, aligned(well, {14, 14}));
 }
 
 View tileGridOf(MediaPickerModel& picker, MediaThumbnailLoader& thumbnails, const Action& use) {
@@ -133,7 +135,8 @@ View gridArea(MediaPickerModel& picker, MediaThumbnailLoader& thumbnails, const 
                      .visible([&] { return picker.emptyMessage() && picker.pending->empty(); }),
                  when(isDropping, dropCover).transition().passThrough())
       .id("media-picker-grid")
-      .dropTarget({.accepts = [&](const DragPayload& drag, QPoint) { return !drag.files.empty() && picker.offersImport(); },
+      .dropTarget({.accepts = [&](const DragPayload& drag,
+                                  QPoint) { return !drag.files.empty() && picker.offersImport(); },
                    .drop = [&](const DragPayload& drag, QPoint) { picker.importDropped(drag.files); },
                    .targeted = isDropping.setter()});
 }
@@ -152,7 +155,9 @@ View footer(MediaPickerModel& picker, const Action& use, const Action& done) {
                  .help(notice)
                  .visible([notice] { return !notice().isEmpty(); }),
              spacer(),
-             pickerButton(MediaPickerModel::cancelTitle, secondaryLook, cancel).cancelAction().id("media-picker-cancel"),
+             pickerButton(MediaPickerModel::cancelTitle, secondaryLook, cancel)
+                 .cancelAction()
+                 .id("media-picker-cancel"),
              pickerButton(MediaPickerModel::useTitle, looks::prominent, use)
                  .defaultAction()
                  .id("media-picker-use")
@@ -165,8 +170,8 @@ View mediaPickerView(MediaPickerModel& picker, MediaThumbnailLoader& thumbnails,
   const Action use = [&picker, done] {
     if (picker.use()) done();
   };
-  return column({.align = Align::fill}, header(picker), toolRow(picker, use), gridArea(picker, thumbnails, use),
-                divider(), footer(picker, use, done))
+  return column({.align = Align::fill}, header(picker), toolRow(picker, use),
+                gridArea(picker, thumbnails, use), divider(), footer(picker, use, done))
       .id("media-picker")
       .size(560, 520);
 }
@@ -177,14 +182,15 @@ Button mediaPickerField(Value<std::optional<MediaRow>> chosen, Value<QString> na
     const auto file = chosen();
     return file ? thumbnails.picture(*file, MediaTile::maxPixel) : QImage();
   };
-  return pressable(row({.spacing = 8, .padding = 5},
-                       picture(thumbnail).size(44, 25).fill(tokens::surfaceViewportEmpty).radius(tokens::radiusTag),
-                       text([=] { return chosen() ? name() : MediaPickerModel::noneName; }, tokens::textBody,
-                            [=] { return chosen() ? tokens::textPrimary : tokens::textTertiary; })
-                           .elide(Qt::ElideMiddle)
-                           .expandX(),
-                       text("›", tokens::textBody, tokens::textTertiary).rigid().margin({0, 0, 4, 0})),
-                   std::move(action))
+  return pressable(
+             row({.spacing = 8, .padding = 5},
+                 picture(thumbnail).size(44, 25).fill(tokens::surfaceViewportEmpty).radius(tokens::radiusTag),
+                 text([=] { return chosen() ? name() : MediaPickerModel::noneName; }, tokens::textBody,
+                      [=] { return chosen() ? tokens::textPrimary : tokens::textTertiary; })
+                     .elide(Qt::ElideMiddle)
+                     .expandX(),
+                 text("›", tokens::textBody, tokens::textTertiary).rigid().margin({0, 0, 4, 0})),
+             std::move(action))
       .fill(tokens::surfaceInput)
       .radius(tokens::radiusField)
       .border([isOpen] { return isOpen() ? tokens::borderHighlight : tokens::borderSubtle; })

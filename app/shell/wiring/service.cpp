@@ -11,7 +11,10 @@ namespace {
 
 ServiceMediaSource mediaSourceOf(const Models& models) {
   return {.row = [&models](std::uint64_t media) { return models.queueMedia->row(media); },
-          .picture = [](const MediaRow&) { return QImage(); }};
+          .picture =
+              [&models](const MediaRow& row) {
+                return models.mediaThumbnails->picture(row, MediaThumbnailLoader::fastPathCeiling);
+              }};
 }
 
 void dropOnPlaylist(LiveModel& live, const LibraryDragItem& item, const ServiceDropPosition& at) {
