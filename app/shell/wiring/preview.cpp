@@ -1,6 +1,13 @@
+// The preview pane and the preview queue.
+#include "app/commands/keyboard_surface.h"
+#include "app/preview/preview_pane_view.h"
+#include "app/preview/preview_queue_panel_view.h"
+#include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
-#include "models/preview/preview_panes_model.h"
+#include "models/live/live_model.h"
+#include "models/media/media_optimizer.h"
 #include "models/preview/preview_queue_media_model.h"
+#include "models/preview/preview_queue_model.h"
 
 namespace qlm::wiring {
 
@@ -9,8 +16,18 @@ void buildPreview(Application& app) {
   models.panes = app.own<PreviewPanesModel>(app.core, *models.live);
   app.start(models.panes);
   models.queueMedia = app.own<PreviewQueueMediaModel>(app.core);
+  models.previewQueue = app.own<PreviewQueueModel>(app.core, *models.live, *models.panes, *models.queueMedia,
+                                                   *models.mediaThumbnails);
 }
 
-void mountPreview(Application&) {}
+void mountPreview(Application& app) {
+  PreviewQueueModel& queue = *app.models.previewQueue;
+  queue.onAdvance = [&] { app.models.keyboard->router.perform(QlmCommand::next); };
+  app.panes.serviceList->onRowSelected = [&](int) { queue.followServiceSelection(); };
+  const PreviewPaneHooks hooks{
+      .onOptimize = [&](std::uint64_t media) { app.models.optimizer->optimize(media, {}); }};
+  app.window().mount(ConsoleSlot::previewQueue, previewQueuePanelView(queue));
+  app.window().mount(ConsoleSlot::preview, previewPaneView(queue, hooks));
+}
 
 }  // namespace qlm::wiring

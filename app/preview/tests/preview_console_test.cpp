@@ -1,0 +1,99 @@
+#include "models/live/live_model.h"
+#include "models/preview/preview_queue_model.h"
+#include "platform/strings.h"
+#include "tests/support/app/app_test.h"
+#include "tests/support/engine/sample_service.h"
+
+namespace qlm_test {
+namespace {
+
+using namespace qlm;
+
+class PreviewConsole : public AppTest {
+ protected:
+  enum Row { notices, holy, grace, psalm, picture, sermon, video };
+
+  void SetUp() override {
+    install_bibles(engine);
+    sample = add_sample_service(engine);
+    launch();
+    ASSERT_TRUE(live().catalogue.openPlaylist(sample.playlist));
+  }
+
+  PreviewQueueModel& queue() const { return *app().models.previewQueue; }
+  const PreviewPaneModel& pane() const { return queue().panes.previewPane; }
+  void select(Row row) { ui.click(qformat("console-playlist-item-{}", int(row))); }
+  bool isAt(int item, int slide) {
+    return ui.waitUntil([&] { return live().state.current() == LivePosition{item, slide}; });
+  }
+
+  SampleService sample;
+};
+
+TEST_F(PreviewConsole, ACardPreviewsOnAClickGoesLiveOnADoubleClickAndAdvancesWhenItIsNext) {
+  EXPECT_TRUE(ui.exists("queue-empty"));
+  EXPECT_TRUE(ui.exists("preview-notice"));
+  select(holy);
+  EXPECT_TRUE(ui.waitFor("preview-picture"));
+  EXPECT_TRUE(ui.text("queue-caption").startsWith("Preview Queue · Holy, Holy, Holy · "));
+
+  const QString secondLine = live().playlist.item(holy)->slides[1].firstLine;
+  ui.click("queue-card-1");
+  EXPECT_TRUE(ui.isSelected("queue-card-1"));
+  EXPECT_TRUE(ui.waitUntil([&] { return pane().firstLine() == secondLine && pane().showsImage(); }));
+  EXPECT_FALSE(live().state.isServiceOnWall());
+
+  ui.doubleClick("queue-card-0");
+  ASSERT_TRUE(isAt(holy, 0));
+  EXPECT_EQ(ui.value("queue-card-0"), "LIVE");
+  EXPECT_EQ(ui.value("queue-card-1"), "NEXT");
+  ui.click("queue-card-1");
+  EXPECT_TRUE(isAt(holy, 1));
+  EXPECT_TRUE(
+      ui.waitUntil([&] { return !queue().pictures.picture(grace, 0).isNull() && pane().showsImage(); }));
+  ui.screenshot("queue-song");
+
+  EXPECT_EQ(ui.text("queue-then"), "→ Then Amazing Grace");
+  ui.doubleClick("queue-then");
+  EXPECT_EQ(live().selection.selectedRows(), RowSet{grace});
+  EXPECT_EQ(pane().itemTitle(), "Amazing Grace");
+}
+
+TEST_F(PreviewConsole, MediaShowsItsPictureAndOnlyAVideoGetsThePlayer) {
+  select(picture);
+  EXPECT_TRUE(ui.waitFor("preview-picture"));
+  EXPECT_EQ(ui.text("queue-card-0"), "sunrise");
+  EXPECT_FALSE(ui.exists("preview-quiet-play"));
+
+  select(video);
+  EXPECT_TRUE(ui.waitFor("preview-quiet-play"));
+  ui.doubleClick("queue-card-0");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.value("queue-card-0") == "LIVE" && pane().showsImage(); }));
+  ui.screenshot("queue-video");
+
+  select(sermon);
+  EXPECT_TRUE(ui.waitForGone("preview-quiet-play"));
+  EXPECT_EQ(ui.text("queue-card-0"), "Sermon · Not set");
+  EXPECT_TRUE(ui.exists("preview-words"));
+  ui.screenshot("queue-placeholder");
+}
+
+TEST_F(PreviewConsole, ALibraryPickOutranksVersesAndARowTakesTheQueueBack) {
+  std::optional<int> takenVerse;
+  queue().onTakeVerse = [&](int row) { takenVerse = row; };
+  queue().scriptureQueue = {{{.label = "John 3:16", .body = "For God so loved", .itemIndex = 15}}, 0};
+  ui.doubleClick("queue-card-0");
+  EXPECT_EQ(takenVerse, 15);
+
+  queue().libraryQueue = LibraryQueue::song(sample.be_thou_my_vision, "Be Thou My Vision", {{}, {}});
+  ui.doubleClick("queue-card-1");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.value("queue-card-1") == "LIVE"; }));
+
+  select(sermon);
+  EXPECT_TRUE(ui.waitForText("queue-card-0", "Sermon · Not set"));
+  queue().noteScripturePicked();
+  EXPECT_TRUE(ui.waitForText("queue-card-0", "John 3:16"));
+}
+
+}  // namespace
+}  // namespace qlm_test
