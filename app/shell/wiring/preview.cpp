@@ -24,6 +24,7 @@ void mountPreview(Application& app) {
   PreviewQueueModel& queue = *app.models.previewQueue;
   queue.onAdvance = [&] { app.models.keyboard->router.perform(QlmCommand::next); };
   app.panes.serviceList->onRowSelected = [&](int) { queue.followServiceSelection(); };
+  queue.live.selectionFollowedLive.connect(&queue, [&] { queue.followServiceSelection(); });
   const PreviewPaneHooks hooks{
       .onOptimize = [&](std::uint64_t media) { app.models.optimizer->optimize(media, {}); }};
   app.window().mount(ConsoleSlot::previewQueue, previewQueuePanelView(queue));
