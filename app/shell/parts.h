@@ -40,6 +40,7 @@ class ShowsDeckView;
 class SongEditorPresenter;
 class SongPickerModel;
 class StatusStripModel;
+class WallControls;
 class WorkQueue;
 
 // All of these exist before the window does.
@@ -53,6 +54,7 @@ struct Models {
   OutputController* outputs = nullptr;
   OutputSettingsModel* outputSettings = nullptr;
   SavedTransitionsModel* savedTransitions = nullptr;
+  WallControls* wall = nullptr;
 
   MediaDeckModel* mediaDeck = nullptr;
   MediaThumbnailLoader* mediaThumbnails = nullptr;

@@ -33,6 +33,7 @@ void open(QWidget* near, const FileChoice& choice, QFileDialog::FileMode mode,
                    [chosen = std::move(chosen)](const QStringList& files) {
                      if (!files.isEmpty()) chosen(files);
                    });
+  QObject::connect(near, &QObject::destroyed, dialog, &QDialog::reject);
   dialog->open();
 }
 

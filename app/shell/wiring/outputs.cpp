@@ -1,9 +1,109 @@
+#include "app/commands/keyboard_surface.h"
+#include "app/kit/popups/file_chooser.h"
+#include "app/outputs/column/output_column_view.h"
+#include "app/outputs/drawer/outputs_drawer.h"
+#include "app/outputs/wall_views.h"
+#include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
+#include "models/live/live_model.h"
+#include "models/outputs/column/output_column_controller.h"
+#include "models/outputs/output_controller.h"
+#include "models/outputs/output_settings_model.h"
+#include "models/outputs/preview_backend.h"
+#include "models/outputs/wall_controls.h"
+#include "models/preview/preview_panes_model.h"
+#include "models/transitions/saved_transitions_model.h"
+#include "platform/play_pause_key_bridge.h"
+#include "platform/strings.h"
 
 namespace qlm::wiring {
+namespace {
 
-void buildOutputs(Application&) {}
+std::function<void()> drawerOpener(Application& app) {
+  return [&app] { app.window().overlays.present(ConsoleOverlay::outputs); };
+}
 
-void mountOutputs(Application&) {}
+void locateMedia(Application& app, std::uint64_t media) {
+  ui::chooseFile(app.window().widget(), {.title = "Locate the missing file", .acceptTitle = "Choose"},
+                 [&app, media](const QString& path) {
+                   pb::RelinkMediaRequest request;
+                   request.set_media(media);
+                   request.set_new_path_hint(utf8(path));
+                   app.core.ask(request, app.reportRefusal);
+                 });
+}
+
+// The playlist band marks the playlist that the go-live button would act on.
+ActHighlight highlightOf(const WallControls& wall) {
+  if (!targetsBrowsedPlaylist(wall.act())) return ActHighlight::none;
+  if (wall.isArmed()) return ActHighlight::armed;
+  return wall.isHovered() ? ActHighlight::hover : ActHighlight::none;
+}
+
+void mountWallControls(Application& app) {
+  WallControls& wall = *app.models.wall;
+  MainWindowController& window = app.window();
+  wall.onOpenOutputs = drawerOpener(app);
+  window.mount(ConsoleSlot::goLive, wallActButton(wall));
+  window.mount(ConsoleSlot::outputsPill,
+               wallPillView(wall, [&] { return window.overlays.isShowing(ConsoleOverlay::outputs); }));
+  PlaylistBand& band = app.panes.serviceList->band;
+  watch(&band, [&] { band.actHighlight = highlightOf(wall); });
+}
+
+void mountColumn(Application& app) {
+  const Models& models = app.models;
+  auto* column = app.panes.outputColumn = app.own<OutputColumnController>(
+      *models.outputSettings, *models.live, *models.consoleTimers, *models.outputs);
+  column->perform = [&models](QlmCommand command) { models.keyboard->router.perform(command); };
+  column->onOpenOutputs = drawerOpener(app);
+  column->onLocateMedia = std::bind_front(locateMedia, std::ref(app));
+  app.window().mount(ConsoleSlot::outputColumn, outputColumnView(*column, models.panes->livePane));
+
+  auto* keys = app.own<PlayPauseKeyBridge>();
+  keys->onPress = [column](PlayPauseKey key) { column->pressPlayPauseKey(key); };
+  column->model.observe(column,
+                        [keys](const OutputColumnModel& model) { keys->report(model.playPauseKeyState()); });
+}
+
+void mountDrawer(Application& app) {
+  OutputSettingsModel& settings = *app.models.outputSettings;
+  MainWindowController& window = app.window();
+  auto* drawer = app.own<OutputsDrawer>(settings, *app.models.savedTransitions);
+  drawer->onClose = [&] { window.overlays.dismiss(ConsoleOverlay::outputs); };
+  window.overlays.define(ConsoleOverlay::outputs, {.content = [drawer] { return drawer->view(); }});
+  window.menu.turnOffThisMacsDisplay = [&] { settings.setIncludeMenuBarScreen(false); };
+  window.menu.isThisMacsDisplayOn = [&] { return settings.includeMenuBarScreen(); };
+}
+
+}  // namespace
+
+void buildOutputs(Application& app) {
+  auto* outputs = app.models.outputs =
+      app.own<OutputController>(app.core, *app.own<ProcessActivityKeepAwake>());
+  app.startOutputs = [outputs] { outputs->start(); };
+  app.stopOutputs = [outputs] { outputs->stop(); };
+  PreviewBackend::registerWith(app.core);
+
+  LiveModel& live = *app.models.live;
+  auto* settings = app.models.outputSettings = app.own<OutputSettingsModel>(app.core);
+  settings->readPhysicalScreens = OutputController::physicalScreens;
+  settings->onIncludeMenuBarScreenChanged = [outputs] { outputs->reloadSettings(); };
+  live.state.liveSince.observe(settings,
+                               [settings](const auto& since) { settings->setOnAir(since.has_value()); });
+  app.start(settings);
+
+  auto* saved = app.models.savedTransitions = app.own<SavedTransitionsModel>(app.core);
+  saved->onRefusal = app.reportRefusal;
+  app.start(saved);
+
+  app.models.wall = app.own<WallControls>(live, *settings);
+}
+
+void mountOutputs(Application& app) {
+  mountWallControls(app);
+  mountColumn(app);
+  mountDrawer(app);
+}
 
 }  // namespace qlm::wiring

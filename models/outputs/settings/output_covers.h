@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "models/outputs/settings/output_requests.h"
+#include "platform/picture_files.h"
 
 namespace qlm {
 
@@ -45,6 +46,8 @@ class OutputCovers {
   [[nodiscard]] bool isBuiltinLogoSelected() const;
   // What the Cover key would draw; empty when that is not known.
   [[nodiscard]] QString liveLogoPath() const { return configuredLogo() ? configuredLogo()->path : QString(); }
+  // Of a cover's file, at a size for the console; null until it has been read.
+  [[nodiscard]] QImage picture(const QString& path) { return pictures_.picture(path); }
   // Importing is held while the service is on air; picking a recent cover is not.
   [[nodiscard]] bool canChooseLogo() const { return !isOnAir_(); }
   [[nodiscard]] QString chooseLogoHelp() const;
@@ -58,9 +61,12 @@ class OutputCovers {
   void apply(const pb::GetSettingsResponse& settings);
 
  private:
+  static constexpr std::uint32_t pictureWidth = 1280;
+
   const OutputRequests& requests_;
   const Published<bool>& isOnAir_;
   const std::function<void()> reloadSettings_;
+  PictureFiles pictures_{pictureWidth};
 };
 
 }  // namespace qlm
