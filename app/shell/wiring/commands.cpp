@@ -8,6 +8,7 @@
 #include "app/shell/wiring/wiring.h"
 #include "models/commands/command_palette_model.h"
 #include "models/live/live_model.h"
+#include "models/outputs/wall_controls.h"
 #include "models/preview/preview_panes_model.h"
 #include "models/service/row_texts.h"
 
@@ -71,7 +72,7 @@ void connectPalette(Application& app, CommandPaletteModel& palette) {
 // Whatever is open or armed takes Escape before it can clear the screens.
 bool takeEscape(Application& app) {
   CommandPaletteModel& palette = *app.models.palette;
-  if (!palette.isOpen()) return app.window().overlays.takeEscape();
+  if (!palette.isOpen()) return app.models.wall->disarm() || app.window().overlays.takeEscape();
   palette.close();
   return true;
 }
