@@ -30,6 +30,8 @@ class Application final : public QObject {
   Panes panes;
   // Shows a refusal in the status strip: the `onRefusal` of every model.
   RefusalHandler reportRefusal;
+  // One row of the service list has become the selection: by a click, or by following the cue on air.
+  Signal<int> serviceRowSelected;
   std::function<void()> startOutputs;
   std::function<void()> stopOutputs;
 

@@ -2,7 +2,6 @@
 #include "app/commands/keyboard_surface.h"
 #include "app/preview/preview_pane_view.h"
 #include "app/preview/preview_queue_panel_view.h"
-#include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
 #include "models/media/media_optimizer.h"
@@ -23,8 +22,8 @@ void buildPreview(Application& app) {
 void mountPreview(Application& app) {
   PreviewQueueModel& queue = *app.models.previewQueue;
   queue.onAdvance = [&] { app.models.keyboard->router.perform(QlmCommand::next); };
-  app.panes.serviceList->onRowSelected = [&](int) { queue.followServiceSelection(); };
-  queue.live.selectionFollowedLive.connect(&queue, [&] { queue.followServiceSelection(); });
+  queue.onOpenThen = [&](int row) { app.serviceRowSelected.emit(row); };
+  app.serviceRowSelected.connect(&queue, [&] { queue.followServiceSelection(); });
   const PreviewPaneHooks hooks{
       .onOptimize = [&](std::uint64_t media) { app.models.optimizer->optimize(media, {}); }};
   app.window().mount(ConsoleSlot::previewQueue, previewQueuePanelView(queue));

@@ -36,6 +36,8 @@ void mountService(Application& app) {
   LiveModel& live = *app.models.live;
   auto* list = app.panes.serviceList = app.own<ServiceListViewController>(
       live, app.core, app.preferences, *app.models.songPreviewQueue, mediaSourceOf(app.models));
+  list->onRowSelected = [&](int row) { app.serviceRowSelected.emit(row); };
+  live.selectionFollowedLive.connect(list, list->onRowSelected);
   list->onLibraryItemDropped = std::bind_front(dropOnPlaylist, std::ref(live));
   app.window().mount(ConsoleSlot::serviceList, ui::sectionCard(list->view(), PlaylistBand::height));
 }
