@@ -14,9 +14,9 @@ class EditorSurfaceModel;
 class MediaThumbnailLoader;
 
 // Owns the column's state; the widget belongs to the window, and must go before this does.
-class EditorColumn {
+class SongEditorColumnController {
  public:
-  EditorColumn(EditorSurfaceModel& surface, MediaThumbnailLoader& thumbnails);
+  SongEditorColumnController(EditorSurfaceModel& surface, MediaThumbnailLoader& thumbnails);
 
   // Its hooks are the shell's to set.
   EditorPageModel page;

@@ -8,7 +8,7 @@ class CommandPaletteModel;
 class CompanionDockController;
 class ConsoleTimersModel;
 class CopiedRootModel;
-class EditorColumn;
+class SongEditorColumnController;
 class EditorSurfaceModel;
 class FilmstripModel;
 class KeyboardSurface;
@@ -24,7 +24,7 @@ class OutputController;
 class OutputSettingsModel;
 class PassageListModel;
 class PlayabilityChecker;
-class PrepareCanvas;
+class PrepareCanvasController;
 class PrepareNavigatorController;
 class PreviewPanesModel;
 class PreviewQueueMediaModel;
@@ -93,9 +93,9 @@ struct Panes {
   LibraryPaneController* library = nullptr;
   ShowsDeckView* showsDeck = nullptr;
   CompanionDockController* dock = nullptr;
-  EditorColumn* editorColumn = nullptr;
+  SongEditorColumnController* editorColumn = nullptr;
   PrepareNavigatorController* navigator = nullptr;
-  PrepareCanvas* canvas = nullptr;
+  PrepareCanvasController* canvas = nullptr;
 };
 
 }  // namespace qlm

@@ -13,9 +13,9 @@ class EditorSurfaceModel;
 class MediaThumbnailLoader;
 
 // Owns the canvas's state; the widget belongs to the window, and must go before this does.
-class PrepareCanvas {
+class PrepareCanvasController {
  public:
-  PrepareCanvas(FilmstripModel& film, EditorSurfaceModel& surface, MediaThumbnailLoader& thumbnails);
+  PrepareCanvasController(FilmstripModel& film, EditorSurfaceModel& surface, MediaThumbnailLoader& thumbnails);
 
   // Null shows the surface's media file, if it has one.
   void show(std::shared_ptr<DocumentPresenter> presenter);
@@ -30,12 +30,11 @@ class PrepareCanvas {
   QWidget* band();
   QWidget* slides();
   QWidget* themeRow();
-  [[nodiscard]] bool hasSlides() const;
+  [[nodiscard]] bool offersStage() const;
 
   FilmstripModel& film_;
   EditorSurfaceModel& surface_;
   Published<std::shared_ptr<DocumentPresenter>> presenter_;
-  Published<bool> offersStage_;
   QWidget* view_;
 };
 

@@ -48,7 +48,7 @@ class FilmstripModel final : public QObject {
   [[nodiscard]] QString roleName() const { return isStage() ? "Stage" : "Audience"; }
   [[nodiscard]] pb::PreviewRole thumbRole() const;
   [[nodiscard]] std::optional<SlideCaption> caption() const {
-    return SlideCaption::of(thumbs(), currentIndex());
+    return slideCaption(thumbs(), currentIndex());
   }
 
   // Null shows nothing. The source that is already shown keeps its pictures.

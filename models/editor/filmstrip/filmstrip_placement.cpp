@@ -19,7 +19,7 @@ FilmstripPlacement FilmstripPlacement::of(const std::vector<SongPreviewThumb>& t
   return placement;
 }
 
-std::optional<SlideCaption> SlideCaption::of(const std::vector<SongPreviewThumb>& thumbs, int current) {
+std::optional<SlideCaption> slideCaption(const std::vector<SongPreviewThumb>& thumbs, int current) {
   if (current < 0 || current >= std::ssize(thumbs)) return std::nullopt;
   return SlideCaption{qformat("Slide {}", current + 1),
                       joinNonEmpty({qformat("of {}", thumbs.size()), thumbs[current].section})};

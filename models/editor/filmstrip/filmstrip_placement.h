@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "models/editor/filmstrip/preview_source.h"
+#include "models/editor/slide_caption.h"
 
 namespace qlm {
 
@@ -38,15 +39,6 @@ struct FilmstripPlacement {
 };
 
 // "Slide 3", "of 12 · Chorus"
-struct SlideCaption {
-  [[nodiscard]] static std::optional<SlideCaption> of(const std::vector<SongPreviewThumb>& thumbs,
-                                                      int current);
-
-  QString lead;
-  QString rest;
-
-  [[nodiscard]] QString text() const { return lead + u' ' + rest; }
-  bool operator==(const SlideCaption&) const = default;
-};
+[[nodiscard]] std::optional<SlideCaption> slideCaption(const std::vector<SongPreviewThumb>& thumbs, int current);
 
 }  // namespace qlm

@@ -31,8 +31,6 @@ class AskModel {
   [[nodiscard]] StartLabelKind labelKind(StartAct act) const;
 
   void setText(const QString& newText);
-  // Stops at the first and the last act.
-  void moveSelection(int step);
   void reset();
   // The typed text to search for, with a translation added to a reference that names none.
   [[nodiscard]] QString passageText();

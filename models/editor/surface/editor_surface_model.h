@@ -15,7 +15,9 @@
 
 #include "models/editor/surface/ask_model.h"
 #include "models/editor/surface/recent_documents.h"
+#include "models/library/service_membership.h"
 #include "models/media/media_import.h"
+#include "models/service/library_drag_item.h"
 #include "platform/scheduler.h"
 #include "platform/work_queue.h"
 
@@ -29,6 +31,8 @@ enum class EditorSurface : std::uint8_t { empty, placeholder, song, show, passag
 class EditorSurfaceModel final : public QObject {
  public:
   using Id = std::uint64_t;
+  // Opens a file dialog, and hands its answer on later unless it is cancelled.
+  using FileDialog = std::function<void(std::function<void(const MediaFilePicking&)>)>;
 
   // Reads nothing until the first `refresh`, note or pick.
   EditorSurfaceModel(CoreClient& core, LiveModel& live, const Scheduler& clock = mainScheduler());
@@ -45,7 +49,7 @@ class EditorSurfaceModel final : public QObject {
   std::function<bool(const QString&)> pasteSheet;
   // Whether the window is in its live mode.
   std::function<bool()> isLive;
-  MediaFilePicking mediaPicker, replaceFilePicker;
+  FileDialog mediaPicker, replaceFilePicker;
 
   Published<EditorSurface> surface;
   // Of the start surface.
@@ -57,7 +61,7 @@ class EditorSurfaceModel final : public QObject {
   Published<std::vector<PlaceholderCandidate>> candidates;
 
   [[nodiscard]] MediaEditorModel& media() const { return *media_; }
-  [[nodiscard]] QString playlistName() const;
+  [[nodiscard]] PlaylistTarget playlistTarget() const;
   [[nodiscard]] std::optional<int> placeholderRow() const { return pickedRow_; }
   [[nodiscard]] std::optional<int> mediaRow() const;
   [[nodiscard]] std::optional<Id> libraryMediaId() const { return libraryMedia_; }
@@ -81,7 +85,13 @@ class EditorSurfaceModel final : public QObject {
 
   // The file stays on show, as a library item.
   bool removeMediaFromPlaylist();
+  // Answers whether the dialog was opened, as does `addMedia`.
   bool replaceMediaFile();
+
+  // Custom slides are offered only where the shell can open them.
+  [[nodiscard]] std::vector<StartAct> offeredActs() const;
+  // Stops at the first and the last act.
+  void moveSelection(int step);
 
   // Whatever these make also goes into the open playlist, after the selection.
   bool perform(StartAct act);
@@ -92,28 +102,30 @@ class EditorSurfaceModel final : public QObject {
   bool pasteLyrics(const QString& text);
   // At least two lines of words.
   [[nodiscard]] static bool isLyricSheet(const QString& text);
-  bool findPassage(const QString& text);
 
   bool openRecent(const RecentRow& row);
   bool attend(const PlaylistNeed& need);
   // Fills the picked placeholder with a song, and opens that.
   bool use(Id song);
-  bool fillDropped(int row, const pb::PlaylistItem& item);
+  bool fillDropped(int row, const LibraryDragItem& item);
 
  private:
   struct PickedMedia {
     int row = 0;
     Id id = 0;
+
+    bool operator==(const PickedMedia&) const = default;
   };
 
   void note(EditorSurface editor, bool isShown);
   void dropPicks();
   void recompute();
-  // Answers whether the pick is held through a write that has yet to show.
-  bool checkMediaPick();
+  void followPickedMedia();
   void readLists();
   [[nodiscard]] bool isInLiveMode() const { return isLive && isLive(); }
   [[nodiscard]] std::optional<Id> makeSong();
+  void importPicked(const MediaFilePicking& picked);
+  [[nodiscard]] std::optional<int> rowOfNewMedia(Id media);
 
   CoreClient& core_;
   LiveModel& live_;

@@ -1,0 +1,52 @@
+// The thumbnails of a document's slides, two to a row under their sections' headings. A click selects
+// a slide, a double click or Return opens it, and the arrow keys step. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "app/kit/view/element.h"
+#include "app/kit/view/keyboard.h"
+#include "models/editor/filmstrip/filmstrip_placement.h"
+
+namespace qlm {
+
+class FilmstripModel;
+
+// It is as tall as its rows: put it in a scroll view. It tells the model the size to draw at.
+class SongFilmstripView final : public ui::Element, public ui::OwnsItsKeys {
+ public:
+  static constexpr int inset = 12;
+  static constexpr int gap = 10;
+
+  explicit SongFilmstripView(FilmstripModel& film);
+
+  // The arrows must not reach the live output.
+  [[nodiscard]] bool ownsKeys() const override { return true; }
+  [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+  [[nodiscard]] int heightForWidth(int width) const override;
+  [[nodiscard]] int partCount() const override { return int(placement_.cells.size()); }
+  [[nodiscard]] ui::PaintedPart part(int index) const override;
+  void revealPart(int index) override;
+
+ protected:
+  void paintContent(QPainter& painter) override;
+  bool event(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  [[nodiscard]] static QSize cellSize(int width);
+  // Also answers for the row after the last.
+  [[nodiscard]] int rowTop(int row, int width) const;
+  [[nodiscard]] QRect thumbRect(int index) const;
+  [[nodiscard]] int thumbAt(QPoint point) const;
+  void paintThumb(QPainter& painter, const SongPreviewThumb& thumb, int index) const;
+  void followModel();
+
+  FilmstripModel& film_;
+  FilmstripPlacement placement_;
+  Published<int> hoveredThumb_{-1};
+  int revealed_ = -1;
+};
+
+}  // namespace qlm
