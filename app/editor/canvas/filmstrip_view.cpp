@@ -7,6 +7,7 @@
 #include "app/kit/controls/graphics.h"
 #include "app/kit/layout/scroll.h"
 #include "models/editor/filmstrip/filmstrip_model.h"
+#include "platform/strings.h"
 
 namespace qlm {
 

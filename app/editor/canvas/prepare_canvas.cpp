@@ -9,7 +9,6 @@
 #include "models/editor/filmstrip/filmstrip_model.h"
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/media/editor/media_editor_model.h"
-#include "models/media/editor/media_preview.h"
 
 namespace qlm {
 
@@ -112,7 +111,7 @@ bool PrepareCanvasController::toggleRole() {
 }
 
 QWidget* PrepareCanvasController::band() {
-  const auto title = text([this] { return showsMedia() ? MediaPreview::heading : "SLIDES"; }, tokens::textBody,
+  const auto title = text([this] { return showsMedia() ? "PREVIEW" : "SLIDES"; }, tokens::textBody,
                           tokens::textSecondary, Weight::bold);
   const auto count = text([this] { return presenter_() ? QString::number(film_.thumbs->size()) : ""; },
                           tokens::textBody, tokens::textTertiary, Weight::semibold);

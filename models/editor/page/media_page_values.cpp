@@ -14,7 +14,7 @@ std::optional<EditorPageKind> pageKindOf(pb::MediaItem::MediaKind kind) {
 }
 
 EditorPageKind pageKind(const MediaEditorModel& media) {
-  return pageKindOf(media.kind()).value_or(EditorPageKind::picture);
+  return pageKindOf(media.kind()).value_or(EditorPageKind::video);
 }
 
 EditorPageIdentity pageIdentity(const MediaEditorModel& media) {

@@ -34,7 +34,7 @@ struct EditorPageIdentity {
     bool operator==(const PlaylistRow&) const = default;
   };
 
-  std::variant<Document, LibraryFile, PlaylistRow> shown;
+  std::variant<Document, LibraryFile, PlaylistRow> shown = LibraryFile{0};
 
   bool operator==(const EditorPageIdentity&) const = default;
 };
