@@ -83,7 +83,7 @@ class PlainEditor final : public EditorPageDocument, public DocumentPresenter {
 class EditorColumn : public qlm_test::ModelTest {
  protected:
   EditorColumn() : ModelTest(Bibles::bundled) {
-    MetalPreview::registerWith(core.rawHandle());
+    MetalPreview::registerWith(engine.handle());
     live.start();
     EXPECT_TRUE(live.catalogue.openPlaylist(service.playlist));
     surface.pastedText = clipboardText;

@@ -44,7 +44,7 @@ class RecordingClient final : public CoreClient {
 class Filmstrip : public qlm_test::ModelTest {
  protected:
   Filmstrip() {
-    MetalPreview::registerWith(core.rawHandle());
+    MetalPreview::registerWith(engine.handle());
     film.setThumbSize({32, 18});
     film.setLargeSize({64, 36});
   }
