@@ -6,6 +6,7 @@
 #include "models/editor/filmstrip/filmstrip_model.h"
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
+#include "models/media/editor/media_editor_model.h"
 
 namespace qlm::wiring {
 
@@ -23,6 +24,7 @@ void connectFileDialogs(EditorSurfaceModel& surface, QWidget* window) {
 
 void buildEditor(Application& app) {
   app.models.editorSurface = app.own<EditorSurfaceModel>(app.core, *app.models.live);
+  app.models.editorSurface->media().optimizer = app.models.optimizer;
   app.models.canvas = app.own<FilmstripModel>(app.core);
 }
 
@@ -31,6 +33,7 @@ void mountEditor(Application& app) {
   EditorSurfaceModel& surface = *app.models.editorSurface;
   MediaThumbnailLoader& thumbnails = *app.models.mediaThumbnails;
   connectFileDialogs(surface, window.widget());
+  app.models.live->mediaChanged.connect(&surface, [&surface] { surface.mediaCatalogueChanged(); });
 
   app.panes.editorColumn = app.own<SongEditorColumnController>(surface, thumbnails);
   app.panes.canvas = app.own<PrepareCanvasController>(*app.models.canvas, surface, thumbnails);
