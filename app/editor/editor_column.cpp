@@ -43,7 +43,7 @@ SongEditorColumnController::SongEditorColumnController(EditorSurfaceModel& surfa
   const auto content = when(
       hasDocument, [this] { return editorPageHost(page); }, [&] { return editorSurfaceHost(surface, thumbnails); });
 
-  const auto card = sectionCard(column({.align = Align::fill}, band.height(paneBandHeight), content.expand()),
+  const auto card = sectionCard(column({.align = Align::fill}, band.height(paneBandHeight), content.expand().margin(1)),
                                 paneBandHeight);
   make<EditorKeyView>(page, card).expand().id("prepare-editor").store(view_);
 }

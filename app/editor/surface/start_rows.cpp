@@ -102,7 +102,7 @@ View startActRows(EditorSurfaceModel& model) {
     drawSurface(painter, QRectF(0, place() * Metrics::actHeight, rect.width(), Metrics::actHeight),
                 {.fill = highlight, .radius = Metrics::rowRadius});
   });
-  return overlay(bar.floating().decorative(), column({.align = Align::fill}, each(acts, hoverableRow)));
+  return overlay(bar.floating().expand().decorative(), column({.align = Align::fill}, each(acts, hoverableRow)));
 }
 
 View recentRowView(EditorSurfaceModel& model, MediaThumbnailLoader& thumbnails,

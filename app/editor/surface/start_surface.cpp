@@ -68,6 +68,11 @@ View askSubLine() {
       .ink(tokens::textPlaceholder);
 }
 
+// Words rendered at one pixel to the point break up in a picture this small, so it is scaled down.
+QSize cardPixels(const QWidget& surface) {
+  return QSize(Metrics::thumbWidth, Metrics::thumbHeight) * std::max(surface.devicePixelRatio(), 2.0);
+}
+
 View headedList(Value<QString> heading, View rows) {
   const auto head = text(std::move(heading), Metrics::listheadSize, tokens::textPlaceholder, Weight::semibold)
                         .tracking(Metrics::listheadTracking)
@@ -106,7 +111,7 @@ View startSurface(EditorSurfaceModel& model, MediaThumbnailLoader& thumbnails) {
       scrollView(readingColumn(content, gutter, Metrics::rowInset)).softEdges(tokens::surfacePaneNav);
   return followingGutter(surface, gutter)
       .onShown([&model, element = surface.get()](bool isShown) {
-        if (isShown) model.setCardSize(QSize(Metrics::thumbWidth, Metrics::thumbHeight) * element->devicePixelRatio());
+        if (isShown) model.setCardSize(cardPixels(*element));
       })
       .id("editor-empty");
 }

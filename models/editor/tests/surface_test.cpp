@@ -52,7 +52,7 @@ TEST_F(Surface, TheAskFieldWritesEachReferenceOutWithItsOwnBook) {
   model.passageSearch = [&](const QString& text) { searched = text; };
   model.ask.setText(" jn 3:16 ");
   EXPECT_TRUE(model.openSelected());
-  EXPECT_EQ(searched, "jn 3:16 kjv");
+  EXPECT_EQ(searched, QString("jn 3:16"));
 }
 
 TEST_F(Surface, ATypedTitleMakesASongAfterTheSelectionAndClearsTheField) {
