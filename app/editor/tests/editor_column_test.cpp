@@ -70,7 +70,8 @@ class PlainEditor final : public EditorPageDocument, public DocumentPresenter {
       const auto answer = core().ask<pb::ListThemesRequest>();
       return std::vector(answer->themes().begin(), answer->themes().end());
     };
-    return canvasThemeMenu({theme, list, [] { return std::nullopt; }, [this](std::uint64_t id) { theme = id; }});
+    return canvasThemeMenu(
+        {theme, list, [] { return std::nullopt; }, [this](std::uint64_t id) { theme = id; }});
   }
 
  private:
@@ -88,16 +89,18 @@ class EditorColumn : public qlm_test::ModelTest {
     EXPECT_TRUE(live.catalogue.openPlaylist(service.playlist));
     surface.pastedText = clipboardText;
     surface.openSong = [this](std::uint64_t song) { open(song); };
+    editor.emplace(surface, thumbnails);
+    slides.emplace(film, surface, thumbnails);
     ui.show(row({.spacing = 6, .padding = 6, .align = Align::fill}, textField("").width(60).id("elsewhere"),
-                editor.view(), box(slides.view()).width(380)),
+                editor->view(), box(slides->view()).width(380)),
             {1200, 820});
   }
 
   void open(std::optional<std::uint64_t> song) {
     shown = song ? std::make_shared<PlainEditor>(core, *song) : nullptr;
     surface.noteSong(song);
-    editor.show(shown);
-    slides.show(shown);
+    editor->show(shown);
+    slides->show(shown);
   }
 
   qlm_test::SampleService service = add_sample_service(engine);
@@ -105,15 +108,17 @@ class EditorColumn : public qlm_test::ModelTest {
   EditorSurfaceModel surface{core, live};
   FilmstripModel film{core};
   MediaThumbnailLoader thumbnails{fromPath(engine.root()), std::nullopt};
-  SongEditorColumnController editor{surface, thumbnails};
-  PrepareCanvasController slides{film, surface, thumbnails};
+  // Made after the driver has installed the kit, and destroyed after its window.
+  std::optional<SongEditorColumnController> editor;
+  std::optional<PrepareCanvasController> slides;
   std::shared_ptr<PlainEditor> shown;
   qlm_test::UiDriver ui;
 };
 
 TEST_F(EditorColumn, TheAskFieldStartsASongFromTheKeyboard) {
   ASSERT_TRUE(ui.waitUntil([&] { return ui.count("editor-empty-recent") == 5; }));
-  ASSERT_TRUE(ui.waitUntil([&] { return !surface.recentRows->back().picture.isNull() && thumbnails.isIdle(); }));
+  const auto hasPicture = [](const RecentRow& recent) { return recent.mediaRow || !recent.picture.isNull(); };
+  ASSERT_TRUE(ui.waitUntil([&] { return std::ranges::all_of(surface.recentRows(), hasPicture); }));
   EXPECT_TRUE(ui.hasKeyboard("editor-empty-ask"));
   EXPECT_FALSE(ui.isEnabled("role-tab-stage"));
   ui.hover("editor-empty-need").screenshot("start-surface");
@@ -159,7 +164,7 @@ TEST_F(EditorColumn, AMediaRowHasItsPageAndCanLeaveThePlaylistFromIt) {
   ASSERT_TRUE(surface.pickMedia(4));
   ASSERT_TRUE(ui.waitFor("prepare-canvas-media"));
   EXPECT_EQ(ui.text("editor-page-kind"), "Picture");
-  EXPECT_TRUE(slides.toggleRole());
+  EXPECT_TRUE(slides->toggleRole());
   EXPECT_TRUE(ui.isSelected("role-tab-stage"));
   ui.click("role-tab-audience").click("editor-page-header").screenshot("media-page");
 
@@ -170,8 +175,9 @@ TEST_F(EditorColumn, AMediaRowHasItsPageAndCanLeaveThePlaylistFromIt) {
 
 TEST_F(EditorColumn, TheFilmstripSelectsStepsAndOpensSlides) {
   open(service.amazing_grace);
-  editor.origin = EditorOrigin{EditorOrigin::Playlist{"Sunday", 3}};
-  ASSERT_TRUE(ui.waitUntil([&] { return !film.currentPicture->isNull() && !film.thumbs->back().picture.isNull(); }));
+  editor->origin = EditorOrigin{EditorOrigin::Playlist{"Sunday", 3}};
+  ASSERT_TRUE(
+      ui.waitUntil([&] { return !film.currentPicture->isNull() && !film.thumbs->back().picture.isNull(); }));
   EXPECT_EQ(film.thumbs->front().picture.size(), ui.rect("film-slide-1").size());
   EXPECT_EQ(film.currentPicture->size(), ui.rect("prepare-canvas-preview-picture").size());
   ui.screenshot("song-page");
@@ -203,17 +209,17 @@ TEST_F(EditorColumn, UndoKeysReachTheDocumentOnceUnlessThePageIsCovered) {
   EXPECT_EQ(shown->asked, (QStringList{"undo", "redo"}));
   EXPECT_TRUE(ui.text("words").contains(u'x')) << "the field's own history stays out of it";
 
-  editor.view()->isCovered = true;
+  editor->view()->isCovered = true;
   ui.press(Qt::CTRL | Qt::Key_Z);
   EXPECT_EQ(shown->asked.size(), 2);
 }
 
 TEST_F(EditorColumn, TheTrashKeyClosesThePageButNotFromInsideAText) {
   QString trashed;
-  editor.page.openDocument = [this](const pb::DocumentRef& copy) { open(copy.song()); };
-  editor.page.closeDocument = [this] { open(std::nullopt); };
-  editor.page.onTrashed = [&](const pb::DocumentRef&, const QString& title) { trashed = title; };
-  editor.view()->onUndoWithNothingOpen = [&] { return !std::exchange(trashed, {}).isEmpty(); };
+  editor->page.openDocument = [this](const pb::DocumentRef& copy) { open(copy.song()); };
+  editor->page.closeDocument = [this] { open(std::nullopt); };
+  editor->page.onTrashed = [&](const pb::DocumentRef&, const QString& title) { trashed = title; };
+  editor->view()->onUndoWithNothingOpen = [&] { return !std::exchange(trashed, {}).isEmpty(); };
 
   open(service.amazing_grace);
   ui.click("editor-page-menu").click("library-song-trash");
@@ -223,7 +229,7 @@ TEST_F(EditorColumn, TheTrashKeyClosesThePageButNotFromInsideAText) {
 
   ui.click("words").press(Qt::CTRL | Qt::Key_Backspace);
   EXPECT_EQ(trashed, "");
-  editor.view()->window()->setFocus();
+  editor->view()->window()->setFocus();
   ui.press(Qt::CTRL | Qt::Key_Backspace);
   EXPECT_EQ(trashed, "Be Thou My Vision");
   ASSERT_TRUE(ui.waitFor("editor-empty"));
