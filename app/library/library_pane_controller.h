@@ -13,9 +13,14 @@ namespace qlm {
 class CompanionDockController;
 class LibraryViewModel;
 
+namespace ui {
+class FieldElement;
+}
+
 class LibraryPaneController final : public QObject, public Deck {
  public:
   LibraryPaneController(LibraryViewModel& model, const CompanionDockController& dock);
+  ~LibraryPaneController() override;
 
   LibraryViewModel& model;
 
@@ -45,7 +50,7 @@ class LibraryPaneController final : public QObject, public Deck {
   Published<std::optional<QString>> newSongPrompt_;
   Published<QString> newSongTitle_;
   QPointer<QWidget> list_;
-  QPointer<QWidget> newSongField_;
+  QPointer<ui::FieldElement> newSongField_;
 };
 
 }  // namespace qlm

@@ -10,6 +10,10 @@ namespace qlm {
 class CompanionDockController;
 class ShowThumbnails;
 
+namespace ui {
+class ItemPainter;
+}
+
 class ShowsDeckView final : public QObject, public Deck {
  public:
   ShowsDeckView(ShowPickerModel& picker, ShowThumbnails& thumbnails, const CompanionDockController& dock);
@@ -24,6 +28,7 @@ class ShowsDeckView final : public QObject, public Deck {
 
  private:
   [[nodiscard]] QWidget* showList();
+  void paintCard(ui::ItemPainter& card, const QRect& content, const ShowSummary& show) const;
   void previewSlide(const ShowSummary& show, const ShowSlideRow& slide) const;
   void add(std::uint64_t show) const;
   void commit(const ShowsDeckRow& row);

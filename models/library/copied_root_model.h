@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "models/client/core_client.h"
 #include "models/library/rescan_model.h"
 
 namespace qlm {

@@ -40,6 +40,7 @@ class DockSearch {
 
  private:
   void fieldEdited(const QString& typed);
+  void setText(const QString& text);
   void apply();
   bool takeKey(const QKeyEvent& key);
 

@@ -1,6 +1,7 @@
 #include "app/shell/wiring/wiring.h"
 #include "models/chrome/status_strip_model.h"
 #include "models/live/countdown/console_timers_model.h"
+#include "models/library/rescan_model.h"
 #include "models/live/live_model.h"
 #include "models/live/wall/wall_clock_pusher.h"
 #include "platform/work_queue.h"
@@ -25,6 +26,9 @@ void buildLive(Application& app) {
   app.models.songPreviewQueue = app.own<WorkQueue>("qlm.song-preview");
 }
 
-void beginLaunchWork(Application& app) { app.core.ask<pb::RefreshFontsRequest>({}, app.reportRefusal); }
+void beginLaunchWork(Application& app) {
+  app.models.rescan->rescan();
+  app.core.ask<pb::RefreshFontsRequest>({}, app.reportRefusal);
+}
 
 }  // namespace qlm::wiring

@@ -1,7 +1,9 @@
 #include "app/kit/layout/section.h"
 #include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
+#include "models/library/library_view_model.h"
 #include "models/live/live_model.h"
+#include "models/show/show_picker_model.h"
 #include "models/media/media_thumbnail_loader.h"
 #include "models/preview/preview_queue_media_model.h"
 #include "models/service/library_drag_item.h"
@@ -17,13 +19,14 @@ ServiceMediaSource mediaSourceOf(const Models& models) {
               }};
 }
 
-void dropOnPlaylist(LiveModel& live, const LibraryDragItem& item, const ServiceDropPosition& at) {
+void dropOnPlaylist(const Models& models, const LibraryDragItem& item, const ServiceDropPosition& at) {
+  LiveModel& live = *models.live;
   if (const auto placeholder = live.playlist.placeholderRow(at)) {
     live.editor.fillPlaceholder(*placeholder, item.playlistItem());
     return;
   }
   switch (item.kind) {
-    case LibraryDragItem::Kind::song: live.editor.addSong(item.id, at); break;
+    case LibraryDragItem::Kind::song: models.library->addSong(item.id, live.playlist.playlistId(), at); break;
     case LibraryDragItem::Kind::scripture: live.editor.addScripture(item.reference, at); break;
     case LibraryDragItem::Kind::media: live.editor.addMedia(item.id, at); break;
     case LibraryDragItem::Kind::show: live.editor.addShow(item.id, at); break;
@@ -38,7 +41,8 @@ void mountService(Application& app) {
       live, app.core, app.preferences, *app.models.songPreviewQueue, mediaSourceOf(app.models));
   list->onRowSelected = [&](int row) { app.serviceRowSelected.emit(row); };
   live.selectionFollowedLive.connect(list, list->onRowSelected);
-  list->onLibraryItemDropped = std::bind_front(dropOnPlaylist, std::ref(live));
+  list->onLibraryItemDropped = std::bind_front(dropOnPlaylist, std::cref(app.models));
+  list->createBlankShow = [&] { return app.models.showPicker->createBlankShow(); };
   app.window().mount(ConsoleSlot::serviceList, ui::sectionCard(list->view(), PlaylistBand::height));
 }
 

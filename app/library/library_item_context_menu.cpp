@@ -1,0 +1,37 @@
+#include "app/library/library_item_context_menu.h"
+
+#include "models/assistant/delete_controls.h"
+#include "platform/key_chord.h"
+
+namespace qlm {
+namespace {
+
+QString identifierOf(LibraryItemAction action) {
+  switch (action) {
+    case LibraryItemAction::open: return "library-menu-open";
+    case LibraryItemAction::addToPlaylist: return "library-menu-addToPlaylist";
+    case LibraryItemAction::duplicate: return "library-menu-duplicate";
+    case LibraryItemAction::rename: return "library-menu-rename";
+    case LibraryItemAction::showInFinder: return "library-menu-showInFinder";
+    case LibraryItemAction::moveToTrash: return QlmUiElement::libraryMenuMoveToTrash;
+  }
+  std::unreachable();
+}
+
+}  // namespace
+
+ui::MenuItems LibraryItemContextMenu::items(const TrashTarget& target, const QString& name) const {
+  if (!perform) return {};
+  ui::MenuItems menu;
+  for (const LibraryItemMenuRow& row : LibraryItemMenu::rows(target, playlistName())) {
+    menu.push_back({.title = row.title,
+                    .run = [=, this] { perform(row.action, target, name); },
+                    .id = identifierOf(row.action),
+                    .ruleAbove = row.ruleAbove,
+                    .isDestructive = row.isDestructive(),
+                    .shortcut = row.isDestructive() ? chordCaption({QlmKey::backspace, QlmKeyModifiers::meta}) : ""});
+  }
+  return menu;
+}
+
+}  // namespace qlm
