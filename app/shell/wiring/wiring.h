@@ -27,6 +27,9 @@ void mountSong(Application& app);
 void mountEditor(Application& app);
 void mountCommands(Application& app);
 
+// Once the panes at both ends are mounted.
+void connectLibraryPreviews(Application& app);
+
 // What the engine is asked to do once everything listens.
 void beginLaunchWork(Application& app);
 
