@@ -2,6 +2,7 @@
 #include "app/media/deck/media_deck.h"
 #include "app/media/picker/media_picker_view.h"
 #include "app/media/tests/media_view_test.h"
+#include "models/live/readouts/video_texts.h"
 #include "models/media/media_picker_model.h"
 #include "models/service/library_drag_item.h"
 

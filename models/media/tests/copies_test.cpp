@@ -34,7 +34,7 @@ TEST_F(MediaCopies, AnImportEndsWithASummaryThatOptimisesTheStutteringVideos) {
 
   live.toast.undo();
   ASSERT_TRUE(eventually([&] { return !optimizer.isRunning(sparse[0]) && !optimizer.isRunning(sparse[1]); }));
-  for (const auto media : sparse) EXPECT_TRUE(QFile::exists(rowOf(media).copyPath));
+  for (const auto media : sparse) EXPECT_TRUE(std::filesystem::exists(toPath(rowOf(media).copyPath)));
   EXPECT_EQ(toastText(), "Optimized");
 }
 

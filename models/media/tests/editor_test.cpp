@@ -103,7 +103,7 @@ TEST_F(MediaEditor, ThePreviewObeysTheTrimAndSurvivesEditsButNotAnotherSubject) 
 
   editor.player.togglePlay();
   editor.setEnd(MediaEnd::loop);
-  showRow(0);
+  ASSERT_TRUE(eventually([&] { return live.playlist.item(0)->mediaRef->end() == toWire(MediaEnd::loop); }));
   player.pause();  // As a player does at the end of its file.
   editor.player.noteEnded();
   EXPECT_TRUE(player.isPlaying);
