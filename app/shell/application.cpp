@@ -2,9 +2,12 @@
 
 #include <ranges>
 
+#include "app/kit/popups/overlays.h"
 #include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
+#include "models/outputs/output_controller.h"
+#include "platform/log.h"
 
 namespace qlm {
 
@@ -17,10 +20,12 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   }
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
   panes.settings = own<SettingsOverlay>(*window_);
+  buildSelection(*this);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountMedia,
                            mountSong, mountEditor, mountCommands}) {
     mount(*this);
   }
+  connectSelection(*this);
   beginLaunchWork(*this);
 }
 
@@ -28,13 +33,21 @@ Application::~Application() {
   // First, so that what is being typed is committed while the models still listen.
   window_->hide();
   for (const auto& stop : std::views::reverse(stops_)) stop();
-  if (stopOutputs) stopOutputs();
+  models.outputs->stop();
   window_->destroyWidgets();
   while (!owned_.empty()) owned_.pop_back();
 }
 
 void Application::openOutputs() const {
-  if (startOutputs) startOutputs();
+  models.outputs->start();
+  if (models.outputs->host()) return;
+  const QString reason =
+      "This computer's graphics driver does not offer OpenGL 3.3, so Quillmere cannot show "
+      "slides on the screens. The library and the playlists can still be edited.";
+  logError("{}", reason);
+  ui::confirm(
+      window_->widget(),
+      {.id = "no-outputs", .title = "The screens could not be opened", .message = reason, .cancelTitle = {}});
 }
 
 }  // namespace qlm

@@ -32,11 +32,10 @@ class Application final : public QObject {
   RefusalHandler reportRefusal;
   // One row of the service list has become the selection: by a click, or by following the cue on air.
   Signal<int> serviceRowSelected;
-  std::function<void()> startOutputs;
-  std::function<void()> stopOutputs;
 
   // There from the mounting of the panes on, and so whenever a hook runs.
   [[nodiscard]] MainWindowController& window() const { return *window_; }
+  // Tells the operator when that cannot be done.
   void openOutputs() const;
 
   // Makes an object that lives as long as the application and outlives its widgets.

@@ -81,8 +81,6 @@ void mountDrawer(Application& app) {
 void buildOutputs(Application& app) {
   auto* outputs = app.models.outputs =
       app.own<OutputController>(app.core, *app.own<ProcessActivityKeepAwake>());
-  app.startOutputs = [outputs] { outputs->start(); };
-  app.stopOutputs = [outputs] { outputs->stop(); };
   PreviewBackend::registerWith(app.core);
 
   LiveModel& live = *app.models.live;

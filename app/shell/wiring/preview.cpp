@@ -2,6 +2,7 @@
 #include "app/commands/keyboard_surface.h"
 #include "app/preview/preview_pane_view.h"
 #include "app/preview/preview_queue_panel_view.h"
+#include "app/shell/selection/selection_follower.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
 #include "models/media/media_optimizer.h"
@@ -25,6 +26,10 @@ void mountPreview(Application& app) {
   queue.onOpenThen = [&](int row) { app.serviceRowSelected.emit(row); };
   app.serviceRowSelected.connect(&queue, [&] { queue.followServiceSelection(); });
   const PreviewPaneHooks hooks{
+      .onOpenInEditor =
+          [&](std::uint64_t media) {
+            app.panes.selection->openInPrepare({PlaylistMember::Kind::media, media});
+          },
       .onOptimize = [&](std::uint64_t media) { app.models.optimizer->optimize(media, {}); }};
   app.window().mount(ConsoleSlot::previewQueue, previewQueuePanelView(queue));
   app.window().mount(ConsoleSlot::preview, previewPaneView(queue, hooks));

@@ -1,12 +1,13 @@
 #include "app/kit/layout/section.h"
 #include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
+#include "models/editor/surface/editor_surface_model.h"
 #include "models/library/library_view_model.h"
 #include "models/live/live_model.h"
-#include "models/show/show_picker_model.h"
 #include "models/media/media_thumbnail_loader.h"
 #include "models/preview/preview_queue_media_model.h"
 #include "models/service/library_drag_item.h"
+#include "models/show/show_picker_model.h"
 
 namespace qlm::wiring {
 namespace {
@@ -22,7 +23,7 @@ ServiceMediaSource mediaSourceOf(const Models& models) {
 void dropOnPlaylist(const Models& models, const LibraryDragItem& item, const ServiceDropPosition& at) {
   LiveModel& live = *models.live;
   if (const auto placeholder = live.playlist.placeholderRow(at)) {
-    live.editor.fillPlaceholder(*placeholder, item.playlistItem());
+    models.editorSurface->fillDropped(*placeholder, item);
     return;
   }
   switch (item.kind) {

@@ -17,6 +17,10 @@ void buildScripture(Application& app);
 void buildEditor(Application& app);
 void buildCommands(Application& app);
 
+// Before the panes, which report their selections to what it makes; and after them.
+void buildSelection(Application& app);
+void connectSelection(Application& app);
+
 void mountService(Application& app);
 void mountPreview(Application& app);
 void mountOutputs(Application& app);

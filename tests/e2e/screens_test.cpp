@@ -1,0 +1,65 @@
+// The real program among the desktop's screens.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <csignal>
+
+#include "platform/strings.h"
+#include "tests/support/app/running_program.h"
+
+namespace qlm_test {
+namespace {
+
+constexpr int screenWidth = 1920;
+
+class Screens : public testing::Test {
+ protected:
+  ~Screens() override { arrange("*L", 0, "R", screenWidth); }
+
+  // The starred monitor is the operator's.
+  static void arrange(const QString& first, int firstLeft, const QString& second = {}, int secondLeft = 0) {
+    for (const char* name : {"L", "R"}) runTool("xrandr", {"--delmonitor", name});
+    const auto at = [](int left) { return qlm::qformat("1920/500x1080/300+{}+0", left); };
+    runTool("xrandr", {"--setmonitor", first, at(firstLeft), "screen"});
+    if (!second.isEmpty()) runTool("xrandr", {"--setmonitor", second, at(secondLeft), "none"});
+  }
+
+  // The start-up logo's ground is a dark violet; the bare desktop and the console are grey or black.
+  static bool showsLogo(int screenLeft) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint spot = QPoint(screenLeft + 200, 750) - screen->geometry().topLeft();
+    const QColor ground = screen->grabWindow(0, spot.x(), spot.y(), 1, 1).toImage().pixelColor(0, 0);
+    return ground.blue() > ground.red() + 15;
+  }
+
+  TestCore home{TestCore::Start::closed};
+};
+
+TEST_F(Screens, TheAudienceGetsTheSecondScreenOnEitherSide) {
+  for (const int audienceLeft : {screenWidth, 0}) {
+    const int operatorLeft = screenWidth - audienceLeft;
+    arrange("*L", operatorLeft, "R", audienceLeft);
+    const TestCore emptyHome(TestCore::Start::closed);
+    RunningProgram program(emptyHome);
+    EXPECT_EQ(program.waitForWindow().center().x() / screenWidth, operatorLeft / screenWidth);
+    EXPECT_TRUE(eventually([&] { return showsLogo(audienceLeft); })) << qlm::utf8(program.log());
+    EXPECT_TRUE(program.hasKeyboard());
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_TRUE(eventually([&] { return !showsLogo(audienceLeft); }));
+  }
+}
+
+TEST_F(Screens, WithoutOpenGlTheConsoleStillOpensAndSaysSo) {
+  RunningProgram program(home, {"MESA_GL_VERSION_OVERRIDE=2.1"});
+  program.waitForWindow();
+  EXPECT_TRUE(eventually([&] { return program.log().contains("OpenGL 3.3"); })) << qlm::utf8(program.log());
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace qlm_test
