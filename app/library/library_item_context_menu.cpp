@@ -18,16 +18,23 @@ QString identifierOf(LibraryItemAction action) {
   std::unreachable();
 }
 
+// Both lead to an editor, and shows have none.
+bool isOffered(LibraryItemAction action, const TrashTarget& target) {
+  return !target.document.has_show() ||
+         (action != LibraryItemAction::open && action != LibraryItemAction::rename);
+}
+
 }  // namespace
 
 ui::MenuItems LibraryItemContextMenu::items(const TrashTarget& target, const QString& name) const {
   if (!perform) return {};
   ui::MenuItems menu;
   for (const LibraryItemMenuRow& row : LibraryItemMenu::rows(target, playlistName())) {
+    if (!isOffered(row.action, target)) continue;
     menu.push_back({.title = row.title,
                     .run = [=, this] { perform(row.action, target, name); },
                     .id = identifierOf(row.action),
-                    .ruleAbove = row.ruleAbove,
+                    .ruleAbove = row.ruleAbove && !menu.empty(),
                     .isDestructive = row.isDestructive(),
                     .shortcut = row.isDestructive() ? chordCaption({QlmKey::backspace, QlmKeyModifiers::meta}) : ""});
   }

@@ -26,6 +26,8 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
     mount(*this);
   }
   connectSelection(*this);
+  connectLibraryPreviews(*this);
+  connectLibraryActions(*this);
   beginLaunchWork(*this);
 }
 

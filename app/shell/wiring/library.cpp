@@ -84,7 +84,6 @@ void buildLibrary(Application& app) {
 void mountLibrary(Application& app) {
   MainWindowController& window = app.window();
   mountDock(app);
-  connectLibraryPreviews(app);
   mountTrash(window, *app.models.trash);
   window.mount(ConsoleSlot::copiedRootBanner, copiedRootView(*app.models.copiedRoot));
   window.menu.onRescanLibrary = [&] { app.models.rescan->rescan(); };

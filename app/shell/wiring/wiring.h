@@ -33,6 +33,7 @@ void mountCommands(Application& app);
 
 // Once the panes at both ends are mounted.
 void connectLibraryPreviews(Application& app);
+void connectLibraryActions(Application& app);
 
 // What the engine is asked to do once everything listens.
 void beginLaunchWork(Application& app);

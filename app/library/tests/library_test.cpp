@@ -1,0 +1,192 @@
+// The dock, the trash and the copied-library banner, in the whole application.
+
+#include "app/shell/application.h"
+#include "models/assistant/delete_controls.h"
+#include "models/client/core.h"
+#include "models/library/library_view_model.h"
+#include "models/library/rescan_model.h"
+#include "models/live/live_model.h"
+#include "models/preview/preview_queue_model.h"
+#include "platform/strings.h"
+#include "tests/support/app/app_test.h"
+#include "tests/support/engine/large_library.h"
+#include "tests/support/engine/sample_service.h"
+#include "tests/support/qt_test.h"
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+QString card(std::uint64_t song) { return qformat("library-song-{}", song); }
+
+class LibraryAppTest : public AppTest {
+ protected:
+  void launchWithService() {
+    install_bibles(engine);
+    sample = add_sample_service(engine);
+    launch();
+    ASSERT_TRUE(live().catalogue.openPlaylist(sample.playlist));
+  }
+
+  [[nodiscard]] bool hasRows(int count) {
+    return ui.waitUntil([&] { return live().playlist.rowCount() == count; });
+  }
+  [[nodiscard]] bool isOnAir() {
+    return ui.waitUntil([&] { return live().state.onAir->has_value(); });
+  }
+
+  SampleService sample;
+};
+
+TEST_F(LibraryAppTest, SearchesPreviewsAndFiresASongFromTheKeyboard) {
+  launchWithService();
+  const QString song = card(sample.be_thou_my_vision);
+  ui.click("companion-dock-search").type("visoin");
+  EXPECT_TRUE(ui.waitForGone(card(sample.amazing_grace)));
+  ui.fill("companion-dock-search", "vision").press(Qt::Key_Down);
+  EXPECT_TRUE(ui.isSelected(song));
+  EXPECT_TRUE(ui.value("library-song-detail").startsWith("V1"));
+  EXPECT_EQ(app().models.previewQueue->shown->source, PreviewQueueModel::Source::library);
+  ui.screenshot("library-search");
+
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(isOnAir());
+  ui.press(Qt::Key_Escape);
+  EXPECT_TRUE(ui.waitFor(card(sample.amazing_grace)));
+  EXPECT_TRUE(ui.hasKeyboard("companion-dock-search"));
+  ui.press(Qt::Key_Escape);
+  EXPECT_FALSE(ui.hasKeyboard("companion-dock-search"));
+  EXPECT_TRUE(live().state.onAir());
+  ui.screenshot("library-on-air");
+}
+
+TEST_F(LibraryAppTest, AddsByButtonDragAndMenu) {
+  launchWithService();
+  const QString song = card(sample.be_thou_my_vision);
+  ui.hover(song).click(Target("library-song-add").inside(song));
+  ASSERT_TRUE(hasRows(9));
+  EXPECT_EQ(live().playlist.item(8)->songId, sample.be_thou_my_vision);
+  EXPECT_TRUE(ui.waitFor(Target("library-added-mark").inside(song)));
+  ui.drag(song, Target("console-playlist-item-1").at(0.5, 0.1));
+  ASSERT_TRUE(hasRows(10));
+  EXPECT_EQ(live().playlist.item(1)->songId, sample.be_thou_my_vision);
+
+  ui.click("companion-dock-pill-shows").drag("shows-deck-show-row-0", Target("console-playlist-item-1").at(0.5, 0.1));
+  ASSERT_TRUE(hasRows(11));
+  EXPECT_EQ(live().playlist.item(1)->showId, sample.notices);
+  ui.screenshot("library-shows");
+  ui.doubleClick("shows-deck-slide-row-2");
+  EXPECT_TRUE(isOnAir());
+
+  ui.click("companion-dock-pill-media").rightClick(qformat("media-tile-{}", sample.picture));
+  ui.screenshot("library-media");
+  ui.click("library-menu-addToPlaylist");
+  EXPECT_TRUE(hasRows(12));
+}
+
+TEST_F(LibraryAppTest, PagesWithoutScrollingBackToTheSelection) {
+  add_many_songs(engine, 450);
+  launch();
+  const LibraryViewModel& library = *app().models.library;
+  const QString first = card(library.rows->front().song);
+  ui.click(first).scroll("library-songs", 1000);
+  ASSERT_TRUE(ui.waitUntil([&] { return library.rows->size() == 400; }));
+  EXPECT_LT(ui.rect(first).bottom(), ui.rect("library-songs").top() - 1000);
+}
+
+TEST_F(LibraryAppTest, MakesASongFromThePromptOrFromAFailedSearch) {
+  launch();
+  EXPECT_EQ(ui.text("library-placeholder"), "No songs in this library yet.");
+  ui.click("library-new").type("  ").press(Qt::Key_Return);
+  ui.screenshot("library-prompt");
+  EXPECT_EQ(ui.text("library-new-song-title"), "");
+  ui.press(Qt::Key_Escape);
+  EXPECT_TRUE(ui.waitForGone("library-new-song-title"));
+
+  ui.click("mode-prepare").click("library-new").type("Doxology").press(Qt::Key_Return);
+  EXPECT_TRUE(ui.waitForGone("library-new-song-title"));
+  ui.fill("companion-dock-search", "Zzyzx ");
+  EXPECT_EQ(ui.text("library-new-song-link"), "New song “Zzyzx”");
+  ui.screenshot("library-no-match");
+  ui.click("library-new-song-link");
+  EXPECT_TRUE(ui.waitForGone("library-placeholder"));
+  EXPECT_EQ(app().models.library->listOnce(10).size(), 2);
+}
+
+TEST_F(LibraryAppTest, TrashingExplainsWhatStandsInTheWay) {
+  launchWithService();
+  const QString song = card(sample.amazing_grace);
+  ui.doubleClick(song);
+  ASSERT_TRUE(isOnAir());
+  ui.rightClick(song).click("library-menu-moveToTrash");
+  EXPECT_EQ(ui.text("trash-sheet-title"), "Move “Amazing Grace” to Trash?");
+  EXPECT_FALSE(ui.isEnabled("trash-sheet-confirm"));
+  EXPECT_EQ(ui.count("trash-sheet-playlist"), 1);
+  ui.screenshot("trash-sheet");
+  ui.click("trash-sheet-clear-screen");
+  ASSERT_TRUE(ui.waitUntil([&] { return !live().state.onAir(); }));
+  ui.click("trash-sheet-confirm");
+  EXPECT_TRUE(ui.waitForGone(song));
+  EXPECT_TRUE(hasRows(7));
+
+  ui.click("status-trash-button").hover("trash-row");
+  ui.screenshot("trash-popover");
+  ui.click("trash-delete");
+  ASSERT_TRUE(ui.waitFor("trash-sheet"));
+  ui.press(Qt::Key_Return).hover("trash-row").click("trash-restore");
+  EXPECT_TRUE(ui.waitFor(song));
+  EXPECT_EQ(ui.text("trash-empty"), "Trash is empty");
+  EXPECT_FALSE(ui.isEnabled("trash-empty-trash"));
+}
+
+TEST_F(LibraryAppTest, EmptiesTheTrashOnlyThroughControlsThatNeedThePermission) {
+  const auto song = add_song(engine, "Abide");
+  launch();
+  const auto pressGuarded = [&](const QString& id) {
+    EXPECT_TRUE(QlmUiElement::needsDeletePermission(id)) << utf8(id);
+    ui.click(id);
+  };
+  ui.rightClick(card(song));
+  pressGuarded("library-menu-moveToTrash");
+  ui.click("status-trash-button");
+  pressGuarded("trash-empty-trash");
+  EXPECT_EQ(ui.text("trash-sheet-title"), "Permanently delete 1 item in Trash?");
+  pressGuarded("trash-sheet-confirm");
+  EXPECT_TRUE(ui.waitForText("status-trash-button", "Trash"));
+}
+
+class CopiedLibraryTest : public AppTest {
+ protected:
+  // The index last saw the library in another folder, which is still there.
+  CopiedLibraryTest() {
+    add_song(engine, "Abide");
+    engine.close();
+    const auto original = engine.folder() / "Original";
+    std::filesystem::rename(engine.root(), original);
+    {
+      Core there(original, engine.install_base());
+      RescanModel rescan(there);
+      rescan.start();
+      EXPECT_TRUE(rescan.rescan() && eventually([&] { return !rescan.isRescanning(); }));
+    }
+    std::filesystem::copy(original, engine.root(), std::filesystem::copy_options::recursive);
+    launch();
+  }
+};
+
+TEST_F(CopiedLibraryTest, CanBeAdopted) {
+  EXPECT_TRUE(ui.text("copied-root-recorded").endsWith("Original"));
+  ui.screenshot("copied-library");
+  ui.click("copied-root-adopt");
+  EXPECT_TRUE(ui.waitForGone("copied-root-banner"));
+}
+
+TEST_F(CopiedLibraryTest, CanBeMadeSeparate) {
+  ui.click("copied-root-mint");
+  EXPECT_TRUE(ui.waitFor("copied-root-severed"));
+  ui.screenshot("separate-library");
+}
+
+}  // namespace
+}  // namespace qlm
