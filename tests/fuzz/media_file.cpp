@@ -14,8 +14,8 @@ const qlm_test::TempDir folder;
 constexpr std::uint64_t most_pixels = 1 << 20;
 
 constexpr std::pair<MediaKind, std::string_view> types[] = {
-    {MediaKind::Image, "image/png"},  {MediaKind::Video, "video/mp4"},  {MediaKind::Audio, "audio/mpeg"},
-    {MediaKind::Audio, "audio/wav"},  {MediaKind::Audio, "audio/flac"}, {MediaKind::Audio, "audio/aiff"},
+    {MediaKind::Image, "image/png"}, {MediaKind::Video, "video/mp4"},  {MediaKind::Audio, "audio/mpeg"},
+    {MediaKind::Audio, "audio/wav"}, {MediaKind::Audio, "audio/flac"}, {MediaKind::Audio, "audio/aiff"},
     {MediaKind::Audio, "audio/mp4"}};
 
 }  // namespace
@@ -37,7 +37,7 @@ int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto file = folder.write("input", bytes);
   for (const auto& [kind, mime] : types) (void)qlm_store::media::probe(kind, mime, file);
 
-  qlm_fuzz::allowing_refusal([&] {
+  qlm_fuzz::allowing_refusal<qlm_base::ImageError>([&] {
     const auto picture = qlm_base::measure_image(bytes);
     if (std::uint64_t{picture.width} * picture.height > most_pixels) return;
     (void)qlm_base::decode_image(bytes);

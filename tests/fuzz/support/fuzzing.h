@@ -30,11 +30,11 @@ std::size_t mutate_message(const google::protobuf::Message& prototype, std::span
                            std::span<std::uint8_t> room, std::size_t size, unsigned seed);
 
 // A refusal with a sentence is a right answer to bad input. Anything else that escapes is a finding.
-template <typename Work>
+template <typename Refusal = qlm_base::Error, typename Work>
 void allowing_refusal(Work work) {
   try {
     work();
-  } catch (const qlm_base::Error&) {
+  } catch (const Refusal&) {
   }
 }
 

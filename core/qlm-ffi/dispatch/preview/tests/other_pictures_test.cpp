@@ -41,14 +41,18 @@ TEST_F(LiveFrames, ShowWhatTheOutputShows) {
   const auto output =
       core.call<pb::ConfigureOutputRequest>("kind: OUTPUT_KIND_AUDIENCE canvas_fit: CANVAS_FIT_CONTAIN")
           .output();
+  const auto capture = message<pb::RenderLiveFrameRequest>("output: {} width: 32 height: 9", output);
+  // The cover that is up at the start fills a canvas half as wide as this picture.
+  core.call(capture);
+  ASSERT_FALSE(drawn.back().quads.empty());
+  EXPECT_EQ(drawn.back().quads.front().transform[0], 0.5F);
+
   core.call<pb::SetLivePlaylistRequest>("playlist: {}",
                                         add_playlist(core, "Sunday", {song_item(add_song(core, "Hymn"))}));
   core.call<pb::NextRequest>();
-  const auto capture = message<pb::RenderLiveFrameRequest>("output: {} width: 32 height: 9", output);
   EXPECT_GT(core.call(capture).seq(), 0U);
   EXPECT_GT(drawn.back().count(QLM_SHADER_GLYPH), 0);
   EXPECT_TRUE(drawn.back().fetched.contains(drawn.back().quads.back().resource));
-  EXPECT_EQ(drawn.back().quads.front().transform[0], 0.5F);
 
   EXPECT_THAT(core.refusal<pb::RenderLiveFrameRequest>("height: 1").message,
               HasSubstr("a width of 0 pixels"));
