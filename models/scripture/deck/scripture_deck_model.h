@@ -122,38 +122,47 @@ class ScriptureDeckModel final : public QObject {
     ScriptureRefs ranges;
     // The reader's place, kept through a change of translation.
     std::optional<std::uint32_t> verse;
-    // The operator did not ask for this chapter: the playlist or the shelf changed beneath it.
-    bool isUnasked = false;
+    // The playlist or the shelf changed beneath the operator, so this is no position to remember.
+    bool isUnasked;
   };
 
-  // Overtakes the lookup under way, if there is one.
+  template <class Answer>
+  bool noteAnswer(const Result<Answer>& answer) {
+    notice = answer ? std::nullopt : std::optional(answer.error().message);
+    return answer.has_value();
+  }
+
+  void inBackground(auto work, auto done);
   void supersedeLookup();
-  void beginReading();
   void setQuery(const QString& text);
   void rewriteQuery(const QString& text);
+  void comeToRest();
+  void applyLookup(const Result<pb::SearchScriptureResponse>& answer, const QString& text);
+  void showHits(const pb::SearchScriptureResponse::WordResult& words, const QString& text);
+  void openTyped(const ScriptureRefs& references, const QString& text);
+
   void readShelf();
   [[nodiscard]] QString assumedTranslation();
+  [[nodiscard]] pb::ScriptureRef withTranslation(pb::ScriptureRef reference);
   [[nodiscard]] QString translationFor(const pb::ScriptureRef& reference) const;
-  [[nodiscard]] QString readingCode() const;
-  template <class Answer>
-  bool noteAnswer(const Result<Answer>& answer);
-
-  void applyLookup(const Result<pb::SearchScriptureResponse>& answer, const QString& text);
-  void openTyped(ScriptureRefs references, const QString& text);
-  void showHits(const pb::SearchScriptureResponse& answer, const QString& text);
-
-  void loadChapter(const Landing& landing);
-  bool showBookMissing(const pb::ScriptureRef& reference);
-  void applyChapter(const pb::GetPassageResponse& chapter, const pb::ScriptureRef& opened,
-                    const Landing& landing);
-  void selectOnLanding(const pb::ScriptureRef& opened, const Landing& landing);
-  void emptyTape();
-  void choosePlaceholder();
   [[nodiscard]] const ScriptureVerseRow* readerAnchor(std::optional<int> viewportRow) const;
 
+  void beginReading();
+  [[nodiscard]] pb::ScriptureRef chapterOf(const pb::ScriptureRef& reference) const;
+  [[nodiscard]] bool isFetched(const pb::ScriptureRef& reference) const;
+  void loadChapter(const Landing& landing = {});
+  [[nodiscard]] std::optional<ScriptureBookMissing> bookMissing(const pb::ScriptureRef& reference) const;
+  bool showBookMissing(const pb::ScriptureRef& reference);
+  void land(const Result<pb::GetPassageResponse>& chapter, const pb::ScriptureRef& opened,
+            const Landing& landing);
+  void forgetTape();
+  void choosePlaceholder();
+  [[nodiscard]] QString openTitle() const;
+
+  void selectOnLanding(const pb::ScriptureRef& opened, const Landing& landing);
   void stepTo(int index);
-  void announceSelection();
   void echoSelection();
+  void announceSelection();
   [[nodiscard]] VerseSelection::Rows openReadingRows() const;
 
   CoreClient& core_;
@@ -165,6 +174,7 @@ class ScriptureDeckModel final : public QObject {
   std::optional<pb::ScriptureRef> fetched_;
   // Picked or typed by the operator. Unless empty, it overrides a reference's own translation.
   QString chosenTranslation_;
+  // The translation in which verses last landed.
   QString lastWithBook_;
   // Without a translation, so that a switch does not count as another verse.
   std::optional<pb::ScriptureRef> previewedVerse_;

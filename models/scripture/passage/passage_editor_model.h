@@ -71,7 +71,7 @@ class PassageEditorModel final : public EditorPageDocument {
   // Each answers whether the passage changed. A burst of typing makes one undo step.
   bool setTitleText(const QString& text);
   bool setTranslation(const QString& code);
-  bool split(const PassageBodyVerse& at);
+  bool split(const PassageBodyVerse& at) { return setJoined(at, false); }
   bool joinToSlideAbove(int slide);
   bool joinWithNext();
   [[nodiscard]] bool joinsAbove(int slide) const;
@@ -85,17 +85,15 @@ class PassageEditorModel final : public EditorPageDocument {
   bool addToPlaylist() override;
   bool undo() override;
   bool redo() override;
-  void retrySave() override;
 
  private:
-  template <class Request>
-  auto askAboutPassage(Request request = {});
   bool load();
   void readSlides();
   [[nodiscard]] QString readThemeName();
   void handle(const pb::Event& event);
-  void themeChanged();
-  bool apply(const pb::EditOp& operation, const QString& label);
+  Result<pb::ApplyEditResponse> apply(pb::ApplyEditRequest edit, const RefusalHandler& report);
+  bool setJoined(const PassageBodyVerse& verse, bool isJoined);
+  bool reloadAfterStep(bool stepped);
 
   const std::uint64_t themePlaylist_;
   std::uint64_t revision_ = 0;
