@@ -24,23 +24,23 @@ void ScriptureDeckModel::look(const QString& typed) {
 }
 
 void ScriptureDeckModel::finishLookup() {
-  while (isLookingUp_) {
-    lookupQueue_.waitUntilIdle();
-    drainMainQueue();
+  while (const auto step = pendingStep_) {
+    supersedeLookup();
+    step();
   }
 }
 
 void ScriptureDeckModel::inBackground(auto work, auto done) {
-  isLookingUp_ = true;
+  pendingStep_ = [work, done] { done(work()); };
   lookupQueue_.run(this, lookups_.current(), std::move(work), [this, done](const auto& answer) {
-    isLookingUp_ = false;
+    pendingStep_ = nullptr;
     done(answer);
   });
 }
 
 void ScriptureDeckModel::supersedeLookup() {
   lookups_.invalidate();
-  isLookingUp_ = false;
+  pendingStep_ = nullptr;
 }
 
 void ScriptureDeckModel::setQuery(const QString& text) {
@@ -122,7 +122,7 @@ void ScriptureDeckModel::setPlan(const ServiceItems& items) {
   reading_.setPlan(items);
   const pb::ScriptureRef* target = reading_.reference();
   // A typed reference whose chapter is on its way is left to land with the verses that it names.
-  const bool isSettled = target && (isFetched(*target) || (isLookingUp_ && reading_.lookup()));
+  const bool isSettled = target && (isFetched(*target) || (pendingStep_ && reading_.lookup()));
   if (!isSettled) loadChapter({.isUnasked = true});
 }
 

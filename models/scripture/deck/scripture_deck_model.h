@@ -179,7 +179,8 @@ class ScriptureDeckModel final : public QObject {
   // Without a translation, so that a switch does not count as another verse.
   std::optional<pb::ScriptureRef> previewedVerse_;
   QHash<QString, std::optional<ScriptureLookup>> restLookups_;
-  bool isLookingUp_ = false;
+  // Does on this thread what the queue has been asked to do, for a caller that cannot wait.
+  std::function<void()> pendingStep_;
   Generation lookups_;
   WorkQueue lookupQueue_{"mg.scripture-lookup"};
 };

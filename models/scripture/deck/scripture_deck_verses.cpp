@@ -109,7 +109,11 @@ bool ScriptureDeckModel::fire(const pb::ScriptureRef& reference) {
 bool ScriptureDeckModel::takeLive(int index) {
   const ScriptureVerseRow* verse = tape_.at(index);
   if (!verse || !fire(verse->in(translation()))) return false;
-  stepTo(std::min(index + 1, tape_.size() - 1));
+  if (tape_.at(index + 1)) {
+    stepTo(index + 1);
+  } else {
+    clickVerse(index, VerseClick::plain);
+  }
   return true;
 }
 
