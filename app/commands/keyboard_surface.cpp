@@ -5,6 +5,7 @@
 
 #include "app/commands/keymap_help_panel.h"
 #include "app/kit/popups/popover.h"
+#include "app/kit/view/claimed_keys.h"
 #include "app/kit/view/keyboard.h"
 
 namespace qlm {
@@ -38,6 +39,7 @@ bool KeyboardSurface::eventFilter(QObject* receiver, QEvent* event) {
 }
 
 bool KeyboardSurface::route(const QKeyEvent& event) {
+  if (ui::isKeyClaimed(event)) return false;
   const bool isTyping = ui::textHasKeyboard();
   const std::optional<QlmKeyChord> chord = chordOf(event);
   if (chord == QlmKeyChord{QlmKey::escape}) {

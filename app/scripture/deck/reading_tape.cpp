@@ -52,7 +52,9 @@ ReadingTape::ReadingTape(ScriptureDeckModel& model, Commits commits)
   // The keyboard stays in the search field, whose arrows and Return work the tape.
   setFocusPolicy(Qt::NoFocus);
   handlers.paint = [this](const ItemPainter& row) { hits_.empty() ? paintVerse(row) : paintHit(row); };
-  handlers.select = [this](const std::vector<int>& indexes) { model_.clickVerse(indexes.front(), pressKind_); };
+  handlers.select = [this](const std::vector<int>& indexes) {
+    model_.clickVerse(indexes.front(), pressKind_);
+  };
   handlers.click = [this](int index, const Click&) {
     if (hits_.empty()) return;
     openedHit_ = hits_[index].reference;
@@ -67,10 +69,8 @@ ReadingTape::ReadingTape(ScriptureDeckModel& model, Commits commits)
   connect(findChild<QScrollBar*>(), &QScrollBar::sliderReleased, this,
           [this] { reach(position()() == 0 ? TapeEnd::front : TapeEnd::back); });
   watch(this, [this] {
-    model_.search();
-    model_.tape().verses();
-    model_.selection().rows();
-    model_.pendingScroll();
+    std::ignore = std::tie(model_.tape().verses(), model_.selection().rows(), model_.pendingScroll());
+    if (model_.search->showsHits() == hits_.empty()) fadeOutSnapshot(this);
     refresh();
   });
 }
@@ -139,7 +139,8 @@ std::vector<ItemInfo> ReadingTape::describeHits() {
 void ReadingTape::showRows(std::vector<ItemInfo> rows) {
   const bool wasAtTop = position()() == 0;
   const QString formerFirst = std::exchange(firstKey_, rows.empty() ? QString() : rows.front().key);
-  const bool areNewHits = !hits_.empty() && std::exchange(shownQuery_, model_.search->query) != model_.search->query;
+  const bool areNewHits =
+      !hits_.empty() && std::exchange(shownQuery_, model_.search->query) != model_.search->query;
   if (hits_.empty()) shownQuery_.clear();
   setItems(std::move(rows));
   if (areNewHits) scrollTo(0);

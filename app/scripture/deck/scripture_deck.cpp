@@ -32,25 +32,31 @@ ScriptureDeck::ScriptureDeck(ScriptureDeckModel& model, CompanionDockController&
 
 QWidget* ScriptureDeck::view() {
   const View strip = translationStrip(model_, [this](const QString& code) { pickTranslation(code); });
-  const View body = overlay(restView().visible([this] { return isResting(); }),
-                            readingView().visible([this] { return !isResting(); }));
-  return column({.spacing = partSpacing, .align = Align::fill}, strip,
-                crossFading(body, [this] { return isResting(); }).expand())
+  const State<bool> showsRest(false);
+  const View body =
+      overlay(restView().visible(showsRest), readingView().visible([=] { return !showsRest(); }));
+  body.expand().effect([=, this] {
+    if (isResting() != showsRest()) fadeOutSnapshot(body);
+    showsRest.set(isResting());
+  });
+  return column({.spacing = partSpacing, .align = Align::fill}, strip, body)
       .id("companion-dock-scripture-slot");
 }
 
 View ScriptureDeck::restView() {
   const LiveModel& live = dock_.live;
   return scriptureRestView(
-      {.recent = [this, &live](const QDateTime& now) {
-         return ScriptureRest::recent(live.state.recentScripture(), model_.shelf(), now);
-       },
+      {.recent =
+           [this, &live](const QDateTime& now) {
+             return ScriptureRest::recent(live.state.recentScripture(), model_.shelf(), now);
+           },
        .playlist = [this] { return playlistRows(); },
-       .playlistName = [&live] { return live.catalogue.openPlaylistName(); },
-       .words = [this](const QString& query) {
-         const auto found = model_.restLookup(query);
-         return found && !found->verses.empty() ? found->verses.front().text : QString();
-       },
+       .playlistName = [&live] { return live.catalogue.currentPlaylistName(); },
+       .words =
+           [this](const QString& query) {
+             const auto found = model_.restLookup(query);
+             return found && !found->verses.empty() ? found->verses.front().text : QString();
+           },
        .pick = [this](const ScriptureRest::Row& row) { dock_.search.setQuery(row.query); },
        .add = [this](const ScriptureRest::Row& row) { addRestRow(row); }});
 }
@@ -72,7 +78,7 @@ View ScriptureDeck::readingView() {
                     .visible([caption] { return !caption().isEmpty(); })
                     .id("scripture-deck-caption"),
                 switchOn(placeholder, [this](const auto& shown) { return placeholderView(shown); }),
-                readingHeader(), crossFading(tape, [this] { return model_.search->showsHits(); }))
+                readingHeader(), tape)
       .expand();
 }
 
@@ -109,13 +115,14 @@ View ScriptureDeck::readingHeader() {
 bool ScriptureDeck::isInFront() const { return dock_.deck() == DockDeck::scripture; }
 
 bool ScriptureDeck::isResting() const {
-  return model_.atRest() && !(dock_.live.state.recentScripture->empty() && dock_.membership->scriptureItems.empty());
+  return model_.atRest() &&
+         !(dock_.live.state.recentScripture->empty() && dock_.membership->scriptureItems.empty());
 }
 
 std::vector<ScriptureRest::Row> ScriptureDeck::playlistRows() const {
   const LiveModel& live = dock_.live;
   return ScriptureRest::playlist(dock_.membership->scriptureItems,
-                                 ScriptureRest::onScreenItem(live.state.onAir(), live.playlist.id()),
+                                 ScriptureRest::onScreenItem(live.state.onAir(), live.playlist.playlistId()),
                                  model_.shelf());
 }
 
@@ -123,7 +130,8 @@ QString ScriptureDeck::caption() const { return model_.notice->value_or(model_.s
 
 std::optional<ScriptureAddButton::State> ScriptureDeck::addButtonState() const {
   using enum ScriptureAddButton::View;
-  return model_.addButtonState(dock_.hostActions->addSelection ? editor : console, dock_.live.playlist.id() != 0);
+  return model_.addButtonState(dock_.hostActions->addSelection ? editor : console,
+                               dock_.live.playlist.isOpen());
 }
 
 void ScriptureDeck::arrive(const QString& query) {

@@ -2,6 +2,7 @@
 
 #include "models/editor/document_ref.h"
 #include "models/editor/page/document_requests.h"
+#include "platform/strings.h"
 
 namespace qlm {
 
@@ -35,7 +36,35 @@ bool EditorPageDocument::moveToTrash() {
   return EditorPageDocumentRequests::moveToTrash(core_, pageDocument(), onRefusal);
 }
 
+// The engine answers before it has tried, so a failed save still stands failed and the banner returns.
+void EditorPageDocument::retrySave() {
+  saveBanner.update([](SaveFailureBanner& banner) { banner.retry(); });
+  const auto answer = askAboutDocument<pb::RetrySaveRequest>();
+  observeSaveState(answer ? answer->save_state() : saveState());
+}
+
+void EditorPageDocument::refreshHistory() {
+  const auto answer = askAboutDocument<pb::GetUndoStateRequest>();
+  if (!answer) return;
+  undoState = SongUndoState::from(*answer);
+  observeSaveState(answer->save_state());
+}
+
+void EditorPageDocument::followHistory(const pb::Event& event) {
+  const auto isOurs = [this](const auto& body) {
+    if (kind_ == EditorPageKind::song) return body.song() == id_;
+    return (kind_ == EditorPageKind::show ? body.show() : body.passage()) == id_;
+  };
+  if (const auto& history = event.undo_state_changed(); isOurs(history)) {
+    undoState = SongUndoState{history.undo_depth(), history.redo_depth(), qs(history.next_undo_label()),
+                              qs(history.next_redo_label())};
+  } else if (const auto& save = event.save_state_changed(); isOurs(save)) {
+    observeSaveState(save.state(), qs(save.error()));
+  }
+}
+
 void EditorPageDocument::observeSaveState(pb::SaveState state, const QString& error) {
+  saveState = state;
   SaveFailureBanner banner = saveBanner();
   banner.observe(state, error);
   saveBanner = std::move(banner);

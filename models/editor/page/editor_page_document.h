@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "models/client/core_client.h"
+#include "models/editor/page/focus_request.h"
 #include "models/editor/page/page_values.h"
 #include "models/editor/page/save_failure_banner.h"
 #include "platform/published.h"
@@ -21,8 +22,10 @@ class EditorPageDocument : public QObject {
   // The shell sets these two.
   Published<PlaylistTarget> playlistTarget;
   Published<ServiceMembership> playlistMembership;
-  // The editor keeps these two up to date.
+  FocusRequest titleFocus;
+  // These follow the engine, once the editor passes its events on.
   Published<SongUndoState> undoState;
+  Published<pb::SaveState> saveState;
   Published<SaveFailureBanner> saveBanner;
 
   [[nodiscard]] EditorPageKind pageKind() const { return kind_; }
@@ -44,7 +47,7 @@ class EditorPageDocument : public QObject {
   virtual bool undo() = 0;
   virtual bool redo() = 0;
   // Hides the banner and asks for the save again; the banner returns if that fails too.
-  virtual void retrySave() = 0;
+  virtual void retrySave();
   virtual std::optional<pb::DocumentRef> duplicate();
   virtual bool moveToTrash();
 
@@ -54,7 +57,17 @@ class EditorPageDocument : public QObject {
       : core_(core), kind_(kind), id_(id) {}
 
   [[nodiscard]] CoreClient& core() const { return core_; }
-  void observeSaveState(pb::SaveState state, const QString& error);
+  // For a request that names nothing but the document.
+  template <class Request>
+  [[nodiscard]] auto askAboutDocument() const {
+    Request request;
+    *request.mutable_document() = pageDocument();
+    return core_.ask(std::move(request), onRefusal);
+  }
+  // Reads the undo history and the save state, which `followHistory` then keeps up to date.
+  void refreshHistory();
+  void followHistory(const pb::Event& event);
+  void observeSaveState(pb::SaveState state, const QString& error = {});
 
  private:
   CoreClient& core_;

@@ -19,17 +19,6 @@ namespace qlm {
 enum class PreviewLookChange : std::uint8_t;
 struct SongEdit;
 
-// A wish for the keyboard, which waits until a view is there to honour it.
-class FocusRequest {
- public:
-  void request() { isPending_ = true; }
-  // True once for each request.
-  bool take() { return isPending_() && isPending_.set(false); }
-
- private:
-  Published<bool> isPending_;
-};
-
 class SongEditorViewModel final : public EditorPageDocument {
  public:
   SongEditorViewModel(CoreClient& core, std::uint64_t songId);
@@ -44,9 +33,8 @@ class SongEditorViewModel final : public EditorPageDocument {
   // An index into the song's sections. Change it with `focusSection`.
   Published<std::optional<int>> focusedSection;
   Published<SongPageMode> pageMode;
-  Published<pb::SaveState> saveState;
   Signal<PreviewLookChange> lookChanged;
-  FocusRequest titleFocus, wordsFocus, ccliFocus;
+  FocusRequest wordsFocus, ccliFocus;
 
   SongProperties properties{*this};
   SongArrangements arrangements{*this};
