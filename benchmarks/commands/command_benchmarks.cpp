@@ -6,21 +6,12 @@
 #include "render/tests/audience_screen.h"
 #include "tests/support/app/session_options.h"
 #include "tests/support/engine/large_library.h"
-#include "tests/support/engine/sample_service.h"
 #include "tests/support/ui/driver.h"
 
 namespace {
 
 using namespace qlm;
 using namespace qlm_test;
-
-SampleService stock(TestCore& engine) {
-  install_bibles(engine);
-  add_many_songs(engine, 5'000);
-  const SampleService sample = add_sample_service(engine);
-  engine.close();
-  return sample;
-}
 
 // The whole application in this process, with a hymn on air.
 struct Console {
@@ -35,7 +26,7 @@ struct Console {
   }
 
   TestCore engine;
-  SampleService sample = stock(engine);
+  SampleService sample = stock_large_library(engine);
   UiDriver ui;
   AppSession session{sessionOptions(engine)};
 };
@@ -50,9 +41,11 @@ void reportCuts(const Console& console, const std::string& name) {
   for (int cut = 0; cut < cuts; ++cut) {
     const QImage before = audienceShot(throughTheWords);
     const auto start = std::chrono::steady_clock::now();
-    QTest::keyPress(console.session.window()->windowHandle(), cut % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::AltModifier);
+    QTest::keyPress(console.session.window()->windowHandle(), cut % 2 ? Qt::Key_Left : Qt::Key_Right,
+                    Qt::AltModifier);
     while (audienceShot(throughTheWords) == before) {
-      if (std::chrono::steady_clock::now() - start > patience) throw std::runtime_error("the output never changed");
+      if (std::chrono::steady_clock::now() - start > patience)
+        throw std::runtime_error("the output never changed");
       QCoreApplication::processEvents();
     }
     timings.add(std::chrono::steady_clock::now() - start);

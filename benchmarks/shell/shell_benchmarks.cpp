@@ -9,7 +9,6 @@
 #include "tests/support/app/running_program.h"
 #include "tests/support/app/session_options.h"
 #include "tests/support/engine/large_library.h"
-#include "tests/support/engine/sample_service.h"
 #include "tests/support/ui/driver.h"
 
 namespace {
@@ -20,14 +19,6 @@ using namespace std::chrono_literals;
 
 // Long enough for the outputs, the launch rescan and the first previews to be done.
 constexpr auto settlingTime = 3s;
-
-SampleService stock(TestCore& engine) {
-  install_bibles(engine);
-  add_many_songs(engine, 5'000);
-  const SampleService sample = add_sample_service(engine);
-  engine.close();
-  return sample;
-}
 
 void idleFor(std::chrono::milliseconds span) {
   QEventLoop loop;
@@ -50,7 +41,7 @@ Seconds threadTime() {
 
 QLM_BENCHMARK(start_up) {
   TestCore engine;
-  stock(engine);
+  stock_large_library(engine);
   qlm_bench::Timings starts;
   for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -71,7 +62,7 @@ QLM_BENCHMARK(start_up) {
 
 QLM_BENCHMARK(on_air) {
   TestCore engine;
-  const SampleService sample = stock(engine);
+  const SampleService sample = stock_large_library(engine);
   UiDriver ui;
   const AppSession session(sessionOptions(engine));
   Application& app = *session.application();

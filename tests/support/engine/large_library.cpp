@@ -19,4 +19,12 @@ void add_many_songs(TestCore& core, std::uint64_t count) {
   }
 }
 
+SampleService stock_large_library(TestCore& core) {
+  install_bibles(core);
+  add_many_songs(core, 5'000);
+  const SampleService sample = add_sample_service(core);
+  core.close();
+  return sample;
+}
+
 }  // namespace qlm_test

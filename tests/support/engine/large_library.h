@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
-#include "tests/support/engine/test_core.h"
+#include "tests/support/engine/sample_service.h"
 
 namespace qlm_test {
 
 // "Song 1" and onwards, with those ids. Call it before any other rescan.
 void add_many_songs(TestCore& core, std::uint64_t count);
+
+// The Bibles, 5,000 songs and the sample service. It leaves the core closed, for the application to open.
+SampleService stock_large_library(TestCore& core);
 
 }  // namespace qlm_test
