@@ -138,7 +138,6 @@ void PreviewQueueModel::openThen() {
   if (!shown->then) return;
   const int row = shown->then->itemIndex;
   live.selection.select({row});
-  followServiceSelection();
   if (onOpenThen) onOpenThen(row);
 }
 

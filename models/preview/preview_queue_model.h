@@ -60,7 +60,7 @@ class PreviewQueueModel final : public QObject {
   std::function<void()> onAdvance;
   std::function<void(int verseRow)> onTakeVerse;
   std::function<void(std::uint64_t show, int slide)> onTakeShowSlide;
-  // The row has been selected in the service list, as by a click on it.
+  // The row has been selected in the service list; the window follows it as it does a click.
   std::function<void(int row)> onOpenThen;
 
   // The operator has selected a row of the service list: hands the queue back to the playlist and

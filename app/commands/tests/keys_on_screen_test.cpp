@@ -1,0 +1,69 @@
+// Keys pressed through the X server, judged by what the audience screen then shows.
+#include "models/live/live_model.h"
+#include "render/tests/audience_screen.h"
+#include "tests/support/app/app_test.h"
+#include "tests/support/app/running_program.h"
+#include "tests/support/engine/sample_library.h"
+
+namespace qlm_test {
+namespace {
+
+using namespace qlm;
+
+// Each slide is one line, a multiple of this many letters long, so its width on screen tells it.
+constexpr int lettersPerStep = 4;
+
+class KeysOnScreen : public AppTest {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> verses;
+    for (const int steps : {1, 2, 3}) verses.emplace_back(steps * lettersPerStep, 'H');
+    const auto playlist = add_playlist(engine, "Sunday", {song_item(add_song(engine, sample_song("H", verses)))});
+    launch();
+    ASSERT_TRUE(live().catalogue.openPlaylist(playlist));
+    ASSERT_TRUE(live().transport.goLive().value());
+  }
+
+  // The number of upright strokes that cross the middle of the screen, just above an H's bar.
+  static int strokes() {
+    constexpr int scanLine = 520;
+    const QImage line = audienceShot({0, scanLine, 1920, 1});
+    int count = 0;
+    for (int x = 1; x < line.width(); ++x) count += qGray(line.pixel(x, 0)) > 200 && qGray(line.pixel(x - 1, 0)) <= 200;
+    return count;
+  }
+
+  // Slides count from 1; 0 is a screen without words.
+  bool shows(int slide) {
+    return ui.waitUntil([&] { return strokes() == 2 * lettersPerStep * slide; });
+  }
+
+  bool showsAfter(const QString& keys, int slide) {
+    runTool("xdotool", {"key", keys});
+    return shows(slide);
+  }
+};
+
+TEST_F(KeysOnScreen, TakesAndHoldsReachTheAudience) {
+  ASSERT_TRUE(shows(1)) << strokes();
+  const std::vector<std::pair<const char*, int>> steps{
+      {"space", 2}, {"alt+Right", 3}, {"Left", 2}, {"1", 1},  {"shift+3", 3}, {"Prior", 2},
+      {"b", 0},     {"b", 2},         {"F1", 0},   {"1", 1},  {"Escape", 0},  {"2", 2}};
+  for (const auto& [keys, slide] : steps) ASSERT_TRUE(showsAfter(keys, slide)) << keys << " gave " << strokes();
+
+  runTool("xdotool", {"key", "f", "space"});
+  ASSERT_TRUE(ui.waitUntil([&] { return live().state.isFrozen() && live().state.current() == LivePosition{0, 2}; }));
+  EXPECT_TRUE(shows(2));
+  EXPECT_TRUE(showsAfter("f", 3));
+}
+
+TEST_F(KeysOnScreen, WordsTypedRightAfterThePalettesKeyStayInThePalette) {
+  runTool("xdotool", {"key", "--delay", "0", "ctrl+k", "b", "l", "a", "c", "k"});
+  EXPECT_TRUE(ui.waitForText("command-palette-field", "black"));
+  runTool("xdotool", {"key", "Escape"});
+  EXPECT_TRUE(ui.waitForGone("command-palette-box"));
+  EXPECT_TRUE(showsAfter("space", 2));
+}
+
+}  // namespace
+}  // namespace qlm_test
