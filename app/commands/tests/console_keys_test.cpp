@@ -125,6 +125,20 @@ TEST_F(ConsoleKeys, ThePaletteRunsCommandsAndFindsCues) {
   expectWallUndisturbed();
 }
 
+TEST_F(ConsoleKeys, ThePaletteFindsASongToAddOrToOpen) {
+  const QString row = qformat("palette-row-song:{}", spareSong);
+  ui.press(paletteKey).type("vision");
+  ASSERT_TRUE(ui.isSelected(row));
+  ui.press(Qt::CTRL | Qt::Key_Return);
+  ASSERT_TRUE(ui.waitUntil([&] { return live().playlist.rowCount() == 3; }));
+  EXPECT_EQ(live().playlist.item(2)->songId, spareSong);
+
+  ui.press(paletteKey).click(labelled("Songs").inside("command-palette-scopes"));
+  EXPECT_EQ(ui.identifiers("palette-row-song:").size(), 3);
+  ui.click(row, Qt::ControlModifier);
+  EXPECT_TRUE(ui.waitUntil([&] { return live().playlist.rowCount() == 4; }));
+}
+
 TEST_F(ConsoleKeys, AStageMessageIsSentFromThePaletteAndClearedFromItsChip) {
   ui.press(paletteKey).type("tell").press(Qt::Key_Return);
   ASSERT_TRUE(ui.waitFor("command-palette-stage-preset-4"));

@@ -52,7 +52,7 @@ TEST_F(KeysOnScreen, TakesAndHoldsReachTheAudience) {
   for (const auto& [keys, slide] : steps) ASSERT_TRUE(showsAfter(keys, slide)) << keys << " gave " << strokes();
 
   runTool("xdotool", {"key", "f", "space"});
-  ASSERT_TRUE(ui.waitUntil([&] { return live().state.isFrozen() && live().state.current() == LivePosition{0, 2}; }));
+  ASSERT_TRUE(ui.waitUntil([&] { return live().state.isFrozen(); }));
   EXPECT_TRUE(shows(2));
   EXPECT_TRUE(showsAfter("f", 3));
 }

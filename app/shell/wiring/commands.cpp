@@ -7,6 +7,7 @@
 #include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/commands/command_palette_model.h"
+#include "models/library/library_view_model.h"
 #include "models/live/live_model.h"
 #include "models/outputs/wall_controls.h"
 #include "models/preview/preview_panes_model.h"
@@ -14,6 +15,9 @@
 
 namespace qlm::wiring {
 namespace {
+
+constexpr std::uint32_t songsFound = 6;
+constexpr std::uint32_t songsBrowsed = 12;
 
 // Carries out what was chosen in the palette.
 struct PaletteActor {
@@ -48,6 +52,12 @@ std::vector<Palette::Cue> cuesOf(const OpenPlaylist& playlist) {
   return cues;
 }
 
+std::vector<Palette::SongHit> hitsOf(const std::vector<LibraryRow>& rows) {
+  std::vector<Palette::SongHit> hits;
+  for (const LibraryRow& row : rows) hits.push_back({row.song, row.title, row.subtitle});
+  return hits;
+}
+
 bool isOn(const LiveState& state, QlmCommand command) {
   switch (command) {
     case QlmCommand::blank: return state.isBlanked();
@@ -59,8 +69,11 @@ bool isOn(const LiveState& state, QlmCommand command) {
 
 void connectPalette(Application& app, CommandPaletteModel& palette) {
   LiveModel& live = *app.models.live;
+  LibraryViewModel& library = *app.models.library;
   palette.sources.cues = [&] { return cuesOf(live.playlist); };
   palette.sources.playlistName = [&] { return live.catalogue.currentPlaylistName(); };
+  palette.sources.songs = [&](const QString& query) { return hitsOf(library.searchOnce(query, songsFound)); };
+  palette.sources.browseSongs = [&] { return hitsOf(library.listOnce(songsBrowsed)); };
   palette.sources.isRescanning = [&] { return app.window().menu.isRescanning(); };
   palette.isOn = [&](QlmCommand command) { return isOn(live.state, command); };
   palette.onAction = [&](const Palette::Action& action) { std::visit(PaletteActor{app}, action); };
