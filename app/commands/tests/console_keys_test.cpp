@@ -125,7 +125,7 @@ TEST_F(ConsoleKeys, ThePaletteRunsCommandsAndFindsCues) {
   expectWallUndisturbed();
 }
 
-TEST_F(ConsoleKeys, ThePaletteFindsASongToAddOrToOpen) {
+TEST_F(ConsoleKeys, ThePaletteFindsASongAndAddsIt) {
   const QString row = qformat("palette-row-song:{}", spareSong);
   ui.press(paletteKey).type("vision");
   ASSERT_TRUE(ui.isSelected(row));

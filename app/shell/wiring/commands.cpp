@@ -4,6 +4,7 @@
 #include "app/commands/keyboard_surface.h"
 #include "app/commands/stage_message_chip.h"
 #include "app/service/service_list_view_controller.h"
+#include "app/shell/selection/selection_follower.h"
 #include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/commands/command_palette_model.h"
@@ -28,7 +29,7 @@ struct PaletteActor {
   void operator()(const Palette::GoToCue& cue) const {
     if (live.playlist.item(cue.itemIndex)) live.selection.select({cue.itemIndex});
   }
-  void operator()(const Palette::OpenSong&) const {}
+  void operator()(const Palette::OpenSong& open) const { app.panes.selection->openSong(open.song); }
   void operator()(const Palette::AddSong& add) const { live.editor.addSong(add.song); }
   void operator()(const Palette::FireScripture&) const {}
   void operator()(const Palette::PreviewScripture& verse) const {
