@@ -28,9 +28,13 @@ class Screens : public testing::Test {
 
   // The start-up logo's ground is a dark violet; the bare desktop and the console are grey or black.
   static bool showsLogo(int screenLeft) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QPoint spot = QPoint(screenLeft + 200, 750) - screen->geometry().topLeft();
-    const QColor ground = screen->grabWindow(0, spot.x(), spot.y(), 1, 1).toImage().pixelColor(0, 0);
+    // This process's own idea of the screens is out of date once they have been rearranged.
+    const WId root =
+        runTool("xwininfo", {"-root", "-int"}).section("Window id: ", 1).section(' ', 0, 0).toULongLong();
+    const QColor ground = QGuiApplication::primaryScreen()
+                              ->grabWindow(root, screenLeft + 200, 750, 1, 1)
+                              .toImage()
+                              .pixelColor(0, 0);
     return ground.blue() > ground.red() + 15;
   }
 

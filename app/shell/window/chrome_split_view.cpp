@@ -6,6 +6,9 @@
 namespace qlm {
 namespace {
 
+// The canvas has no resting width; until it is dragged it takes this much of the row, within its limits.
+constexpr double canvasShare = 0.3;
+
 int floorOf(ChromeRegion region) { return qRound(WindowChromeModel::minimumThickness(region)); }
 
 }  // namespace
@@ -46,10 +49,9 @@ void ChromeSplitView::placeChildren() {
 }
 
 int ChromeSplitView::restingWidth(ChromeRegion region) const {
-  // The canvas has no resting width of its own and starts as wide as it may be.
   const double unkept = region == ChromeRegion::navigator
                             ? arrivingNavigatorWidth_
-                            : WindowChromeModel::restingThickness(region).value_or(width());
+                            : WindowChromeModel::restingThickness(region).value_or(width() * canvasShare);
   return qRound(
       chrome_.clampedThickness(region, store_.keptWidth(region, chrome_, width()).value_or(unkept), width()));
 }
