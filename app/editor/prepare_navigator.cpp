@@ -80,7 +80,7 @@ DeckHostActions PrepareNavigatorController::editorActions() {
 }
 
 void PrepareNavigatorController::findPassage(const std::optional<QString>& text) {
-  setKind(LibraryKind::scripture);
+  dock_.bringForward(DockDeck::scripture);
   if (text) dock_.search.setQuery(*text);
   dock_.search.focus();
 }

@@ -51,7 +51,7 @@ class PrepareNavigatorController final : public QObject {
   // False while the add button cannot be pressed.
   bool openAddMenu();
 
-  // Turns to the scripture deck with the keyboard in its search field, and searches for any text.
+  // In either mode, turns to the scripture deck with the keyboard in its search field, and searches for any text.
   void findPassage(const std::optional<QString>& text = std::nullopt);
   // Makes a library passage of the search field's text, and opens it.
   bool openTypedPassage();
