@@ -1,3 +1,4 @@
+#include "app/editor/prepare_navigator.h"
 #include "app/kit/layout/section.h"
 #include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
@@ -20,7 +21,8 @@ ServiceMediaSource mediaSourceOf(const Models& models) {
               }};
 }
 
-void dropOnPlaylist(const Models& models, const LibraryDragItem& item, const ServiceDropPosition& at) {
+void dropOnPlaylist(const Application& app, const LibraryDragItem& item, const ServiceDropPosition& at) {
+  const Models& models = app.models;
   LiveModel& live = *models.live;
   if (const auto placeholder = live.playlist.placeholderRow(at)) {
     models.editorSurface->fillDropped(*placeholder, item);
@@ -28,7 +30,13 @@ void dropOnPlaylist(const Models& models, const LibraryDragItem& item, const Ser
   }
   switch (item.kind) {
     case LibraryDragItem::Kind::song: models.library->addSong(item.id, live.playlist.playlistId(), at); break;
-    case LibraryDragItem::Kind::scripture: live.editor.addScripture(item.reference, at); break;
+    case LibraryDragItem::Kind::scripture:
+      if (app.window().isPreparing()) {
+        app.panes.navigator->addPassage(item.reference, at);
+      } else {
+        live.editor.addScripture(item.reference, at);
+      }
+      break;
     case LibraryDragItem::Kind::media: live.editor.addMedia(item.id, at); break;
     case LibraryDragItem::Kind::show: live.editor.addShow(item.id, at); break;
   }
@@ -42,7 +50,7 @@ void mountService(Application& app) {
       live, app.core, app.preferences, *app.models.songPreviewQueue, mediaSourceOf(app.models));
   list->onRowSelected = [&](int row) { app.serviceRowSelected.emit(row); };
   live.selectionFollowedLive.connect(list, list->onRowSelected);
-  list->onLibraryItemDropped = std::bind_front(dropOnPlaylist, std::cref(app.models));
+  list->onLibraryItemDropped = std::bind_front(dropOnPlaylist, std::cref(app));
   list->createBlankShow = [&] { return app.models.showPicker->createBlankShow(); };
   app.window().mount(ConsoleSlot::serviceList, ui::sectionCard(list->view(), PlaylistBand::height));
 }

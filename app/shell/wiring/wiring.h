@@ -29,6 +29,7 @@ void mountScripture(Application& app);
 void mountMedia(Application& app);
 void mountSong(Application& app);
 void mountEditor(Application& app);
+void mountNavigator(Application& app);
 void mountCommands(Application& app);
 
 // Once the panes at both ends are mounted.
