@@ -1,0 +1,113 @@
+// Preparing a service in the whole application: the navigator, the start surface and the live chip.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "app/library/dock/companion_dock_controller.h"
+#include "models/editor/filmstrip/filmstrip_model.h"
+#include "models/live/live_model.h"
+#include "platform/strings.h"
+#include "tests/support/app/app_test.h"
+#include "tests/support/engine/sample_service.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace qlm {
+namespace {
+
+using qlm_test::labelled;
+
+class Preparing : public qlm_test::AppTest {
+ protected:
+  Preparing() { install_bibles(engine); }
+
+  void prepare() {
+    launch();
+    ui.click("mode-prepare");
+  }
+
+  qlm_test::SampleService prepareSampleService() {
+    const auto sample = add_sample_service(engine);
+    prepare();
+    live().catalogue.openPlaylist(sample.playlist).value();
+    return sample;
+  }
+
+  bool hasDrawnSlides(std::size_t count) {
+    const FilmstripModel& film = *app().models.canvas;
+    const auto isDrawn = [](const SongPreviewThumb& thumb) { return !thumb.picture.isNull(); };
+    return ui.waitUntil([&] {
+      return film.thumbs->size() == count && std::ranges::all_of(film.thumbs(), isDrawn) &&
+             !film.currentPicture->isNull();
+    });
+  }
+
+  bool hasRows(int count) {
+    return ui.waitUntil([&] { return live().playlist.rowCount() == count; });
+  }
+};
+
+TEST_F(Preparing, AReferenceInTheAskFieldOpensAsAPassage) {
+  prepare();
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.hasKeyboard("editor-empty-ask"); }));
+  ui.screenshot("first-run-editor");
+  ui.type("ps 46:1-3").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitForText("editor-page-kind", "Passage"));
+  EXPECT_TRUE(ui.waitFor("film-slide-1"));
+  EXPECT_TRUE(ui.exists("prepare-canvas-theme-name"));
+  EXPECT_FALSE(ui.isEnabled("role-tab-stage"));
+  EXPECT_EQ(app().panes.dock->search.text(), "");
+  EXPECT_TRUE(hasDrawnSlides(app().models.canvas->thumbs->size()));
+  ui.screenshot("passage");
+}
+
+TEST_F(Preparing, TheDockAddsToThePlaylistWhereTheConsoleWouldGoOnAir) {
+  const auto sample = prepareSampleService();
+  const int rows = live().playlist.rowCount();
+  live().selection.select({0});
+  ui.click("companion-dock-pill-media").doubleClick(qformat("media-tile-{}", sample.picture));
+  ASSERT_TRUE(hasRows(rows + 1));
+  EXPECT_EQ(ui.text("editor-page-kind"), "Picture");
+
+  ui.click("companion-dock-pill-scripture").fill("companion-dock-search", "jn 3:16").press(Qt::Key_Return);
+  ASSERT_TRUE(hasRows(rows + 2));
+  EXPECT_FALSE(live().state.isServiceOnWall());
+  ui.screenshot("navigator");
+}
+
+TEST_F(Preparing, EachModeKeepsItsOwnDeckAndOnlyTheEditorHasTheAddMenu) {
+  prepareSampleService();
+  ui.click("companion-dock-pill-shows").click("mode-live");
+  EXPECT_EQ(app().panes.dock->deck(), DockDeck::songs);
+  EXPECT_FALSE(ui.exists("prepare-navigator-add"));
+  EXPECT_FALSE(ui::textHasKeyboard()) << "the hidden ask field must not keep the live keys";
+
+  ui.click("mode-prepare");
+  EXPECT_EQ(app().panes.dock->deck(), DockDeck::shows);
+  ui.click("service-list-item-0").press(Qt::CTRL | Qt::SHIFT | Qt::Key_A).click("service-list-add-passage");
+  EXPECT_EQ(app().panes.dock->deck(), DockDeck::scripture);
+  EXPECT_TRUE(ui.hasKeyboard("companion-dock-search"));
+}
+
+TEST_F(Preparing, AddingMediaFromTheStartSurfaceOpensItsPage) {
+  const qlm_test::TempDir folder;
+  const QString picture = fromPath(qlm_test::make_picture(folder.path() / "hills.png"));
+  prepare();
+  ui.click("editor-empty-act-3").chooseFile(picture);
+  EXPECT_TRUE(ui.waitForText("editor-page-kind", "Picture"));
+  EXPECT_TRUE(ui.exists("prepare-canvas-media"));
+}
+
+TEST_F(Preparing, TheLiveChipShowsAPlayingVideoOnlyInTheEditor) {
+  prepareSampleService();
+  EXPECT_FALSE(ui.exists("title-bar-live-chip"));
+  live().selection.select({6});
+  live().transport.goLive().value().value();
+  ASSERT_TRUE(ui.waitFor("title-bar-live-chip"));
+  EXPECT_TRUE(ui.text("title-bar-live-chip").startsWith("LIVE"));
+  ui.screenshot("live-chip");
+  ui.click("mode-live");
+  EXPECT_FALSE(ui.exists("title-bar-live-chip"));
+}
+
+}  // namespace
+}  // namespace qlm
