@@ -1,11 +1,12 @@
 #include "app/editor/canvas/filmstrip_view.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "app/editor/canvas/slide_size.h"
 #include "app/kit/controls/graphics.h"
 #include "app/kit/layout/scroll.h"
+#include "app/kit/view/claimed_keys.h"
 #include "models/editor/filmstrip/filmstrip_model.h"
 #include "platform/strings.h"
 
@@ -43,7 +44,10 @@ SongFilmstripView::SongFilmstripView(FilmstripModel& film) : film_(film) {
     const int index = thumbAt(click.position);
     click.count == 1 ? film_.selectSlide(index) : film_.openSlide(index);
   });
-  reportSlidePixels(this, [this] { return cellSize(width()); }, [this](QSize size) { film_.setThumbSize(size); });
+  for (const auto& [key, offset] : arrowSteps) claimKey(this, key, [this, offset] { film_.step(offset); });
+  claimKey(this, Qt::Key_Return, [this] { film_.openSlide(film_.currentIndex()); });
+  reportSlidePixels(
+      this, [this] { return cellSize(width()); }, [this](QSize size) { film_.setThumbSize(size); });
   watch(this, [this] { followModel(); });
 }
 
@@ -65,11 +69,14 @@ QSize SongFilmstripView::cellSize(int width) { return slideSize((width - 2 * ins
 
 int SongFilmstripView::rowTop(int row, int width) const {
   const auto& headings = placement_.headings;
-  const auto above = int(std::ranges::lower_bound(headings, row, {}, &FilmstripHeading::row) - headings.begin());
+  const auto above =
+      int(std::ranges::lower_bound(headings, row, {}, &FilmstripHeading::row) - headings.begin());
   return inset + above * headingAdvance + (row - above) * (cellSize(width).height() + gap);
 }
 
-int SongFilmstripView::heightForWidth(int width) const { return rowTop(placement_.rows, width) - gap + inset; }
+int SongFilmstripView::heightForWidth(int width) const {
+  return rowTop(placement_.rows, width) - gap + inset;
+}
 
 QRect SongFilmstripView::thumbRect(int index) const {
   const QSize size = cellSize(width());
@@ -101,7 +108,8 @@ void SongFilmstripView::paintContent(QPainter& painter) {
   for (const FilmstripHeading& heading : placement_.headings) {
     const QRect line(inset, rowTop(heading.row, width()), width() - 2 * inset, headingHeight);
     if (line.intersects(inSight))
-      drawText(painter, line, heading.text.toUpper(), {{tokens::textMeta, Weight::bold}, tokens::textTertiary});
+      drawText(painter, line, heading.text.toUpper(),
+               {{tokens::textMeta, Weight::bold}, tokens::textTertiary});
   }
   const auto& thumbs = film_.thumbs();
   for (int index = 0; index < std::min(partCount(), int(thumbs.size())); ++index) {
@@ -126,17 +134,8 @@ bool SongFilmstripView::event(QEvent* event) {
   return Element::event(event);
 }
 
-void SongFilmstripView::mouseMoveEvent(QMouseEvent* event) { hoveredThumb_ = thumbAt(event->position().toPoint()); }
-
-void SongFilmstripView::keyPressEvent(QKeyEvent* event) {
-  const auto arrow = std::ranges::find_if(arrowSteps, [&](const auto& step) { return isKey(*event, step.first); });
-  if (arrow != arrowSteps.end()) {
-    film_.step(arrow->second);
-  } else if (isKey(*event, Qt::Key_Return)) {
-    film_.openSlide(film_.currentIndex());
-  } else {
-    Element::keyPressEvent(event);
-  }
+void SongFilmstripView::mouseMoveEvent(QMouseEvent* event) {
+  hoveredThumb_ = thumbAt(event->position().toPoint());
 }
 
 }  // namespace qlm

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/kit/view/element.h"
-#include "app/kit/view/keyboard.h"
 #include "models/editor/filmstrip/filmstrip_placement.h"
 
 namespace qlm {
@@ -13,15 +12,13 @@ namespace qlm {
 class FilmstripModel;
 
 // It is as tall as its rows: put it in a scroll view. It tells the model the size to draw at.
-class SongFilmstripView final : public ui::Element, public ui::OwnsItsKeys {
+class SongFilmstripView final : public ui::Element {
  public:
   static constexpr int inset = 12;
   static constexpr int gap = 10;
 
   explicit SongFilmstripView(FilmstripModel& film);
 
-  // The arrows must not reach the live output.
-  [[nodiscard]] bool ownsKeys() const override { return true; }
   [[nodiscard]] bool hasHeightForWidth() const override { return true; }
   [[nodiscard]] int heightForWidth(int width) const override;
   [[nodiscard]] int partCount() const override { return int(placement_.cells.size()); }
@@ -32,7 +29,6 @@ class SongFilmstripView final : public ui::Element, public ui::OwnsItsKeys {
   void paintContent(QPainter& painter) override;
   bool event(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   [[nodiscard]] static QSize cellSize(int width);

@@ -83,7 +83,7 @@ TEST_F(Preparing, EachModeKeepsItsOwnDeckAndOnlyTheEditorHasTheAddMenu) {
 
   ui.click("mode-prepare");
   EXPECT_EQ(app().panes.dock->deck(), DockDeck::shows);
-  ui.click("service-list-item-0").press(Qt::CTRL | Qt::SHIFT | Qt::Key_A).click("service-list-add-passage");
+  ui.click("prepare-canvas-title").press(Qt::CTRL | Qt::SHIFT | Qt::Key_A).click("service-list-add-passage");
   EXPECT_EQ(app().panes.dock->deck(), DockDeck::scripture);
   EXPECT_TRUE(ui.hasKeyboard("companion-dock-search"));
 }
