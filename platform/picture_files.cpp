@@ -11,16 +11,20 @@ QImage readPicture(const QString& path, std::uint32_t maxWidth) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   try {
-    const qlm_base::Image image = qlm_base::decode_image_within_width(file.readAll().toStdString(), maxWidth);
-    return QImage(image.rgba.data(), static_cast<int>(image.size.width), static_cast<int>(image.size.height),
-                  QImage::Format_RGBA8888)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return decodePicture(file.readAll().toStdString(), maxWidth);
   } catch (const qlm_base::ImageError&) {
     return {};
   }
 }
 
 }  // namespace
+
+QImage decodePicture(std::string_view file, std::uint32_t maxWidth) {
+  const qlm_base::Image image = qlm_base::decode_image_within_width(file, maxWidth);
+  return QImage(image.rgba.data(), static_cast<int>(image.size.width), static_cast<int>(image.size.height),
+                QImage::Format_RGBA8888)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 QImage PictureFiles::picture(const QString& path) {
   if (path.isEmpty()) return {};

@@ -9,6 +9,9 @@
 
 namespace qlm {
 
+// The bytes of a still picture, no wider than this. Throws qlm_base::ImageError. Any thread.
+[[nodiscard]] QImage decodePicture(std::string_view file, std::uint32_t maxWidth);
+
 class PictureFiles final : public QObject {
  public:
   explicit PictureFiles(std::uint32_t maxWidth) : maxWidth_(maxWidth) {}

@@ -1,5 +1,6 @@
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "app/kit/kit.h"
 #include "app/transitions/picker_parts.h"
@@ -13,7 +14,19 @@ using Frame = TransitionTileFrame;
 
 constexpr Seconds animationStep{1.0 / 60};
 
-void drawCard(QPainter& painter, const QRectF& tile, const Frame::Card& card, const QColor& colour, double barTop) {
+// A blur is made of faint bars, each a little larger than the last.
+void drawBar(QPainter& painter, const QRectF& bar, double blur) {
+  const int layers = blur > 0 ? 8 : 1;
+  const QColor ink =
+      withAlpha(DrawerStyle::tileBar, 1 - std::pow(1 - DrawerStyle::tileBar.alphaF(), 1.0 / layers));
+  for (int layer = 0; layer < layers; ++layer) {
+    const double spread = blur * (2.0 * layer / layers - 0.5);
+    drawSurface(painter, bar.adjusted(-spread, -spread, spread, spread), {.fill = ink, .radius = capsule});
+  }
+}
+
+void drawCard(QPainter& painter, const QRectF& tile, const Frame::Card& card, const QColor& colour,
+              double barTop) {
   const QTransform toTile = QTransform::fromScale(tile.width(), tile.height());
   const QPointF centre = tile.center();
   painter.save();
@@ -23,12 +36,9 @@ void drawCard(QPainter& painter, const QRectF& tile, const Frame::Card& card, co
   painter.scale(card.scale, card.scale);
   painter.translate(-centre);
   painter.fillRect(tile, colour);
-  const QRectF bar = toTile.mapRect(QRectF(Frame::barInset, barTop, 1 - 2 * Frame::barInset, Frame::barHeight));
-  if (const int blur = qRound(card.blur); blur > 0) {
-    drawShadow(painter, bar, bar.height() / 2, blur, withAlpha(DrawerStyle::tileBar, 0.6));
-  } else {
-    drawSurface(painter, bar, {.fill = DrawerStyle::tileBar, .radius = capsule});
-  }
+  const QRectF bar =
+      toTile.mapRect(QRectF(Frame::barInset, barTop, 1 - 2 * Frame::barInset, Frame::barHeight));
+  drawBar(painter, bar, card.blur);
   painter.restore();
 }
 
@@ -48,7 +58,8 @@ class HoverClock {
     timer_.cancel();
     elapsed = std::nullopt;
     if (!Frame::animates(isHovered, currentMotion().mode)) return;
-    timer_.repeat(animationStep, [this, began = mainScheduler().now()] { elapsed = mainScheduler().now() - began; });
+    timer_.repeat(animationStep,
+                  [this, began = mainScheduler().now()] { elapsed = mainScheduler().now() - began; });
   }
 
  private:
@@ -65,12 +76,14 @@ Button effectTile(TransitionEffect effect, const Value<TransitionPick>& pick, co
         elapsed ? Frame::loopProgress(*elapsed, durationNs(pick().speed)) : Frame::restingProgress(effect);
     return Frame::at(effect, pick().direction, progress);
   };
-  const auto drawing = canvas([frame](QPainter& painter, const QRect& rect) { drawTile(painter, rect, frame()); })
-                           .aspect(16.0 / 9)
-                           .radius(tokens::radiusChip)
-                           .border([isChosen] { return isChosen() ? DrawerStyle::accent : DrawerStyle::divider; },
-                                   [isChosen] { return isChosen() ? 2 : 1; });
-  return pressable(column({.spacing = 4, .align = Align::fill}, drawing, text(title(effect)).font(tokens::textBody).centered()))
+  const auto drawing =
+      canvas([frame](QPainter& painter, const QRect& rect) { drawTile(painter, rect, frame()); })
+          .aspect(16.0 / 9)
+          .radius(tokens::radiusChip)
+          .border([isChosen] { return isChosen() ? DrawerStyle::accent : DrawerStyle::divider; },
+                  [isChosen] { return isChosen() ? 2 : 1; });
+  return pressable(column({.spacing = 4, .align = Align::fill, .justify = Align::end}, drawing,
+                          text(title(effect)).font(tokens::textTag).centered()))
       .label(title(effect))
       .selected(isChosen)
       .ink(DrawerStyle::tertiary)

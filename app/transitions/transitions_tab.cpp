@@ -11,7 +11,7 @@ namespace {
 
 constexpr int sideInset = 18;
 // From this width on, the eight effects stand in one row with their titles whole.
-constexpr int widthForOneRow = 660;
+constexpr int widthForOneRow = 630;
 
 TransitionPreviewSubject selectedSubject(const OutputTransitions& transitions) {
   const TransitionRowKey row = transitions.selectedTransitionRow();

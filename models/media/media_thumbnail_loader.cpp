@@ -6,6 +6,7 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/image/decode.h"
 #include "platform/clock_text.h"
+#include "platform/picture_files.h"
 #include "platform/strings.h"
 #include "platform/video/video_reader.h"
 
@@ -32,10 +33,7 @@ QImage still(const std::filesystem::path& path, int maxPixel) {
   const std::string file = qlm_base::read_file(path);
   // FFmpeg knows a few formats that the still reader does not, such as BMP.
   if (!qlm_base::sniff_image_format(file)) return frame(path, maxPixel, 0);
-  const auto decoded = qlm_base::decode_image_within_width(file, static_cast<std::uint32_t>(maxPixel));
-  const QImage image = QImage(decoded.rgba.data(), static_cast<int>(decoded.size.width),
-                              static_cast<int>(decoded.size.height), QImage::Format_RGBA8888)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage image = decodePicture(file, static_cast<std::uint32_t>(maxPixel));
   return image.height() > maxPixel ? image.scaledToHeight(maxPixel, Qt::SmoothTransformation) : image;
 }
 

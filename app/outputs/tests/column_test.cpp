@@ -24,11 +24,11 @@ TEST_F(OutputColumn, RunsAServiceOnTheRealScreen) {
   ui.click("console-freeze");
   EXPECT_TRUE(ui.waitForText("live-pane-badge", "FROZEN"));
   ui.click("console-next");
-  EXPECT_TRUE(ui.waitForText("advance-verb", "End"));
   EXPECT_THAT(wallColour(), LooksLike(Qt::red));
   ui.screenshot("column-frozen");
   ui.click("console-freeze");
   ASSERT_TRUE(wallTurns(Qt::blue));
+  EXPECT_TRUE(ui.waitForText("advance-verb", "End"));
   EXPECT_EQ(ui.text("output-column-now-fact"), "last slide");
 
   ui.click("console-blank");
@@ -153,7 +153,8 @@ TEST_F(OutputColumn, ShowsWhatTheWatchedScreenLacksAndRunsTheLobby) {
   settings().addOutput(pb::OUTPUT_KIND_STAGE);
   settings().addOutput(pb::OUTPUT_KIND_ANNOUNCEMENT);
   goLive(service.playlist);
-  ui.click("console-next").click("console-next");
+  ASSERT_TRUE(ui.waitUntil([&] { return settings().rows->size() == 3; }));
+  settings().setRouting(settings().rows->back().id, pb::LAYER_KIND_SLIDE, false);
 
   ui.click("output-column-lobby").click(qformat("lobby-playlist-{}", notices));
   EXPECT_TRUE(viewTurns("output-column-tab-lobby", Qt::green));

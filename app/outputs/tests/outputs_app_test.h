@@ -18,9 +18,14 @@ namespace qlm_test {
 
 class OutputsAppTest : public AppTest {
  protected:
+  // A new library also has a Preview output, which the column would watch in place of the real screen.
   void launchWithOutput() {
     launch();
     ASSERT_TRUE(ui.waitUntil([&] { return settings().screens->size() > 0 && !settings().rows->empty(); }));
+    const qlm::OutputRow first = settings().rows->front();
+    if (first.kind != pb::OUTPUT_KIND_PREVIEW) return;
+    settings().removeOutput(first.id);
+    ASSERT_TRUE(ui.waitUntil([&] { return settings().rows->front().id != first.id; }));
   }
 
   // A playlist of pictures, each all of one colour.

@@ -37,7 +37,8 @@ TEST_F(OutputSettingsTest, AChangeOfJobKeepsOrGivesUpTheScreenAndTheme) {
   EXPECT_TRUE(hold.held);
   EXPECT_EQ(outputs.openOutputs().size(), 1);
   const auto theme = add_theme(engine, "Band", pb::THEME_KIND_STAGE);
-  ASSERT_TRUE(eventually([&] { return model.selectedRow() && model.stageThemeChoices->size() == 1; }));
+  ASSERT_TRUE(eventually([&] { return model.rows->size() == 2 && model.stageThemeChoices->size() == 1; }));
+  model.select(model.rows->back().id);
   const auto becomes = [&](pb::OutputKind kind) {
     return model.setKind(model.selectedID(), kind) &&
            eventually([&] { return model.selectedRow()->kind == kind; });
