@@ -104,7 +104,11 @@ bool OutputSettingsModel::removeOutput(std::uint64_t output) {
   return requests_.send(request);
 }
 
-bool OutputSettingsModel::identifyScreens() { return requests_.send(pb::IdentifyScreensRequest()); }
+bool OutputSettingsModel::identifyScreens() {
+  if (!requests_.send(pb::IdentifyScreensRequest())) return false;
+  if (onIdentify) onIdentify();
+  return true;
+}
 
 bool OutputSettingsModel::setIncludeMenuBarScreen(bool include) {
   pb::SetSettingsRequest request;

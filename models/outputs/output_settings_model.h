@@ -49,6 +49,8 @@ class OutputSettingsModel final : public QObject {
 
   std::function<PhysicalScreens()> readPhysicalScreens;
   std::function<void()> onIncludeMenuBarScreenChanged;
+  // The engine only agrees to identifying the screens; drawing the numbers is for this hook.
+  std::function<void()> onIdentify;
 
   void start();
   void stop();

@@ -58,8 +58,9 @@ TEST_F(OutputColumn, GoingDarkTakesASecondPressAndEscapeDisarms) {
   EXPECT_EQ(ui.text("wall-pill-state"), "LIVE");
 
   ui.click("console-go-dark").click("console-go-dark");
-  EXPECT_TRUE(ui.waitForText("wall-pill-state", "DARK"));
-  EXPECT_TRUE(wallTurns(Qt::black));
+  EXPECT_TRUE(ui.waitForText("wall-pill-state", "COVER"));
+  EXPECT_EQ(live().state.livePlaylistId(), 0);
+  EXPECT_TRUE(ui.waitUntil([] { return !is_near(wallColour(), Qt::red); }));
 }
 
 QString mediaPlayerName() {
@@ -112,7 +113,8 @@ TEST_F(OutputColumn, TransportAndMediaKeysDriveTheVideo) {
 TEST_F(OutputColumn, RunsTheCountdownOnAir) {
   const auto timer = engine.call<pb::SetCountdownRequest>("name: 'Doors' length_ms: 300000").timer();
   const auto show = engine.call<pb::UpsertShowRequest>(
-      "show { title: 'Soon' slides { elements { text { content { dynamic { countdown { timer: {} } } } } } } "
+      "show { title: 'Soon' slides { elements { text { role: TEXT_ROLE_LYRICS "
+      "content { dynamic { countdown { timer: {} } } } } } } "
       "}",
       timer);
   const auto playlist = add_playlist(engine, "Sunday", {show_item(show.show())});
@@ -134,9 +136,15 @@ TEST_F(OutputColumn, RunsTheCountdownOnAir) {
 
 TEST_F(OutputColumn, LocatesAMissingFile) {
   const auto playlist = addColours({"red"});
-  const auto moved = engine.folder() / "moved.png";
-  std::filesystem::rename(engine.folder() / "red.png", moved);
+  const auto item = engine.call<pb::ListMediaRequest>().media(0);
   launchWithOutput();
+  bool isMissed = false;
+  const QObject listener;
+  app().core.subscribeToEvents(&listener,
+                               [&](const pb::Event& event) { isMissed |= event.has_media_relink_needed(); });
+  const auto moved = engine.root() / "moved.png";
+  std::filesystem::rename(engine.root() / item.ref().path_hint(), moved);
+  ASSERT_TRUE(ui.waitUntil([&] { return isMissed; }));
   goLive(playlist);
   ASSERT_TRUE(ui.waitForText("output-column-needs-hand-fix", "Locate…"));
   ui.screenshot("column-missing");

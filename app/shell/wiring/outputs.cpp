@@ -1,7 +1,8 @@
 #include "app/commands/keyboard_surface.h"
-#include "app/kit/popups/file_chooser.h"
 #include "app/outputs/column/output_column_view.h"
 #include "app/outputs/drawer/outputs_drawer.h"
+#include "app/outputs/locate_media.h"
+#include "app/outputs/screen_numbers.h"
 #include "app/outputs/wall_views.h"
 #include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
@@ -14,23 +15,12 @@
 #include "models/preview/preview_panes_model.h"
 #include "models/transitions/saved_transitions_model.h"
 #include "platform/play_pause_key_bridge.h"
-#include "platform/strings.h"
 
 namespace qlm::wiring {
 namespace {
 
 std::function<void()> drawerOpener(Application& app) {
   return [&app] { app.window().overlays.present(ConsoleOverlay::outputs); };
-}
-
-void locateMedia(Application& app, std::uint64_t media) {
-  ui::chooseFile(app.window().widget(), {.title = "Locate the missing file", .acceptTitle = "Choose"},
-                 [&app, media](const QString& path) {
-                   pb::RelinkMediaRequest request;
-                   request.set_media(media);
-                   request.set_new_path_hint(utf8(path));
-                   app.core.ask(request, app.reportRefusal);
-                 });
 }
 
 // The playlist band marks the playlist that the go-live button would act on.
@@ -57,7 +47,9 @@ void mountColumn(Application& app) {
       *models.outputSettings, *models.live, *models.consoleTimers, *models.outputs);
   column->perform = [&models](QlmCommand command) { models.keyboard->router.perform(command); };
   column->onOpenOutputs = drawerOpener(app);
-  column->onLocateMedia = std::bind_front(locateMedia, std::ref(app));
+  column->onLocateMedia = [&app](std::uint64_t media) {
+    locateMedia(app.window().widget(), app.core, app.libraryRoot, media, app.reportRefusal);
+  };
   app.window().mount(ConsoleSlot::outputColumn, outputColumnView(*column, models.panes->livePane));
 
   auto* keys = app.own<PlayPauseKeyBridge>();
@@ -72,6 +64,7 @@ void mountDrawer(Application& app) {
   auto* drawer = app.own<OutputsDrawer>(settings, *app.models.savedTransitions);
   drawer->onClose = [&] { window.overlays.dismiss(ConsoleOverlay::outputs); };
   window.overlays.define(ConsoleOverlay::outputs, {.content = [drawer] { return drawer->view(); }});
+  settings.onIdentify = [numbers = app.own<ScreenNumbers>()] { numbers->show(); };
   window.menu.turnOffThisMacsDisplay = [&] { settings.setIncludeMenuBarScreen(false); };
   window.menu.isThisMacsDisplayOn = [&] { return settings.includeMenuBarScreen(); };
 }
