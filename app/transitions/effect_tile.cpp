@@ -84,6 +84,7 @@ Button effectTile(TransitionEffect effect, const Value<TransitionPick>& pick, co
                   [isChosen] { return isChosen() ? 2 : 1; });
   return pressable(column({.spacing = 4, .align = Align::fill, .justify = Align::end}, drawing,
                           text(title(effect)).font(tokens::textTag).centered()))
+      .span()
       .label(title(effect))
       .selected(isChosen)
       .ink(DrawerStyle::tertiary)

@@ -1,6 +1,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QScopeGuard>
 
 #include "app/outputs/tests/outputs_app_test.h"
 #include "models/outputs/column/output_column_controller.h"
@@ -132,6 +133,23 @@ TEST_F(OutputColumn, RunsTheCountdownOnAir) {
   ui.screenshot("column-countdown");
   ui.click("output-column-needs-hand-fix");
   EXPECT_TRUE(ui.waitForText(toggle, "❚❚ Pause"));
+}
+
+TEST_F(OutputColumn, AnUnpluggedScreenAsksForAHandUntilItIsBack) {
+  const auto playlist = add_playlist(engine, "Sunday", {song_item(add_song(engine, "Amazing Grace"))});
+  launchWithOutput();
+  goLive(playlist);
+  {
+    run_program({"xrandr", "--delmonitor", "R"});
+    const auto plugBackIn =
+        qScopeGuard([] { run_program({"xrandr", "--setmonitor", "R", "1920/500x1080/300+1920+0", "none"}); });
+    ASSERT_TRUE(ui.waitFor(labelled("R unplugged")));
+    ui.click("output-column-needs-hand-fix");
+    EXPECT_TRUE(ui.waitForText("output-screen", "Shows on, R (unplugged)"));
+    EXPECT_TRUE(ui.waitUntil([&] { return app().panes.outputColumn->mirrorIsLive(); }));
+    ui.screenshot("column-unplugged");
+  }
+  EXPECT_TRUE(ui.waitForGone("output-column-needs-hand-fix"));
 }
 
 TEST_F(OutputColumn, LocatesAMissingFile) {
