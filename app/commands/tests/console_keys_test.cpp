@@ -2,6 +2,7 @@
 #include "app/kit/kit.h"
 #include "models/commands/command_palette_model.h"
 #include "models/live/live_model.h"
+#include "models/preview/preview_panes_model.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_library.h"
 
@@ -15,6 +16,7 @@ constexpr QKeyCombination paletteKey = Qt::CTRL | Qt::Key_K;
 class ConsoleKeys : public AppTest {
  protected:
   void SetUp() override {
+    install_bibles(engine);
     const auto first = add_song(engine, sample_song("Amazing Grace", {"One", "Two", "Three"}));
     const auto playlist =
         add_playlist(engine, "Sunday", {song_item(first), song_item(add_song(engine, "Doxology"))});
@@ -137,6 +139,18 @@ TEST_F(ConsoleKeys, ThePaletteFindsASongAndAddsIt) {
   EXPECT_EQ(ui.identifiers("palette-row-song:").size(), 3);
   ui.click(row, Qt::ControlModifier);
   EXPECT_TRUE(ui.waitUntil([&] { return live().playlist.rowCount() == 4; }));
+}
+
+TEST_F(ConsoleKeys, ThePalettePreviewsAPassageAndTakesAVerseLive) {
+  ui.press(paletteKey).type("jn 3:16-18");
+  EXPECT_EQ(ui.text("palette-row-verse:43:3:16-18"), "John 3:16–18");
+  ui.screenshot("palette-passage");
+  ui.press(Qt::SHIFT | Qt::Key_Return);
+  EXPECT_TRUE(app().models.panes->previewPane.firstLine->startsWith("For God so loved"));
+
+  ui.press(paletteKey).type("jn 3:16-18").press(Qt::Key_Down).press(Qt::Key_Down).press(Qt::Key_Return);
+  EXPECT_TRUE(ui.waitUntil(
+      [&] { return live().state.onAir() && live().state.onAir()->scripture().from_verse() == 17; }));
 }
 
 TEST_F(ConsoleKeys, AStageMessageIsSentFromThePaletteAndClearedFromItsChip) {

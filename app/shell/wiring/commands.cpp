@@ -12,6 +12,7 @@
 #include "models/live/live_model.h"
 #include "models/outputs/wall_controls.h"
 #include "models/preview/preview_panes_model.h"
+#include "models/scripture/deck/scripture_deck_model.h"
 #include "models/service/row_texts.h"
 
 namespace qlm::wiring {
@@ -31,7 +32,9 @@ struct PaletteActor {
   }
   void operator()(const Palette::OpenSong& open) const { app.panes.selection->openSong(open.song); }
   void operator()(const Palette::AddSong& add) const { live.editor.addSong(add.song); }
-  void operator()(const Palette::FireScripture&) const {}
+  void operator()(const Palette::FireScripture& fire) const {
+    app.models.scriptureDeck->fire(fire.reference);
+  }
   void operator()(const Palette::PreviewScripture& verse) const {
     app.models.panes->select(Preview::Words{verse.label, verse.text});
   }
@@ -59,6 +62,20 @@ std::vector<Palette::SongHit> hitsOf(const std::vector<LibraryRow>& rows) {
   return hits;
 }
 
+Palette::Passage passageOf(const ScriptureLookup& lookup) {
+  Palette::Passage passage{.reference = lookup.reference};
+  for (const ScriptureVerseRow& row : lookup.verses) {
+    pb::ScriptureRef verse = lookup.reference;
+    verse.set_chapter(row.chapter);
+    verse.set_from_verse(row.verse);
+    verse.set_to_verse(row.verse);
+    passage.verses.push_back({row.reference(), row.text, std::move(verse)});
+  }
+  if (!lookup.verses.empty() && !lookup.verses.front().bookName.isEmpty())
+    passage.title = lookup.verses.front().chapterTitle();
+  return passage;
+}
+
 bool isOn(const LiveState& state, QlmCommand command) {
   switch (command) {
     case QlmCommand::blank: return state.isBlanked();
@@ -75,6 +92,9 @@ void connectPalette(Application& app, CommandPaletteModel& palette) {
   palette.sources.playlistName = [&] { return live.catalogue.currentPlaylistName(); };
   palette.sources.songs = [&](const QString& query) { return hitsOf(library.searchOnce(query, songsFound)); };
   palette.sources.browseSongs = [&] { return hitsOf(library.listOnce(songsBrowsed)); };
+  palette.sources.scripture = [&](const QString& query) {
+    return app.models.scriptureDeck->lookUpOnce(query).transform(passageOf);
+  };
   palette.sources.isRescanning = [&] { return app.window().menu.isRescanning(); };
   palette.isOn = [&](QlmCommand command) { return isOn(live.state, command); };
   palette.onAction = [&](const Palette::Action& action) { std::visit(PaletteActor{app}, action); };
