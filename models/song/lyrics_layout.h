@@ -67,7 +67,7 @@ class SongLyricsLayout {
 
   [[nodiscard]] std::optional<SongLyricsEdit> sectionEdit(SongSectionEdit edit, int section) const;
   // Respells the caret's line and opens an empty one below; none if it is spelt so already.
-  [[nodiscard]] std::optional<SongLyricsEdit> tidyHeading(int caret, const QString& heading) const;
+  [[nodiscard]] std::optional<SongLyricsEdit> tidyHeading(int caret, const QString& spelling) const;
 
   bool operator==(const SongLyricsLayout&) const = default;
 

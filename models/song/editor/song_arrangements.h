@@ -20,6 +20,7 @@ class SongArrangements {
  public:
   static inline const QString noArrangementSentence =
       "This song has no arrangement. Its sections play in order.";
+  static inline const QString addLabel = "Add arrangement";
 
   explicit SongArrangements(SongEditorViewModel& editor) : editor_(editor) {}
 
@@ -47,8 +48,8 @@ class SongArrangements {
   bool setDefaultArrangement(int index);
   // Both of those.
   bool chooseArrangement(int index);
-  // Moves a selection that no longer names an arrangement to the default one.
-  void clampSelection();
+  // Or the last one, should the default be past it.
+  void selectDefault();
 
   // Adds an arrangement at the end, selected and the default.
   bool insertArrangement(const QString& name, const std::vector<int>& order, const QString& label,
@@ -78,7 +79,7 @@ class SongArrangements {
  private:
   [[nodiscard]] const pb::Arrangement* at(qint64 index) const;
   bool addNumbered(const std::vector<int>& order);
-  bool setOrder(const std::vector<int>& order);
+  bool setOrder(const std::vector<int>& steps);
   bool replace(int index, const pb::Arrangement& arrangement, const QString& label);
 
   SongEditorViewModel& editor_;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "models/editor/page/editor_page_document.h"
+#include "models/editor/page/save_indicator.h"
 #include "models/song/editor/song_arrangements.h"
 #include "models/song/editor/song_lyrics.h"
 #include "models/song/editor/song_notes.h"
@@ -52,6 +53,7 @@ class SongEditorViewModel final : public EditorPageDocument {
   // A new song shows a tip in place of its arrangement until its words have a heading.
   [[nodiscard]] bool showsNewSongTip() const;
   void focusSection(std::optional<int> section);
+  [[nodiscard]] SaveIndicator saveIndicator() const { return SaveIndicator::of(saveState()); }
 
   [[nodiscard]] QString pageTitle() const override;
   [[nodiscard]] EditorPageAddState pageAddState() const override;
@@ -77,6 +79,7 @@ class SongEditorViewModel final : public EditorPageDocument {
  private:
   template <class Request>
   auto askAboutSong() const;
+  void clampSelections();
   void refreshUndoState();
   void setSaveState(pb::SaveState state, const QString& error = {});
   void handle(const pb::Event& event);

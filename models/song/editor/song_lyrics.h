@@ -46,11 +46,11 @@ class SongLyrics {
   void songWasRead(bool sectionsChanged);
 
   // Answers whether the text now is this one.
-  bool setLyricsText(const QString& text);
+  bool setLyricsText(const QString& typed);
   // Takes a lyric sheet pasted into empty words. False leaves the text to be pasted as it is.
-  bool pasteLyrics(const QString& text);
+  bool pasteLyrics(const QString& pasted);
   // Replaces the words, whatever they were.
-  bool pasteSheet(const QString& text);
+  bool pasteSheet(const QString& pasted);
   // The edit that Return makes on a heading that is not spelt as the engine spells it.
   std::optional<SongLyricsEdit> enterOnHeading(int offset);
 
@@ -65,12 +65,11 @@ class SongLyrics {
 
  private:
   [[nodiscard]] std::optional<QString> render(const LyricSections& sections) const;
-  void show(const QString& text);
+  void show(const QString& words);
   bool adoptStructure();
   void giveFirstArrangement();
-  [[nodiscard]] QString coalesceKey() const;
-  [[nodiscard]] std::optional<pb::ParseSongTextResponse> parseSheet(const QString& text) const;
-  bool applySheet(const QString& text, const pb::ParseSongTextResponse& reading);
+  [[nodiscard]] std::optional<pb::ParseSongTextResponse> parseSheet(const QString& sheet) const;
+  bool applySheet(const QString& sheet, const pb::ParseSongTextResponse& reading);
   [[nodiscard]] QString sheetNotice(const pb::ParseSongTextResponse& reading) const;
   bool requestCaret(std::optional<int> offset, bool focus) const;
 
