@@ -30,7 +30,7 @@ class SongEditorPresenter final : public QObject {
 
   // The song's model, started. It lives until the last holder lets go.
   [[nodiscard]] std::shared_ptr<SongEditorViewModel> acquire(Id song);
-  // The same as the subject of a page, perhaps on one of its arrangements.
+  // The same as the subject of a page, perhaps on one of its arrangements. Null if it cannot be read.
   [[nodiscard]] EditorPageModel::Subject present(Id song, std::optional<int> arrangement = std::nullopt);
   // Null unless the song is open somewhere.
   [[nodiscard]] std::shared_ptr<SongEditorViewModel> openModel(Id song) const;
@@ -38,7 +38,7 @@ class SongEditorPresenter final : public QObject {
   // Brings up the song's own window.
   SongEditorWindowController& open(Id song);
   // The song window that has the keyboard, if any.
-  [[nodiscard]] SongEditorWindowController* keyController() const;
+  [[nodiscard]] SongEditorWindowController* keyController();
 
   // Hands a song that was just made its title, now or when it is first shown.
   void beginNewSongOnOpen(Id song, const QString& title);
