@@ -22,7 +22,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   panes.settings = own<SettingsOverlay>(*window_);
   buildSelection(*this);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountMedia,
-                           mountSong, mountEditor, mountNavigator, mountCommands}) {
+                           mountEditor, mountSong, mountNavigator, mountCommands}) {
     mount(*this);
   }
   connectSelection(*this);

@@ -50,6 +50,10 @@ class Application final : public QObject {
   template <class Model>
   void start(Model* model) {
     model->start();
+    stopAtQuit(model);
+  }
+  template <class Model>
+  void stopAtQuit(Model* model) {
     stops_.push_back([model] { model->stop(); });
   }
 

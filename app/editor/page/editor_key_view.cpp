@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/editor/page/editor_page_model.h"
+#include "models/editor/editor_key_commands.h"
 
 namespace qlm {
 
@@ -30,14 +31,15 @@ bool EditorKeyView::eventFilter(QObject* receiver, QEvent* event) {
 
 bool EditorKeyView::takeKey(const QKeyEvent& key) {
   if (isCovered || !isVisible() || !isEnabled()) return false;
-  const bool isUndo = isKey(key, Qt::Key_Z, Qt::ControlModifier);
+  const auto command = EditorKeys::command(key.keyCombination());
+  const bool isUndo = command == SongEditorKeyCommand::undo;
   if (!page_.subject()) return isUndo && onUndoWithNothingOpen && onUndoWithNothingOpen();
 
   if (isUndo) {
     page_.perform(EditorPageMenuAction::undo);
-  } else if (isKey(key, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)) {
+  } else if (command == SongEditorKeyCommand::redo) {
     page_.perform(EditorPageMenuAction::redo);
-  } else if (isKey(key, Qt::Key_Backspace, Qt::ControlModifier) && page_.managesDocument() && !textHasKeyboard()) {
+  } else if (command == SongEditorKeyCommand::moveToTrash && page_.managesDocument() && !textHasKeyboard()) {
     page_.perform(EditorPageMenuAction::moveToTrash);
   } else {
     return false;

@@ -7,6 +7,7 @@
 #include "app/service/service_list_view_controller.h"
 #include "app/shell/selection/selection_follower.h"
 #include "app/shell/wiring/wiring.h"
+#include "app/song/song_editor_presenter.h"
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
 #include "models/media/editor/media_editor_model.h"
@@ -53,13 +54,18 @@ bool mediaEditorHasKeyboard(const Application& app) {
          app.panes.editorColumn->view()->isAncestorOf(QApplication::focusWidget());
 }
 
-bool toggleDetails(const Application& app) {
-  if (!app.window().widget()->isActiveWindow() || app.window().overlays.isConsoleCovered()) return false;
-  if (app.panes.selection->isShowingMediaEditor()) return app.models.editorSurface->media().toggleDetails();
-  EditorPageModel& page = app.panes.editorColumn->page;
+bool requestMoreProperties(EditorPageModel& page) {
   if (!page.subject()) return false;
   page.morePropertiesRequests = page.morePropertiesRequests() + 1;
   return true;
+}
+
+bool toggleDetails(const Application& app) {
+  if (auto* songWindow = app.models.songEditors->keyController())
+    return requestMoreProperties(songWindow->page);
+  if (!app.window().widget()->isActiveWindow() || app.window().overlays.isConsoleCovered()) return false;
+  if (app.panes.selection->isShowingMediaEditor()) return app.models.editorSurface->media().toggleDetails();
+  return requestMoreProperties(app.panes.editorColumn->page);
 }
 
 void connectEditorKeys(Application& app, KeyRouter& router) {

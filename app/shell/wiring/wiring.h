@@ -27,8 +27,8 @@ void mountOutputs(Application& app);
 void mountLibrary(Application& app);
 void mountScripture(Application& app);
 void mountMedia(Application& app);
-void mountSong(Application& app);
 void mountEditor(Application& app);
+void mountSong(Application& app);
 void mountNavigator(Application& app);
 void mountCommands(Application& app);
 

@@ -12,13 +12,6 @@ namespace qlm {
 SongEditorViewModel::SongEditorViewModel(CoreClient& core, std::uint64_t songId)
     : EditorPageDocument(core, EditorPageKind::song, songId) {}
 
-template <class Request>
-auto SongEditorViewModel::askAboutSong() const {
-  Request request;
-  *request.mutable_document() = pageDocument();
-  return ask(std::move(request));
-}
-
 void SongEditorViewModel::start() {
   if (!events_.isConnected())
     events_ = core().subscribeToEvents(this, [this](const pb::Event& event) { handle(event); });
@@ -26,23 +19,13 @@ void SongEditorViewModel::start() {
 }
 
 void SongEditorViewModel::handle(const pb::Event& event) {
-  const auto isOurs = [this](const auto& body) { return body.song() == songId(); };
-  const bool isAboutTheme =
-      event.document_changed().has_theme() || event.library_changed().kind() == pb::LibraryChanged::KIND_THEME;
-
-  if (event.has_output_topology_changed()) {
-    lookChanged.emit(PreviewLookChange::outputs);
-  } else if (isAboutTheme) {
+  followHistory(event);
+  const auto& changed = event.document_changed();
+  if (event.has_output_topology_changed()) lookChanged.emit(PreviewLookChange::outputs);
+  if (changed.has_theme() || event.library_changed().kind() == pb::LibraryChanged::KIND_THEME)
     lookChanged.emit(PreviewLookChange::theme);
-  } else if (isOurs(event.document_changed())) {
-    // Anything older is the echo of an edit made here.
-    if (event.document_changed().revision() > revision()) load();
-  } else if (const auto& history = event.undo_state_changed(); isOurs(history)) {
-    undoState = SongUndoState{history.undo_depth(), history.redo_depth(), qs(history.next_undo_label()),
-                              qs(history.next_redo_label())};
-  } else if (const auto& save = event.save_state_changed(); isOurs(save)) {
-    setSaveState(save.state(), qs(save.error()));
-  }
+  // Anything older is the echo of an edit made here.
+  if (changed.song() == songId() && changed.revision() > revision()) load();
 }
 
 bool SongEditorViewModel::readSong() {
@@ -67,21 +50,9 @@ bool SongEditorViewModel::load() {
   lyrics.songWasRead(!std::ranges::equal(before, song->sections(), qlm_proto::same_message));
   if (!std::exchange(isLoaded_, true)) {
     arrangements.selectDefault();
-    refreshUndoState();
+    refreshHistory();
   }
   return true;
-}
-
-void SongEditorViewModel::refreshUndoState() {
-  const auto answer = askAboutSong<pb::GetUndoStateRequest>();
-  if (!answer) return;
-  undoState = SongUndoState::from(*answer);
-  setSaveState(answer->save_state());
-}
-
-void SongEditorViewModel::setSaveState(pb::SaveState state, const QString& error) {
-  observeSaveState(state, error);
-  saveState = state;
 }
 
 QString SongEditorViewModel::coalesceKey(const QString& field) const {
@@ -139,7 +110,7 @@ bool SongEditorViewModel::addToPlaylist() {
 
 bool SongEditorViewModel::undo() {
   notes.leaveNote();
-  const auto answer = askAboutSong<pb::UndoRequest>();
+  const auto answer = askAboutDocument<pb::UndoRequest>();
   if (!answer || !answer->undone()) return false;
   load();
   return true;
@@ -147,17 +118,10 @@ bool SongEditorViewModel::undo() {
 
 bool SongEditorViewModel::redo() {
   notes.leaveNote();
-  const auto answer = askAboutSong<pb::RedoRequest>();
+  const auto answer = askAboutDocument<pb::RedoRequest>();
   if (!answer || !answer->redone()) return false;
   load();
   return true;
-}
-
-// The engine answers before it has tried, so a failed save still stands failed and the banner returns.
-void SongEditorViewModel::retrySave() {
-  saveBanner.update([](SaveFailureBanner& banner) { banner.retry(); });
-  const auto answer = askAboutSong<pb::RetrySaveRequest>();
-  setSaveState(answer ? answer->save_state() : saveState());
 }
 
 }  // namespace qlm

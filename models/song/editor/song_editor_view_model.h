@@ -60,7 +60,6 @@ class SongEditorViewModel final : public EditorPageDocument {
   bool addToPlaylist() override;
   bool undo() override;
   bool redo() override;
-  void retrySave() override;
 
   // For the parts.
   using EditorPageDocument::core;
@@ -77,11 +76,7 @@ class SongEditorViewModel final : public EditorPageDocument {
   bool load();
 
  private:
-  template <class Request>
-  auto askAboutSong() const;
   void clampSelections();
-  void refreshUndoState();
-  void setSaveState(pb::SaveState state, const QString& error = {});
   void handle(const pb::Event& event);
 
   Connection events_;
