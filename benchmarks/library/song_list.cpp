@@ -1,3 +1,5 @@
+#include <fmt/ranges.h>
+
 #include <QWidget>
 
 #include "app/kit/lists/item_view.h"
@@ -8,6 +10,8 @@
 #include "models/library/library_view_model.h"
 #include "models/live/live_model.h"
 #include "tests/support/engine/large_library.h"
+#include "tests/support/engine/lyricist.h"
+#include "tests/support/engine/sample_library.h"
 #include "tests/support/ui/driver.h"
 
 namespace {
@@ -16,7 +20,12 @@ using namespace qlm;
 using namespace qlm_test;
 
 QlmCore* stocked(TestCore& engine, std::uint64_t songs) {
-  add_many_songs(engine, songs);
+  Lyricist lyricist;
+  add_many_songs(engine, songs, [&](std::uint64_t) {
+    std::vector<std::string> verses(6);
+    for (std::string& verse : verses) verse = fmt::to_string(fmt::join(lyricist.verse(), "\n"));
+    return sample_song(lyricist.line(3), verses);
+  });
   return engine.handle();
 }
 
@@ -44,12 +53,13 @@ struct SongsDock {
   ui::ItemView* list = nullptr;
 };
 
-// Every step of typing a title, a line of the words, and a misspelling.
-double slowKeystrokeMs(std::uint64_t songs) {
+// Every step of typing the title and the first words of songs from all over the library.
+void measureKeystrokes(std::uint64_t songs, double budgetMs) {
   SongsDock shown(songs);
+  const std::vector<LibraryRow> all = shown.library.listOnce(songs);
   qlm_bench::Timings keystrokes;
-  for (int round = 0; round < 5; ++round) {
-    for (const QString text : {"song 123", "first line", "secnod"}) {
+  for (std::size_t index = 0; index < all.size(); index += all.size() / 10) {
+    for (const QString& text : {all[index].title, all[index].subtitle.left(12)}) {
       for (qsizetype typed = 1; typed <= text.size(); ++typed) {
         const auto start = std::chrono::steady_clock::now();
         shown.dock.search.setQuery(text.left(typed));
@@ -58,14 +68,16 @@ double slowKeystrokeMs(std::uint64_t songs) {
       }
     }
   }
-  return keystrokes.percentile_ms(95);
+  const std::string name = fmt::format("library/search keystroke to rows, {} songs", songs);
+  qlm_bench::report(name + ", median", keystrokes.median_ms(), "ms", budgetMs);
+  qlm_bench::report(name + ", p95", keystrokes.percentile_ms(95), "ms", budgetMs);
 }
 
 }  // namespace
 
 QLM_BENCHMARK(search_keystroke) {
-  qlm_bench::report("library/search keystroke to rows, 5,000 songs, p95", slowKeystrokeMs(5'000), "ms", 16);
-  qlm_bench::report("library/search keystroke to rows, 20,000 songs, p95", slowKeystrokeMs(20'000), "ms", 33);
+  measureKeystrokes(5'000, 16);
+  measureKeystrokes(20'000, 33);
 }
 
 QLM_BENCHMARK(song_list_scroll) {

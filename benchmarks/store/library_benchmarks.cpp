@@ -2,60 +2,30 @@
 #include <fmt/core.h>
 
 #include <cassert>
-#include <random>
 
 #include "benchmarks/budget.h"
 #include "core/qlm-search/library_search.h"
 #include "core/qlm-store/queries/songs.h"
 #include "core/qlm-store/rescan/rescan.h"
+#include "tests/support/engine/lyricist.h"
 #include "tests/support/stored_documents.h"
 
 namespace {
 
 using namespace qlm_store;
+using qlm_test::Lyricist;
 using qlm_test::TempLibrary;
 
 // In every second song, and in no other word.
 constexpr std::string_view half_the_library = "hallelujah";
 
-// Made-up lyrics whose words, like a language's, are a few common ones and many rare ones.
-class Lyricist {
- public:
-  Lyricist() {
-    constexpr std::string_view consonants = "bcdfghlmnprstvwy";
-    constexpr std::string_view vowels = "aeiou";
-    std::vector<double> weights;
-    for (int rank = 1; rank <= 8'000; ++rank) {
-      std::string& word = words_.emplace_back();
-      for (auto syllables = 1 + random_() % 4; syllables > 0; --syllables) {
-        word += {consonants[random_() % consonants.size()], vowels[random_() % vowels.size()]};
-      }
-      weights.push_back(1.0 / rank);
-    }
-    pick_ = {weights.begin(), weights.end()};
-  }
-
-  Stored<pb::SongDocument> song(bool sings_the_word) {
-    auto stored = qlm_test::stored_song(random_() | 1, line(3), verse());
-    for (int number = 2; number <= 6; ++number) qlm_test::add_verse(stored.mutable_payload(), verse());
-    if (sings_the_word)
-      stored.mutable_payload().mutable_sections(2)->add_lines(std::string(half_the_library));
-    stored.mutable_payload().add_authors(line(2));
-    return stored;
-  }
-
- private:
-  std::string line(int words) {
-    std::string text = words_[pick_(random_)];
-    while (--words > 0) text += ' ' + words_[pick_(random_)];
-    return text;
-  }
-  std::vector<std::string> verse() { return {line(7), line(7), line(7), line(7)}; }
-
-  std::mt19937_64 random_;
-  std::vector<std::string> words_;
-  std::discrete_distribution<std::size_t> pick_;
-};
+Stored<pb::SongDocument> song_by(Lyricist& lyricist, bool sings_the_word) {
+  auto stored = qlm_test::stored_song(lyricist.random() | 1, lyricist.line(3), lyricist.verse());
+  for (int number = 2; number <= 6; ++number) qlm_test::add_verse(stored.mutable_payload(), lyricist.verse());
+  if (sings_the_word) stored.mutable_payload().mutable_sections(2)->add_lines(std::string(half_the_library));
+  stored.mutable_payload().add_authors(lyricist.line(2));
+  return stored;
+}
 
 struct Unheard : StoreEvents {
   void library_changed(LibraryKind, std::span<const std::uint64_t>) override {}
@@ -67,7 +37,7 @@ struct Unheard : StoreEvents {
 
 void drop_in_songs(const TempLibrary& songs, int count) {
   Lyricist lyricist;
-  for (int n = 0; n < count; ++n) songs.drop_in(lyricist.song(n % 2 == 0));
+  for (int n = 0; n < count; ++n) songs.drop_in(song_by(lyricist, n % 2 == 0));
 }
 
 void rescan(const TempLibrary& songs) {

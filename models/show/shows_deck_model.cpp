@@ -38,10 +38,6 @@ std::optional<ShowsDeckRow> ShowsDeckModel::selectedRow() const {
   return found == rows->end() ? std::nullopt : std::optional(*found);
 }
 
-std::optional<std::uint64_t> ShowsDeckModel::selectedShow() const {
-  return selectedRow().transform([](const ShowsDeckRow& row) { return row.show.show; });
-}
-
 void ShowsDeckModel::pick(const ShowsDeckRow& row) {
   if (row.kind == Kind::fold || !selectedKey_.set(row.key())) return;
   if (row.kind == Kind::slide) {

@@ -42,7 +42,6 @@ class ShowsDeckModel final : public QObject {
   [[nodiscard]] const std::vector<ShowSlideRow>& slides() const { return slides_; }
   [[nodiscard]] bool isSelected(const ShowsDeckRow& row) const { return row.key() == selectedKey_(); }
   [[nodiscard]] std::optional<ShowsDeckRow> selectedRow() const;
-  [[nodiscard]] std::optional<std::uint64_t> selectedShow() const;
 
   void pick(const ShowsDeckRow& row);
   void deselectAll();

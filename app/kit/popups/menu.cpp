@@ -5,6 +5,7 @@
 #include "app/kit/controls/button.h"
 #include "app/kit/controls/graphics.h"
 #include "app/kit/layout/scroll.h"
+#include "platform/key_chord.h"
 
 namespace qlm::ui {
 namespace {
@@ -135,6 +136,10 @@ class Menu final : public Popover {
   }
 
   void keyPressEvent(QKeyEvent* event) override {
+    if (const auto chord = chordOf(*event)) {
+      const auto named = std::ranges::find(items_, chordCaption(*chord), &MenuItem::shortcut);
+      if (named != items_.end() && canPick(*named)) return pick(int(named - items_.begin()));
+    }
     const int index = highlighted_();
     const bool opens = index >= 0 && !items_[index].submenu.empty();
     if (isKey(*event, Qt::Key_Down)) step(1);

@@ -1,12 +1,16 @@
 // The dock, the trash and the copied-library banner, in the whole application.
 
 #include "app/shell/application.h"
+#include "app/shell/selection/selection_follower.h"
 #include "models/assistant/delete_controls.h"
 #include "models/client/core.h"
 #include "models/library/library_view_model.h"
 #include "models/library/rescan_model.h"
 #include "models/live/live_model.h"
 #include "models/preview/preview_queue_model.h"
+#include "models/show/show_picker_model.h"
+#include "models/show/show_thumbnails.h"
+#include "models/song/song_picker_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/large_library.h"
@@ -72,7 +76,8 @@ TEST_F(LibraryAppTest, AddsByButtonDragAndMenu) {
   ASSERT_TRUE(hasRows(10));
   EXPECT_EQ(live().playlist.item(1)->songId, sample.be_thou_my_vision);
 
-  ui.click("companion-dock-pill-shows").drag("shows-deck-show-row-0", Target("console-playlist-item-1").at(0.5, 0.1));
+  ui.click("companion-dock-pill-shows")
+      .drag("shows-deck-show-row-0", Target("console-playlist-item-1").at(0.5, 0.1));
   ASSERT_TRUE(hasRows(11));
   EXPECT_EQ(live().playlist.item(1)->showId, sample.notices);
   ui.screenshot("library-shows");
@@ -119,7 +124,7 @@ TEST_F(LibraryAppTest, TrashingExplainsWhatStandsInTheWay) {
   const QString song = card(sample.amazing_grace);
   ui.doubleClick(song);
   ASSERT_TRUE(isOnAir());
-  ui.rightClick(song).click("library-menu-moveToTrash");
+  ui.rightClick(song).press(Qt::CTRL | Qt::Key_Backspace);
   EXPECT_EQ(ui.text("trash-sheet-title"), "Move “Amazing Grace” to Trash?");
   EXPECT_FALSE(ui.isEnabled("trash-sheet-confirm"));
   EXPECT_EQ(ui.count("trash-sheet-playlist"), 1);
@@ -154,6 +159,31 @@ TEST_F(LibraryAppTest, EmptiesTheTrashOnlyThroughControlsThatNeedThePermission) 
   EXPECT_EQ(ui.text("trash-sheet-title"), "Permanently delete 1 item in Trash?");
   pressGuarded("trash-sheet-confirm");
   EXPECT_TRUE(ui.waitForText("status-trash-button", "Trash"));
+}
+
+TEST_F(LibraryAppTest, DrawsTheFirstSlideOfAShow) {
+  add_show(engine, "Notices");
+  launch();
+  ShowThumbnails thumbnails(app().core, *app().models.songPreviewQueue);
+  const ShowSummary show = app().models.showPicker->shows->front();
+  EXPECT_TRUE(ui.waitUntil([&] { return thumbnails.picture(show).size() == ShowThumbnails::size; }));
+}
+
+TEST_F(LibraryAppTest, ARescanFindsASongThatWasCopiedIn) {
+  const auto song = add_song(engine, "Abide");
+  const auto file = document_file(engine, "songs", song);
+  const auto aside = engine.folder() / "aside";
+  engine.close();
+  std::filesystem::rename(file, aside);
+  launch();
+  ASSERT_TRUE(ui.waitFor("library-placeholder"));
+  ASSERT_TRUE(ui.waitUntil([&] { return !app().window().menu.isRescanning(); }));
+  EXPECT_TRUE(app().models.songPicker->songs().empty());
+
+  std::filesystem::rename(aside, file);
+  app().window().menu.onRescanLibrary();
+  EXPECT_TRUE(ui.waitFor(card(song)));
+  EXPECT_EQ(app().models.songPicker->songs().size(), 1);
 }
 
 class CopiedLibraryTest : public AppTest {

@@ -15,7 +15,6 @@
 #include "models/media/editor/media_editor_model.h"
 #include "models/media/media_deck_model.h"
 #include "models/media/media_thumbnail_loader.h"
-#include "models/song/editor/song_editor_view_model.h"
 #include "platform/desktop.h"
 
 namespace qlm::wiring {
@@ -50,8 +49,7 @@ void rename(Application& app, const PlaylistMember& item) {
   open(app, item);
   const InlineEditors& editors = app.panes.selection->editors;
   if (item.kind == Kind::media) app.models.editorSurface->media().requestTitleFocus();
-  if (item.kind == Kind::song && editors.isShowing(item))
-    static_cast<SongEditorViewModel*>(editors.document())->titleFocus.request();
+  if (editors.isShowing(item)) editors.document()->titleFocus.request();
 }
 
 void performLibraryAction(Application& app, LibraryItemAction action, const TrashTarget& target,

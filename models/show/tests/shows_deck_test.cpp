@@ -49,7 +49,7 @@ TEST_F(ShowsDeckTest, FoldsFiltersAndOpensShows) {
   EXPECT_EQ(listing(), "Élan party, [1], Untitled show, -Slide 1");
   deck.query = " ELAN";
   EXPECT_EQ(listing(), "Élan party");
-  EXPECT_EQ(deck.selectedShow(), std::nullopt);
+  EXPECT_FALSE(deck.selectedRow());
   deck.query = "untitled";
   EXPECT_EQ(listing(), "Untitled show");
   deck.query = " x ";

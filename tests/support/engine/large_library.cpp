@@ -5,10 +5,14 @@
 
 namespace qlm_test {
 
-// Written as files and indexed by one rescan, which spares a disk flush for each.
 void add_many_songs(TestCore& core, std::uint64_t count) {
+  add_many_songs(core, count, [](std::uint64_t id) { return sample_song(fmt::format("Song {}", id)); });
+}
+
+// Written as files and indexed by one rescan, which spares a disk flush for each.
+void add_many_songs(TestCore& core, std::uint64_t count, const std::function<pb::Song(std::uint64_t)>& make) {
   for (std::uint64_t id = 1; id <= count; ++id) {
-    pb::Song song = sample_song(fmt::format("Song {}", id));
+    pb::Song song = make(id);
     song.set_id(id);
     qlm_base::File::create(core.root() / qlm_store::relative_path(qlm_store::DocKind::Song, id))
         .write(qlm_store::encode_document(qlm_store::stamped<pb::SongDocument>(std::move(song))));
