@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+
 #include "core/qlm-base/utf8.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/events/event_bus.h"
@@ -11,7 +14,8 @@ namespace {
 
 constexpr std::size_t max_error_bytes = 4096;
 
-thread_local std::string last_error_text;
+// A plain array has no destructor, so it still stands when a core is closed from an exit handler.
+thread_local std::array<char, max_error_bytes + 1> last_error_text{};
 
 QlmStatus c_status(ErrorKind kind) {
   switch (kind) {
@@ -33,15 +37,15 @@ QlmStatus c_status(ErrorKind kind) {
 
 void set_last_error(std::string_view text) {
   const std::string clean = qlm_base::clean_utf8(text.substr(0, text.find('\0')));
-  last_error_text = qlm_base::truncate_utf8(clean, max_error_bytes);
+  *std::ranges::copy(qlm_base::truncate_utf8(clean, max_error_bytes), last_error_text.begin()).out = '\0';
 }
 
 QlmStatus succeed() {
-  last_error_text.clear();
+  last_error_text.front() = '\0';
   return QLM_OK;
 }
 
-const char* last_error() { return last_error_text.c_str(); }
+const char* last_error() { return last_error_text.data(); }
 
 QlmStatus report_current_exception(std::string_view place) {
   try {
