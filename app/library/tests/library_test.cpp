@@ -186,6 +186,26 @@ TEST_F(LibraryAppTest, ARescanFindsASongThatWasCopiedIn) {
   EXPECT_EQ(app().models.songPicker->songs().size(), 1);
 }
 
+TEST_F(LibraryAppTest, TheEditorOpensRenamesAndLetsGoOfASong) {
+  const auto song = add_song(engine, "Abide");
+  add_song(engine, "Blessed");
+  launch();
+  const InlineEditors& editors = app().panes.selection->editors;
+  const PlaylistMember member{PlaylistMember::Kind::song, song};
+  ui.rightClick(card(song)).click("library-menu-rename");
+  ASSERT_TRUE(editors.isShowing(member));
+  EXPECT_TRUE(ui.isSelected(card(song)));
+  ui.press(Qt::CTRL | Qt::Key_A).type("Zion");
+  EXPECT_TRUE(ui.waitForText(card(song), "Zion"));
+
+  ui.rightClick(card(song)).click("library-menu-moveToTrash");
+  ASSERT_TRUE(ui.waitForGone(card(song)));
+  EXPECT_FALSE(editors.subject());
+  live().toast.undo();
+  EXPECT_TRUE(ui.waitForText(card(song), "Zion"));
+  EXPECT_TRUE(editors.isShowing(member));
+}
+
 class CopiedLibraryTest : public AppTest {
  protected:
   // The index last saw the library in another folder, which is still there.
