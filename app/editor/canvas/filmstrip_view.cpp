@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "app/editor/canvas/slide_size.h"
+#include "app/editor/slide_size.h"
 #include "app/kit/controls/graphics.h"
 #include "app/kit/layout/scroll.h"
 #include "app/kit/view/claimed_keys.h"
@@ -46,8 +46,7 @@ SongFilmstripView::SongFilmstripView(FilmstripModel& film) : film_(film) {
   });
   for (const auto& [key, offset] : arrowSteps) claimKey(this, key, [this, offset] { film_.step(offset); });
   claimKey(this, Qt::Key_Return, [this] { film_.openSlide(film_.currentIndex()); });
-  reportSlidePixels(
-      this, [this] { return cellSize(width()); }, [this](QSize size) { film_.setThumbSize(size); });
+  onPixelSizeChange(this, [this] { film_.setThumbSize(thumbnailPixels(cellSize(width()), *this)); });
   watch(this, [this] { followModel(); });
 }
 

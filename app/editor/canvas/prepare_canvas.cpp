@@ -1,7 +1,7 @@
 #include "app/editor/canvas/prepare_canvas.h"
 
 #include "app/editor/canvas/filmstrip_view.h"
-#include "app/editor/canvas/slide_size.h"
+#include "app/editor/slide_size.h"
 #include "app/editor/pane_band.h"
 #include "app/kit/kit.h"
 #include "app/kit/layout/section.h"
@@ -48,8 +48,7 @@ View slidePreview(FilmstripModel& film) {
                          .radius(tokens::radiusControl)
                          .fill(tokens::surfaceViewportEmpty)
                          .id("prepare-canvas-preview-picture");
-  reportSlidePixels(
-      slide, [slide] { return slideSize(slide->width()); }, [&film](QSize size) { film.setLargeSize(size); });
+  onPixelSizeChange(slide, [&film, slide] { film.setLargeSize(slideSize(slide->width()) * slide->devicePixelRatio()); });
 
   const auto caption = [&film]() -> TextRuns {
     const auto shown = film.caption();

@@ -48,7 +48,7 @@ Button actRow(EditorSurfaceModel& model, StartAct act) {
       text([&ask, act] { return EmptyStateText::shortcut(act, ask.selectedAct()); }, Metrics::shortcutSize,
            [isSelected] { return isSelected() ? tokens::textTertiary : tokens::textChordFaint; });
 
-  return rowButton(Metrics::actHeight, perform, tile, fadingTitle, detail, spacer(), shortcut.rigid())
+  return rowButton(Metrics::actHeight, perform, tile, fadingTitle, detail, shortcut.align(Qt::AlignRight).expandX().rigid())
       .selected(isSelected)
       .label(title)
       .id(qformat("editor-empty-act-{}", std::to_underlying(act)));

@@ -6,6 +6,7 @@
 #include "app/editor/page/editor_key_view.h"
 #include "app/editor/page/page_controls.h"
 #include "app/editor/page/reading_column.h"
+#include "app/editor/slide_size.h"
 #include "app/editor/surface/start_rows.h"
 #include "app/kit/kit.h"
 #include "models/editor/surface/editor_surface_model.h"
@@ -63,14 +64,10 @@ View askSubLine() {
   const TextRuns lead{{EmptyStateText::askSubLead},
                       {EmptyStateText::askSubExample, tokens::textTertiary, Weight::medium},
                       {EmptyStateText::askSubMiddle}};
-  return row(richText(lead).font(Metrics::subSize), pageKeycap(EmptyStateText::askSubKey()).rigid(),
-             text(EmptyStateText::askSubTail).font(Metrics::subSize))
+  // In a narrow column the key and the rest go on a second line, so that the example stays readable.
+  return flow({.lineSpacing = 4}, richText(lead).font(Metrics::subSize),
+              row(pageKeycap(EmptyStateText::askSubKey()).rigid(), text(EmptyStateText::askSubTail).font(Metrics::subSize)))
       .ink(tokens::textPlaceholder);
-}
-
-// Words rendered at one pixel to the point break up in a picture this small, so it is scaled down.
-QSize cardPixels(const QWidget& surface) {
-  return QSize(Metrics::thumbWidth, Metrics::thumbHeight) * std::max(surface.devicePixelRatio(), 2.0);
 }
 
 View headedList(Value<QString> heading, View rows) {
@@ -109,11 +106,10 @@ View startSurface(EditorSurfaceModel& model, MediaThumbnailLoader& thumbnails) {
   const State<int> gutter(EditorPageMetrics::sidePadding);
   const View surface =
       scrollView(readingColumn(content, gutter, Metrics::rowInset)).softEdges(tokens::surfacePaneNav);
-  return followingGutter(surface, gutter)
-      .onShown([&model, element = surface.get()](bool isShown) {
-        if (isShown) model.setCardSize(cardPixels(*element));
-      })
-      .id("editor-empty");
+  onPixelSizeChange(surface, [&model, surface] {
+    model.setCardSize(thumbnailPixels({Metrics::thumbWidth, Metrics::thumbHeight}, *surface.get()));
+  });
+  return followingGutter(surface, gutter).id("editor-empty");
 }
 
 }  // namespace qlm

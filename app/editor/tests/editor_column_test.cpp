@@ -178,7 +178,7 @@ TEST_F(EditorColumn, TheFilmstripSelectsStepsAndOpensSlides) {
   editor->origin = EditorOrigin{EditorOrigin::Playlist{"Sunday", 3}};
   ASSERT_TRUE(
       ui.waitUntil([&] { return !film.currentPicture->isNull() && !film.thumbs->back().picture.isNull(); }));
-  EXPECT_EQ(film.thumbs->front().picture.size(), ui.rect("film-slide-1").size());
+  EXPECT_EQ(film.thumbs->front().picture.size(), 2 * ui.rect("film-slide-1").size());
   EXPECT_EQ(film.currentPicture->size(), ui.rect("prepare-canvas-preview-picture").size());
   ui.screenshot("song-page");
 
