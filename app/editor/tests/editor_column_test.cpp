@@ -151,7 +151,7 @@ TEST_F(EditorColumn, TheStartSurfaceLeavesTheKeyboardWhereTheOperatorPutIt) {
   EXPECT_TRUE(ui.hasKeyboard("elsewhere"));
 }
 
-TEST_F(EditorColumn, APlaceholderIsFilledFromItsPage) {
+TEST_F(EditorColumn, ANeedLeadsToThePlaceholdersCandidates) {
   ui.click(labelled("“Sermon” is still a placeholder"));
   ASSERT_TRUE(ui.waitFor(labelled("Use Be Thou My Vision")));
   ui.screenshot("placeholder");

@@ -46,6 +46,49 @@ class Preparing : public qlm_test::AppTest {
   }
 };
 
+TEST_F(Preparing, ATypedTitleBecomesASongWhoseSlidesFollowTheWords) {
+  prepare();
+  ui.fill("editor-empty-ask", "Doxology").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitForText("song-editor-title", "Doxology"));
+  ui.click("song-editor-words").type("Praise God");
+  ASSERT_TRUE(hasDrawnSlides(1));
+  const QImage before = app().models.canvas->currentPicture();
+  ui.type(", from whom");
+  EXPECT_TRUE(ui.waitUntil([&] { return app().models.canvas->currentPicture() != before; }));
+
+  ui.click("editor-page-menu").click("library-song-trash");
+  ASSERT_TRUE(ui.waitFor("editor-empty"));
+  EXPECT_TRUE(ui.exists("prepare-canvas-empty"));
+}
+
+TEST_F(Preparing, APastedSheetBecomesASongWithAFilmstrip) {
+  prepare();
+  QGuiApplication::clipboard()->setText(
+      "Verse 1\r\nG      C\r\nWhen peace like a river\r\n\r\nChorus\r\nIt is well\r\n\r\n"
+      "Verse 2\r\nMy sin, oh the bliss\r\n\r\nChorus\r\nIt is well\r\n");
+  ui.click("editor-empty-ask").press(Qt::CTRL | Qt::Key_V);
+  ASSERT_TRUE(hasDrawnSlides(4));
+  ui.click("film-slide-2").press(Qt::Key_Right);
+  EXPECT_EQ(ui.text("prepare-canvas-preview-caption"), "Slide 3 of 4 · Verse 2");
+  ASSERT_TRUE(hasDrawnSlides(4));
+  ui.screenshot("pasted-song");
+
+  ui.press(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+  EXPECT_EQ(ui.text("prepare-canvas-preview-role"), "Stage");
+  ui.doubleClick("film-slide-1");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.hasKeyboard("song-editor-words"); }));
+}
+
+TEST_F(Preparing, APlaceholderIsFilledFromItsPage) {
+  const auto sample = prepareSampleService();
+  ui.scroll("editor-empty", 10).click(labelled("“Sermon” is still a placeholder"));
+  ui.click(labelled("Use Be Thou My Vision"));
+  EXPECT_TRUE(ui.waitForText("song-editor-title", "Be Thou My Vision"));
+  EXPECT_TRUE(ui.waitUntil([&] { return live().playlist.item(5)->songId == sample.be_thou_my_vision; }));
+  EXPECT_TRUE(ui.waitForText("editor-page-add", "In Sunday Morning"));
+  ui.screenshot("filled-placeholder");
+}
+
 TEST_F(Preparing, AReferenceInTheAskFieldOpensAsAPassage) {
   prepare();
   ASSERT_TRUE(ui.waitUntil([&] { return ui.hasKeyboard("editor-empty-ask"); }));
