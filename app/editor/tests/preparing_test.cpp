@@ -86,7 +86,7 @@ TEST_F(Preparing, APlaceholderIsFilledFromItsPage) {
   EXPECT_TRUE(ui.waitForText("song-editor-title", "Be Thou My Vision"));
   EXPECT_TRUE(ui.waitUntil([&] { return live().playlist.item(5)->songId == sample.be_thou_my_vision; }));
   EXPECT_TRUE(ui.waitForText("editor-page-add", "In Sunday Morning"));
-  ui.screenshot("filled-placeholder");
+  EXPECT_TRUE(hasDrawnSlides(2));
 }
 
 TEST_F(Preparing, AReferenceInTheAskFieldOpensAsAPassage) {
