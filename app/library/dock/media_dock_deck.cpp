@@ -10,7 +10,7 @@ namespace {
 MediaDeckHost hostOf(const CompanionDockController& dock) {
   const auto& actions = dock.hostActions;
   return {.pickMedia =
-              [&](const MediaRow& row, const QImage&) {
+              [&](const MediaRow& row) {
                 const auto& pick = actions->pickMedia ? actions->pickMedia : dock.onLibraryMediaPicked;
                 if (pick) pick(row);
               },
@@ -25,7 +25,9 @@ MediaDeckHost hostOf(const CompanionDockController& dock) {
           .importFiles = [&](const QStringList& paths) { actions->importFiles(paths); },
           .isInService = [&](std::uint64_t media) { return dock.membership->containsMedia(media); },
           .contextMenu =
-              [&](const MediaRow& row) { return dock.itemMenu.items(TrashTarget::ofMedia(row.media), row.name); }};
+              [&](const MediaRow& row) {
+                return dock.itemMenu.items(TrashTarget::ofMedia(row.media), row.name);
+              }};
 }
 
 }  // namespace

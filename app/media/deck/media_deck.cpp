@@ -37,10 +37,11 @@ class DeckGrid {
     const List<Tile> grid(
         MediaTile::layout(columnsFor(0), tileGap), [this] { return tiles(); },
         std::bind_front(&DeckGrid::describe, this), std::bind_front(&DeckGrid::paint, this));
+    grid_ = grid.get();
     // The arrow keys and Return stay the live console's.
     grid->setFocusPolicy(Qt::NoFocus);
-    onEvent(grid, [this, grid](QEvent& event) {
-      if (event.type() == QEvent::MouseMove) scrubAt(*grid.get(), static_cast<QMouseEvent&>(event).position());
+    onEvent(grid, [this](QEvent& event) {
+      if (event.type() == QEvent::MouseMove) scrubAt(static_cast<QMouseEvent&>(event).position());
       return false;
     });
     return grid.onSelect([this](const Tile& tile) { pick(*tile); })
@@ -53,13 +54,16 @@ class DeckGrid {
         .onItemHover([this](const Tile* tile) {
           if (!tile) scrub_ = std::nullopt;
         })
-        .itemMenu([this](const Tile& tile) { return tile && host_.contextMenu ? host_.contextMenu(*tile) : MenuItems(); })
+        .itemMenu([this](const Tile& tile) {
+          return tile && host_.contextMenu ? host_.contextMenu(*tile) : MenuItems();
+        })
         .drags([](const std::vector<Tile>& held) {
           return held.front() ? std::any(LibraryDragItem::media(held.front()->media)) : std::any();
         })
         .drops(std::bind_front(&DeckGrid::judgeDrop, this),
                [this](const DragPayload& payload, const DropPlace&) { host_.importFiles(payload.files); })
-        .onResize([grid](QSize size) { grid->setItemLayout(MediaTile::layout(columnsFor(size.width()), tileGap)); })
+        .onResize(
+            [grid](QSize size) { grid->setItemLayout(MediaTile::layout(columnsFor(size.width()), tileGap)); })
         .effect([this] { followScrub(); })
         .id("media-deck-rows");
   }
@@ -71,7 +75,9 @@ class DeckGrid {
     bool operator==(const Scrub&) const = default;
   };
 
-  [[nodiscard]] bool showsImportTile() const { return MediaImportTile::isShown(deck_.query(), host_.canImport()); }
+  [[nodiscard]] bool showsImportTile() const {
+    return MediaImportTile::isShown(deck_.query(), host_.canImport());
+  }
 
   [[nodiscard]] std::vector<Tile> tiles() const {
     std::vector<Tile> shown(deck_.rows->begin(), deck_.rows->end());
@@ -85,17 +91,17 @@ class DeckGrid {
   }
 
   void paint(ItemPainter& painter, const Tile& tile) const {
-    if (tile) return MediaTile::paint(painter, *tile, faceOf(*tile));
+    if (tile) return MediaTile::paint(painter, *tile, faceOf(*tile, painter.rect));
     const QRect well = MediaTile::wellOf(painter.rect);
     MediaTile::paintFrame(painter, MediaImportTile::title, tokens::libraryText3, Qt::ElideRight);
     painter.surface(well, {.border = tokens::borderMedium, .radius = tokens::radiusControl});
     painter.icon(well, "add", tokens::libraryText3, 16);
   }
 
-  [[nodiscard]] MediaTile::Face faceOf(const MediaRow& file) const {
+  [[nodiscard]] MediaTile::Face faceOf(const MediaRow& file, const QRect& tile) const {
     auto face = MediaTile::deckFace(file, VideoItem::onAir(file.media, live_.state.layers()));
     face.isInService = host_.isInService && host_.isInService(file.media);
-    face.picture = thumbnails_.picture(file, MediaTile::maxPixel);
+    face.picture = thumbnails_.picture(file, MediaTile::maxPixel(tile, *grid_));
     if (const auto& scrub = scrub_(); scrub && scrub->file.media == file.media) {
       face.scrubFraction = scrub->fraction;
       face.length.text = MediaScrub::badge(scrub->fraction, file.durationNs);
@@ -104,9 +110,9 @@ class DeckGrid {
     return face;
   }
 
-  void scrubAt(const ItemView& grid, QPointF pointer) {
-    const int index = grid.indexAt(pointer.toPoint());
-    const QRectF well = MediaTile::wellOf(grid.rectOf(index));
+  void scrubAt(QPointF pointer) {
+    const int index = grid_->indexAt(pointer.toPoint());
+    const QRectF well = MediaTile::wellOf(grid_->rectOf(index));
     const auto& rows = deck_.rows();
     if (index >= 0 && index < std::ssize(rows) && MediaScrub::scrubs(rows[index]) && well.contains(pointer)) {
       scrub_ = Scrub{rows[index], MediaScrub::fraction(pointer.x() - well.left(), well.width())};
@@ -123,13 +129,14 @@ class DeckGrid {
       return;
     }
     const auto atNs = MediaScrub::frameTimeNs(MediaScrub::bucket(scrub->fraction), scrub->file.durationNs);
-    const QImage frame = thumbnails_.scrubFrame(scrub->file, atNs, MediaTile::maxPixel);
+    const QImage frame =
+        thumbnails_.scrubFrame(scrub->file, atNs, MediaTile::maxPixel(grid_->rectOf(0), *grid_));
     if (!frame.isNull()) scrubFrame_ = {scrub->file.media, frame};
   }
 
   void pick(const MediaRow& file) {
     selected_ = file.media;
-    if (host_.pickMedia) host_.pickMedia(file, faceOf(file).picture);
+    if (host_.pickMedia) host_.pickMedia(file);
   }
 
   void fire(const MediaRow& file) {
@@ -146,6 +153,7 @@ class DeckGrid {
   const LiveModel& live_;
   Published<std::uint64_t>& selected_;
   const MediaDeckHost host_;
+  const ItemView* grid_ = nullptr;
   Published<std::optional<Scrub>> scrub_;
   Published<std::pair<std::uint64_t, QImage>> scrubFrame_;  // And the file that it is of.
 };

@@ -2,7 +2,6 @@
 // list and fire on a double click. The dock feeds its search text to the model. Main thread only.
 #pragma once
 
-#include <QImage>
 #include <QStringList>
 
 #include "app/kit/view/view.h"
@@ -16,8 +15,8 @@ struct MediaRow;
 
 // What the deck asks of the dock that shows it. Any of these may be left out.
 struct MediaDeckHost {
-  // A click, with the tile's picture if it has one yet. The tile is already selected.
-  std::function<void(const MediaRow&, const QImage& picture)> pickMedia;
+  // A click. The tile is already selected.
+  std::function<void(const MediaRow&)> pickMedia;
   // A double click. Unless this takes it, by answering true, the file is fired to air.
   std::function<bool(const MediaRow&)> commitMedia;
   // Whether the grid ends with the import tile, and a click or a drop on that tile.

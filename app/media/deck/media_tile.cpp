@@ -4,6 +4,7 @@
 #include "app/media/media_controls.h"
 #include "models/library/service_membership.h"
 #include "models/media/media_picker_model.h"
+#include "models/media/media_thumbnail_loader.h"
 
 namespace qlm::MediaTile {
 namespace {
@@ -108,6 +109,11 @@ ItemLayout layout(int columns, int gap) {
 
 QRect wellOf(const QRect& tile) {
   return tile - Insets(inset, inset, inset, 2 * inset + lineHeight(nameFont));
+}
+
+int maxPixel(const QRect& tile, const QPaintDevice& device) {
+  constexpr int large = MediaThumbnailLoader::fastPathCeiling;
+  return wellOf(tile).width() * device.devicePixelRatioF() <= large / 2.0 ? large / 2 : large;
 }
 
 ItemInfo describe(const MediaRow& file, bool isSelected) {

@@ -11,9 +11,6 @@
 
 namespace qlm::MediaTile {
 
-// The size of the pictures that tiles ask for.
-inline constexpr int maxPixel = 512;
-
 struct Badge {
   QString text;
   QColor ink = ui::tokens::textBadge;
@@ -36,6 +33,9 @@ struct Face {
 
 [[nodiscard]] ui::ItemLayout layout(int columns, int gap);
 [[nodiscard]] QRect wellOf(const QRect& tile);
+// The size of picture to ask for. It is the smaller of two whenever that is sharp enough, because each
+// tile that scrolls into view scales its picture on the main thread.
+[[nodiscard]] int maxPixel(const QRect& tile, const QPaintDevice& device);
 [[nodiscard]] ui::ItemInfo describe(const MediaRow& file, bool isSelected);
 
 // The selection or hover behind a tile, and its name; the well is the caller's.

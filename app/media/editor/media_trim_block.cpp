@@ -59,14 +59,15 @@ class TrimTrack final : public Element {
       if (media_.player.isPlaying()) update();
     });
     watch(this, [this, path = std::move(path)] { frames_.show(path(), media_.durationNs(), slotCount()); });
-    watch(this, [this] { follow(playhead_, media_.player.playheadNs(), media_.player.isPlaying() != std::exchange(wasPlaying_, media_.player.isPlaying())); });
+    watch(this, [this] { followPlayhead(); });
     addHandle(start, "media-editor-trim-in", "start");
     addHandle(end, "media-editor-trim-out", "end");
   }
 
   [[nodiscard]] int partCount() const override { return 1; }
   [[nodiscard]] PaintedPart part(int) const override {
-    return {.id = "media-editor-playhead", .rect = playheadRect().toAlignedRect(), .role = QAccessible::Graphic};
+    return {
+        .id = "media-editor-playhead", .rect = playheadRect().toAlignedRect(), .role = QAccessible::Graphic};
   }
 
  private:
@@ -78,7 +79,9 @@ class TrimTrack final : public Element {
 
   [[nodiscard]] QRectF track() const { return {0, overhang, static_cast<qreal>(width_()), trackHeight}; }
   [[nodiscard]] int slotCount() const { return MediaFilmstripFrames::count(width_(), trackHeight); }
-  [[nodiscard]] qreal xOf(MediaTrimHandle handle) const { return width_() * (handle == start ? start_() : end_()); }
+  [[nodiscard]] qreal xOf(MediaTrimHandle handle) const {
+    return width_() * (handle == start ? start_() : end_());
+  }
   [[nodiscard]] bool isHeld(MediaTrimHandle handle) const { return drag_() && drag_()->handle == handle; }
 
   [[nodiscard]] std::uint64_t timeAt(qreal x) const {
@@ -94,8 +97,10 @@ class TrimTrack final : public Element {
   }
 
   [[nodiscard]] QRectF playheadRect() const {
-    const double share = media_.player.isPlaying() ? shareOf(media_, media_.player.currentPlayheadNs()) : playhead_();
-    return {std::max(0.0, std::min(width_() * share - 1, width_() - 2.0)), 0, 2, static_cast<qreal>(height())};
+    const double share =
+        media_.player.isPlaying() ? shareOf(media_, media_.player.currentPlayheadNs()) : playhead_();
+    return {std::max(0.0, std::min(width_() * share - 1, width_() - 2.0)), 0, 2,
+            static_cast<qreal>(height())};
   }
 
   void follow(Animated& place, std::uint64_t ns, bool atOnce) {
@@ -105,16 +110,24 @@ class TrimTrack final : public Element {
     place.to(share, MotionToken::move, MotionEffect::move);
   }
 
+  // Only a seek while paused slides; playback moves the line itself.
+  void followPlayhead() {
+    const bool isPlaying = media_.player.isPlaying();
+    const bool wasPlaying = std::exchange(wasPlaying_, isPlaying);
+    follow(playhead_, media_.player.playheadNs(), isPlaying || wasPlaying);
+  }
+
   void addHandle(MediaTrimHandle handle, const char* id, const char* word) {
-    const View grip = box()
-                          .id(id)
-                          .label(qformat("Trim {}", word))
-                          .help(worded(qformat("Drag to set the {}; focused, ← → move it a frame, ⇧ a second", word)))
-                          .value([this, handle] { return MediaTrim::tenths(media_.trim.pointOf(handle)); })
-                          .role(QAccessible::Slider)
-                          .cursor(Qt::SizeHorCursor)
-                          .focusable()
-                          .onDrag([this, handle](const DragGesture& gesture) { drag(handle, gesture); });
+    const View grip =
+        box()
+            .id(id)
+            .label(qformat("Trim {}", word))
+            .help(worded(qformat("Drag to set the {}; focused, ← → move it a frame, ⇧ a second", word)))
+            .value([this, handle] { return MediaTrim::tenths(media_.trim.pointOf(handle)); })
+            .role(QAccessible::Slider)
+            .cursor(Qt::SizeHorCursor)
+            .focusable()
+            .onDrag([this, handle](const DragGesture& gesture) { drag(handle, gesture); });
     grip->setParent(this);
     onEvent(grip, [this, handle](const QEvent& event) {
       if (event.type() == QEvent::FocusIn) media_.trim.focusedHandle = handle;
@@ -122,7 +135,8 @@ class TrimTrack final : public Element {
       return false;
     });
     watch(this, [this, handle] {
-      follow(handle == start ? start_ : end_, isHeld(handle) ? drag_()->ns : media_.trim.pointOf(handle), isHeld(handle));
+      follow(handle == start ? start_ : end_, isHeld(handle) ? drag_()->ns : media_.trim.pointOf(handle),
+             isHeld(handle));
     });
     watch(this, [this, handle, grip] { grip->setGeometry(handleRect(handle).toRect()); });
   }
@@ -161,7 +175,8 @@ class TrimTrack final : public Element {
     const int count = slotCount();
     for (int slot = 0; slot < count; ++slot) {
       const int left = width_() * slot / count;
-      drawImage(painter, {left, overhang, width_() * (slot + 1) / count - left, trackHeight}, frames_.image(slot, count));
+      drawImage(painter, {left, overhang, width_() * (slot + 1) / count - left, trackHeight},
+                frames_.image(slot, count));
     }
     painter.restore();
   }
@@ -169,7 +184,8 @@ class TrimTrack final : public Element {
   void paintHandle(QPainter& painter, MediaTrimHandle handle) const {
     const QRectF rect = handleRect(handle);
     painter.fillPath(handleShape(rect, handle), white());
-    drawSurface(painter, QRectF(rect.center() - QPointF(1, 7), QSizeF(2, 14)), {.fill = tokens::mediaTrimGrip, .radius = capsule});
+    drawSurface(painter, QRectF(rect.center() - QPointF(1, 7), QSizeF(2, 14)),
+                {.fill = tokens::mediaTrimGrip, .radius = capsule});
     if (media_.trim.focusedHandle() == handle) {
       painter.strokePath(handleShape(rect.adjusted(1, 0, -1, 0), handle), QPen(tokens::accentBlue, 2));
     }
@@ -202,8 +218,8 @@ View ticks(const MediaEditorModel& media) {
            for (const std::uint64_t ns : MediaTrim::ticks(media.durationNs())) {
              const QString time = clockText(ns);
              const int width = textWidth(time, font);
-             drawText(painter, {qRound((rect.width() - width) * shareOf(media, ns)), 0, width, rect.height()}, time,
-                      {.font = font, .ink = tokens::textPlaceholder});
+             drawText(painter, {qRound((rect.width() - width) * shareOf(media, ns)), 0, width, rect.height()},
+                      time, {.font = font, .ink = tokens::textPlaceholder});
            }
          })
       .id("media-editor-trim-ticks")

@@ -15,6 +15,8 @@ namespace {
 
 using namespace ui;
 
+constexpr QSize sheetSize{560, 520};
+constexpr int leastSheetHeight = 240;
 constexpr int margin = 12;
 constexpr int columns = 4;
 constexpr int tileGap = 10;
@@ -28,6 +30,13 @@ constexpr ButtonLook secondaryLook{
     .pressed = {tokens::surfaceCard}};
 
 using Tile = std::variant<MediaPickerPending, MediaRow>;
+
+// Asks for its full height however few tiles there are, and gives way in a small window.
+class Sheet final : public Stack {
+ public:
+  Sheet() : Stack(Arrangement::column, {.align = Align::fill}) {}
+  [[nodiscard]] QSize sizeHint() const override { return sheetSize; }
+};
 
 Button pickerButton(const QString& title, const ButtonLook& look, Action action) {
   return button(title, std::move(action)).look(look).disabledOpacity(0.35);
@@ -80,7 +89,7 @@ ItemInfo describe(const MediaPickerModel& picker, const Tile& tile) {
 void paint(ItemPainter& painter, const Tile& tile, MediaThumbnailLoader& thumbnails) {
   if (const auto* file = std::get_if<MediaRow>(&tile)) {
     auto face = MediaTile::pickerFace(*file);
-    face.picture = thumbnails.picture(*file, MediaTile::maxPixel);
+    face.picture = thumbnails.picture(*file, MediaTile::maxPixel(painter.rect, *painter.painter.device()));
     return MediaTile::paint(painter, *file, face);
   }
   const QRect well = MediaTile::wellOf(painter.rect);
@@ -170,17 +179,17 @@ View mediaPickerView(MediaPickerModel& picker, MediaThumbnailLoader& thumbnails,
   const Action use = [&picker, done] {
     if (picker.use()) done();
   };
-  return column({.align = Align::fill}, header(picker), toolRow(picker, use),
-                gridArea(picker, thumbnails, use), divider(), footer(picker, use, done))
-      .id("media-picker")
-      .size(560, 520);
+  const auto sheet = make<Sheet>();
+  sheet->add(std::array<QWidget*, 5>{header(picker), toolRow(picker, use), gridArea(picker, thumbnails, use),
+                                     divider(), footer(picker, use, done)});
+  return sheet.id("media-picker").width(sheetSize.width()).minHeight(leastSheetHeight);
 }
 
 Button mediaPickerField(Value<std::optional<MediaRow>> chosen, Value<QString> name, Value<bool> isOpen,
                         MediaThumbnailLoader& thumbnails, Action action) {
   const auto thumbnail = [chosen, &thumbnails] {
     const auto file = chosen();
-    return file ? thumbnails.picture(*file, MediaTile::maxPixel) : QImage();
+    return file ? thumbnails.picture(*file, MediaThumbnailLoader::fastPathCeiling) : QImage();
   };
   return pressable(
              row({.spacing = 8, .padding = 5},

@@ -18,7 +18,7 @@ class MediaDeckView : public MediaTest {
  protected:
   void show(QWidget* beside = nullptr) {
     deck.reload();
-    const MediaDeckHost host{.pickMedia = [this](const MediaRow& row, const QImage&) { picked << row.name; },
+    const MediaDeckHost host{.pickMedia = [this](const MediaRow& row) { picked << row.name; },
                              .canImport = true,
                              .chooseFiles = [this] { ++chooserCount; },
                              .importFiles = [this](const QStringList& paths) { dropped += paths; },
@@ -97,7 +97,7 @@ class MediaPickerView : public MediaTest {
     const ui::Button field = mediaPickerField(chosen, "Chosen", false, thumbnails, {});
     field.id("field").width(220).popover(
         [this](ui::Action close) { return mediaPickerView(picker, thumbnails, close); });
-    ui.show(ui::column({.padding = 12}, field), {640, 640});
+    ui.show(ui::column({.padding = 12}, field), {640, 480});
     ui.click("field");
   }
 
@@ -114,6 +114,7 @@ class MediaPickerView : public MediaTest {
 TEST_F(MediaPickerView, ImportsByChooserAndByDropAndUsesADoubleClickedTile) {
   open();
   EXPECT_EQ(ui.text("media-picker-empty"), "No media yet");
+  EXPECT_THAT(ui.rect("media-picker-use").bottom(), testing::AllOf(testing::Gt(400), testing::Lt(480)));
   EXPECT_FALSE(ui.isEnabled("media-picker-use"));
   ui.click("media-picker-import")
       .chooseFile(fromPath(qlm_test::make_picture(engine.folder() / "dawn.png", "0xE8A05C")));

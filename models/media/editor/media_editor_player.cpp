@@ -26,7 +26,8 @@ double MediaEditorPlayer::transportFraction() const {
 
 QString MediaEditorPlayer::timeText() const {
   const QString elapsed = clockText(playheadNs());
-  if (editor_.isAudio() && editor_.durationNs() == 0) return elapsed;
+  // The catalogue has no length for some containers that play well here, such as Matroska.
+  if (editor_.playsLocally() && editor_.durationNs() == 0) return elapsed;
   return elapsed + " / " + clockText(editor_.durationNs());
 }
 
