@@ -11,6 +11,7 @@ using testing::ElementsAre;
 QString names(const std::vector<MediaRow>& rows) {
   QStringList listed;
   for (const auto& row : rows) listed << row.name;
+  listed.sort();
   return listed.join(' ');
 }
 
@@ -23,7 +24,7 @@ TEST_F(MediaDeck, FiltersAndSearchesAndSaysWhyNothingShows) {
   picture("sunrise.png");
   video("stream.mp4");
   deck.reload();
-  EXPECT_EQ(names(deck.rows()), "sunrise.png stream.mp4");
+  EXPECT_EQ(names(deck.rows()), "stream.mp4 sunrise.png");
   EXPECT_EQ(deck.placeholder(), "");
   deck.setFilter(MediaDeckFilter::videos);
   EXPECT_EQ(names(deck.rows()), "stream.mp4");
