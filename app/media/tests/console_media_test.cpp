@@ -1,19 +1,18 @@
 // Media in the whole application: from the dock, through the editor, to the audience's screen.
 #include "app/media/tests/media_view_test.h"
-#include "render/tests/audience_screen.h"
+#include "app/outputs/tests/outputs_app_test.h"
 #include "render/tests/room_recorder.h"
-#include "tests/support/app/app_test.h"
 
 namespace qlm {
 namespace {
 
 using namespace qlm_test;
 
-class ConsoleMedia : public AppTest {
+class ConsoleMedia : public OutputsAppTest {
  protected:
   void launchWith(const std::vector<pb::PlaylistItem>& items) {
     const std::uint64_t playlist = add_playlist(engine, "Sunday", items);
-    launch();
+    launchWithOutput();
     ASSERT_TRUE(live().catalogue.openPlaylist(playlist));
     ui.click("mode-prepare");
   }
@@ -76,7 +75,7 @@ TEST_F(ConsoleMedia, TheOutputObeysWhatTheEditorSets) {
   QList<QColor> seen;
   ASSERT_TRUE(ui.waitUntil([&] {
     for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
-      if (is_near(audiencePixel(100, 540), colour) && !seen.endsWith(colour)) seen << colour;
+      if (is_near(wallColour(), colour) && !seen.endsWith(colour)) seen << colour;
     }
     return seen.size() >= 3;
   }));
