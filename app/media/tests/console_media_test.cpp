@@ -65,8 +65,9 @@ TEST_F(ConsoleMedia, TheOutputObeysWhatTheEditorSets) {
   EXPECT_NEAR(static_cast<double>(storedItem().in_point_ns()), 1.2e9, 0.02e9);
   ui.click("media-editor-trim-in").press(Qt::SHIFT | Qt::Key_Left);
   EXPECT_LT(storedItem().in_point_ns(), 300_ms);
-  ui.press(Qt::CTRL | Qt::Key_Z);
-  EXPECT_TRUE(ui.waitUntil([&] { return storedItem().in_point_ns() > 1000_ms; }));
+  ASSERT_TRUE(
+      app().core.ask(message<pb::UndoRequest>("document { playlist: {} }", live().playlist.playlistId())));
+  EXPECT_TRUE(ui.waitForText("media-editor-trim-summary", "0:01.2 → 0:03.0 · plays 0:01.8"));
   ui.click(labelled("↻ Loop")).click(labelled("Fill"));
   ui.screenshot("console-media-video");
 

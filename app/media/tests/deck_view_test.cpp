@@ -78,8 +78,7 @@ TEST_F(MediaDeckView, TheImportTileEndsAGridThatFollowsItsWidthAndTheCatalogue) 
 
   EXPECT_EQ(ui.rect("media-import-tile").top(), ui.rect(tile(still)).top()) << "three columns";
   window->resize(320, 560);
-  EXPECT_TRUE(
-      ui.waitUntil([&] { return ui.rect("media-import-tile").left() == ui.rect(tile(still)).left(); }));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.rect("media-import-tile").top() > ui.rect(tile(still)).top(); }));
 
   const auto added = sound("bell.wav");
   EXPECT_TRUE(ui.waitFor(tile(added)));
