@@ -199,7 +199,7 @@ void ReadingTape::paintLine(const ItemPainter& row, const QString& lead, const Q
   Slices line{row.rect - rowPadding};
   QRect leadFrame = line.takeLeft(leadWidth_, leadGap);
   leadFrame.setHeight(lineHeight(wordsStyle.font));
-  row.text(leadFrame, lead, {referenceFont, leadInk, Qt::AlignLeft | Qt::AlignBottom, 1, Qt::ElideNone});
+  row.text(leadFrame, lead, {referenceFont, leadInk, Qt::AlignLeft, 1, Qt::ElideNone});
   row.text(line.rest, words, {.ink = ink, .lines = 0});
 }
 

@@ -29,13 +29,15 @@ QString slideId(int index) { return qformat("passage-editor-slide-{}", index); }
 MenuItems slideMenu(PassageEditorModel& model, const PassageBodySlide& slide) {
   MenuItems items;
   const auto offerJoin = [&](const QString& title, int joined) {
-    if (model.joinsAbove(joined)) items.push_back({title, [&model, joined] { model.joinToSlideAbove(joined); }});
+    if (model.joinsAbove(joined))
+      items.push_back({title, [&model, joined] { model.joinToSlideAbove(joined); }});
   };
   offerJoin("Join with the next slide", slide.index + 1);
   offerJoin("Join with the slide above", slide.index);
   for (const PassageBodyVerse& verse : slide.verses) {
     if (verse.splits)
-      items.push_back({qformat("Start a new slide at verse {}", verse.verse), [&model, verse] { model.split(verse); }});
+      items.push_back(
+          {qformat("Start a new slide at verse {}", verse.verse), [&model, verse] { model.split(verse); }});
   }
   return items;
 }
@@ -43,7 +45,8 @@ MenuItems slideMenu(PassageEditorModel& model, const PassageBodySlide& slide) {
 View slideRow(PassageEditorModel& model, const Published<PassageBodySlide>& slide) {
   const int index = slide->index;
   const View words = switchOn([&slide] { return slide->verses; },
-                              [](const auto& verses) { return make<PassageSlideWords>(verses); });
+                              [](const auto& verses) { return make<PassageSlideWords>(verses); })
+                         .transition();
   return column({.align = Align::fill}, index > 0 ? divider(tokens::borderIdle) : nullptr,
                 box(words).padding({0, rowPadding}))
       .onClick([&model, index](const Click&) { model.selectSlide(index); })
@@ -62,14 +65,16 @@ View gutterMarks(const PassageEditorModel& model, const ViewOf<Stack>& list) {
     const StackLayout& rows = list->stack();
     if (model.slides->empty() || rows.count() == 0) return;
     const auto frameOf = [&](double index) {
-      const QRect row = rows.itemAt(std::clamp(static_cast<int>(index), 0, rows.count() - 1))->widget()->geometry();
+      const QRect row =
+          rows.itemAt(std::clamp(static_cast<int>(index), 0, rows.count() - 1))->widget()->geometry();
       return row.translated(gutter.width(), 0);
     };
     for (int index = 0; index < rows.count(); ++index) {
       QRect number = numberFrame.translated(frameOf(index).topLeft() + QPoint(0, rowPadding));
       number.setLeft(0);
       drawText(painter, number, QString::number(index + 1),
-               {numberFont, model.focusedSlide() == index ? tokens::accentBlue : tokens::textChordFaint, Qt::AlignRight});
+               {numberFont, model.focusedSlide() == index ? tokens::accentBlue : tokens::textChordFaint,
+                Qt::AlignRight});
     }
     const QRectF from = frameOf(std::floor(focus()));
     const QRectF to = frameOf(std::ceil(focus()));
@@ -83,8 +88,9 @@ View gutterMarks(const PassageEditorModel& model, const ViewOf<Stack>& list) {
 }
 
 ViewOf<Stack> slideList(PassageEditorModel& model) {
-  const auto list = forEach(column({.align = Align::fill}), model.slides, &PassageBodySlide::index,
-                            [&model](const Published<PassageBodySlide>& slide) { return slideRow(model, slide); });
+  const auto list =
+      forEach(column({.align = Align::fill}), model.slides, &PassageBodySlide::index,
+              [&model](const Published<PassageBodySlide>& slide) { return slideRow(model, slide); });
   claimKey(list, Qt::Key_Up, [&model] { model.step(-1); });
   claimKey(list, Qt::Key_Down, [&model] { model.step(1); });
   claimKey(list, Qt::ShiftModifier | Qt::Key_Return, [&model] { model.joinWithNext(); });
@@ -98,11 +104,14 @@ View passageEditorView(PassageEditorModel& model, const Published<int>& gutter) 
     return row({.align = Align::fill}, box(left).width(gutter), content, box().width(gutter));
   };
   const auto hasSlides = [&model] { return !model.slides->empty(); };
-  const View count =
-      pageBlockLabel([&model] { return counted(std::ssize(model.slides()), "SLIDE", "SLIDES"); }).id("passage-editor-count");
-  const View hint = pageEndHint({{{"↑", "↓"}, "move between slides"}, {{worded("⇧↵")}, "join with the next slide"}})
-                        .id("passage-editor-hint");
-  const View empty = text(emptyLine, tokens::textName, tokens::textPlaceholder).wrap().id("passage-editor-empty");
+  const View count = pageBlockLabel([&model] {
+                       return counted(std::ssize(model.slides()), "SLIDE", "SLIDES");
+                     }).id("passage-editor-count");
+  const View hint =
+      pageEndHint({{{"↑", "↓"}, "move between slides"}, {{worded("⇧↵")}, "join with the next slide"}})
+          .id("passage-editor-hint");
+  const View empty =
+      text(emptyLine, tokens::textName, tokens::textPlaceholder).wrap().id("passage-editor-empty");
   const auto list = slideList(model);
 
   const View slides =
@@ -110,7 +119,8 @@ View passageEditorView(PassageEditorModel& model, const Published<int>& gutter) 
              inColumn(gutterMarks(model, list).decorative(), list), inColumn(nullptr, hint.expandX()))
           .visible(hasSlides);
   return scrollView(column({.padding = {0, 0, 0, bottomRoom}, .align = Align::fill}, slides,
-                           inColumn(nullptr, empty.expandX()).visible([hasSlides] { return !hasSlides(); }), spacer()))
+                           inColumn(nullptr, empty.expandX()).visible([hasSlides] { return !hasSlides(); }),
+                           spacer()))
       .reveals([&model] { return model.focusedSlide() ? slideId(*model.focusedSlide()) : QString(); }, true)
       .id("passage-editor");
 }

@@ -42,11 +42,13 @@ PassageSlideWords::PassageSlideWords(const std::vector<PassageBodyVerse>& verses
 
 int PassageSlideWords::heightForWidth(int width) const {
   if (std::exchange(wrapWidth_, width) == width) return wrappedHeight_;
+  const qreal ascent = QFontMetricsF(layout_.font()).ascent();
   int top = 0;
   layout_.beginLayout();
   for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
     line.setLineWidth(width);
-    line.setPosition(QPointF(0, top));
+    // A raised number makes its line taller, which must not push the words down.
+    line.setPosition(QPointF(0, top + ascent - line.ascent()));
     top += lineHeight(wordsFont) + lineGap;
   }
   layout_.endLayout();

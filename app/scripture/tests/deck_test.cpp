@@ -49,6 +49,13 @@ TEST_F(ScriptureDeckView, ReturnRightAfterTypingTakesTheTypedVerseAndStepsPastTh
 }
 
 TEST_F(ScriptureDeckView, ASelectionIsQueuedAddedAndDragged) {
+  lookUp("jn 11:35", "John 11:35");
+  ui.click("scripture-verse-36", Qt::ControlModifier);
+  EXPECT_EQ(ui.text("companion-dock-search"), "John 11:35, 37");
+  EXPECT_EQ(ui.text("scripture-add-button"), "Add 2 verses");
+  ui.doubleClick("queue-card-1");
+  EXPECT_TRUE(goesOnAir(11, 37));
+
   lookUp("1 cor 13:4-5", "1 Corinthians 13:4-5");
   EXPECT_EQ(topVerse(), "1 Corinthians 13:4");
   EXPECT_TRUE(ui.waitFor("preview-words"));
@@ -57,15 +64,18 @@ TEST_F(ScriptureDeckView, ASelectionIsQueuedAddedAndDragged) {
   ASSERT_TRUE(ui.waitUntil([&] { return live().playlist.rowCount() == 1; }));
 
   lookUp("jn 11:35", "John 11:35");
-  ui.click("scripture-verse-36", Qt::ControlModifier);
-  EXPECT_EQ(ui.text("companion-dock-search"), "John 11:35, 37");
-  EXPECT_EQ(ui.text("scripture-add-button"), "Add 2 verses");
-  ui.doubleClick("queue-card-1");
-  EXPECT_TRUE(goesOnAir(11, 37));
-
-  ui.click("scripture-verse-34").click("scripture-verse-36", Qt::ControlModifier).click("scripture-add-button");
+  ui.click("scripture-verse-36", Qt::ControlModifier).click("scripture-add-button");
   ASSERT_TRUE(ui.waitUntil([&] { return live().playlist.rowCount() == 3; }));
   EXPECT_EQ(live().playlist.item(2)->reference->from_verse(), 37);
+}
+
+TEST_F(ScriptureDeckView, InTheEditorADoubleClickAddsAPassageAndTakesNothingLive) {
+  ui.click("mode-prepare").click("companion-dock-pill-scripture");
+  lookUp("ps 23", "Psalms 23");
+  ui.doubleClick("scripture-verse-1");
+  ASSERT_TRUE(ui.waitUntil([&] { return live().playlist.rowCount() == 1; }));
+  EXPECT_TRUE(live().playlist.item(0)->passageId);
+  EXPECT_FALSE(live().state.onAir());
 }
 
 TEST_F(ScriptureDeckView, TheTapeScrollsAcrossChaptersWithoutJumping) {
@@ -101,8 +111,8 @@ TEST_F(ScriptureDeckView, AHitOpensOnAClickAndGoesLiveOnADoubleClick) {
   EXPECT_EQ(ui.text("companion-dock-search"), "John 3:16");
   EXPECT_EQ(topVerse(), "John 3:16");
 
-  ui.fill("companion-dock-search", "jhon 3");
-  EXPECT_TRUE(ui.waitForText("scripture-deck-caption", "No verses match “jhon 3”."));
+  ui.fill("companion-dock-search", "zzyzx 3");
+  EXPECT_TRUE(ui.waitForText("scripture-deck-caption", "No verses match “zzyzx 3”."));
 }
 
 TEST_F(ScriptureDeckView, AtRestItListsRecentAndPlannedReadings) {
@@ -131,7 +141,8 @@ TEST_F(ScriptureDeckView, AtRestItListsRecentAndPlannedReadings) {
 
 TEST_F(ScriptureDeckView, TranslationsFoldIntoAMenuAndAMissingBookOffersTheWayBack) {
   deck().shelf.update([](TranslationShelf& shelf) {
-    for (const QString code : {"asv", "bsb", "dby", "leb", "net", "ylt"}) shelf.translations.push_back({code, code});
+    for (const QString code : {"asv", "bsb", "dby", "drb", "gnv", "leb", "net", "oeb", "wbt", "ylt"})
+      shelf.translations.push_back({code, code});
     shelf.translations.push_back({"tnt", "Tyndale New Testament", {{40, "Matthew"}}, true});
   });
   ui.click("scripture-deck-translation-more");

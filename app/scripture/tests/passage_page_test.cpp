@@ -22,7 +22,7 @@ TEST_F(PassagePage, SlidesAreJoinedByKeySplitByMenuAndUndone) {
   ui.click("passage-editor-slide-0").press(Qt::Key_Down).press(Qt::ShiftModifier | Qt::Key_Return);
   EXPECT_TRUE(ui.waitForText("passage-editor-count", "3 SLIDES"));
   EXPECT_TRUE(ui.isSelected("passage-editor-slide-1"));
-  EXPECT_TRUE(ui.waitFor("filmstrip-thumb-2"));
+  EXPECT_TRUE(ui.waitFor("film-slide-3"));
   ui.screenshot("passage");
 
   ui.rightClick("passage-editor-slide-1");

@@ -53,8 +53,14 @@ void ScriptureDeckModel::rewriteQuery(const QString& text) {
   queryRewritten.emit(text);
 }
 
-void ScriptureDeckModel::comeToRest() {
+// The tape shows again, and a take must name the translation of its verses.
+void ScriptureDeckModel::endSearch() {
   search = {};
+  if (!tape_.isEmpty()) translation = lastWithBook_;
+}
+
+void ScriptureDeckModel::comeToRest() {
+  endSearch();
   atRest = true;
   if (!reading_.passage()) return choosePlaceholder();
   reading_.lookup = std::nullopt;
@@ -62,15 +68,15 @@ void ScriptureDeckModel::comeToRest() {
 }
 
 void ScriptureDeckModel::applyLookup(const Result<pb::SearchScriptureResponse>& answer, const QString& text) {
-  const pb::SearchScriptureResponse& outcome = noteAnswer(answer) ? *answer : pb::SearchScriptureResponse::default_instance();
-  if (outcome.has_words() && !outcome.words().near_reference()) return showHits(outcome.words(), text);
-
-  search = {};
-  if (const auto& references = outcome.reference().references(); !references.empty()) {
+  const pb::SearchScriptureResponse& outcome =
+      noteAnswer(answer) ? *answer : pb::SearchScriptureResponse::default_instance();
+  endSearch();
+  if (outcome.has_words() && !outcome.words().near_reference()) {
+    showHits(outcome.words(), text);
+  } else if (const auto& references = outcome.reference().references(); !references.empty()) {
     openTyped({references.begin(), references.end()}, text);
   } else if (outcome.has_no_index()) {
-    translation = qs(outcome.no_index().translation());
-    placeholder = ScriptureEmptyState::noSearchIndex(translation());
+    placeholder = ScriptureEmptyState::noSearchIndex(qs(outcome.no_index().translation()));
   } else {
     // A reference that is still being typed leaves the chapter that is there alone.
     placeholder = tape_.isEmpty() ? ScriptureEmptyState::notAReference() : ScriptureDeckPlaceholder();
@@ -81,9 +87,9 @@ void ScriptureDeckModel::showHits(const pb::SearchScriptureResponse::WordResult&
   WordSearch found{.query = text, .total = words.total()};
   for (const auto& hit : words.hits())
     found.hits.push_back({qs(hit.book_name()), qs(hit.text()), hit.reference()});
+  // The engine searches the library's default, which need not be the translation that was being read.
+  if (found.showsHits()) translation = qs(found.hits.front().reference.translation());
   search = std::move(found);
-  const QString code = chosenTranslation_.isEmpty() ? assumedTranslation() : chosenTranslation_;
-  if (!code.isEmpty()) translation = code;
   placeholder = {};
 }
 
@@ -94,9 +100,8 @@ void ScriptureDeckModel::openTyped(const ScriptureRefs& references, const QStrin
   previewedVerse_.reset();
   if (showBookMissing(opened)) return;
   inBackground([&core = core_, chapter = chapterOf(opened)] { return fetchPassage(core, chapter); },
-               [this, opened, landing = Landing{.ranges = typedSelectionRanges(references)}](const auto& answer) {
-                 land(answer, opened, landing);
-               });
+               [this, opened, landing = Landing{.ranges = typedSelectionRanges(references)}](
+                   const auto& answer) { land(answer, opened, landing); });
 }
 
 std::optional<ScriptureLookup> ScriptureDeckModel::lookUpOnce(const QString& typed) {
@@ -218,12 +223,10 @@ void ScriptureDeckModel::setTranslation(const QString& code, std::optional<int> 
       reading_.lookup = ScriptureReading{anchor->in(code), anchor->chapterTitle()};
     landing.verse = anchor->verse;
   }
-  if (search->isSearching()) {
-    const QString words = search->query;
+  // Also beneath a search, whose end would otherwise uncover verses of the old translation.
+  loadChapter(landing);
+  if (const QString words = search->query; !words.isEmpty())
     applyLookup(searchScripture(core_, words), words);
-  } else {
-    loadChapter(landing);
-  }
 }
 
 // The selected verse, unless the reader has scrolled on into another chapter.

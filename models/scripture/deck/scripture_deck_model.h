@@ -136,6 +136,7 @@ class ScriptureDeckModel final : public QObject {
   void supersedeLookup();
   void setQuery(const QString& text);
   void rewriteQuery(const QString& text);
+  void endSearch();
   void comeToRest();
   void applyLookup(const Result<pb::SearchScriptureResponse>& answer, const QString& text);
   void showHits(const pb::SearchScriptureResponse::WordResult& words, const QString& text);

@@ -34,7 +34,7 @@ void ScriptureDeckModel::selectOnLanding(const pb::ScriptureRef& opened, const L
   }
   if (!rows.empty()) pendingScroll = TapeScroll{*rows.begin(), TapeScroll::Intent::seat};
   selection_.select(std::move(rows));
-  if (landing.verse) echoSelection();
+  if (landing.verse && !search->isSearching()) echoSelection();
   announceSelection();
 }
 
@@ -52,7 +52,9 @@ bool ScriptureDeckModel::moveSelection(int by) {
     stepTo(by > 0 ? 0 : tape_.size() - 1);
     return true;
   }
-  const auto target = [&] { return selection_.isEmpty() ? nullptr : tape_.at(selection_.first()->index + by); };
+  const auto target = [&] {
+    return selection_.isEmpty() ? nullptr : tape_.at(selection_.first()->index + by);
+  };
   if (!target()) extendTape(by > 0 ? TapeEnd::back : TapeEnd::front, true);
   if (!target()) return false;
   stepTo(target()->index);
@@ -205,8 +207,8 @@ QString ScriptureDeckModel::headerTitle(int index) const {
 std::optional<ScriptureAddButton::State> ScriptureDeckModel::addButtonState(ScriptureAddButton::View view,
                                                                             bool isPlaylistOpen) const {
   if (search->showsHits()) return std::nullopt;
-  return ScriptureAddButton::state(static_cast<int>(selection_.rows().size()), !openReadingRows().empty(), view,
-                                   isPlaylistOpen);
+  return ScriptureAddButton::state(static_cast<int>(selection_.rows().size()), !openReadingRows().empty(),
+                                   view, isPlaylistOpen);
 }
 
 }  // namespace qlm

@@ -67,6 +67,8 @@ TEST_F(ScriptureDeckTest, TypedReferencesLandOnTheirVerses) {
   const std::array<QString, 3> cases[] = {{"jn 3:16", "John 3:16", "John 3:16"},
                                           {"1 cor 13:4-7", "1 Corinthians 13:4-7", "1 Corinthians 13:4-7"},
                                           {"john 3:16-17, 20", "John 3:16-17, 20", "John 3:16-17"},
+                                          {"Phillipians 4:13", "Philippians 4:13", "Philippians 4:13"},
+                                          {"jn 3:99", "John 3:36", "John 3:99"},
                                           {"john 11", "John 11:1", "John 11"},
                                           {"matt", "Matthew 1:1", "Matthew 1"}};
   for (const auto& [typed, verses, title] : cases) {
@@ -149,7 +151,8 @@ TEST_F(ScriptureDeckTest, ClicksBuildRunsWithinOneChapter) {
 
 TEST_F(ScriptureDeckTest, ArrowsCrossChaptersAndStopAtTheEndsOfTheBible) {
   QStringList previewed;
-  deck.previewVerseChanged.connect(&deck, [&](const ScriptureVerseRow& verse) { previewed << verse.reference(); });
+  deck.previewVerseChanged.connect(&deck,
+                                   [&](const ScriptureVerseRow& verse) { previewed << verse.reference(); });
   EXPECT_FALSE(deck.moveSelection(-1));
   type("mal 4:6");
   EXPECT_TRUE(deck.moveSelection(1));
@@ -199,10 +202,22 @@ TEST_F(ScriptureDeckTest, ATranslationSwitchKeepsTheReadersPlace) {
   type("jn 3:16 web");
   type("jn 1:1");
   EXPECT_EQ(deck.translation(), "web");
-  type("Yahweh");
-  EXPECT_TRUE(deck.search->showsHits());
+}
+
+TEST_F(ScriptureDeckTest, TheTranslationNamedIsAlwaysThatOfTheRowsShown) {
+  type("ps 23:1 web");
+  type("shepherd");
+  EXPECT_EQ(deck.translation(), "kjv");
+  type("zzyzx");
+  EXPECT_EQ(deck.translation(), "web");
+
   deck.setTranslation("kjv");
-  EXPECT_EQ(deck.search->caption(), "No verses match “Yahweh”.");
+  EXPECT_EQ(deck.query(), "zzyzx");
+  EXPECT_TRUE(deck.tape().at(0)->text.contains("LORD"));
+  type("Yahweh");
+  EXPECT_FALSE(deck.search->showsHits());
+  deck.setTranslation("web");
+  EXPECT_TRUE(deck.search->showsHits());
 }
 
 TEST_F(ScriptureDeckTest, AChapterThatDoesNotOpenLeavesNoVersesOfAnotherTranslationToTake) {
@@ -211,7 +226,8 @@ TEST_F(ScriptureDeckTest, AChapterThatDoesNotOpenLeavesNoVersesOfAnotherTranslat
   deck.setTranslation("web");
   EXPECT_TRUE(deck.tape().isEmpty());
   EXPECT_TRUE(deck.notice());
-  EXPECT_EQ(deck.placeholder(), ScriptureDeckPlaceholder(ScriptureEmptyState::chapterDidNotOpen("John 3:16")));
+  EXPECT_EQ(deck.placeholder(),
+            ScriptureDeckPlaceholder(ScriptureEmptyState::chapterDidNotOpen("John 3:16")));
   type("Psa 151");
   EXPECT_EQ(deck.placeholder(), ScriptureDeckPlaceholder(ScriptureEmptyState::notAReference()));
 }
