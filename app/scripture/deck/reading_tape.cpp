@@ -20,6 +20,7 @@ constexpr int rowRadius = 8;
 // Scrolling to within this distance of the end brings in the next chapter.
 constexpr int reachDistance = 240;
 constexpr qsizetype measuredLimit = 2000;
+constexpr Seconds measuringDelay{0.05};
 
 // Stays with a verse while chapters come and go around it.
 QString keyOf(const ScriptureVerseRow& verse) {
@@ -81,10 +82,12 @@ void ReadingTape::refresh() {
   const VerseRows before = std::exchange(verses_, {});
   hits_ = model_.search->hits;
   if (hits_.empty()) verses_ = model_.tape().verses();
+  const bool areSameVerses = before == verses_;
+  if (!areSameVerses) measureFirstAround(model_.pendingScroll());
   fitLeadColumn();
   showRows(hits_.empty() ? describeVerses() : describeHits());
   if (hits_.empty()) {
-    honourScroll(before == verses_);
+    honourScroll(areSameVerses);
     if (maximumPosition() == 0) model_.extendTape(TapeEnd::back, false);
   }
   noteTopRow();
@@ -102,6 +105,21 @@ void ReadingTape::fitLeadColumn() {
   if (std::exchange(wrapWidth_, wrapWidth) != wrapWidth || heights_.size() > measuredLimit) heights_.clear();
 }
 
+// Breaking a long chapter into lines takes more than a frame, so what is off screen waits for the next.
+void ReadingTape::measureFirstAround(const std::optional<TapeScroll>& landing) {
+  landingRow_ = landing ? std::optional(landing->index) : std::nullopt;
+  measureRest_.start(measuringDelay, [this] {
+    landingRow_.reset();
+    refresh();
+  });
+}
+
+int ReadingTape::verseHeight(const ScriptureVerseRow& verse) {
+  const int oneLine = rowPadding.top() + lineHeight(wordsStyle.font) + rowPadding.bottom();
+  const bool canWait = landingRow_ && (std::abs(verse.index - *landingRow_) - 1) * oneLine > height();
+  return canWait ? heights_.value(wordsOf(verse), oneLine) : rowHeight(wordsOf(verse));
+}
+
 int ReadingTape::rowHeight(const QString& words) {
   int& height = heights_[words];
   if (height == 0)
@@ -117,7 +135,7 @@ std::vector<ItemInfo> ReadingTape::describeVerses() {
                     .id = qformat("scripture-verse-{}", verse.index),
                     .label = verse.reference(),
                     .value = wordsOf(verse),
-                    .height = rowHeight(wordsOf(verse)),
+                    .height = verseHeight(verse),
                     .isSelected = model_.selection().contains(verse.index)});
   }
   return rows;

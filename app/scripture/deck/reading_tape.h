@@ -33,6 +33,8 @@ class ReadingTape final : public ui::ItemView {
  private:
   void refresh();
   void fitLeadColumn();
+  void measureFirstAround(const std::optional<TapeScroll>& landing);
+  [[nodiscard]] int verseHeight(const ScriptureVerseRow& verse);
   [[nodiscard]] int rowHeight(const QString& words);
   [[nodiscard]] std::vector<ui::ItemInfo> describeVerses();
   [[nodiscard]] std::vector<ui::ItemInfo> describeHits();
@@ -58,6 +60,8 @@ class ReadingTape final : public ui::ItemView {
   int wrapWidth_ = 0;
   // By text, at `wrapWidth_`.
   QHash<QString, int> heights_;
+  std::optional<int> landingRow_;
+  Timer measureRest_;
   VerseClick pressKind_ = VerseClick::plain;
   // The hit that the last click opened. Its row is gone by the second half of a double click.
   std::optional<pb::ScriptureRef> openedHit_;

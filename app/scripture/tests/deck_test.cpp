@@ -101,6 +101,12 @@ TEST_F(ScriptureDeckView, TheTapeScrollsAcrossChaptersWithoutJumping) {
   EXPECT_EQ(topVerse(), place);
 }
 
+TEST_F(ScriptureDeckView, AVerseDeepInALongChapterStaysSeatedWhileTheRestIsMeasured) {
+  lookUp("ps 119:105", "Psalms 119:105");
+  EXPECT_TRUE(ui.waitUntil([&] { return tape().rectOf(0).height() > 40; }));
+  EXPECT_EQ(tape().rectOf(104).top(), 0);
+}
+
 TEST_F(ScriptureDeckView, AHitOpensOnAClickAndGoesLiveOnADoubleClick) {
   ui.fill("companion-dock-search", "so loved the world");
   ASSERT_TRUE(ui.waitFor("scripture-hit-43:3:16"));
