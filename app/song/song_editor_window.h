@@ -14,6 +14,8 @@ class SongEditorViewModel;
 class SongEditorWindowController {
  public:
   explicit SongEditorWindowController(const std::shared_ptr<SongEditorViewModel>& model);
+  // Hiding commits whatever is being typed, while the model is still there.
+  ~SongEditorWindowController() { window_->hide(); }
 
   EditorPageModel page;
   // The window is still inside its own event, so destroy the controller later.

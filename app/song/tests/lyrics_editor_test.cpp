@@ -56,7 +56,7 @@ TEST_F(LyricsEditorTest, ANewSongIsTypedFromItsTitleToItsArrangement) {
 
 TEST_F(LyricsEditorTest, APastedSheetBecomesSectionsAndUndoesAsOne) {
   openWith({});
-  paste("G  C  D\nFirst verse\n\nRefrain\n\nSecond verse\n\nRefrain");
+  paste("G  C  D\nFirst verse\n\nRejoice\n\nSecond verse\n\nRejoice");
   EXPECT_EQ(ui.identifiers("song-page-chip-").size(), 4);
   ui.screenshot("song-pasted");
   ui.click(labelled("Close").inside("song-editor-lyrics-notice"));

@@ -11,7 +11,7 @@ namespace {
 
 using namespace qlm_test;
 
-const QString hymn = "Verse\nOne\nTwo\n\nThree\n\nChorus\nRefrain\n\nVerse\nFour";
+const QString hymn = "Verse\nOne\nTwo\n\nThree\n\nChorus\nRejoice\n\nVerse\nFour";
 
 // Stands in for the text view: reports the caret wherever it is put.
 struct CaretHost final : SongLyricsCaretHost {
@@ -127,17 +127,17 @@ TEST_F(SongEditorTest, ANewSongGetsItsArrangementWithItsFirstHeading) {
 
   editor.lyrics.setLyricsText("Just words\n\nchorus");
   EXPECT_EQ(arrangements.selectedArrangementName(), "Default");
-  editor.lyrics.setLyricsText("Just words\n\nchorus\nRefrain\n\nBridge");
+  editor.lyrics.setLyricsText("Just words\n\nchorus\nRejoice\n\nBridge");
   EXPECT_EQ(order(), "V C B");
   EXPECT_EQ(editor.lyrics.enterOnHeading(14),
-            (SongLyricsEdit{"Just words\n\nChorus\n\nRefrain\n\nBridge", 19}));
+            (SongLyricsEdit{"Just words\n\nChorus\n\nRejoice\n\nBridge", 19}));
   EXPECT_FALSE(editor.lyrics.enterOnHeading(3));
 }
 
 TEST_F(SongEditorTest, ReadsAPastedSheetAndSaysWhatItMade) {
   EXPECT_FALSE(editor.lyrics.pasteLyrics("One stanza\nof two lines"));
   ASSERT_TRUE(
-      editor.lyrics.pasteLyrics("G  C  D\r\nFirst verse\r\n\r\nRefrain\r\n\r\nSecond verse\r\n\r\nRefrain"));
+      editor.lyrics.pasteLyrics("G  C  D\r\nFirst verse\r\n\r\nRejoice\r\n\r\nSecond verse\r\n\r\nRejoice"));
   EXPECT_EQ(order(), "V1 C V2 C");
   EXPECT_EQ(
       editor.lyrics.notice(),
@@ -209,7 +209,7 @@ TEST_F(SongEditorTest, SendsTheCaretToTheActiveHostOrElseTheNewest) {
   writeHymn();
   CaretHost first(editor.lyrics), second(editor.lyrics);
   arrangements.placeCursor(1);
-  EXPECT_EQ(hymn.left(second.offset).section('\n', -1), "Refrain");
+  EXPECT_EQ(hymn.left(second.offset).section('\n', -1), "Rejoice");
   EXPECT_EQ(first.offset, -1);
   first.isActive = true;
   arrangements.placeCursor(0);
@@ -272,7 +272,7 @@ class SongFilmstripTest : public SongEditorTest {
 TEST_F(SongFilmstripTest, TheCurrentSlideAndTheCaretFollowEachOther) {
   EXPECT_EQ(currentAfterCaretAt("Two"), 0);
   EXPECT_EQ(currentAfterCaretAt("\nThree"), 1);
-  EXPECT_EQ(currentAfterCaretAt("Refrain"), 2);
+  EXPECT_EQ(currentAfterCaretAt("Rejoice"), 2);
 
   // The second time that the chorus is sung.
   ASSERT_TRUE(film.selectSlide(4));
