@@ -17,7 +17,8 @@ struct LineFace {
   QTextBlockFormat paragraph;
 };
 
-LineFace makeFace(const QFont& font, const QColor& ink, int lineHeight, int spaceBefore = 0, int spaceAfter = 0) {
+LineFace makeFace(const QFont& font, const QColor& ink, int lineHeight, int spaceBefore = 0,
+                  int spaceAfter = 0) {
   LineFace face;
   face.letters.setFont(font);
   face.letters.setForeground(ink);
@@ -37,14 +38,15 @@ LineFace headingFace(int spaceBefore) {
   return makeFace(capitals, tokens::pageText2, 26, spaceBefore, 4);
 }
 
-const LineFace& faceOf(const QTextBlock& line, SongLyricsRowKind kind) {
+const LineFace& faceOf(const QTextBlock& line, const std::vector<SongLyricsRow>& rows) {
   static const LineFace headingLine = headingFace(12), firstHeadingLine = headingFace(0),
-                        lyricLine = wordsFace(SongLyricsTextView::pageLineHeight), emptyLyricLine = wordsFace(12),
-                        blankLine = wordsFace(14);
-  // The caret of an empty song stands as tall as the words that will come.
-  if (line.document()->isEmpty()) return lyricLine;
+                        lyricLine = wordsFace(SongLyricsTextView::pageLineHeight),
+                        emptyLyricLine = wordsFace(12), blankLine = wordsFace(14);
+  const auto kind = rows[line.blockNumber()].kind;
   if (kind == heading) return line.position() == 0 ? firstHeadingLine : headingLine;
-  if (kind == blank) return blankLine;
+  // Where words are about to be typed, the caret stands as tall as they will.
+  const bool followsHeading = line.position() > 0 && rows[line.blockNumber() - 1].kind == heading;
+  if (kind == blank) return followsHeading || !line.next().isValid() ? lyricLine : blankLine;
   return isBlank(line.text()) ? emptyLyricLine : lyricLine;
 }
 
@@ -82,9 +84,8 @@ bool holdsNoWords(QTextBlock line, const QTextBlock& last) {
 void styleLyrics(QTextDocument& document, const SongLyricsLayout& layout) {
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
-  QTextBlock line = document.begin();
-  for (auto row = layout.rows().begin(); row != layout.rows().end() && line.isValid(); ++row, line = line.next()) {
-    const LineFace& face = faceOf(line, row->kind);
+  for (auto line = document.begin(); isIndexOf(line.blockNumber(), layout.rows()); line = line.next()) {
+    const LineFace& face = faceOf(line, layout.rows());
     if (wears(line, face)) continue;
     cursor.setPosition(line.position());
     cursor.setBlockFormat(face.paragraph);

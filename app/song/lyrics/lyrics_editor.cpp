@@ -16,6 +16,8 @@ using namespace ui;
 constexpr int gutterWidth = lyricsWordsLeft - SongLyricsTextView::inset;
 constexpr int buttonSide = 22;
 constexpr int litOverhang = 10;
+// Qt sets the letters this far below the middle of their line.
+constexpr int letterDrop = 2;
 constexpr auto topLeft = Qt::AlignLeft | Qt::AlignTop;
 
 constexpr ButtonLook gutterLook{.radius = tokens::radiusBadge,
@@ -37,7 +39,8 @@ View gutter(SongLyricsTextView& words, int section, const Value<bool>& isReveale
                      {.title = "Duplicate", .run = editing(SongSectionEdit::duplicate)},
                      {.title = "Delete section", .run = editing(SongSectionEdit::remove), .ruleAbove = true}};
   };
-  const auto slide = animated([=] { return isRevealed() ? 0.0 : 4.0; }, MotionToken::hover, MotionEffect::move);
+  const auto slide =
+      animated([=] { return isRevealed() ? 0.0 : 4.0; }, MotionToken::hover, MotionEffect::move);
   return row({.spacing = 1},
              gutterButton("add", SongPage::addSectionBelowHelp).onPress(editing(SongSectionEdit::addBelow)),
              gutterButton("grip", SongPage::gripHelp).id(qformat("song-page-grip-{}", section)).menu(menu))
@@ -56,15 +59,16 @@ View headingNotes(SongArrangements& arrangements, int section, const Value<bool>
   return row({.spacing = 8},
              when([&arrangements, section] { return arrangements.sectionIsUnsung(section); }, unsungBadge)
                  .transition(),
-             text([&arrangements, section] { return arrangements.sectionMeta(section); }, 12, tokens::pageText4)
+             text([&arrangements, section] { return arrangements.sectionMeta(section); }, 12,
+                  tokens::pageText4)
                  .id(qformat("song-page-meta-{}", section))
                  .opacity(shownWhile(isRevealed)))
       .passThrough();
 }
 
 // Lies over the section's first line.
-View decoration(SongEditorViewModel& editor, SongLyricsTextView& words, const Published<SongSectionFrame>& frame,
-                const State<std::optional<int>>& hovered) {
+View decoration(SongEditorViewModel& editor, SongLyricsTextView& words,
+                const Published<SongSectionFrame>& frame, const State<std::optional<int>>& hovered) {
   const int section = frame->section;
   const Value<bool> isRevealed = [hovered, section] { return hovered() == section; };
   return overlay({.align = Align::start}, gutter(words, section, isRevealed),
@@ -91,7 +95,7 @@ View emptySlide(const Published<SongSectionFrame>& frame) {
   return placeholder(SongPage::emptySlide)
       .id(qformat("song-page-empty-slide-{}", frame->section))
       .visible([&frame] { return frame->emptyLineTop.has_value(); })
-      .offset([&frame] { return QPoint(lyricsWordsLeft + 2, frame->emptyLineTop.value_or(0) - 4); });
+      .offset([&frame] { return QPoint(lyricsWordsLeft + 1, frame->emptyLineTop.value_or(0) + letterDrop); });
 }
 
 // One layer that holds a view for each section.
@@ -115,7 +119,7 @@ View sectionLight(SongLyricsTextView& words, const LitSection& lit) {
     const auto& frames = words.sectionFrames();
     const auto frame = std::ranges::find(frames, lit().value_or(-1), &SongSectionFrame::section);
     if (frame == frames.end()) return std::nullopt;
-    return QRect(0, frame->top - litOverhang, 1, frame->bottom - frame->top + 2 * litOverhang);
+    return QRect(0, frame->top + letterDrop - litOverhang, 1, frame->bottom - frame->top + 2 * litOverhang);
   };
   const State<QRect> place;
   const View light = box().margin({gutterWidth - litOverhang, 0, 0, 0}).expandX().at(topLeft);
@@ -164,7 +168,7 @@ View songLyricsEditor(SongEditorViewModel& editor, const LitSection& lit) {
               sectionLayer(words, decorate),
               placeholder(SongPage::wordsPlaceholder)
                   .decorative()
-                  .offset(QPoint(lyricsWordsLeft + 1, SongLyricsTextView::inset + 2))
+                  .offset(QPoint(lyricsWordsLeft + 1, SongLyricsTextView::inset + letterDrop))
                   .visible([&editor] { return editor.lyrics.text().isEmpty(); }),
               box(&words).margin({gutterWidth, 0, 0, 0}).expandX())
           .padding({0, litOverhang - SongLyricsTextView::inset, 0, litOverhang})

@@ -47,8 +47,8 @@ TEST_F(LyricsEditorTest, ANewSongIsTypedFromItsTitleToItsArrangement) {
   EXPECT_TRUE(ui.exists("song-page-empty-slide-0"));
   ui.screenshot("song-empty-section");
 
-  ui.type("Stay").press(Qt::Key_Return).press(Qt::Key_Return).type("with me");
-  EXPECT_EQ(marked(), "Chorus\nStay\n\nwith me|");
+  ui.type(" Stay ").press(Qt::Key_Return).press(Qt::Key_Return).type("with me");
+  EXPECT_EQ(marked(), "Chorus\n Stay \n\nwith me|");
   EXPECT_EQ(ui.identifiers("song-page-chip-"), QStringList{"song-page-chip-0#1"});
   EXPECT_FALSE(ui.exists("song-page-tip"));
   EXPECT_EQ(words().window()->windowTitle(), "Abide");

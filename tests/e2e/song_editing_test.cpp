@@ -1,0 +1,48 @@
+// Writing a song in the real program.
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "core/qlm-base/files.h"
+#include "tests/support/app/running_program.h"
+
+namespace qlm_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool isOnDisk(const TestCore& home, std::string_view words) {
+  return std::ranges::any_of(
+      std::filesystem::directory_iterator(home.root() / "songs"), [&](const auto& file) {
+        return file.path().extension() == ".qlmsong" &&
+               qlm_base::read_file_if_present(file.path()).value_or("").contains(words);
+      });
+}
+
+TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
+  constexpr QPoint editorModeTab{180, 24};
+  TestCore home{TestCore::Start::closed};
+  {
+    RunningProgram program(home);
+    program.waitForWindow();
+    ASSERT_TRUE(eventually([&] { return program.hasKeyboard(); }));
+    program.click(editorModeTab);
+    program.type("Doxology");
+    program.press("Return");
+    ASSERT_TRUE(eventually([&] { return isOnDisk(home, "Doxology"); }));
+    program.type("Praise God from whom");
+    EXPECT_TRUE(eventually([&] { return isOnDisk(home, "Praise God from whom"); }, 3s));
+    program.signal(SIGKILL);
+    EXPECT_FALSE(program.waitForExit());
+  }
+
+  home.open();
+  const auto listed = home.call<pb::ListSongsRequest>();
+  ASSERT_EQ(listed.songs_size(), 1);
+  const auto song = home.call<pb::GetSongRequest>("song: {}", listed.songs(0).song()).song();
+  ASSERT_EQ(song.sections_size(), 1);
+  EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Praise God from whom"));
+}
+
+}  // namespace
+}  // namespace qlm_test
