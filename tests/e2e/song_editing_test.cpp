@@ -20,13 +20,17 @@ bool isOnDisk(const TestCore& home, std::string_view words) {
 }
 
 TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
-  constexpr QPoint editorModeTab{180, 24};
+  constexpr QPoint editorModeTab{153, 24}, consoleModeTab{72, 24};
   TestCore home{TestCore::Start::closed};
   {
     RunningProgram program(home);
     program.waitForWindow();
     ASSERT_TRUE(eventually([&] { return program.hasKeyboard(); }));
     program.click(editorModeTab);
+    ASSERT_TRUE(eventually([&] {
+      const QImage shot = program.screenshot();
+      return qGray(shot.pixel(editorModeTab)) > qGray(shot.pixel(consoleModeTab));
+    }));
     program.type("Doxology");
     program.press("Return");
     ASSERT_TRUE(eventually([&] { return isOnDisk(home, "Doxology"); }));

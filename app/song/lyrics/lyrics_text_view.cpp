@@ -1,6 +1,6 @@
 #include "app/song/lyrics/lyrics_text_view.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
@@ -41,7 +41,8 @@ SongLyricsTextView::SongLyricsTextView(SongLyrics& lyrics) : lyrics_(lyrics) {
   setPalette(colours);
 
   // For a moment the words can be taller than the view, and Qt would scroll them inside it.
-  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { verticalScrollBar()->setMaximum(0); });
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this] { verticalScrollBar()->setMaximum(0); });
   connect(this, &QTextEdit::textChanged, this, &SongLyricsTextView::forwardEdit);
   connect(this, &QTextEdit::cursorPositionChanged, this, &SongLyricsTextView::noteCaret);
   lyrics_.addLyricsCaretHost(*this);
@@ -81,8 +82,9 @@ void SongLyricsTextView::resizeEvent(QResizeEvent* event) {
 // Text that the model refuses is replaced by the model's own.
 void SongLyricsTextView::forwardEdit() {
   if (!isForwarding()) return;
+  // Qt also reports changes that leave the words alone, and by then the model's may be newer.
+  if (const QString typed = shownText(); styled_ && typed != styled_->text()) lyrics_.setLyricsText(typed);
   styled_.reset();
-  lyrics_.setLyricsText(shownText());
   showModelText();
   noteCaret();
 }
@@ -98,7 +100,9 @@ void SongLyricsTextView::revealCaret() {
   // The page can only scroll to a new line once it has grown by it.
   for (QWidget* around = parentWidget(); around; around = around->parentWidget())
     QCoreApplication::sendPostedEvents(around, QEvent::LayoutRequest);
-  revealInScrollers(this, cursorRect().adjusted(0, -pageLineHeight, 0, pageLineHeight));
+  // Words that moved under a pressed button would be selected.
+  const int context = QGuiApplication::mouseButtons() == Qt::NoButton ? pageLineHeight : 0;
+  revealInScrollers(this, cursorRect().adjusted(0, -context, 0, context));
 }
 
 void SongLyricsTextView::select(int start, int end) {
