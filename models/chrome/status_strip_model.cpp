@@ -139,16 +139,22 @@ void StatusStripModel::withdraw(Notice& notice) {
   rebuildChips();
 }
 
+QString StatusStripModel::screenSentence(std::uint64_t output, const char* state) const {
+  const auto known = outputs_.find(output);
+  if (known == outputs_.end() || known->second.name.isEmpty()) return qformat("Screen {}", state);
+  return qformat("Screen “{}” {}", known->second.name, state);
+}
+
 void StatusStripModel::rebuildChips() {
   std::vector<StatusChip> all;
   for (const auto& [id, report] : reports_) {
     if (report.condition == RenderHealthCondition::healthy) continue;
     const char* state = report.condition == RenderHealthCondition::stalled ? "stalled" : "stuttering";
-    all.push_back({qformat("render:{}", id), qformat("Screen {} {}", id, state)});
+    all.push_back({qformat("render:{}", id), screenSentence(id, state)});
   }
   for (const auto& [id, output] : outputs_) {
     if (output.isDisconnected)
-      all.push_back({qformat("disconnected:{}", id), qformat("Screen {} unplugged", id)});
+      all.push_back({qformat("disconnected:{}", id), screenSentence(id, "unplugged")});
   }
   if (!mediaNeedingRelink_.empty()) {
     all.push_back({"media", qformat("{} media need relinking", mediaNeedingRelink_.size())});

@@ -110,6 +110,7 @@ class StatusStripModel : public QObject {
   void applyRenderHealth(const pb::RenderHealth& health);
   void raise(Notice& notice, const QString& text, std::function<void()> undo = {});
   void withdraw(Notice& notice);
+  [[nodiscard]] QString screenSentence(std::uint64_t output, const char* state) const;
   void rebuildChips();
   void rebuildDots();
 

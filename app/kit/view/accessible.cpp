@@ -74,6 +74,7 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
   }
 
   QString text(QAccessible::Text kind) const override {
+    if (kind == identifierText) return part().id;
     if (kind == QAccessible::Name) return part().label;
     if (kind == QAccessible::Value) return part().value;
     return kind == QAccessible::Description ? part().help : QString();
@@ -202,17 +203,5 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object) {
 }  // namespace
 
 void installAccessibility() { QAccessible::installFactory(makeInterface); }
-
-QString identifierOf(QAccessibleInterface* node) {
-  if (const auto* part = dynamic_cast<PartInterface*>(node)) return part->part().id;
-  return node->object() ? node->object()->objectName() : QString();
-}
-
-QWidget* widgetOf(QAccessibleInterface* node) {
-  for (; node; node = node->parent()) {
-    if (auto* widget = qobject_cast<QWidget*>(node->object())) return widget;
-  }
-  return nullptr;
-}
 
 }  // namespace qlm::ui

@@ -18,7 +18,7 @@ namespace qlm_test {
 
 class OutputsAppTest : public AppTest {
  protected:
-  // A new library also has a Preview output, which the column would watch in place of the real screen.
+  // A new library also has a Preview output, which is removed so that the real screen is the only one.
   void launchWithOutput() {
     launch();
     ASSERT_TRUE(ui.waitUntil([&] { return settings().screens->size() > 0 && !settings().rows->empty(); }));

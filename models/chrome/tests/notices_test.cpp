@@ -45,11 +45,13 @@ class StatusStrip : public qlm_test::ModelTest {
 };
 
 TEST_F(StatusStrip, FollowsEachOutputsHealthUntilItIsRemoved) {
-  hear("output_topology_changed { outputs { id: 1 } outputs { id: 2 screen { name: 'Projector' } } }");
+  hear(
+      "output_topology_changed { outputs { id: 1 name: 'Audience' }"
+      " outputs { id: 2 name: 'Stage' screen { name: 'Projector' } } }");
   hear("render_health { output: 1 dropped_frames: 10 }");
   clock.advance(Seconds(30));
   hear("render_health { output: 1 dropped_frames: 40 stalled: true sustained_drops: true }");
-  EXPECT_THAT(chips(), ElementsAre("Screen 1 stalled", "Screen 2 unplugged"));
+  EXPECT_THAT(chips(), ElementsAre("Screen “Audience” stalled", "Screen “Stage” unplugged"));
   EXPECT_EQ(strip.outputDots()[1].state, OutputDotState::disconnected);
   EXPECT_DOUBLE_EQ(strip.debug->perOutput.at(1).droppedPerMinute, 60);
 

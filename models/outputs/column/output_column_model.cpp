@@ -77,6 +77,9 @@ CountdownFace CountdownFace::of(const CountdownPickerRow& countdown, const QDate
 
 const OutputRow* OutputColumnModel::watched() const {
   if (const OutputRow* picked = watching ? findOutput(outputs, *watching) : nullptr) return picked;
+  const auto onScreen = std::ranges::find_if(
+      outputs, [](const OutputRow& output) { return output.connection != OutputConnection::headless; });
+  if (onScreen != outputs.end()) return &*onScreen;
   return outputs.empty() ? nullptr : &outputs.front();
 }
 

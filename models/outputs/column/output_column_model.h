@@ -17,7 +17,8 @@ class LiveModel;
 
 // What the live playlist is doing.
 struct NowSource {
-  [[nodiscard]] static NowSource from(const LiveModel& live, const std::vector<CountdownPickerRow>& countdowns);
+  [[nodiscard]] static NowSource from(const LiveModel& live,
+                                      const std::vector<CountdownPickerRow>& countdowns);
 
   // Of the item and the slide on air; unset for a take that came from the library.
   std::optional<QString> title;
@@ -89,7 +90,7 @@ struct OutputColumnModel {
   static inline const QString messageLabel = "Message";
 
   OutputRows outputs;
-  // The operator's pick. While no output has that id the first one is watched.
+  // The operator's pick. While no output has that id, the first one that has a screen is watched.
   std::optional<std::uint64_t> watching;
   LiveOverride override = LiveOverride::none;
   std::vector<LiveLayerSnapshot> liveLayers;
@@ -124,7 +125,8 @@ struct OutputColumnModel {
   bool operator==(const OutputColumnModel&) const = default;
 
   // Topmost first.
-  static constexpr std::array stripLayers{pb::LAYER_KIND_PROP, pb::LAYER_KIND_SLIDE, pb::LAYER_KIND_BACKGROUND};
+  static constexpr std::array stripLayers{pb::LAYER_KIND_PROP, pb::LAYER_KIND_SLIDE,
+                                          pb::LAYER_KIND_BACKGROUND};
 };
 
 }  // namespace qlm

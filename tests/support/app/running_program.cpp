@@ -1,6 +1,7 @@
 #include "tests/support/app/running_program.h"
 
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
@@ -27,6 +28,7 @@ RunningProgram::RunningProgram(const TestCore& library, const QStringList& varia
   auto environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_DATA_HOME", fromPath(data));
   environment.insert("XDG_CONFIG_HOME", fromPath(library.folder() / "config"));
+  environment.insert("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libprobe.so");
   for (const QString& variable : variables) {
     environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
   }
@@ -79,6 +81,15 @@ void RunningProgram::resize(QSize size) const {
 
 void RunningProgram::signal(int number) const {
   if (pid() > 0) kill(static_cast<pid_t>(pid()), number);
+}
+
+QJsonObject RunningProgram::ask(const QJsonObject& question) {
+  process_.write(QJsonDocument(question).toJson(QJsonDocument::Compact) + '\n');
+  const auto hasEnded = [&] { return process_.state() == QProcess::NotRunning; };
+  if (!eventually([&] { return process_.canReadLine() || hasEnded(); }) || hasEnded()) {
+    throw std::runtime_error("the program does not answer:\n" + qlm::utf8(log()));
+  }
+  return QJsonDocument::fromJson(process_.readLine()).object();
 }
 
 std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds timeout) {

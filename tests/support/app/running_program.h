@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
@@ -39,6 +40,9 @@ class RunningProgram {
   void click(QPoint point) const;
   void resize(QSize size) const;
   void signal(int number) const;
+
+  // Puts a question to the probe inside it (see probe.cpp). Throws if no answer comes.
+  [[nodiscard]] QJsonObject ask(const QJsonObject& question);
 
   // The exit code; nothing if it crashed or is still running by then.
   [[nodiscard]] std::optional<int> waitForExit(std::chrono::milliseconds timeout = patience);

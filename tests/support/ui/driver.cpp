@@ -19,53 +19,20 @@ namespace qlm_test {
 namespace {
 
 using namespace qlm;
-using Visitor = std::function<void(QAccessibleInterface* node, const QStringList& around)>;
-
-void visit(QAccessibleInterface* node, QStringList around, const Visitor& visitor) {
-  if (!node || node->state().invisible) return;
-  visitor(node, around);
-  around << ui::identifierOf(node);
-  for (int index = 0, count = node->childCount(); index < count; ++index)
-    visit(node->child(index), around, visitor);
-}
-
-void visitWindows(const Visitor& visitor) {
-  for (auto* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) visit(QAccessible::queryAccessibleInterface(window), {}, visitor);
-  }
-}
 
 void reveal(QAccessibleInterface* node) {
   if (node->object()) {
-    ui::revealInScrollers(ui::widgetOf(node), ui::widgetOf(node)->rect());
+    ui::revealInScrollers(widgetOf(node), widgetOf(node)->rect());
   } else if (auto* actions = node->actionInterface()) {
     actions->doAction(ui::revealAction);
   }
 }
 
 QRect rectInWindow(QAccessibleInterface* node) {
-  return node->rect().translated(-ui::widgetOf(node)->window()->mapToGlobal(QPoint()));
+  return node->rect().translated(-widgetOf(node)->window()->mapToGlobal(QPoint()));
 }
 
 }  // namespace
-
-Target Target::at(qreal x, qreal y) const {
-  auto moved = *this;
-  moved.spot = {x, y};
-  return moved;
-}
-
-Target Target::inside(const QString& id) const {
-  auto scoped = *this;
-  scoped.scope = id;
-  return scoped;
-}
-
-Target labelled(const QString& label, int index) {
-  Target target(label, index);
-  target.isLabel = true;
-  return target;
-}
 
 UiDriver::UiDriver() {
   ui::installKit();
@@ -128,17 +95,7 @@ bool UiDriver::waitForText(const Target& target, const QString& expected) {
 
 std::vector<QAccessibleInterface*> UiDriver::matches(const Target& target) {
   settle();
-  std::vector<QAccessibleInterface*> found;
-  visitWindows([&](QAccessibleInterface* node, const QStringList& around) {
-    if (!target.scope.isEmpty() && !around.contains(target.scope)) return;
-    if ((target.isLabel ? node->text(QAccessible::Name) : ui::identifierOf(node)) != target.name) return;
-    // A button and the text inside it have one label, and are one control.
-    const bool repeatsItsParent = target.isLabel && !found.empty() &&
-                                  node->role() == QAccessible::StaticText &&
-                                  found.back()->rect().contains(node->rect());
-    if (!repeatsItsParent) found.push_back(node);
-  });
-  return found;
+  return findElements(target);
 }
 
 QAccessibleInterface* UiDriver::require(const Target& target) {
@@ -155,11 +112,7 @@ int UiDriver::count(const Target& target) { return int(matches(target).size()); 
 
 QStringList UiDriver::identifiers(const QString& prefix) {
   settle();
-  QStringList found;
-  visitWindows([&](QAccessibleInterface* node, const QStringList&) {
-    if (const auto id = ui::identifierOf(node); !id.isEmpty() && id.startsWith(prefix)) found << id;
-  });
-  return found;
+  return identifiersOnScreen(prefix);
 }
 
 QString UiDriver::text(const Target& target) {
@@ -182,7 +135,7 @@ bool UiDriver::hasKeyboard(const Target& target) {
 
 QRect UiDriver::rect(const Target& target) { return rectInWindow(require(target)); }
 
-QWidget* UiDriver::widget(const Target& target) { return ui::widgetOf(require(target)); }
+QWidget* UiDriver::widget(const Target& target) { return widgetOf(require(target)); }
 
 QWidget* UiDriver::currentWindow() const {
   if (auto* popup = QApplication::activePopupWidget()) return popup;
@@ -201,11 +154,10 @@ void UiDriver::moveTo(const Target& target) {
   reveal(require(target));
   auto* node = require(target);
   const auto frame = rectInWindow(node);
-  auto* window = ui::widgetOf(node)->window();
+  auto* window = widgetOf(node)->window();
   if (!window->isActiveWindow() && window->windowType() != Qt::Popup) activate(window);
   window_ = window;
-  const auto point = frame.topLeft() + QPoint(qRound((frame.width() - 1) * target.spot.x()),
-                                              qRound((frame.height() - 1) * target.spot.y()));
+  const auto point = target.pointIn(frame);
   if (point == pointer_) movePointer(point + QPoint(1, 0));  // Qt drops a move that goes nowhere.
   movePointer(point);
 }

@@ -18,28 +18,10 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/elements/element_tree.h"
 #include "tests/support/qt_test.h"
 
-class QAccessibleInterface;
-
 namespace qlm_test {
-
-// A control: the `index`th on screen that has this identifier, or this label.
-struct Target {
-  Target(const char* id) : name(id) {}
-  Target(QString id, int index = 0) : name(std::move(id)), index(index) {}
-
-  QString name;
-  int index = 0;
-  bool isLabel = false;
-  QString scope;           // The identifier of something around it.
-  QPointF spot{0.5, 0.5};  // Where the pointer goes, as fractions of its size.
-
-  [[nodiscard]] Target at(qreal x, qreal y) const;
-  [[nodiscard]] Target inside(const QString& id) const;
-};
-
-[[nodiscard]] Target labelled(const QString& label, int index = 0);
 
 class UiDriver {
  public:
