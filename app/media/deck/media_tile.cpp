@@ -1,6 +1,7 @@
 #include "app/media/deck/media_tile.h"
 
 #include "app/kit/kit.h"
+#include "app/kit/theme/stamp.h"
 #include "app/media/media_controls.h"
 #include "models/library/service_membership.h"
 #include "models/media/media_picker_model.h"
@@ -146,11 +147,11 @@ void paint(ItemPainter& tile, const MediaRow& file, const Face& face) {
   if (file.kind == pb::MediaItem::MEDIA_KIND_AUDIO) {
     drawAudioPlaceholder(tile.painter, well, file.detailDuration, wellRadius);
   } else {
-    tile.surface(well, {.fill = tokens::surfaceViewportEmpty, .radius = wellRadius});
+    stampSurface(tile.painter, well, tokens::surfaceViewportEmpty, transparent, wellRadius);
     tile.image(well, face.picture, Fit::contain, wellRadius);
   }
   paintMarks(tile, well, file, face);
-  tile.surface(well, {.border = wellEdge, .radius = wellRadius});
+  stampSurface(tile.painter, well, transparent, wellEdge, wellRadius);
   paintBadges(tile, well, face);
 }
 
