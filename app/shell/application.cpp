@@ -21,7 +21,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
   panes.settings = own<SettingsOverlay>(*window_);
   buildSelection(*this);
-  for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountMedia,
+  for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture,
                            mountEditor, mountSong, mountNavigator, mountCommands}) {
     mount(*this);
   }

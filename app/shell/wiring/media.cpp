@@ -36,7 +36,4 @@ void buildMedia(Application& app) {
   checker->checkAtLaunch();
 }
 
-// The media views are placed by the dock, the previews and the editor.
-void mountMedia(Application&) {}
-
 }  // namespace qlm::wiring

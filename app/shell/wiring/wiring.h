@@ -26,7 +26,6 @@ void mountPreview(Application& app);
 void mountOutputs(Application& app);
 void mountLibrary(Application& app);
 void mountScripture(Application& app);
-void mountMedia(Application& app);
 void mountEditor(Application& app);
 void mountSong(Application& app);
 void mountNavigator(Application& app);
