@@ -13,15 +13,13 @@ foreach(file IN LISTS schema_files)
   list(APPEND message_sources ${messages_dir}/${name}.pb.cc)
 endforeach()
 
-add_library(qlm_messages STATIC cmake/empty.cpp ${message_sources})
-if(schema_files)
+add_library(qlm_messages STATIC ${message_sources})
 add_custom_command(
   OUTPUT ${QLM_MESSAGE_HEADERS} ${message_sources} ${messages_dir}/schema.binpb
   COMMAND ${PROTOC} -I ${CMAKE_SOURCE_DIR}/proto --cpp_out ${messages_dir} --include_source_info
           --include_imports --descriptor_set_out ${messages_dir}/schema.binpb ${schema_files}
   DEPENDS ${schema_files})
 qlm_embed(qlm_messages schema ${messages_dir}/schema.binpb)
-endif()
 add_custom_target(qlm_schema DEPENDS ${QLM_MESSAGE_HEADERS})
 
 add_dependencies(qlm_messages qlm_schema)
