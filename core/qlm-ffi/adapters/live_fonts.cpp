@@ -6,16 +6,26 @@ namespace qlm_ffi {
 
 using namespace qlm_domain;
 
-void LiveFonts::load_for(std::span<const ResolvedSlide> slides) {
-  for (const ResolvedSlide& slide : slides) {
-    for (const Element& element : slide.elements) {
-      if (const auto* box = std::get_if<TextElement>(&element)) load(*box);
-    }
+void LiveFonts::load_for(const ResolvedSlide& slide) {
+  for (const Element& element : slide.elements) {
+    if (const auto* box = std::get_if<TextElement>(&element)) load(*box);
   }
+  fonts_->load_fallbacks(slide.notes);
+}
+
+void LiveFonts::load_for(std::span<const ResolvedSlide> slides) {
+  for (const ResolvedSlide& slide : slides) load_for(slide);
+}
+
+void LiveFonts::load_for(const Attributes& attributes) {
+  for (const auto& [name, value] : attributes) fonts_->load_fallbacks(value);
 }
 
 void LiveFonts::load_for(const ResolvedPlaylist& playlist) {
-  for (const ResolvedItem& item : playlist.items) load_for(item.slides);
+  for (const ResolvedItem& item : playlist.items) {
+    load_for(item.slides);
+    load_for(item.attributes);
+  }
 }
 
 void LiveFonts::load_for_stage(const ResolvedTheme& theme) {
@@ -35,6 +45,7 @@ void LiveFonts::load(const TextElement& box) {
     return true;
   });
   if (is_new) fonts_->load_family(font);
+  if (const std::string* words = box.static_text()) fonts_->load_fallbacks(*words);
 }
 
 }  // namespace qlm_ffi

@@ -1,5 +1,5 @@
-// Makes the fonts of whatever goes to the live engine drawable beforehand, because the live thread
-// may not read files. Any thread, best with no other lock held.
+// Makes the fonts of whatever is about to be laid out drawable beforehand, because layout reads no
+// files. Any thread, best with no other lock held.
 #pragma once
 
 #include <memory>
@@ -17,7 +17,10 @@ class LiveFonts {
  public:
   explicit LiveFonts(std::shared_ptr<qlm_text::FontDb> fonts) : fonts_(std::move(fonts)) {}
 
+  void load_for(const qlm_domain::ResolvedSlide& slide);
   void load_for(std::span<const qlm_domain::ResolvedSlide> slides);
+  // For what a stage display or a token may quote of an item.
+  void load_for(const qlm_domain::Attributes& attributes);
   void load_for(const qlm_domain::ResolvedPlaylist& playlist);
   void load_for_stage(const qlm_domain::ResolvedTheme& theme);
 

@@ -1,10 +1,13 @@
 #include "core/qlm-text/fonts/font_db.h"
 
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
-#include <set>
+#include <algorithm>
 
 #include "core/qlm-base/error.h"
+#include "core/qlm-base/utf8.h"
+#include "core/qlm-text/fonts/fallback_fonts.h"
 #include "embedded/text_fonts.h"
 
 namespace qlm_text {
@@ -37,6 +40,29 @@ FaceSet load_built_in_faces() {
                           fmt::format("the bundled {} did not parse", sans_family));
   }
   return set;
+}
+
+bool is_drawn(char32_t character) {
+  const auto code = static_cast<UChar32>(character);
+  return u_isgraph(code) != 0 && u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) == 0;
+}
+
+bool has_glyph(const FaceSet& faces, char32_t character) {
+  return std::ranges::any_of(faces.faces(),
+                             [&](const Face& face) { return face.typeface->covers(character); });
+}
+
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](unsigned char byte) { return byte < 0x80; });
+}
+
+std::set<char32_t> lacking_glyphs(const FaceSet& faces, std::string_view text) {
+  std::set<char32_t> lacking;
+  for (const qlm_base::CodePoint character : qlm_base::CodePoints(text)) {
+    if (character.size > 1 && is_drawn(character.value) && !has_glyph(faces, character.value))
+      lacking.insert(character.value);
+  }
+  return lacking;
 }
 
 }  // namespace
@@ -86,16 +112,37 @@ void FontDb::load_family(const FontRef& request) {
       for (const auto& folder : font_folders_) enumerate_folder(folder);
     });
   }
-  const auto requested = ensure_source(request);
-  if (!requested) return;
-  std::set<std::filesystem::path> files{*requested};
-  const FontRef regular{.family = request.family};
+  load_styles(listed_faces(request.family), request);
+}
+
+void FontDb::load_fallbacks(std::string_view text) {
+  if (is_ascii(text)) return;
+  const std::set<char32_t> lacking = lacking_glyphs(*active(), text);
+  if (lacking.empty()) return;
+
+  const std::lock_guard lock(fallback_mutex_);
+  if (!fallback_fonts_) fallback_fonts_ = std::make_shared<const FallbackFonts>(font_folders_);
+  for (const char32_t character : lacking) {
+    if (searched_for_.insert(character).second && !has_glyph(*active(), character))
+      load_styles(fallback_fonts_->family_for(character, lacking), {});
+  }
+}
+
+bool FontDb::can_draw(std::string_view text) const { return lacking_glyphs(*active(), text).empty(); }
+
+void FontDb::load_styles(std::span<const Face> family, const FontRef& request) {
+  if (family.empty()) return;
+  std::set<std::filesystem::path> files{*pick(family, request)->path};
   for (const bool bold : {false, true}) {
-    for (const bool italic : {false, true}) {
-      if (const auto file = ensure_source(emphasised(regular, bold, italic))) files.insert(*file);
-    }
+    for (const bool italic : {false, true}) files.insert(*pick(family, emphasised({}, bold, italic))->path);
   }
   for (const auto& file : files) insert_preloaded(PreloadedFace::read(file));
+}
+
+std::vector<Face> FontDb::listed_faces(std::string_view family) const {
+  const std::lock_guard lock(mutex_);
+  const std::span<const Face> faces = enumerated_.family_faces(family);
+  return {faces.begin(), faces.end()};
 }
 
 Resolved FontDb::resolve(const FontRef& request, std::string_view fallback_family) const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "core/qlm-text/fonts/font_files.h"
 
 namespace qlm_text {
+
+class FallbackFonts;
 
 struct FaceInfo {
   std::string family;
@@ -47,6 +50,11 @@ class FontDb {
   // The first unknown family makes it search the font folders.
   void load_family(const qlm_domain::FontRef& request);
 
+  // For each character that no active face has, makes a family of this computer's drawable that has it.
+  // Reads files the first time it meets such a character, so keep it off the live thread.
+  void load_fallbacks(std::string_view text);
+  [[nodiscard]] bool can_draw(std::string_view text) const;
+
   [[nodiscard]] Resolved resolve(const qlm_domain::FontRef& request,
                                  std::string_view fallback_family = {}) const;
 
@@ -57,8 +65,17 @@ class FontDb {
   [[nodiscard]] std::shared_ptr<const FaceSet> active() const;
 
  private:
+  // Of a family's listed faces: the requested one, and those for regular, bold and italic text.
+  void load_styles(std::span<const Face> family, const qlm_domain::FontRef& request);
+  [[nodiscard]] std::vector<Face> listed_faces(std::string_view family) const;
+
   const std::vector<std::filesystem::path> font_folders_;
   std::once_flag searched_;
+
+  // Held throughout a search, so that a second caller finds the faces loaded. Layout never takes it.
+  std::mutex fallback_mutex_;
+  std::shared_ptr<const FallbackFonts> fallback_fonts_;
+  std::set<char32_t> searched_for_;
 
   mutable std::mutex mutex_;
   std::shared_ptr<const FaceSet> active_;

@@ -77,6 +77,29 @@ TEST(FontFiles, ListsOwnFilesThenSubfoldersAndFollowsNoLink) {
   EXPECT_EQ(PreloadedFace::read(root / "f.ttf").bytes, nullptr);
 }
 
+using Fallback = TextFixture;
+
+TEST_F(Fallback, LoadsAFamilyMadeForEachScriptThatTheBuiltInFacesLack) {
+  fonts = std::make_shared<FontDb>(std::vector<std::filesystem::path>{"/usr/share/fonts"});
+  engine = LayoutEngine(fonts);
+  const auto generation = [&] { return fonts->active()->generation(); };
+  const auto untouched = generation();
+  fonts->load_fallbacks("Großer Gott — Κύριε, Господи\u200d\n");
+  EXPECT_EQ(generation(), untouched);
+
+  const std::string words = "שלום سلام शांति 平安";
+  EXPECT_GT(draw(words).missing_glyphs, 0U);
+  fonts->load_fallbacks(words);
+  EXPECT_EQ(draw(words).missing_glyphs, 0U);
+  for (const char* family : {"Noto Sans Hebrew", "Noto Sans Arabic", "Noto Sans Devanagari"})
+    EXPECT_FALSE(fonts->resolve({family, 700}).substitution) << family;
+
+  const auto loaded = generation();
+  fonts->load_fallbacks(words + "\U0010FFFD");
+  EXPECT_EQ(generation(), loaded);
+  EXPECT_FALSE(fonts->can_draw("\U0010FFFD"));
+}
+
 using DamagedFont = TextFixture;
 
 TEST_F(DamagedFont, DoesNoHarm) {

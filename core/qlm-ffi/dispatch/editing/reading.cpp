@@ -1,5 +1,6 @@
 #include "core/qlm-ffi/dispatch/editing/reading.h"
 
+#include "core/qlm-ffi/dispatch/preview/decks.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-store/queries/domain_documents.h"
 
@@ -55,10 +56,7 @@ StageSlide read_stage_slide(LiveDispatcher& core, DocumentKey key, std::uint32_t
 }
 
 qlm_store::DerivedDeck geometry_deck(LiveDispatcher& core, DocumentKey key, std::uint32_t slide_index) {
-  const LibraryView view(core);
-  qlm_store::DerivedDeck deck = key.kind == qlm_store::DocKind::Playlist
-                                    ? view.resolver.playlist_item_deck(named_id<PlaylistId>(key.id), 0)
-                                    : view.resolver.deck(key);
+  qlm_store::DerivedDeck deck = preview_deck(core, {.document = key}).deck;
   if (slide_index >= deck.slides.size()) throw slide_past_the_end(key, 0, slide_index, deck.slides.size());
   return deck;
 }

@@ -1,13 +1,12 @@
 #include "core/qlm-ffi/dispatch/editing/text_lines.h"
 
-#include "core/qlm-base/clock.h"
 #include "core/qlm-ffi/dispatch/editing/reading.h"
 #include "core/qlm-ffi/dispatch/editing/routes.h"
-#include "core/qlm-ffi/dispatch/live/services.h"
+#include "core/qlm-ffi/dispatch/preview/decks.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-live/preview/preview.h"
 #include "core/qlm-proto/wire.h"
-#include "core/qlm-text/fonts/font_db.h"
+#include "core/qlm-text/layout/layout_engine.h"
 
 namespace qlm_ffi {
 namespace {
@@ -16,15 +15,9 @@ using namespace qlm_domain;
 using qlm_live::preview::TextLines;
 
 std::vector<TextLines> laid_out(LiveDispatcher& core, const qlm_store::DerivedDeck& deck, std::size_t slide) {
-  for (const Element& element : deck.slides[slide].elements) {
-    if (const auto* text = std::get_if<TextElement>(&element)) core.fonts()->load_family(text->style.font);
-  }
-  // Clocks and countdowns are measured with what they read now.
-  const qlm_live::preview::LiveFacts live{core.live().engine.snapshot()->load_full()->timers,
-                                          core.live().wall_clock.copy(), qlm_base::now_ns()};
+  load_fonts(core, deck, slide);
   qlm_text::LayoutEngine engine(core.fonts());
-  return qlm_live::preview::slide_text_lines({deck.slides, deck.origins, deck.attributes, live}, slide,
-                                             deck.theme, engine)
+  return qlm_live::preview::slide_text_lines(view_of(deck, live_facts(core)), slide, deck.theme, engine)
       .value_or(std::vector<TextLines>());
 }
 

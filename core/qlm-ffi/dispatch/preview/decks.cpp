@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/qlm-base/clock.h"
 #include "core/qlm-domain/theme/samples.h"
 #include "core/qlm-ffi/dispatch/live/live_call.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
@@ -22,12 +23,8 @@ using qlm_store::Resolver;
 
 constexpr TimeOfDay sample_clock{10, 30, 0};
 
-void refuse_any_arrangement(const DeckRequest& request,
-                            std::string_view because = "which is a document kind that has none") {
-  if (!request.arrangement) return;
-  throw CommandError::not_found(fmt::format("{}: arrangement {} of {} {}, {}", request.label,
-                                            *request.arrangement, info_of(request.document.kind).noun,
-                                            request.document.id, because));
+void refuse_any_arrangement(const DeckRequest& request) {
+  if (request.arrangement) throw no_arrangement_of(request.document, *request.arrangement, request.label);
 }
 
 DerivedDeck own_deck(const Resolver& resolver, const DeckRequest& request) {
@@ -36,7 +33,9 @@ DerivedDeck own_deck(const Resolver& resolver, const DeckRequest& request) {
 }
 
 DerivedDeck item_deck(const Resolver& resolver, const DeckRequest& request) {
-  refuse_any_arrangement(request, "whose items carry their own");
+  if (request.arrangement)
+    throw no_arrangement_of(request.document, *request.arrangement, request.label,
+                            "whose items carry their own");
   const auto playlist = named_id<PlaylistId>(request.document.id);
   if (request.expected_item != nullptr) {
     const pb::PlaylistItem found =
@@ -164,6 +163,18 @@ bool take_leaves_background(LiveDispatcher& core, qlm_store::DocumentKey documen
   if (const auto* song = item.source.as<SongItem>()) return song_leaves_it(song->song);
   const auto* media = item.source.as<MediaItemRef>();
   return media == nullptr || view.resolver.media_layer_in(live, media->media) == LayerKind::Slide;
+}
+
+qlm_live::preview::LiveFacts live_facts(LiveDispatcher& core) {
+  return {core.live().engine.snapshot()->load_full()->timers, core.live().wall_clock.copy(),
+          qlm_base::now_ns()};
+}
+
+void load_fonts(LiveDispatcher& core, const DerivedDeck& deck, std::size_t slide) {
+  LiveFonts& fonts = core.live().fonts;
+  fonts.load_for(deck.attributes);
+  const std::span<const ResolvedSlide> slides = deck.slides;
+  if (slide < slides.size()) fonts.load_for(slides.subspan(slide, slide + 1 < slides.size() ? 2 : 1));
 }
 
 qlm_live::preview::DeckView view_of(const DerivedDeck& deck, qlm_live::preview::LiveFacts live) {

@@ -56,6 +56,12 @@ using PreviewDeck = std::variant<AudiencePreview, StagePreview>;
 [[nodiscard]] bool take_leaves_background(LiveDispatcher& core, qlm_store::DocumentKey document,
                                           std::uint32_t item);
 
+// What clocks and countdowns read now.
+[[nodiscard]] qlm_live::preview::LiveFacts live_facts(LiveDispatcher& core);
+
+// Loads the fonts of one slide, and of what its tokens may quote. Reads files, with no lock held.
+void load_fonts(LiveDispatcher& core, const qlm_store::DerivedDeck& deck, std::size_t slide);
+
 // Borrows the deck's slides.
 [[nodiscard]] qlm_live::preview::DeckView view_of(const qlm_store::DerivedDeck& deck,
                                                   qlm_live::preview::LiveFacts live = {});

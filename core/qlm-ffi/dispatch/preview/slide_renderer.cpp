@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "core/qlm-base/clock.h"
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/preview/cache/slide_key.h"
@@ -25,7 +24,7 @@ std::string SlideRenderer::render_slide(const AudiencePreview& preview, std::uin
   const auto& [deck, cached_as] = preview;
   const ResolvedSlide& slide = deck.slides.at(index);
   const bool on_own_background = backdrop == qlm_live::LiveBackdrop{};
-  load_fonts(qlm_live::text_elements(slide.elements));
+  load_fonts(core_, deck, index);
 
   PreviewCache& cache = core_.previews().cache;
   std::optional<EntryName> entry;
@@ -39,7 +38,8 @@ std::string SlideRenderer::render_slide(const AudiencePreview& preview, std::uin
   const Posters posters = clip_posters(core_, clips);
   Rasterised picture = rasterise(
       [&](qlm_text::TextLayout& layout) {
-        return preview::build(view_of(deck, live_facts()), index, theme, size_, lookups(posters), layout);
+        return preview::build(view_of(deck, live_facts(core_)), index, theme, size_, lookups(posters),
+                              layout);
       },
       std::holds_alternative<MediaId>(backdrop.shows), posters);
 
@@ -52,9 +52,10 @@ std::string SlideRenderer::render_slide(const AudiencePreview& preview, std::uin
 }
 
 std::string SlideRenderer::render_stage_slide(const StagePreview& preview, std::uint32_t index) {
-  load_fonts(qlm_live::text_elements(preview.stage_theme.stage_elements));
+  core_.live().fonts.load_for_stage(preview.stage_theme);
+  load_fonts(core_, preview.deck, index);
   const Posters posters = clip_posters(core_, clips_of(preview.stage_theme, {}));
-  preview::LiveFacts facts = live_facts();
+  preview::LiveFacts facts = live_facts(core_);
   if (preview.sample_clock) facts.clock = preview.sample_clock;
   const auto build = [&](qlm_text::TextLayout& layout) {
     return preview::build_stage(view_of(preview.deck, facts), index, preview.stage_theme,
@@ -85,11 +86,6 @@ Rasterised SlideRenderer::rasterise(const SceneBuilder& build, bool transparent,
   }
 }
 
-preview::LiveFacts SlideRenderer::live_facts() const {
-  return {core_.live().engine.snapshot()->load_full()->timers, core_.live().wall_clock.copy(),
-          qlm_base::now_ns()};
-}
-
 preview::MediaLookups SlideRenderer::lookups(const Posters& posters) const {
   return {[&posters](MediaId clip) { return posters.contains(qlm_live::poster_id(clip)); },
           [this](MediaId media) { return media_kind_of(core_, media); }};
@@ -106,10 +102,6 @@ std::set<MediaId> SlideRenderer::clips_of(const ResolvedTheme& theme,
   if (background != nullptr && media_kind_of(core_, background->media) == MediaKind::Video)
     clips.insert(background->media);
   return clips;
-}
-
-void SlideRenderer::load_fonts(std::span<const qlm_live::IndexedText> boxes) {
-  for (const auto& box : boxes) core_.fonts()->load_family(box.text->style.font);
 }
 
 bool SlideRenderer::lend_media_of(const qlm_live::SceneSnapshot& scene, const Posters& posters) {

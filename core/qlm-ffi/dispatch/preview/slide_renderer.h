@@ -38,11 +38,9 @@ class SlideRenderer {
   Rasterised rasterise(const SceneBuilder& build, bool transparent = false, const Posters& posters = {});
 
  private:
-  [[nodiscard]] qlm_live::preview::LiveFacts live_facts() const;
   [[nodiscard]] qlm_live::preview::MediaLookups lookups(const Posters& posters) const;
   [[nodiscard]] std::set<qlm_domain::MediaId> clips_of(const qlm_domain::ResolvedTheme& theme,
                                                        std::span<const qlm_domain::Element> elements) const;
-  void load_fonts(std::span<const qlm_live::IndexedText> boxes);
   // False when any of it could not be lent.
   bool lend_media_of(const qlm_live::SceneSnapshot& scene, const Posters& posters);
 

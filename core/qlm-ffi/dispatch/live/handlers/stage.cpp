@@ -44,7 +44,9 @@ StageMessageHold message_hold(pb::StageMessageHold wire) {
 
 pb::SendStageMessageResponse send_stage_message(LiveDispatcher& core,
                                                 const pb::SendStageMessageRequest& request) {
-  applied(core, command::SendStageMessage{message_text(request.text()), message_hold(request.hold())});
+  const command::SendStageMessage order{message_text(request.text()), message_hold(request.hold())};
+  core.fonts()->load_fallbacks(request.text());
+  applied(core, order);
   return {};
 }
 

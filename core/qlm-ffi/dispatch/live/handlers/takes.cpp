@@ -140,7 +140,7 @@ pb::ShowSlideResponse show_slide(LiveDispatcher& core, const pb::ShowSlideReques
   const std::uint32_t index = request.slide_index();
   if (index >= slides.size()) throw slide_past_the_end(document, 0, index, slides.size());
 
-  core.live().fonts.load_for(std::span(&slides[index], 1));
+  core.live().fonts.load_for(slides[index]);
   applied(core,
           command::ShowSlide{
               std::make_shared<const ResolvedSlide>(std::move(slides[index])),

@@ -223,5 +223,12 @@ TEST_F(OnAir, AStalledLiveThreadMakesRequestsPendingAndThenBusy) {
       [](const pb::Event& event) { return event.command_rejected().command() == "Blank"; });
 }
 
+TEST_F(OnAir, WordsInAnyScriptAreDrawnInAFontThatHasThem) {
+  start_show({"Peace שלום سلام शांति 平安"});
+  const auto& laid_out = *scene()->layers[qlm_domain::LayerKind::Slide].text->elements.at(0).text;
+  EXPECT_EQ(laid_out.missing_glyphs, 0U);
+  EXPECT_GT(laid_out.glyphs.size(), 15U);
+}
+
 }  // namespace
 }  // namespace qlm_test

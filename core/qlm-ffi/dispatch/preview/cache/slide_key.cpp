@@ -40,7 +40,11 @@ Digest hash_preview_content(const qlm_store::DerivedDeck& deck, std::size_t inde
   for (const auto& [media, size] : slide.media_sizes)
     hasher.update_le(media.value).update_le(size.width).update_le(size.height);
   const auto texts = qlm_live::preview::document_texts(view_of(deck), index);
-  for (const std::string& text : texts.value()) feed_text(hasher, text);
+  for (const std::string& text : texts.value()) {
+    feed_text(hasher, text);
+    // A picture with boxes for letters must not outlive the arrival of a font that has them.
+    hasher.update_le(fonts.can_draw(text));
+  }
   return hasher.finish();
 }
 
