@@ -10,8 +10,8 @@
 #include "core/qlm-ffi/dispatch/library/trash_removals.h"
 #include "core/qlm-ffi/dispatch/live/handover.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
-#include "core/qlm-ffi/dispatch/preview/cache/invalidator.h"
 #include "core/qlm-ffi/dispatch/media/services.h"
+#include "core/qlm-ffi/dispatch/preview/cache/invalidator.h"
 #include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/errors.h"
@@ -98,6 +98,7 @@ struct LiveDispatcher::State {
   void replaced(LibraryKind kind, std::span<const std::uint64_t> ids) {
     file_changed(kind, ids);
     if (kind == LibraryKind::Theme) live->stage_themes.note_edits(ids);
+    if (kind == LibraryKind::Media) republish_missing(core, ids);
   }
 
   LiveDispatcher& core;

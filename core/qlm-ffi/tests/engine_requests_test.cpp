@@ -102,5 +102,28 @@ TEST(EngineRequests, ClosingNamesTheEditsThatCouldNotBeWritten) {
                                                    song)));
 }
 
+TEST(EngineRequests, ACopiedLibraryKeepsItsRowsUntilItsPlaceIsAdopted) {
+  TestCore core;
+  const std::uint64_t song = add_song(core, "Left behind");
+  const auto rescanned = [&](std::uint64_t job) {
+    core.events().wait_for_job(job);
+    return core.events().wait_for(pb::Event::kRescanReport).rescan_report();
+  };
+  EXPECT_TRUE(rescanned(core.call<pb::RescanLibraryRequest>().job()).has_adopted());
+  const auto file = document_file(core, "songs", song);
+  core.close();
+  std::filesystem::rename(core.root(), core.folder() / "Original");
+  std::filesystem::copy(core.folder() / "Original", core.root(), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(file);
+  core.open();
+  core.handle()->dispatcher.db()->execute("UPDATE library_root SET path = ?1",
+                                          (core.folder() / "Original").string());
+
+  EXPECT_TRUE(rescanned(core.call<pb::RescanLibraryRequest>().job()).has_copied());
+  EXPECT_EQ(core.call<pb::ListSongsRequest>().songs_size(), 1);
+  EXPECT_TRUE(rescanned(core.call<pb::AdoptRootRequest>().job()).has_adopted());
+  EXPECT_EQ(core.call<pb::ListSongsRequest>().songs_size(), 0);
+}
+
 }  // namespace
 }  // namespace qlm_test

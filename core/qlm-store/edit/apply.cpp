@@ -219,10 +219,15 @@ AppliedBatch apply_remapping(Document& document, EditOps ops) {
     batch.inverse.push_back(apply_op(document, op));
     batch.forward.push_back(std::move(op));
   };
-  for (EditOp& op : ops) {
-    EditOps followers = remap_after(document, op);
-    apply(op);
-    std::ranges::for_each(followers, apply);
+  for (std::size_t index = 0; index < ops.size(); ++index) {
+    try {
+      EditOps followers = remap_after(document, ops[index]);
+      apply(ops[index]);
+      std::ranges::for_each(followers, apply);
+    } catch (EditError& error) {
+      error.operation = index;
+      throw;
+    }
   }
   return batch;
 }

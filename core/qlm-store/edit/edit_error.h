@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class EditError : public qlm_base::Error {
   static EditError expected(std::string_view field, std::string_view expected, std::string_view got);
   static EditError wrong_document(std::string_view op, std::string_view applies_to,
                                   std::string_view document);
+
+  // Which operation of a batch was refused, when it was applied as one of a batch.
+  std::optional<std::size_t> operation;
 
  private:
   using Error::Error;

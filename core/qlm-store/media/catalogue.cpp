@@ -9,6 +9,7 @@
 #include "core/qlm-store/media/identity.h"
 #include "core/qlm-store/media/media_files.h"
 #include "core/qlm-store/media/probe/probe.h"
+#include "core/qlm-store/media/trash.h"
 #include "core/qlm-store/media/video/optimize.h"
 
 namespace qlm_store::media {
@@ -27,13 +28,24 @@ std::optional<std::string> kinds_param(std::span<const MediaKind> kinds) {
   return fmt::format(",{},", qlm_base::join(kinds | std::views::transform(kind_column), ","));
 }
 
+// Documents name media by id, and only the index pairs ids with files. Taking the id from the content
+// lets a rebuilt index, or a copy of the library on another computer, pair them the same way.
+MediaId id_for(const Library& library, Db& db, const MediaRef& ref, std::string_view context) {
+  MediaId id;
+  for (const std::uint8_t byte : std::span(ref.head_hash).first<sizeof id.value>())
+    id.value = id.value << 8 | byte;
+  const bool is_free =
+      id && !db.query("SELECT 1 FROM media WHERE id = ?1", id).step() && !is_trashed(library, id);
+  return is_free ? id : MediaId{mint_nonzero(context)};
+}
+
 // Looks and inserts under one write lock, so two connections cannot both add the same content.
-Catalogued insert_unless_found(Db& db, const MediaRef& identity, MediaItem item, std::optional<HotFolderId> folder,
-                               std::string_view context) {
+Catalogued insert_unless_found(const Library& library, Db& db, const MediaRef& identity, MediaItem item,
+                               std::optional<HotFolderId> folder, std::string_view context) {
   return in_context(context, [&] {
     Transaction transaction(db);
     if (const auto found = find(db, identity)) return Catalogued{*found, Catalogued::As::Present};
-    item.id = MediaId{mint_nonzero(context)};
+    item.id = id_for(library, db, identity, context);
     insert_row(db, {item, qlm_base::unix_seconds()}, folder);
     transaction.commit();
     return Catalogued{item.id, Catalogued::As::Added};
@@ -77,9 +89,10 @@ std::optional<MediaId> find(Db& db, const MediaRef& ref) {
   }
   return in_context("find media by head hash", [&] {
     return db
-        .query("SELECT id FROM media WHERE head_hash = ?1 AND size = ?2 AND (NOT ?3 OR full_hash IS NULL)"
-               " ORDER BY added_at, id LIMIT 1",
-               blob(ref.head_hash), stored(ref.size), ref.full_hash.has_value())
+        .query(
+            "SELECT id FROM media WHERE head_hash = ?1 AND size = ?2 AND (NOT ?3 OR full_hash IS NULL)"
+            " ORDER BY added_at, id LIMIT 1",
+            blob(ref.head_hash), stored(ref.size), ref.full_hash.has_value())
         .first(first_id);
   });
 }
@@ -92,28 +105,33 @@ std::vector<std::string> tags(Db& db, MediaId id) {
 
 std::vector<ListedMedia> list_page(Db& db, const PageQuery& query) {
   const std::string select = fmt::format(
-      "SELECT {} FROM media WHERE (?1 IS NULL OR instr(?1, ',' || kind || ',') > 0) ORDER BY {} LIMIT ?2 OFFSET ?3",
+      "SELECT {} FROM media WHERE (?1 IS NULL OR instr(?1, ',' || kind || ',') > 0) ORDER BY {} LIMIT ?2 "
+      "OFFSET ?3",
       listed_columns, query.recently_added ? "added_at DESC, id" : "added_at, id");
   return in_context("list media", [&] {
     return db.query(select, kinds_param(query.kinds), query.limit, query.offset).all(listed_from_row);
   });
 }
 
-std::optional<Catalogued> add(const Library& library, Db& db, const fs::path& file, std::optional<HotFolderId> folder,
+std::optional<Catalogued> add(const Library& library, Db& db, const fs::path& file,
+                              std::optional<HotFolderId> folder,
                               const std::optional<qlm_base::Digest>& full_hash) {
   std::string hint = path_hint(library, file);
   const FileHead head = read_head(file);
   const auto is = classify(head.bytes, file);
   if (!is) return std::nullopt;
 
-  const MediaRef ref{.head_hash = head.hash(), .size = head.size, .path_hint = std::move(hint), .mime = std::string(is->mime)};
+  const MediaRef ref{.head_hash = head.hash(),
+                     .size = head.size,
+                     .path_hint = std::move(hint),
+                     .mime = std::string(is->mime)};
   MediaRef identity = ref;
   identity.full_hash = full_hash;
   // Every start walks the hot folders, so a known file is the common case and is not measured again.
   if (const auto found = find(db, identity)) return Catalogued{*found, Catalogued::As::Present};
 
   const ProbeFacts facts = probe(is->kind, is->mime, file);
-  return insert_unless_found(db, identity,
+  return insert_unless_found(library, db, identity,
                              {.ref = ref,
                               .kind = is->kind,
                               .duration_ns = facts.duration_ns,
@@ -122,11 +140,13 @@ std::optional<Catalogued> add(const Library& library, Db& db, const fs::path& fi
                              folder, "catalogue a media file");
 }
 
-MediaId add_missing(Db& db, const MediaRef& ref, MediaKind kind, std::string_view title) {
+MediaId add_missing(const Library& library, Db& db, const MediaRef& ref, MediaKind kind,
+                    std::string_view title) {
   constexpr std::string_view context = "record a media file to relink";
   if (const auto refusal = refuse_hint(ref.path_hint)) throw StoreError::io(context, *refusal);
-  const MediaItem item{.ref = ref, .kind = kind, .status = MediaStatus::Missing, .title = std::string(qlm_base::trim(title))};
-  return insert_unless_found(db, ref, item, std::nullopt, context).id;
+  const MediaItem item{
+      .ref = ref, .kind = kind, .status = MediaStatus::Missing, .title = std::string(qlm_base::trim(title))};
+  return insert_unless_found(library, db, ref, item, std::nullopt, context).id;
 }
 
 void set_media_title(Db& db, MediaId id, std::string_view title) {
@@ -140,7 +160,8 @@ bool remove(const Library& library, Db& db, MediaId id) {
   const auto item = try_get(db, id);
   if (!item) return false;
   const optimize::Optimize record = optimize::read(db, id);
-  in_context(fmt::format("remove media {}", id.value), [&] { db.execute("DELETE FROM media WHERE id = ?1", id); });
+  in_context(fmt::format("remove media {}", id.value),
+             [&] { db.execute("DELETE FROM media WHERE id = ?1", id); });
 
   if (owns_file(library, *item)) delete_file(path_of(library, *item));
   if (const auto thumbnail = thumbnail_of(library, *item)) delete_file(*thumbnail);
@@ -155,8 +176,9 @@ void insert_row(Db& db, const ListedMedia& row, std::optional<HotFolderId> folde
       listed_columns);
   const MediaItem& item = row.item;
   db.execute(insert, item.id, blob(item.ref.head_hash), blob(item.ref.full_hash), stored(item.ref.size),
-             item.ref.path_hint, item.ref.mime, kind_column(item.kind), stored(item.duration_ns), item.dimensions.width,
-             item.dimensions.height, item.thumbnail_path, status_column(item.status), item.title, row.added_at, folder);
+             item.ref.path_hint, item.ref.mime, kind_column(item.kind), stored(item.duration_ns),
+             item.dimensions.width, item.dimensions.height, item.thumbnail_path, status_column(item.status),
+             item.title, row.added_at, folder);
 }
 
 bool owns_file(const Library& library, const MediaItem& item) {

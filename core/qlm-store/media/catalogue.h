@@ -57,7 +57,8 @@ std::optional<Catalogued> add(const Library& library, Db& db, const std::filesys
                               std::optional<HotFolderId> folder,
                               const std::optional<qlm_base::Digest>& full_hash = std::nullopt);
 // Records a file that is known only by its identity, so that it can be relinked later.
-MediaId add_missing(Db& db, const MediaRef& ref, MediaKind kind, std::string_view title);
+MediaId add_missing(const Library& library, Db& db, const MediaRef& ref, MediaKind kind,
+                    std::string_view title);
 // A blank title shows the file's name again.
 void set_media_title(Db& db, MediaId id, std::string_view title);
 // Deletes the row, and then its file, thumbnail and optimized copy. False when there is no such row.
@@ -72,7 +73,9 @@ void insert_row(Db& db, const ListedMedia& row, std::optional<HotFolderId> folde
 void announce(StoreEvents& events, std::span<const MediaId> ids);
 inline void announce(StoreEvents& events, MediaId id) { announce(events, {&id, 1}); }
 
-[[nodiscard]] inline qlm_base::sqlite::Blob blob(const qlm_base::Digest& hash) { return {qlm_base::as_bytes(hash)}; }
+[[nodiscard]] inline qlm_base::sqlite::Blob blob(const qlm_base::Digest& hash) {
+  return {qlm_base::as_bytes(hash)};
+}
 [[nodiscard]] inline std::optional<qlm_base::sqlite::Blob> blob(const std::optional<qlm_base::Digest>& hash) {
   return hash ? std::optional(blob(*hash)) : std::nullopt;
 }

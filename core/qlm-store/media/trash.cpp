@@ -45,7 +45,8 @@ bool try_move_file(const fs::path& from, const fs::path& to) noexcept {
 void remove_folder(std::string_view verb, const fs::path& folder) {
   std::error_code fault;
   remove_all(folder, fault);
-  if (fault) throw StoreError::io(fmt::format("{} {}", verb, display(folder)), qlm_base::os_error_text(fault.value()));
+  if (fault)
+    throw StoreError::io(fmt::format("{} {}", verb, display(folder)), qlm_base::os_error_text(fault.value()));
 }
 
 std::optional<TrashRecord> readable_record(const fs::path& folder, MediaId id) {
@@ -60,7 +61,8 @@ std::optional<TrashRecord> readable_record(const fs::path& folder, MediaId id) {
 // may hold the only copy of the file.
 void clear_earlier_attempt(const fs::path& folder, const fs::path& source) {
   if (!is_present(folder)) return;
-  if (const fs::path stranded = folder / trashed_file_name(source); is_present(stranded) && !is_present(source)) {
+  if (const fs::path stranded = folder / trashed_file_name(source);
+      is_present(stranded) && !is_present(source)) {
     create_folder(source.parent_path());
     move_file(stranded, source);
   }
@@ -69,9 +71,10 @@ void clear_earlier_attempt(const fs::path& folder, const fs::path& source) {
 
 bool is_catalogued(Db& db, const MediaItem& item) {
   return db
-      .query("SELECT 1 FROM media WHERE id = ?1 OR full_hash = ?2"
-             " OR (head_hash = ?3 AND size = ?4 AND (?2 IS NULL OR full_hash IS NULL))",
-             item.id, blob(item.ref.full_hash), blob(item.ref.head_hash), item.ref.size)
+      .query(
+          "SELECT 1 FROM media WHERE id = ?1 OR full_hash = ?2"
+          " OR (head_hash = ?3 AND size = ?4 AND (?2 IS NULL OR full_hash IS NULL))",
+          item.id, blob(item.ref.full_hash), blob(item.ref.head_hash), item.ref.size)
       .step();
 }
 
@@ -96,7 +99,8 @@ bool trash(const Library& library, Db& db, MediaId id) {
   if (!try_get(db, id)) return false;
   TrashRecord record{.row = get_listed(db, id), .tags = tags(db, id)};
   record.folder = in_context(context, [&] {
-    return db.query("SELECT folder_id FROM media WHERE id = ?1 AND folder_id IS NOT NULL", id).value<HotFolderId>();
+    return db.query("SELECT folder_id FROM media WHERE id = ?1 AND folder_id IS NOT NULL", id)
+        .value<HotFolderId>();
   });
   const optimize::Optimize copy = optimize::read(db, id);
   const fs::path source = path_of(library, record.row.item);
@@ -150,13 +154,16 @@ RestoreOutcome restore(const Library& library, Db& db, MediaId id) {
   return RestoreOutcome::Restored;
 }
 
+bool is_trashed(const Library& library, MediaId id) { return is_present(trash_path_of(library, id)); }
+
 std::vector<TrashedMedia> trashed(const Library& library) {
   std::vector<TrashedMedia> listed;
   for (const MediaId id : trashed_ids(library)) {
     const auto record = readable_record(trash_path_of(library, id), id);
     if (!record) continue;
     const MediaItem& item = record->row.item;
-    listed.push_back({id, item.title.empty() ? fs::path(item.ref.path_hint).filename().native() : item.title, item.kind});
+    listed.push_back(
+        {id, item.title.empty() ? fs::path(item.ref.path_hint).filename().native() : item.title, item.kind});
   }
   return listed;
 }
@@ -166,7 +173,8 @@ bool delete_trashed(const Library& library, MediaId id) {
   if (!is_present(folder)) return false;
   const auto record = readable_record(folder, id);
   remove_folder("remove", folder);
-  if (const auto thumbnail = record ? thumbnail_of(library, record->row.item) : std::nullopt) delete_file(*thumbnail);
+  if (const auto thumbnail = record ? thumbnail_of(library, record->row.item) : std::nullopt)
+    delete_file(*thumbnail);
   return true;
 }
 

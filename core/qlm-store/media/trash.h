@@ -26,6 +26,8 @@ bool trash(const Library& library, Db& db, MediaId id);
 // Brings it back under the same id. Occupied when the id, the content or the file's old place is taken.
 RestoreOutcome restore(const Library& library, Db& db, MediaId id);
 
+// Also when its record cannot be read.
+[[nodiscard]] bool is_trashed(const Library& library, MediaId id);
 // By id. An item whose record cannot be read is left out.
 [[nodiscard]] std::vector<TrashedMedia> trashed(const Library& library);
 // False when it is not in the trash.

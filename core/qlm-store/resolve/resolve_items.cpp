@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "core/qlm-store/media/media_rows.h"
 #include "core/qlm-store/resolve/resolver.h"
 
 namespace qlm_store {
@@ -92,12 +91,13 @@ class Resolver::ItemBuilder {
   }
 
   ThemedItem operator()(const MediaItemRef& entry) {
-    const MediaItem file = media::get_listed(resolver_.db_, entry.media).item;
-    ThemedItem themed = title_alone(file.shown_title());
+    // The item keeps its place, so that one lost file does not cost the whole service.
+    const auto file = resolver_.media_if_listed(entry.media);
+    ThemedItem themed = title_alone(file ? file->shown_title() : std::string(missing_media_title));
     themed.item.slides.push_back({.slide = media_slide_id(entry.media),
                                   .label = Label{themed.item.title},
                                   .transition = themed.theme.transition});
-    themed.item.media_duration_ns = file.duration_ns;
+    themed.item.media_duration_ns = file ? file->duration_ns : 0;
     themed.item.media_dimensions = resolver_.media_dimensions(entry.media);
     return themed;
   }

@@ -13,6 +13,9 @@
 
 namespace qlm_store {
 
+// What a media item is called while the catalogue has no row for it.
+inline constexpr std::string_view missing_media_title = "Missing media";
+
 // The pixel size of a media file, when it is known.
 using DimensionsLookup = std::function<std::optional<qlm_domain::Dimensions>(qlm_domain::MediaId)>;
 

@@ -128,7 +128,6 @@ TEST_F(ResolverTest, ANestedPlaylistBecomesItemsOfEveryKind) {
 
 TEST_F(ResolverTest, AnItemThatCannotBeReadFailsThePlaylist) {
   EXPECT_THAT([&] { resolved({SongItem{SongId{99}}}); }, fails_with("no song with id 99 in this library"));
-  EXPECT_THAT([&] { resolved({MediaItemRef{MediaId{99}}}); }, fails_with("not found: media 99"));
   EXPECT_THAT(
       [&] { resolved({ScriptureItem{{"esv", 43, 3, 1, 2}}}); },
       fails_with(

@@ -6,6 +6,7 @@
 #include "core/qlm-ffi/dispatch/media_fit.h"
 #include "core/qlm-ffi/dispatch/refusals.h"
 #include "core/qlm-ffi/dispatch/router.h"
+#include "core/qlm-store/edit/edit_error.h"
 
 namespace qlm_ffi {
 namespace {
@@ -32,6 +33,14 @@ std::string coalesce_key_of(const pb::ApplyEditRequest& request, DocumentKey key
   return coalesce_key(*setting, ShowId{key.id}, op.slide_index(), op.element().element_index()).value_or("");
 }
 
+// A leading separation is rewritten as two operations or none, which moves the rest of the batch.
+std::vector<int> positions_in(const pb::ApplyEditRequest& request, const Batch& batch,
+                              std::vector<int> positions) {
+  const int added = batch.ops.size() - request.ops_size();
+  for (int& position : positions) position = std::max(position - added, 0);
+  return positions;
+}
+
 pb::ApplyEditResponse apply_edit(LiveDispatcher& core, const pb::ApplyEditRequest& request) {
   const DocumentKey key = document_key(request, "ApplyEdit");
   read_only_if_built_in(key);
@@ -40,6 +49,7 @@ pb::ApplyEditResponse apply_edit(LiveDispatcher& core, const pb::ApplyEditReques
   qlm_store::Unsaved unsaved = core.unsaved();
   pb::ApplyEditResponse answer;
   RememberedBoxes::OfShow remembered;
+  std::vector<int> positions;
   const auto build = [&](const SharedDocument& document) {
     unsaved.hold(document);
     Batch batch{core, unsaved, *document, with_slide_ids(core, request.ops()),
@@ -47,6 +57,7 @@ pb::ApplyEditResponse apply_edit(LiveDispatcher& core, const pb::ApplyEditReques
     Translation translation = translate(batch);
     answer = std::move(translation.answer);
     remembered = std::move(batch.remembered);
+    positions = positions_in(request, batch, std::move(translation.positions));
     return qlm_store::Edit{std::move(translation.ops), translation.label.value_or(request.label()),
                            coalesce_key_of(request, key)};
   };
@@ -54,7 +65,14 @@ pb::ApplyEditResponse apply_edit(LiveDispatcher& core, const pb::ApplyEditReques
     if (key.kind == DocKind::Playlist)
       check_new_media_items(*core.db(), std::get<Playlist>(before), std::get<Playlist>(after));
   };
-  const EditOutcome outcome = edit_document_checked(core, key, build, check);
+  EditOutcome outcome;
+  try {
+    outcome = edit_document_checked(core, key, build, check);
+  } catch (const EditError& error) {
+    // A lone operation needs no naming, and its refusal may be shown to the operator.
+    if (request.ops_size() == 1 || !error.operation) throw;
+    throw refusal_of_op(positions.at(*error.operation), error);
+  }
 
   const bool had_gestures = answer.step() != pb::ApplyEditResponse::STEP_UNSPECIFIED;
   if (outcome.changed && had_gestures) core.remembered_boxes().replace(ShowId{key.id}, std::move(remembered));

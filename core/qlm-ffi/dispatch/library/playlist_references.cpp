@@ -4,9 +4,9 @@
 
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/text.h"
+#include "core/qlm-ffi/dispatch/media_fit.h"
 #include "core/qlm-ffi/dispatch/refusals.h"
 #include "core/qlm-store/index/docs.h"
-#include "core/qlm-ffi/dispatch/media_fit.h"
 
 namespace qlm_ffi {
 namespace {
@@ -19,22 +19,36 @@ CommandError missing(auto id, std::string_view place) {
       fmt::format("the playlist names {} {} at {}, which is not in this library", kind_word(id), id, place));
 }
 
-}  // namespace
-
-void refuse_missing_references(Db& db, std::span<const PlaylistItem> items, std::string_view path) {
+void refuse_missing_in(Db& db, std::span<const PlaylistItem> items, const std::set<MediaId>& excused,
+                       std::string_view path) {
   for (std::size_t index = 0; index < items.size(); ++index) {
     const std::string place = fmt::format("{}[{}]", path, index);
     const auto require = [&](auto id, bool is_held) {
       if (!is_held) throw missing(id, fmt::format("{}.{}", place, kind_word(id)));
     };
     qlm_base::match(
-        items[index].kind, [&](const SongItem& item) { require(item.song, Songs::entry(db, item.song).has_value()); },
+        items[index].kind,
+        [&](const SongItem& item) { require(item.song, Songs::entry(db, item.song).has_value()); },
         [&](const ShowItem& item) { require(item.show, Shows::entry(db, item.show).has_value()); },
-        [&](const PassageItem& item) { require(item.passage, Passages::entry(db, item.passage).has_value()); },
-        [&](const MediaItemRef& item) { require(item.media, !catalogue_rows_in(db, {item.media}).empty()); },
-        [&](const GroupItem& group) { refuse_missing_references(db, group.items, place + ".items"); },
+        [&](const PassageItem& item) {
+          require(item.passage, Passages::entry(db, item.passage).has_value());
+        },
+        [&](const MediaItemRef& item) {
+          require(item.media, excused.contains(item.media) || !catalogue_rows_in(db, {item.media}).empty());
+        },
+        [&](const GroupItem& group) { refuse_missing_in(db, group.items, excused, place + ".items"); },
         [](const auto&) {});
   }
+}
+
+}  // namespace
+
+void refuse_missing_references(Db& db, std::span<const PlaylistItem> items, const Playlist& before) {
+  std::set<MediaId> excused;
+  for (const PlaylistItem* item : before.flatten()) {
+    if (const auto* placed = item->as<MediaItemRef>()) excused.insert(placed->media);
+  }
+  refuse_missing_in(db, items, excused, "items");
 }
 
 void refuse_missing_theme(Db& db, const Playlist& playlist) {

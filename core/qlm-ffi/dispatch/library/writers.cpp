@@ -5,9 +5,9 @@
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-ffi/dispatch/item_places.h"
 #include "core/qlm-ffi/dispatch/library/playlist_references.h"
-#include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-ffi/dispatch/live/resolutions.h"
 #include "core/qlm-ffi/dispatch/media_fit.h"
+#include "core/qlm-ffi/dispatch/stored_documents.h"
 
 namespace qlm_ffi {
 namespace {
@@ -33,15 +33,17 @@ std::uint32_t effective_mark(const pb::Song& song) {
 void keep_from_stored(pb::Song& song, const pb::Song& stored) {
   song.set_section_id_mark(std::max(song.section_id_mark(), effective_mark(stored)));
   auto& notes = *song.mutable_slide_notes();
-  notes.erase(std::remove_if(notes.begin(), notes.end(), [](const auto& note) { return note.text().empty(); }),
-              notes.end());
+  notes.erase(
+      std::remove_if(notes.begin(), notes.end(), [](const auto& note) { return note.text().empty(); }),
+      notes.end());
   if (notes.empty()) notes = stored.slide_notes();
 }
 
 void refuse_unknown_steps(const pb::Song& song) {
   const auto unknown = qlm_proto::first_unknown_step(song);
   if (!unknown) return;
-  const std::string field = fmt::format("arrangements[{}].section_ids[{}]", unknown->arrangement, unknown->step);
+  const std::string field =
+      fmt::format("arrangements[{}].section_ids[{}]", unknown->arrangement, unknown->step);
   throw song_refusal(field, fmt::format("{} is section {}, and no section of the song has that id", field,
                                         unknown->section_id));
 }
@@ -120,14 +122,16 @@ ThemeId write_theme(LiveDispatcher& core, pb::Theme theme) {
 }
 
 PlaylistId write_playlist(LiveDispatcher& core, pb::Playlist playlist) {
-  if (const auto header = first_wire_header(playlist.items())) throw header_refusal("UpsertPlaylist", *header);
+  if (const auto header = first_wire_header(playlist.items()))
+    throw header_refusal("UpsertPlaylist", *header);
   if (playlist.id() == 0) playlist.set_id(core.mint<PlaylistId>().value);
   const Playlist sent = convert(playlist, "UpsertPlaylist carries a playlist that will not read");
 
   write_document<pb::PlaylistDocument>(core, sent.id, [&](Db& db, const auto& stored) {
     refuse_missing_theme(db, sent);
-    refuse_missing_references(db, sent.items);
-    media_items_hold(db, stored ? readable_or_empty(stored->payload()) : Playlist(), sent, "UpsertPlaylist");
+    const Playlist before = stored ? readable_or_empty(stored->payload()) : Playlist();
+    refuse_missing_references(db, sent.items, before);
+    media_items_hold(db, before, sent, "UpsertPlaylist");
     return std::move(playlist);
   });
   republish_written(core, sent.id);

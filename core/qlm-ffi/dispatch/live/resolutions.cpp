@@ -12,6 +12,7 @@
 #include "core/qlm-proto/canonical.h"
 #include "core/qlm-proto/wire.h"
 #include "core/qlm-store/events.h"
+#include "core/qlm-store/jobs/job_runner.h"
 
 namespace qlm_ffi {
 namespace {
@@ -80,11 +81,22 @@ std::vector<PlaylistId> Resolutions::published() const {
 }
 
 std::vector<PlaylistId> Resolutions::naming(DocumentKey document) const {
-  const auto holds_it = [&](const pb::ResolvedItem& item) { return names(item.source(), document); };
+  return with_item([&](const pb::ResolvedItem& item) { return names(item.source(), document); });
+}
+
+std::vector<PlaylistId> Resolutions::missing(std::span<const std::uint64_t> media) const {
+  return with_item([&](const pb::ResolvedItem& item) {
+    return item.title() == qlm_store::missing_media_title &&
+           std::ranges::find(media, item.source().media().media()) != media.end();
+  });
+}
+
+std::vector<PlaylistId> Resolutions::with_item(
+    const std::function<bool(const pb::ResolvedItem&)>& matches) const {
   const auto by_playlist = by_playlist_.lock();
   std::vector<PlaylistId> playlists;
   for (const auto& [playlist, entry] : *by_playlist) {
-    if (entry.last && std::ranges::any_of(entry.last->items(), holds_it)) playlists.push_back(playlist);
+    if (entry.last && std::ranges::any_of(entry.last->items(), matches)) playlists.push_back(playlist);
   }
   return playlists;
 }
@@ -116,6 +128,13 @@ void announce_playlists_written(LiveDispatcher& core, std::span<const PlaylistId
   core.store_events()->library_changed(qlm_store::LibraryKind::Playlist, playlist_ids(playlists));
   republish_each(core, playlists);
   for (const PlaylistId playlist : playlists) follow_live(core, playlist);
+}
+
+void republish_missing(LiveDispatcher& core, std::span<const std::uint64_t> media) {
+  for (const PlaylistId playlist : core.live().resolutions.missing(media)) {
+    core.io_pool().submit("resolve-playlist", qlm_store::Priority::High,
+                          [&core, playlist](qlm_store::JobCtx&) { republish_written(core, playlist); });
+  }
 }
 
 void resolve_again_everywhere(LiveDispatcher& core) {

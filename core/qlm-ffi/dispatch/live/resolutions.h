@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -27,15 +28,20 @@ class Resolutions {
   // The next resolution is published whatever it holds. The revision is kept, so it never goes back.
   void forget(qlm_domain::PlaylistId playlist);
 
-  // Both in id order.
+  // All in id order.
   [[nodiscard]] std::vector<qlm_domain::PlaylistId> published() const;
   [[nodiscard]] std::vector<qlm_domain::PlaylistId> naming(qlm_store::DocumentKey document) const;
+  // Those with an item for one of these files, resolved while the catalogue lacked it.
+  [[nodiscard]] std::vector<qlm_domain::PlaylistId> missing(std::span<const std::uint64_t> media) const;
 
  private:
   struct Resolution {
     std::optional<pb::ResolvedPlaylist> last;
     std::uint64_t revision = 0;
   };
+
+  [[nodiscard]] std::vector<qlm_domain::PlaylistId> with_item(
+      const std::function<bool(const pb::ResolvedItem&)>& matches) const;
 
   qlm_base::Guarded<std::map<qlm_domain::PlaylistId, Resolution>> by_playlist_;
 };
@@ -51,6 +57,8 @@ void republish_written(LiveDispatcher& core, qlm_domain::PlaylistId playlist);
 void republish_naming(LiveDispatcher& core, qlm_store::DocumentKey document);
 // After a command rewrote playlists: one LibraryChanged for them all, then each one's resolution.
 void announce_playlists_written(LiveDispatcher& core, std::span<const qlm_domain::PlaylistId> playlists);
+// After the catalogue changed, for the playlists that were missing one of those files. It runs as a job.
+void republish_missing(LiveDispatcher& core, std::span<const std::uint64_t> media);
 // After a change of settings that any resolution may depend on.
 void resolve_again_everywhere(LiveDispatcher& core);
 

@@ -10,6 +10,7 @@
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/media/routes.h"
 #include "core/qlm-ffi/dispatch/media/services.h"
+#include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/dispatch/refusals.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-store/media/relink.h"
@@ -24,7 +25,8 @@ using media::Catalogued;
 // Only a reason is answered, because the error's text would say where the library lives.
 pb::RowFailure::Reason reason_of(const StoreError& error) {
   if (error.is_not_found() || error.error_number() == ENOENT) return pb::RowFailure::REASON_MISSING_FILE;
-  if (error.error_number() == EACCES || error.error_number() == EPERM) return pb::RowFailure::REASON_PERMISSION_DENIED;
+  if (error.error_number() == EACCES || error.error_number() == EPERM)
+    return pb::RowFailure::REASON_PERMISSION_DENIED;
   if (error.variant() == StoreError::Variant::Corrupt) return pb::RowFailure::REASON_CORRUPT;
   if (error.variant() == StoreError::Variant::Version) return pb::RowFailure::REASON_VERSION;
   return pb::RowFailure::REASON_UNREADABLE;
@@ -39,7 +41,8 @@ std::optional<Catalogued> bring_in(LiveDispatcher& core, const std::filesystem::
   return std::move(staged).finish(*core.db());
 }
 
-std::expected<Catalogued, pb::RowFailure::Reason> import_file(LiveDispatcher& core, const std::filesystem::path& path) {
+std::expected<Catalogued, pb::RowFailure::Reason> import_file(LiveDispatcher& core,
+                                                              const std::filesystem::path& path) {
   try {
     const auto outcome = bring_in(core, path);
     if (!outcome) return std::unexpected(pb::RowFailure::REASON_NOT_MEDIA);
@@ -57,8 +60,8 @@ std::expected<Catalogued, pb::RowFailure::Reason> import_file(LiveDispatcher& co
 pb::ImportMediaResponse import_media(LiveDispatcher& core, const pb::ImportMediaRequest& request) {
   for (const std::string& path : request.source_paths()) {
     if (path.starts_with('/')) continue;
-    throw CommandError::invalid_arg(
-        fmt::format("`{}` is not an absolute path, and media is imported from one; nothing was imported", path));
+    throw CommandError::invalid_arg(fmt::format(
+        "`{}` is not an absolute path, and media is imported from one; nothing was imported", path));
   }
   pb::ImportMediaResponse answer;
   for (const std::string& path : request.source_paths()) {
@@ -78,11 +81,13 @@ pb::ImportMediaResponse import_media(LiveDispatcher& core, const pb::ImportMedia
 
 std::filesystem::path file_named(const Library& library, const std::string& hint) {
   if (const auto refusal = refuse_hint(hint)) {
-    throw CommandError::invalid_arg(fmt::format("{} cannot name a file here: {}", qlm_base::quote(hint), *refusal));
+    throw CommandError::invalid_arg(
+        fmt::format("{} cannot name a file here: {}", qlm_base::quote(hint), *refusal));
   }
   std::filesystem::path file = library.root() / hint;
   if (std::error_code unexaminable; !exists(file, unexaminable)) {
-    throw CommandError::not_found(fmt::format("there is no file at {} in this library", qlm_base::quote(hint)));
+    throw CommandError::not_found(
+        fmt::format("there is no file at {} in this library", qlm_base::quote(hint)));
   }
   return file;
 }
@@ -95,7 +100,11 @@ pb::RelinkMediaResponse relink_media(LiveDispatcher& core, const pb::RelinkMedia
   const MediaStatus status = media::relink(*core.db(), proven);
 
   media::announce(*core.store_events(), id);
-  if (status == MediaStatus::HashPending) core.media().upkeep.hash_media(id);
+  if (status == MediaStatus::HashPending) {
+    // Only its beginning was compared, so pictures drawn from the old file may not be of this one.
+    core.previews().cache.clear();
+    core.media().upkeep.hash_media(id);
+  }
   core.live().engine.sender().send(qlm_live::command::SetMediaFile{id, {.name = file.filename()}});
   return touching<pb::RelinkMediaResponse>(id);
 }

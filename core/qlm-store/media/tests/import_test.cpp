@@ -100,9 +100,10 @@ TEST_F(MediaImport, RelinksOnlyAMissingRowToItsOwnBytes) {
 }
 
 TEST_F(MediaImport, AHintFromOutsideCannotReachAnotherFile) {
-  EXPECT_THAT([&] { add_missing(db, {.path_hint = "../victim"}, MediaKind::Image, ""); },
+  EXPECT_THAT([&] { add_missing(library, db, {.path_hint = "../victim"}, MediaKind::Image, ""); },
               fails_with("plain path"));
-  EXPECT_TRUE(remove(library, db, add_missing(db, {.path_hint = "library.json"}, MediaKind::Image, "")));
+  EXPECT_TRUE(
+      remove(library, db, add_missing(library, db, {.path_hint = "library.json"}, MediaKind::Image, "")));
   EXPECT_TRUE(fs::exists(root / "library.json"));
 
   const MediaId own = import(sound("one.mp3", "1")).id;

@@ -45,19 +45,20 @@ void rewrite_leading_separation(Batch& batch) {
   batch.ops = std::move(rewritten);
 }
 
-EditOps plain_batch(Batch& batch) {
-  EditOps ops;
+Translation plain_batch(Batch& batch) {
+  Translation translation;
   for (int position = 0; position < batch.ops.size(); ++position) {
     if (pb::EditOp& op = batch.ops[position]; op.has_set_playlist_items()) {
       loop_new_backdrops(*batch.core.db(), batch.document, *op.mutable_set_playlist_items()->mutable_items());
     }
-    ops.push_back(plain_op(batch, position));
+    translation.add(position, plain_op(batch, position));
   }
-  for (const EditOp& op : ops) {
-    if (const auto* set = std::get_if<SetPlaylistItems>(&op))
-      refuse_missing_references(*batch.core.db(), set->items);
+  const auto* playlist = std::get_if<Playlist>(&batch.document);
+  for (const EditOp& op : translation.ops) {
+    if (const auto* set = std::get_if<SetPlaylistItems>(&op); set != nullptr && playlist != nullptr)
+      refuse_missing_references(*batch.core.db(), set->items, *playlist);
   }
-  return ops;
+  return translation;
 }
 
 }  // namespace
@@ -66,9 +67,9 @@ Translation translate(Batch& batch) {
   if (std::ranges::any_of(batch.ops, is_strip_op)) return strip_batch(batch);
   rewrite_leading_separation(batch);
   if (const auto* passage = std::get_if<LibraryPassage>(&batch.document))
-    return {passage_batch(batch, *passage)};
+    return passage_batch(batch, *passage);
   if (std::ranges::any_of(batch.ops, is_stage_op)) return stage_batch(batch);
-  return {plain_batch(batch)};
+  return plain_batch(batch);
 }
 
 EditOp plain_op(const Batch& batch, int position) {
@@ -78,6 +79,10 @@ EditOp plain_op(const Batch& batch, int position) {
     throw CommandError::invalid_arg(
         fmt::format("ops[{}]: this build cannot read this op: {}", position, error.what()));
   }
+}
+
+qlm_base::Error refusal_of_op(int position, const qlm_base::Error& refusal) {
+  return {refusal.kind(), fmt::format("ops[{}]: {}", position, refusal.what())};
 }
 
 ResolvedTheme show_theme(const Batch& batch, const Show& show) {

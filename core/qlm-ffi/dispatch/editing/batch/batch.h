@@ -31,6 +31,13 @@ struct Translation {
   std::optional<std::string> label;
   // What stage and strip gestures have to say in the answer.
   pb::ApplyEditResponse answer;
+  // For each of `ops`, where in the batch it came from. A strip edit, being alone, needs none.
+  std::vector<int> positions;
+
+  void add(int position, qlm_store::edit::EditOp op) {
+    ops.push_back(std::move(op));
+    positions.push_back(position);
+  }
 };
 
 [[nodiscard]] Translation translate(Batch& batch);
@@ -38,12 +45,15 @@ struct Translation {
 // The kinds of batch.
 [[nodiscard]] Translation strip_batch(const Batch& batch);
 [[nodiscard]] Translation stage_batch(Batch& batch);
-[[nodiscard]] qlm_store::edit::EditOps passage_batch(const Batch& batch, qlm_domain::LibraryPassage working);
+[[nodiscard]] Translation passage_batch(const Batch& batch, qlm_domain::LibraryPassage working);
 
 // The plain operation at `position`.
 [[nodiscard]] qlm_store::edit::EditOp plain_op(const Batch& batch, int position);
 // The theme in force for a show. Takes the index lock.
 [[nodiscard]] qlm_domain::ResolvedTheme show_theme(const Batch& batch, const qlm_domain::Show& show);
+
+// The same refusal, naming the operation that it is about.
+[[nodiscard]] qlm_base::Error refusal_of_op(int position, const qlm_base::Error& refusal);
 
 // Runs `work`, and says in any refusal which operation of the batch it is about.
 template <typename Work>
@@ -52,7 +62,7 @@ auto for_op(int position, Work work) {
     return work();
   } catch (const qlm_base::Error& error) {
     if (!is_refusal(error)) throw;
-    throw qlm_base::Error(error.kind(), fmt::format("ops[{}]: {}", position, error.what()));
+    throw refusal_of_op(position, error);
   }
 }
 

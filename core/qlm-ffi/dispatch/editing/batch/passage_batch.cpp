@@ -64,8 +64,8 @@ void try_on(LiveDispatcher& core, LibraryPassage& working, const EditOp& op) {
 
 }  // namespace
 
-EditOps passage_batch(const Batch& batch, LibraryPassage working) {
-  EditOps ops;
+Translation passage_batch(const Batch& batch, LibraryPassage working) {
+  Translation translation;
   for (int position = 0; position < batch.ops.size(); ++position) {
     const auto& range = batch.ops[position].set_passage_range();
     std::optional<EditOp> op =
@@ -74,9 +74,9 @@ EditOps passage_batch(const Batch& batch, LibraryPassage working) {
             : plain_op(batch, position);
     if (!op) continue;
     for_op(position, [&] { try_on(batch.core, working, *op); });
-    ops.push_back(std::move(*op));
+    translation.add(position, std::move(*op));
   }
-  return ops;
+  return translation;
 }
 
 }  // namespace qlm_ffi

@@ -206,7 +206,7 @@ Translation stage_batch(Batch& batch) {
       if (!working) show = &std::get<Show>(working.emplace(batch.document));
       for_op(position, [&] { apply_remapping(*working, edits); });
     }
-    std::ranges::move(edits, std::back_inserter(translation.ops));
+    for (EditOp& edit : edits) translation.add(position, std::move(edit));
   }
   return translation;
 }

@@ -55,8 +55,9 @@ TEST_F(ApplyEdit, ABadOperationRefusesTheWholeBatch) {
       {"insert_new_element { kind: 4 media: 9 }", not_found,
        "ops[1]: not found: media 0000000000000009, which the library does not hold"},
       {"remove_slide { slide_index: 2 }", invalid_arg,
-       "slide_index: expected an index from 0 to 1 (there are 2), got 2"},
-      {"set_property { path: 'colour' value { bool_value: true } }", not_found, "colour: no such field"},
+       "ops[1]: slide_index: expected an index from 0 to 1 (there are 2), got 2"},
+      {"set_property { path: 'colour' value { bool_value: true } }", not_found,
+       "ops[1]: colour: no such field"},
   };
   for (const auto& [op, status, sentence] : cases) {
     EXPECT_THAT(refused_edit(document, retitle("Changed") + "ops { " + op + " }"),
@@ -188,6 +189,21 @@ TEST_F(ApplyEdit, APassageReadsTypedReferencesAndChecksJoins) {
   for (const auto& [op, sentence] : refused) {
     EXPECT_THAT(refused_edit(document, "ops { " + op + " }"), IsRefusal(invalid_arg, StartsWith(sentence)));
   }
+}
+
+TEST_F(ApplyEdit, ASongsRenderedTextAppliesBackUnchanged) {
+  const std::uint64_t id = add_song(core, sample_song("Hymn", {"One\nTwo", "Three"}));
+  const pb::Song before = song(id);
+  pb::RenderSongTextRequest render;
+  *render.mutable_sections() = before.sections();
+  pb::ApplySongTextRequest apply;
+  apply.set_song(id);
+  apply.set_text(core.call(render).text());
+  EXPECT_EQ(apply.text(), "Verse\nOne\nTwo\n\nVerse\nThree");
+  core.call(apply);
+  EXPECT_EQ(song(id).DebugString(), before.DebugString());
+  EXPECT_THAT(core.refusal<pb::RenderSongTextRequest>("sections { }"),
+              IsRefusal(invalid_arg, HasSubstr("RenderSongText:")));
 }
 
 }  // namespace

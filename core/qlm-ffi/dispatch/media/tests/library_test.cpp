@@ -2,6 +2,7 @@
 
 #include "core/qlm-base/image/decode.h"
 #include "core/qlm-ffi/dispatch/media/tests/media_test.h"
+#include "core/qlm-store/media/trash.h"
 
 namespace qlm_test {
 namespace {
@@ -180,6 +181,42 @@ TEST_F(MediaLibrary, AHotFolderTakesInAFileAndAsksForRelinkingWhenItGoes) {
   EXPECT_EQ(core.call<pb::ListHotFoldersRequest>().folders_size(), 1);
   EXPECT_EQ(core.refusal<pb::RemoveHotFolderRequest>("hot_folder: 9").status, not_found);
   EXPECT_EQ(core.refusal<pb::AddHotFolderRequest>("path_hint: '/etc'").status, invalid_arg);
+}
+
+TEST_F(MediaLibrary, APlaylistOutlivesTheIndexAndFindsItsFilesAgain) {
+  const auto kept = add_media(core, make_picture(outside("kept.png"), "red"));
+  const auto lost = add_media(core, make_picture(outside("lost.png"), "blue"));
+  const auto playlist =
+      add_playlist(core, "Sunday", {media_item(kept), media_item(lost), placeholder_item("Talk")});
+  core.close();
+  fs::remove_all(core.install_base());
+  fs::remove(core.root() / "media/lost.png");
+  core.open();
+  core.events().wait_for_job(core.call<pb::RescanLibraryRequest>().job());
+  ASSERT_TRUE(
+      wait_for([&] { return core.call<pb::ListMediaRequest>().ShortDebugString().contains("kept.png"); }));
+
+  const auto resolved = core.call<pb::GetResolvedPlaylistRequest>("playlist: {}", playlist).resolved();
+  EXPECT_EQ(resolved.items(0).title(), "kept");
+  EXPECT_EQ(resolved.items(1).title(), "Missing media");
+  core.call<pb::SetLivePlaylistRequest>("playlist: {}", playlist);
+  next();
+  next();
+  core.call<pb::ApplyEditRequest>("document { playlist: {} } ops { set_playlist_items { items { {} } } }",
+                                  playlist, media_item(lost).ShortDebugString());
+
+  EXPECT_EQ(add_media(core, outside("lost.png")), lost);
+  core.events().wait_until([](const pb::Event& event) {
+    const auto& items = event.playlist_resolved().resolved().items();
+    return items.size() == 1 && items[0].title() == "lost";
+  });
+}
+
+TEST_F(MediaLibrary, AFileImportedAgainDoesNotTakeTheIdOfItsCopyInTheTrash) {
+  const auto first = add_media(core, make_picture(outside("red.png"), "red"));
+  ASSERT_TRUE(
+      qlm_store::media::trash(library(), *core.handle()->dispatcher.db(), qlm_domain::MediaId{first}));
+  EXPECT_NE(add_media(core, outside("red.png")), first);
 }
 
 }  // namespace
