@@ -60,6 +60,12 @@ Result<void> PlaylistCatalogue::reloadPlaylists() {
   std::vector<PlaylistSummary> listed;
   for (const auto& summary : answer->playlists()) {
     listed.push_back({summary.playlist(), qs(summary.name()), summary.service_date()});
+    // The listing is of the files, which a rename reaches only when it is autosaved.
+    if (indexOf(summary.playlist()) && name(summary.playlist()) != listed.back().name) {
+      pb::GetPlaylistRequest request;
+      request.set_playlist(summary.playlist());
+      if (const auto edited = requests_.ask(request)) listed.back().name = qs(edited->playlist().name());
+    }
   }
   playlists = std::move(listed);
   playlistsChanged.emit();

@@ -33,6 +33,8 @@ TEST_F(LiveModelTest, MakesOpensRenamesAndDeletesAPlaylist) {
   EXPECT_FALSE(live.catalogue.renamePlaylist(" Untitled playlist "));
   ASSERT_TRUE(live.catalogue.renamePlaylist(" Easter "));
   EXPECT_EQ(live.catalogue.currentPlaylistName(), "Easter");
+  ASSERT_TRUE(live.catalogue.reloadPlaylists());
+  EXPECT_EQ(live.catalogue.name(made), "Easter");
 
   const std::uint64_t copy = live.catalogue.duplicatePlaylist().value();
   ASSERT_TRUE(live.catalogue.setLivePlaylist(copy));
