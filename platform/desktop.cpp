@@ -39,8 +39,6 @@ void showInFolder(const QString& path) {
           });
 }
 
-void copyToClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
-
 QString clipboardText() { return QGuiApplication::clipboard()->text(); }
 
 bool systemReducesMotion() {

@@ -8,7 +8,6 @@ namespace qlm {
 // Opens the file manager with the file selected, or failing that on the file's folder.
 void showInFolder(const QString& path);
 
-void copyToClipboard(const QString& text);
 [[nodiscard]] QString clipboardText();
 
 // Whether the desktop asks for less animation. The desktop is asked on the first call, and the

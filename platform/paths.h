@@ -10,14 +10,9 @@ namespace qlm::paths {
 [[nodiscard]] QString dataFolder();
 // The library opened at launch.
 [[nodiscard]] QString libraryRoot();
-// $XDG_CACHE_HOME/Quillmere
-[[nodiscard]] QString cacheFolder();
 // A file under $XDG_CONFIG_HOME/Quillmere.
 [[nodiscard]] QString preferencesFile();
 // Where a file chooser starts when it has nowhere better.
 [[nodiscard]] QString documentsFolder();
-
-// The path with the home folder written as "~".
-[[nodiscard]] QString abbreviated(const QString& path);
 
 }  // namespace qlm::paths

@@ -96,16 +96,4 @@ std::optional<std::int64_t> as_i64(const Json& value) {
   return value.get<std::int64_t>();
 }
 
-std::optional<double> as_double(const Json& value) {
-  return value.is_number() ? std::optional(value.get<double>()) : std::nullopt;
-}
-
-std::optional<bool> as_bool(const Json& value) {
-  return value.is_boolean() ? std::optional(value.get<bool>()) : std::nullopt;
-}
-
-std::optional<std::string> as_string(const Json& value) {
-  return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
-}
-
 }  // namespace qlm_base

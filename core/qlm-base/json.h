@@ -28,8 +28,5 @@ using Json = nlohmann::ordered_json;
 // outside its range.
 [[nodiscard]] std::optional<std::uint64_t> as_u64(const Json& value);
 [[nodiscard]] std::optional<std::int64_t> as_i64(const Json& value);
-[[nodiscard]] std::optional<double> as_double(const Json& value);
-[[nodiscard]] std::optional<bool> as_bool(const Json& value);
-[[nodiscard]] std::optional<std::string> as_string(const Json& value);
 
 }  // namespace qlm_base

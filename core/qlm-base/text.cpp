@@ -44,14 +44,10 @@ std::string map_case(std::string_view text, CaseMapping mapping) {
 
 bool is_whitespace(char32_t character) { return u_isUWhiteSpace(icu_character(character)); }
 bool is_alphabetic(char32_t character) { return u_isUAlphabetic(icu_character(character)); }
-bool is_uppercase(char32_t character) { return u_isUUppercase(icu_character(character)); }
-bool is_lowercase(char32_t character) { return u_isULowercase(icu_character(character)); }
 
 bool is_numeric(char32_t character) { return (U_GET_GC_MASK(icu_character(character)) & U_GC_N_MASK) != 0; }
 
 bool is_alphanumeric(char32_t character) { return is_alphabetic(character) || is_numeric(character); }
-
-bool is_control(char32_t character) { return u_charType(icu_character(character)) == U_CONTROL_CHAR; }
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
@@ -134,7 +130,5 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   lines.push_back(text);
   return lines;
 }
-
-std::string normalize_line_endings(std::string_view text) { return join(split_lines(text), "\n"); }
 
 }  // namespace qlm_base

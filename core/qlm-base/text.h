@@ -15,11 +15,8 @@ namespace qlm_base {
 // The Unicode properties White_Space, Alphabetic, Uppercase and Lowercase, and categories N and Cc.
 [[nodiscard]] bool is_whitespace(char32_t character);
 [[nodiscard]] bool is_alphabetic(char32_t character);
-[[nodiscard]] bool is_uppercase(char32_t character);
-[[nodiscard]] bool is_lowercase(char32_t character);
 [[nodiscard]] bool is_numeric(char32_t character);
 [[nodiscard]] bool is_alphanumeric(char32_t character);
-[[nodiscard]] bool is_control(char32_t character);
 
 [[nodiscard]] constexpr bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 [[nodiscard]] constexpr bool is_ascii_letter(char32_t c) {
@@ -63,8 +60,6 @@ template <typename Texts>
 [[nodiscard]] std::size_t line_ending_at(std::string_view text, std::size_t offset);
 // One more piece than there are endings, so "a\n" is {"a", ""} and "" is {""}.
 [[nodiscard]] std::vector<std::string_view> split_lines(std::string_view text);
-// The text with every ending written as "\n".
-[[nodiscard]] std::string normalize_line_endings(std::string_view text);
 
 // The whole text as an integer; nothing for stray characters or a value that does not fit.
 template <std::integral T>

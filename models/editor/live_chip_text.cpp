@@ -2,24 +2,13 @@
 
 #include <algorithm>
 
+#include "models/live/readouts/audience_playhead.h"
 #include "platform/clock_text.h"
 
 namespace qlm::EditorLiveChip {
 
-namespace {
-
-std::optional<VideoPlayhead> playing(const std::vector<LiveLayerSnapshot>& layers) {
-  for (const pb::LayerKind kind : {pb::LAYER_KIND_SLIDE, pb::LAYER_KIND_BACKGROUND}) {
-    const auto layer = std::ranges::find(layers, kind, &LiveLayerSnapshot::kind);
-    if (layer != layers.end() && layer->playhead) return layer->playhead;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<QString> text(const std::vector<LiveLayerSnapshot>& layers, std::uint64_t nowNs) {
-  const auto playhead = playing(layers);
+  const auto playhead = audiencePlayhead(layers);
   if (!playhead) return std::nullopt;
   if (playhead->looping) return "LIVE · ↻";
   const auto remaining = playhead->remainingNs(nowNs);
@@ -27,7 +16,7 @@ std::optional<QString> text(const std::vector<LiveLayerSnapshot>& layers, std::u
 }
 
 bool isSoon(const std::vector<LiveLayerSnapshot>& layers, std::uint64_t nowNs) {
-  const auto playhead = playing(layers);
+  const auto playhead = audiencePlayhead(layers);
   return playhead && playhead->isSoon(nowNs);
 }
 

@@ -35,7 +35,6 @@ class OutputController final : public LiveMirrorSource {
 
   [[nodiscard]] bool hasStarted() const { return hasStarted_; }
   [[nodiscard]] const OutputSettings& settings() const { return settings_; }
-  [[nodiscard]] bool isKeepingAwake() const { return keepAwake_.isHeld(); }
   [[nodiscard]] std::vector<ScreenIdentity> openOutputs() const;
   [[nodiscard]] int stuckOutputCount() const;
   // Null unless the outputs run.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "models/client/engine_picture.h"
 #include "models/media/media_row.h"
 #include "platform/strings.h"
 
@@ -139,7 +140,7 @@ PreviewPaneModel::Rendered PreviewPaneModel::render(CoreClient& core,
     const QString reason = refusal.message.isEmpty() ? "the core did not answer" : refusal.message;
     return {.state = State::transportFailed, .statusLine = "Preview unreachable: " + reason};
   }
-  const QImage image = QImage::fromData(QByteArrayView(answer->png()), "PNG");
+  const QImage image = decodePng(answer->png());
   if (image.isNull()) {
     return {.state = State::commandFailed,
             .statusLine = "Preview failed: the core answered without a picture."};

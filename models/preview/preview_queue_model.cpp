@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/live/live_model.h"
+#include "models/live/readouts/audience_playhead.h"
 #include "models/preview/preview_queue_media_model.h"
 
 namespace qlm {
@@ -143,13 +144,7 @@ void PreviewQueueModel::openThen() {
 
 std::optional<VideoPlayhead> PreviewQueueModel::playheadOf(const PreviewQueueRow& row) const {
   if (row.badge != PreviewQueueRow::Badge::live || !row.mediaId) return std::nullopt;
-  const auto& layers = live.state.layers();
-  for (const pb::LayerKind kind : {pb::LAYER_KIND_SLIDE, pb::LAYER_KIND_BACKGROUND}) {
-    const auto layer = std::ranges::find(layers, kind, &LiveLayerSnapshot::kind);
-    if (layer != layers.end() && layer->playhead && layer->playhead->media == *row.mediaId)
-      return layer->playhead;
-  }
-  return std::nullopt;
+  return audiencePlayhead(live.state.layers(), row.mediaId);
 }
 
 }  // namespace qlm

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/qlm-proto/canonical.h"
+#include "models/client/engine_picture.h"
 
 namespace qlm {
 namespace {
@@ -34,8 +35,7 @@ std::vector<QImage> render(CoreClient& core, const pb::RenderPreviewsRequest& re
   std::vector<QImage> pictures(request.slide_indices_size());
   const auto answer = core.ask(request);
   if (!answer || answer->pngs_size() != request.slide_indices_size()) return pictures;
-  std::ranges::transform(answer->pngs(), pictures.begin(),
-                         [](const std::string& png) { return QImage::fromData(QByteArrayView(png), "PNG"); });
+  std::ranges::transform(answer->pngs(), pictures.begin(), decodePng);
   return pictures;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/live/editing/service_list_editing.h"
+#include "models/live/readouts/audience_playhead.h"
 #include "models/live/readouts/video_texts.h"
 #include "models/media/media_stem.h"
 #include "platform/strings.h"
@@ -70,12 +71,7 @@ QString thumbnailText(const ServiceListItemNode& item) {
 
 std::optional<VideoPlayhead> onAirPlayhead(const ServiceListItemNode& item,
                                            const std::vector<LiveLayerSnapshot>& layers) {
-  for (const pb::LayerKind kind : {pb::LAYER_KIND_SLIDE, pb::LAYER_KIND_BACKGROUND}) {
-    const auto layer = std::ranges::find(layers, kind, &LiveLayerSnapshot::kind);
-    if (layer != layers.end() && layer->playhead && layer->playhead->media == item.mediaId)
-      return layer->playhead;
-  }
-  return std::nullopt;
+  return item.mediaId ? audiencePlayhead(layers, item.mediaId) : std::nullopt;
 }
 
 std::optional<VideoRowMeta> videoMeta(const ServiceListItemNode& item, const std::optional<MediaRow>& media,

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "models/client/core_client.h"
+#include "models/client/engine_picture.h"
 #include "platform/strings.h"
 #include "platform/work_queue.h"
 
@@ -42,7 +43,8 @@ void PlaylistRowThumbnails::retain(const ServiceItems& items, std::uint64_t play
   for (auto& [content, entry] : entries_) entry.movedFrom.reset();
 }
 
-void PlaylistRowThumbnails::ask(const Content& content, const ServiceListItemNode& item, std::uint64_t playlist) {
+void PlaylistRowThumbnails::ask(const Content& content, const ServiceListItemNode& item,
+                                std::uint64_t playlist) {
   pb::RenderPreviewRequest request;
   request.mutable_document()->set_playlist(playlist);
   request.set_width(size.width());
@@ -56,12 +58,15 @@ void PlaylistRowThumbnails::ask(const Content& content, const ServiceListItemNod
       [&core = core_, request] {
         const auto drawn = core.ask(request);
         if (!drawn) return Answer{.hasMoved = drawn.error().isNotFound()};
-        return Answer{QImage::fromData(QByteArray::fromStdString(drawn->png()))};
+        return Answer{decodePng(drawn->png())};
       },
-      [this, content, ask, index = item.itemIndex](const Answer& answer) { takeIn(content, ask, index, answer); });
+      [this, content, ask, index = item.itemIndex](const Answer& answer) {
+        takeIn(content, ask, index, answer);
+      });
 }
 
-void PlaylistRowThumbnails::takeIn(const Content& content, std::uint64_t ask, int index, const Answer& answer) {
+void PlaylistRowThumbnails::takeIn(const Content& content, std::uint64_t ask, int index,
+                                   const Answer& answer) {
   const auto found = entries_.find(content);
   if (found == entries_.end() || found->second.ask != ask) return;
   Entry& entry = found->second;

@@ -1,6 +1,7 @@
 #include "models/show/show_thumbnails.h"
 
 #include "models/client/core_client.h"
+#include "models/client/engine_picture.h"
 #include "models/show/show_picker_model.h"
 #include "platform/work_queue.h"
 
@@ -13,7 +14,7 @@ QImage renderFirstSlide(CoreClient& core, std::uint64_t show) {
   request.set_width(ShowThumbnails::size.width());
   request.set_height(ShowThumbnails::size.height());
   const auto answer = core.ask(request);
-  return answer ? QImage::fromData(QByteArrayView(answer->png()), "PNG") : QImage();
+  return answer ? decodePng(answer->png()) : QImage();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "models/client/engine_picture.h"
+
 namespace qlm {
 
 int TransitionPreviewLayout::height(int width, int detailHeight) {
@@ -46,8 +48,7 @@ void TransitionPreviewPlayer::ask(const TransitionPreviewSubject& subject, std::
   const auto draw = [&core = core_, request]() -> Result<Frame> {
     const auto answer = core.ask(request);
     if (!answer) return std::unexpected(answer.error());
-    return Frame{QImage::fromData(QByteArrayView(answer->png()), "png"), answer->finished(),
-                 answer->complete()};
+    return Frame{decodePng(answer->png()), answer->finished(), answer->complete()};
   };
   queue_.run(this, run_.current(), draw, [this](const Result<Frame>& frame) { deliver(frame); });
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <map>
 
+#include "core/qlm-base/format.h"
+
 namespace qlm {
 namespace {
 
@@ -116,7 +118,7 @@ std::uint64_t ScreenIdentity::outputID() const {
   return std::max<std::uint64_t>(qFromBigEndian<quint64>(edidHash.data()), 1);
 }
 
-std::string ScreenIdentity::hexHash() const { return fmt::format("{:02x}", fmt::join(edidHash, "")); }
+std::string ScreenIdentity::hexHash() const { return qlm_base::to_hex(edidHash); }
 
 std::uint32_t displayIdOf(const QScreen& screen) { return numberOf(screen.name()); }
 

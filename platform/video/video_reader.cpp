@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/clock_text.h"
 #include "platform/video/picture_scaler.h"
 #include "platform/video/track_decoder.h"
 
@@ -12,7 +13,7 @@ namespace {
 using ffmpeg::Owned;
 
 // Up to this far ahead, decoding on is taken to be quicker than seeking.
-constexpr std::uint64_t decodeForwardLimitNs = 1'000'000'000;
+constexpr std::uint64_t decodeForwardLimitNs = nsPerSecond;
 // Timestamps are rounded to the file's time base; a time this close to a picture's start is its.
 constexpr std::uint64_t roundingNs = 1'000;
 constexpr double fallbackFrameRate = 30;

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "core/qlm-base/saturating.h"
+#include "platform/clock_text.h"
 
 namespace qlm::FrameStats {
 namespace {
 
 using qlm_base::saturating_sub;
 
-constexpr std::uint64_t spanNs = 1'000'000'000;
+constexpr std::uint64_t spanNs = nsPerSecond;
 
 enum class Half { up, down };
 

@@ -52,7 +52,6 @@ class OutputHost {
   [[nodiscard]] int stuckOutputCount() const { return registry_.heldBackCount(); }
 
   [[nodiscard]] OutputMirror& mirror() { return mirror_; }
-  [[nodiscard]] std::optional<std::uint64_t> mirroredOutput() const { return mirror_.targetOutput(); }
   void setMirroredOutput(std::optional<std::uint64_t> output) { mirror_.setTargetOutput(output); }
 
   void setClearColorOverride(std::optional<ClearColor> colour);

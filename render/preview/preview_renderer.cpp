@@ -6,6 +6,7 @@
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-base/scope_guard.h"
+#include "platform/clock_text.h"
 #include "render/diagnostics/hud.h"
 #include "render/drawing/quad_renderer.h"
 #include "render/gl/gl_thread.h"
@@ -23,7 +24,7 @@ using Ids = std::vector<std::uint64_t>;
 // Thumbnails go through resources far faster than the cache's own ageing would free them.
 constexpr std::size_t keptTextureBytes = 64 << 20;
 constexpr std::size_t keptVideos = 4;
-constexpr std::uint64_t sweepIntervalNs = 1'000'000'000;
+constexpr std::uint64_t sweepIntervalNs = nsPerSecond;
 constexpr std::chrono::milliseconds residencyPoll{2};
 // A playing video is a few frames behind after the pause between two live previews.
 constexpr std::uint64_t liveCatchUpNs = 15'000'000;

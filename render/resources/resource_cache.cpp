@@ -5,6 +5,7 @@
 
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/saturating.h"
+#include "platform/clock_text.h"
 #include "platform/log.h"
 #include "render/resources/texture_factory.h"
 
@@ -13,16 +14,14 @@ namespace {
 
 using qlm_base::saturating_sub;
 
-constexpr std::uint64_t millisecondNs = 1'000'000;
-constexpr std::uint64_t secondNs = 1000 * millisecondNs;
 constexpr int attemptsBeforeGivingUp = 2;
-constexpr std::uint64_t failureRetryNs = 2 * secondNs;
-constexpr std::uint64_t unresolvedRetryNs = 8 * millisecondNs;
-constexpr std::uint64_t overdueRetryNs = 100 * millisecondNs;
+constexpr std::uint64_t failureRetryNs = 2 * nsPerSecond;
+constexpr std::uint64_t unresolvedRetryNs = 8 * nsPerMs;
+constexpr std::uint64_t overdueRetryNs = 100 * nsPerMs;
 // Shorter than a preview's patience, so that a missing file does not fail the whole picture.
-constexpr std::uint64_t overdueAfterNs = 1500 * millisecondNs;
-constexpr std::uint64_t mediaLifetimeNs = 5 * secondNs;
-constexpr std::uint64_t textureLifetimeNs = 30 * secondNs;
+constexpr std::uint64_t overdueAfterNs = 1500 * nsPerMs;
+constexpr std::uint64_t mediaLifetimeNs = 5 * nsPerSecond;
+constexpr std::uint64_t textureLifetimeNs = 30 * nsPerSecond;
 
 bool isMedia(std::uint32_t kind) { return kind == QLM_RES_VIDEO || kind == QLM_RES_AUDIO; }
 
@@ -97,7 +96,7 @@ std::uint64_t ResourceCache::load(std::uint64_t nowNs) {
   // Booking between loads lets the words of a new slide overtake a queue of pictures.
   for (bookWanted(nowNs); const auto id = nextDue(nowNs); bookWanted(nowNs)) attempt(*id, nowNs);
 
-  std::uint64_t nextNs = nowNs + secondNs;
+  std::uint64_t nextNs = nowNs + nsPerSecond;
   for (const auto& [id, entry] : book_) {
     if (const auto tryNs = entry.nextTryNs())
       nextNs = std::min(nextNs, std::max(*tryNs, nowNs + unresolvedRetryNs));
@@ -196,7 +195,7 @@ void ResourceCache::noteFailure(std::uint64_t id, Entry& entry, const std::strin
         logError("resource {} failed {} times and is given up on: {}. Its quads are not drawn.", id,
                  entry.failures, reason);
       } else if (failuresLogged_.isFirst(id)) {
-        logWarning("resource {} failed: {}; retrying in {} s", id, reason, failureRetryNs / secondNs);
+        logWarning("resource {} failed: {}; retrying in {} s", id, reason, failureRetryNs / nsPerSecond);
       }
       break;
   }

@@ -65,7 +65,7 @@ TEST(AudioClock, MapsFramesToMediaTimeAcrossALoop) {
 }
 
 TEST(AudioLevels, ASineLightsItsOwnBandAtItsOwnLevel) {
-  // Bin 44, in band 24, whose tilt is 0.163 dB; a tenth of full scale is 20 dB down.
+  // Bin 44, in band 24, whose tilt is 0.16 dB; a tenth of full scale is 20 dB down.
   const std::vector<float> tone = sine(44 * 48'000.0 / 2048, 0.1F, 3072);
   AudioLevelMeter meter(48'000);
   meter.append(std::span(tone).first(2047), 1, 0);

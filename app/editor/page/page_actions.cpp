@@ -2,6 +2,7 @@
 
 #include "app/editor/page/editor_page_model.h"
 #include "app/kit/kit.h"
+#include "models/assistant/ui_elements.h"
 
 namespace qlm {
 
@@ -10,7 +11,7 @@ using namespace ui;
 namespace {
 
 QString trashIdOf(EditorPageKind kind) {
-  if (kind == EditorPageKind::song) return "library-song-trash";
+  if (kind == EditorPageKind::song) return QlmUiElement::librarySongTrash;
   return kind == EditorPageKind::show ? "library-trash-show" : "library-trash-passage";
 }
 
@@ -37,7 +38,8 @@ View editorPageActions(EditorPageModel& page) {
     if (!subject) return {};
     EditorPageDocument& document = subject->document();
     return row({.spacing = 8},
-               editorPageAddButton([&] { return document.pageAddState(); }, [&] { document.addToPlaylist(); }),
+               editorPageAddButton([&] { return document.pageAddState(); },
+                                   [&] { document.addToPlaylist(); }),
                editorPageMenuButton([&] { return page.menu(); }, trashIdOf(document.pageKind()),
                                     [&](EditorPageMenuAction action) { page.perform(action); }))
         .keep(subject);
@@ -84,7 +86,9 @@ View editorPageMenuButton(std::function<std::vector<EditorPageMenuItem>()> items
 
 View saveFailureBanner(EditorPageDocument& document) {
   // A further failure while the banner shows must not make it rise again.
-  const auto appearance = [&] { return document.saveBanner->isShowing ? document.saveBanner->appearances : 0; };
+  const auto appearance = [&] {
+    return document.saveBanner->isShowing ? document.saveBanner->appearances : 0;
+  };
   return switchOn(appearance, [&](int shown) { return shown != 0 ? bannerView(document) : View(); })
       .transition(MotionTransition::rise);
 }

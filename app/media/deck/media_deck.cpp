@@ -4,6 +4,7 @@
 
 #include "app/kit/kit.h"
 #include "app/media/deck/media_tile.h"
+#include "models/assistant/ui_elements.h"
 #include "models/live/live_model.h"
 #include "models/media/media_deck_model.h"
 #include "models/media/media_scrub.h"
@@ -87,7 +88,7 @@ class DeckGrid {
 
   [[nodiscard]] ItemInfo describe(const Tile& tile) const {
     if (tile) return MediaTile::describe(*tile, tile->media == selected_());
-    return {.id = "media-import-tile", .label = MediaImportTile::title, .isSelectable = false};
+    return {.id = QlmUiElement::mediaImportTile, .label = MediaImportTile::title, .isSelectable = false};
   }
 
   void paint(ItemPainter& painter, const Tile& tile) const {

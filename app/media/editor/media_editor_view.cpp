@@ -6,6 +6,7 @@
 #include "app/media/editor/media_transport.h"
 #include "app/media/editor/media_trim_block.h"
 #include "app/media/editor/shown_file.h"
+#include "models/assistant/ui_elements.h"
 #include "models/media/editor/media_preview.h"
 #include "platform/desktop.h"
 #include "platform/wording.h"
@@ -47,19 +48,20 @@ View details(MediaEditorModel& media, const Value<QString>& path, const Action& 
     media.toggleDetails();
     replaceFile();
   };
-  return column({.spacing = 2, .padding = 5, .align = Align::fill},
-                text(media.fileName, tokens::textName, tokens::textPrimary).wrap().padding({8, 4, 8, 0}),
-                text(media.sizeLine, tokens::textRowTitle, tokens::textTertiary).padding({8, 0}).visible([&] {
-                  return !media.sizeLine->isEmpty();
-                }),
-                divider().margin({0, 4}),
-                detailsButton(worded("Show in Finder"), "media-editor-show-in-finder", reveal).enabled([path] {
-                  return !path().isEmpty();
-                }),
-                detailsButton(replaceFileTitle, "media-editor-replace-file", replace)
-                    .visible([&] { return media.offersReplaceFile(); })
-                    .enabled([&] { return !media.replaceFileHeld(); })
-                    .help([&] { return media.replaceFileHeld().value_or(QString()); }))
+  return column(
+             {.spacing = 2, .padding = 5, .align = Align::fill},
+             text(media.fileName, tokens::textName, tokens::textPrimary).wrap().padding({8, 4, 8, 0}),
+             text(media.sizeLine, tokens::textRowTitle, tokens::textTertiary).padding({8, 0}).visible([&] {
+               return !media.sizeLine->isEmpty();
+             }),
+             divider().margin({0, 4}),
+             detailsButton(worded("Show in Finder"), "media-editor-show-in-finder", reveal).enabled([path] {
+               return !path().isEmpty();
+             }),
+             detailsButton(replaceFileTitle, QlmUiElement::mediaEditorReplaceFile, replace)
+                 .visible([&] { return media.offersReplaceFile(); })
+                 .enabled([&] { return !media.replaceFileHeld(); })
+                 .help([&] { return media.replaceFileHeld().value_or(QString()); }))
       .minWidth(220)
       .maxWidth(420)
       .hugX();
@@ -119,14 +121,17 @@ View mediaFileChips(MediaEditorModel& media, MediaThumbnailLoader& thumbnails, A
           .selected(media.isDetailsOpen)
           .selectedFill(tokens::pagePress)
           .visible([&] { return !media.fileName->isEmpty(); })
-          .popoverWhile(media.isDetailsOpen, [&media, path, replaceFile] { return details(media, path, replaceFile); },
+          .popoverWhile(media.isDetailsOpen,
+                        [&media, path, replaceFile] { return details(media, path, replaceFile); },
                         {.id = "media-editor-details", .onClose = [&] { media.isDetailsOpen = false; }});
   return row({.spacing = 6}, fileChip,
-             forEach(row({.spacing = 6}), [&] { return media.fileChips->mid(1); }, std::identity(),
-                     [](const QString& fact) { return asChip(chipText(fact)).rigid(); }),
-             asChip(chipText(playWord, tokens::accentAmber)).id("media-editor-play-chip").rigid().visible([playWord] {
-               return !playWord().isEmpty();
-             }))
+             forEach(
+                 row({.spacing = 6}), [&] { return media.fileChips->mid(1); }, std::identity(),
+                 [](const QString& fact) { return asChip(chipText(fact)).rigid(); }),
+             asChip(chipText(playWord, tokens::accentAmber))
+                 .id("media-editor-play-chip")
+                 .rigid()
+                 .visible([playWord] { return !playWord().isEmpty(); }))
       .id("media-editor-file-chips")
       .height(chipHeight);
 }

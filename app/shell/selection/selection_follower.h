@@ -46,8 +46,6 @@ class SelectionFollower final : public QObject {
   // For an item that has gone to the trash.
   void closeIfShowing(const PlaylistMember& item);
 
-  // The list that last drove the editor; nothing for the service list.
-  [[nodiscard]] std::optional<LibraryKind> libraryDriver() const { return driver_; }
   // The one selected row, while the service list drives the editor.
   [[nodiscard]] std::optional<int> openedRow() const;
   [[nodiscard]] bool isShowingMediaEditor() const;

@@ -4,28 +4,25 @@
 #include <map>
 #include <numeric>
 
+#include "models/client/engine_picture.h"
 #include "models/editor/filmstrip/filmstrip_model.h"
 
 namespace qlm {
 
 namespace {
 
-QImage decoded(const std::string& png) {
-  return QImage::fromData(QByteArrayView(png.data(), qsizetype(png.size())), "PNG");
-}
-
 Result<std::vector<QImage>> render(CoreClient& core, const pb::RenderPreviewsRequest& request) {
   const auto answer = core.ask(request);
   if (!answer) return std::unexpected(answer.error());
   std::vector<QImage> pictures;
-  for (const std::string& png : answer->pngs()) pictures.push_back(decoded(png));
+  for (const std::string& png : answer->pngs()) pictures.push_back(decodePng(png));
   return pictures;
 }
 
 Result<QImage> render(CoreClient& core, const pb::RenderPreviewRequest& request) {
   const auto answer = core.ask(request);
   if (!answer) return std::unexpected(answer.error());
-  return decoded(answer->png());
+  return decodePng(answer->png());
 }
 
 std::optional<PreviewKey> keyAfter(const std::vector<PreviewKey>& keys, int index) {

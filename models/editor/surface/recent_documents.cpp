@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "models/client/engine_picture.h"
 #include "models/editor/document_ref.h"
 #include "models/editor/page/media_page_values.h"
 #include "models/editor/surface/playlist_needs.h"
@@ -73,7 +74,7 @@ QImage firstSlide(CoreClient& core, const PlaylistMember& document, QSize size) 
   request.set_height(std::uint32_t(size.height()));
   const auto answer = core.ask(request);
   if (!answer || answer->pngs_size() != 1) return {};
-  return QImage::fromData(QByteArray::fromStdString(answer->pngs(0)), "PNG");
+  return decodePng(answer->pngs(0));
 }
 
 QString dayText(QDate day, QDate today) {
@@ -108,7 +109,8 @@ Rows newest(Rows rows) {
 
 QString mediaSubtitle(const MediaRow& media) {
   const auto kind = pageKindOf(media.kind);
-  return joinNonEmpty({kind ? label(*kind) : "File", kind == EditorPageKind::picture ? "" : media.detailDuration});
+  return joinNonEmpty(
+      {kind ? label(*kind) : "File", kind == EditorPageKind::picture ? "" : media.detailDuration});
 }
 
 std::optional<QString> whenText(const QString& word, std::int64_t stamp, const QDateTime& now) {

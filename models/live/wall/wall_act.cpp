@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "models/assistant/ui_elements.h"
 #include "platform/strings.h"
 
 namespace qlm {
@@ -59,7 +60,7 @@ QString armedLabel(WallAct act) {
 
 QString uiElement(WallAct act) {
   if (act == WallAct::showLogo) return "console-logo";
-  return act == WallAct::goDark ? "console-go-dark" : "console-go-live";
+  return act == WallAct::goDark ? QlmUiElement::consoleGoDark : QlmUiElement::consoleGoLive;
 }
 
 bool needsArm(WallAct act) { return act == WallAct::goDark || act == WallAct::switchPlaylist; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/client/engine_picture.h"
+
 namespace qlm {
 
 LiveFrames::LiveFrames(CoreClient& core, const Published<OutputRows>& rows) : core_(core), rows_(rows) {
@@ -74,7 +76,7 @@ void LiveFrames::fetchNext() {
     if (!answer) return std::unexpected(answer.error());
     const std::size_t fingerprint = std::hash<std::string>()(answer->png());
     if (fingerprint == shown.fingerprint) return shown;
-    return Frame{fingerprint, QImage::fromData(QByteArrayView(answer->png()), "png")};
+    return Frame{fingerprint, decodePng(answer->png())};
   };
   queue_.run(this, fetches_.current(), draw, [this, output](const Result<Frame>& frame) {
     // It has stayed wanted until now, so that asking twice meanwhile fetched it once.

@@ -13,6 +13,7 @@
 #include "core/qlm-ffi/dispatch/preview/services.h"
 #include "core/qlm-ffi/dispatch/refusals.h"
 #include "core/qlm-ffi/dispatch/router.h"
+#include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-store/media/relink.h"
 
 namespace qlm_ffi {
@@ -21,16 +22,6 @@ namespace {
 using namespace qlm_domain;
 using namespace qlm_store;
 using media::Catalogued;
-
-// Only a reason is answered, because the error's text would say where the library lives.
-pb::RowFailure::Reason reason_of(const StoreError& error) {
-  if (error.is_not_found() || error.error_number() == ENOENT) return pb::RowFailure::REASON_MISSING_FILE;
-  if (error.error_number() == EACCES || error.error_number() == EPERM)
-    return pb::RowFailure::REASON_PERMISSION_DENIED;
-  if (error.variant() == StoreError::Variant::Corrupt) return pb::RowFailure::REASON_CORRUPT;
-  if (error.variant() == StoreError::Variant::Version) return pb::RowFailure::REASON_VERSION;
-  return pb::RowFailure::REASON_UNREADABLE;
-}
 
 std::optional<Catalogued> bring_in(LiveDispatcher& core, const std::filesystem::path& path) {
   auto source = media::ImportSource::read(path);
@@ -53,7 +44,8 @@ std::expected<Catalogued, pb::RowFailure::Reason> import_file(LiveDispatcher& co
     }
     return *outcome;
   } catch (const StoreError& error) {
-    return std::unexpected(reason_of(error));
+    // Only a reason is answered, because the error's text would say where the library lives.
+    return std::unexpected(row_failure_reason(error));
   }
 }
 
