@@ -16,7 +16,7 @@ add_custom_command(
   COMMAND ${MOD2IMP} engKJV2006eb > ${exports_dir}/kjv.imp
   COMMAND ${MOD2IMP} engWEB2015eb > ${exports_dir}/web.imp
   COMMAND make_bibles ${exports_dir} ${bibles_dir}
-  DEPENDS tools/bibles/main.cpp tools/bibles/osis_text.cpp core/qlm-search/bible_writer.cpp
-          core/qlm-search/postings.cpp core/qlm-search/tokens.cpp
+  DEPENDS tools/bibles/main.cpp tools/bibles/osis_text.cpp core/qlm-search/bible/bible_writer.cpp
+          core/qlm-search/bible/postings.cpp core/qlm-search/tokens.cpp
   COMMENT "Making the Bible translations")
 add_custom_target(bibles DEPENDS ${bibles_dir}/provenance.json)

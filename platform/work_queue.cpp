@@ -1,6 +1,6 @@
 #include "platform/work_queue.h"
 
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "platform/log.h"
 
 namespace qlm {

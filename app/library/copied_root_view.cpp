@@ -1,7 +1,7 @@
 #include "app/library/copied_root_view.h"
 
 #include "app/kit/kit.h"
-#include "models/library/copied_root_model.h"
+#include "models/library/folder/copied_root_model.h"
 
 namespace qlm {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/kit/layout/section.h"
 #include "app/media/player/quiet_player.h"
 #include "app/preview/pane_views.h"
-#include "models/preview/preview_queue_model.h"
+#include "models/preview/queue/preview_queue_model.h"
 
 namespace qlm {
 namespace {

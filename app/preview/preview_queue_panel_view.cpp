@@ -7,8 +7,8 @@
 #include "app/preview/pane_views.h"
 #include "app/preview/queue_cards.h"
 #include "models/media/media_thumbnail_loader.h"
-#include "models/preview/preview_queue_media_model.h"
-#include "models/preview/preview_queue_model.h"
+#include "models/preview/queue/preview_queue_media_model.h"
+#include "models/preview/queue/preview_queue_model.h"
 
 namespace qlm {
 namespace {

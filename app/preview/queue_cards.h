@@ -3,7 +3,7 @@
 
 #include "app/kit/lists/item_painter.h"
 #include "models/media/media_row.h"
-#include "models/preview/preview_queue_rows.h"
+#include "models/preview/queue/preview_queue_rows.h"
 
 namespace qlm {
 

@@ -3,9 +3,9 @@
 #include "app/shell/application.h"
 #include "benchmarks/budget.h"
 #include "models/live/live_model.h"
-#include "render/tests/audience_screen.h"
 #include "tests/support/app/session_options.h"
 #include "tests/support/engine/large_library.h"
+#include "tests/support/outputs/audience_screen.h"
 #include "tests/support/ui/driver.h"
 
 namespace {

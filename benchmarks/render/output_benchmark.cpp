@@ -6,9 +6,9 @@
 
 #include "benchmarks/budget.h"
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/text.h"
-#include "render/tests/on_air.h"
+#include "core/qlm-base/text/text.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/outputs/on_air.h"
 
 namespace {
 

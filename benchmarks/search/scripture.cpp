@@ -1,5 +1,5 @@
 #include "benchmarks/budget.h"
-#include "core/qlm-search/bible.h"
+#include "core/qlm-search/bible/bible.h"
 #include "core/qlm-search/verse_search.h"
 #include "tests/support/bundled_bibles.h"
 

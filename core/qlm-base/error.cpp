@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_base {
 

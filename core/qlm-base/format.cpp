@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_base {
 namespace {

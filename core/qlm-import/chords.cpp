@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_import::lyrics {
 namespace {

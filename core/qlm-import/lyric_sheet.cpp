@@ -4,7 +4,7 @@
 #include <ranges>
 #include <span>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-import/chords.h"
 
 namespace qlm_import::lyrics {

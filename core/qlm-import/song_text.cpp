@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-import/lyric_sheet.h"
 
 namespace qlm_import::lyrics {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/qlm-base/scope_guard.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "core/qlm-live/live_engine.h"
 #include "core/qlm-live/mailbox.h"
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/qlm-base/channel.h"
+#include "core/qlm-base/threads/channel.h"
 #include "core/qlm-live/events.h"
 #include "core/qlm-live/live_sender.h"
 

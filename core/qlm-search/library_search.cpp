@@ -7,8 +7,8 @@
 
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/sqlite/connection.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-search/spelling.h"
 
 namespace qlm_search {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/qlm-base/sqlite/connection.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-search/similarity.h"
 
 namespace qlm_search {

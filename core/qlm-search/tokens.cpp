@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_search::tokens {
 namespace {

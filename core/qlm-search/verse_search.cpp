@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-search/bible.h"
-#include "core/qlm-search/postings.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-search/bible/bible.h"
+#include "core/qlm-search/bible/postings.h"
 #include "core/qlm-search/tokens.h"
 
 namespace qlm_search {

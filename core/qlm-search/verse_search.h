@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/qlm-domain/scripture/scripture.h"
-#include "core/qlm-search/reference.h"
+#include "core/qlm-search/reference/reference.h"
 
 namespace qlm_search {
 

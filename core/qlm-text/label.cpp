@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-text/atlas/glyph_rasteriser.h"
 #include "core/qlm-text/fonts/font_db.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/preferences.h"
+#include "platform/desktop/preferences.h"
 
 namespace qlm {
 namespace {

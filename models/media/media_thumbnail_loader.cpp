@@ -6,7 +6,7 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/image/decode.h"
 #include "platform/clock_text.h"
-#include "platform/picture_files.h"
+#include "platform/desktop/picture_files.h"
 #include "platform/strings.h"
 #include "platform/video/video_reader.h"
 

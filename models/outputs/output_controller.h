@@ -9,7 +9,7 @@
 #include "models/client/core_client.h"
 #include "models/outputs/displays/live_mirror.h"
 #include "models/outputs/output_topology.h"
-#include "platform/keep_awake.h"
+#include "platform/desktop/keep_awake.h"
 #include "platform/screens/screen_identity.h"
 #include "platform/watch.h"
 #include "render/output/output_settings.h"

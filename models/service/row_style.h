@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/preferences.h"
+#include "platform/desktop/preferences.h"
 #include "platform/published.h"
 
 namespace qlm {

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include "platform/desktop/preferences.h"
 #include "platform/key_chord.h"
-#include "platform/preferences.h"
 #include "platform/strings.h"
 #include "platform/wording.h"
 

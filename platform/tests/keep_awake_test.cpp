@@ -1,4 +1,4 @@
-#include "platform/keep_awake.h"
+#include "platform/desktop/keep_awake.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "render/audio/audio_sink.h"
 
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "platform/log.h"
 #include "render/audio/audio_trace.h"
 

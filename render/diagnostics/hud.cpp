@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm {
 namespace {

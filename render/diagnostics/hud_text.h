@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/screens/screen_identity.h"
-#include "render/output/frame_stats.h"
+#include "render/output/timing/frame_stats.h"
 
 namespace qlm {
 

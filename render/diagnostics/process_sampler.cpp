@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "render/diagnostics/csv_file.h"
 
 namespace qlm {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "render/diagnostics/csv_file.h"
 
 namespace qlm {

@@ -10,7 +10,7 @@
 
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/guarded.h"
-#include "render/output/frame_stats.h"
+#include "render/output/timing/frame_stats.h"
 
 namespace qlm {
 

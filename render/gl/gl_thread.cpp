@@ -1,7 +1,7 @@
 #include "render/gl/gl_thread.h"
 
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "platform/log.h"
 
 namespace qlm {

@@ -10,9 +10,9 @@
 #include "platform/screens/screen_identity.h"
 #include "render/gl/gl_thread.h"
 #include "render/output/clear_color.h"
-#include "render/output/frame_pacer.h"
 #include "render/output/output_scene.h"
-#include "render/output/present_ledger.h"
+#include "render/output/timing/frame_pacer.h"
+#include "render/output/timing/present_ledger.h"
 #include "render/resources/resource_cache.h"
 
 namespace qlm {

@@ -18,7 +18,7 @@
 #include "render/output/output_mirror.h"
 #include "render/output/output_registry.h"
 #include "render/output/output_settings.h"
-#include "render/output/present_ledger.h"
+#include "render/output/timing/present_ledger.h"
 #include "render/video/video_source.h"
 
 namespace qlm {

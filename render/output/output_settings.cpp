@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm {
 

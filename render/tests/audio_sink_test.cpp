@@ -6,9 +6,9 @@
 
 #include "core/qlm-base/scope_guard.h"
 #include "render/tests/made_up_frames.h"
-#include "render/tests/room_recorder.h"
 #include "render/video/playhead.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/outputs/room_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for.h"
 

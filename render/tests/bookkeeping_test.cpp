@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "render/diagnostics/hud_text.h"
 #include "render/diagnostics/process_sampler.h"
 #include "render/diagnostics/trace_writer.h"
 #include "render/output/fixture_plan.h"
-#include "render/output/frame_pacer.h"
 #include "render/output/output_settings.h"
-#include "render/output/present_ledger.h"
+#include "render/output/timing/frame_pacer.h"
+#include "render/output/timing/present_ledger.h"
 #include "tests/support/temp_dir.h"
 
 namespace qlm {

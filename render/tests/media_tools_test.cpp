@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "platform/video/video_reader.h"
 #include "render/video/video_optimizer.h"
 #include "render/video/video_playability_probe.h"

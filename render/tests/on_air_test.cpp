@@ -1,12 +1,12 @@
-#include "render/tests/on_air.h"
+#include "tests/support/outputs/on_air.h"
 
 #include <gmock/gmock.h>
 
 #include <QPainter>
 
-#include "render/tests/room_recorder.h"
 #include "tests/support/colour_match.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/outputs/room_recorder.h"
 
 namespace qlm {
 namespace {

@@ -7,10 +7,10 @@
 #include "render/lent_frame.h"
 #include "render/output/output_window.h"
 #include "render/preview/offscreen.h"
-#include "render/tests/audience_screen.h"
 #include "tests/support/colour_match.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/outputs/audience_screen.h"
 
 namespace qlm {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "platform/strings.h"
 #include "platform/video/video_reader.h"
 #include "platform/wording.h"

@@ -4,7 +4,7 @@
 
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "platform/log.h"
 #include "platform/video/video_reader.h"
 #include "render/video/playhead.h"

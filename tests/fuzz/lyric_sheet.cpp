@@ -1,7 +1,7 @@
 // Pasted lyrics, and then the same words as an edit of the song that they made.
 #include "core/qlm-import/lyric_sheet.h"
 
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-import/song_text.h"
 #include "tests/fuzz/support/fuzzing.h"
 

@@ -1,6 +1,6 @@
 // Whatever is typed into a scripture search.
-#include "core/qlm-base/utf8.h"
-#include "core/qlm-search/reference.h"
+#include "core/qlm-base/text/utf8.h"
+#include "core/qlm-search/reference/reference.h"
 #include "core/qlm-search/tokens.h"
 #include "tests/fuzz/support/fuzzing.h"
 

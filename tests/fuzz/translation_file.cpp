@@ -1,6 +1,6 @@
 // A Bible file: opened, read and searched.
-#include "core/qlm-search/bible.h"
-#include "core/qlm-search/bible_writer.h"
+#include "core/qlm-search/bible/bible.h"
+#include "core/qlm-search/bible/bible_writer.h"
 #include "core/qlm-search/verse_search.h"
 #include "tests/fuzz/support/fuzzing.h"
 #include "tests/support/temp_dir.h"

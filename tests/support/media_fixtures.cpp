@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/qlm-base/files.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_test {
 namespace {

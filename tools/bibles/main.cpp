@@ -8,10 +8,10 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-search/bible.h"
-#include "core/qlm-search/bible_writer.h"
-#include "core/qlm-search/books.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-search/bible/bible.h"
+#include "core/qlm-search/bible/bible_writer.h"
+#include "core/qlm-search/reference/books.h"
 #include "tools/bibles/osis_text.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <span>
 #include <utility>
 
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_bibles {
 namespace {

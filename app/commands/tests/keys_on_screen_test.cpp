@@ -1,9 +1,9 @@
 // Keys pressed through the X server, judged by what the audience screen then shows.
 #include "models/live/live_model.h"
-#include "render/tests/audience_screen.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/app/running_program.h"
 #include "tests/support/engine/sample_library.h"
+#include "tests/support/outputs/audience_screen.h"
 
 namespace qlm_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
 #include "models/media/media_thumbnail_loader.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "render/preview/metal_preview.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/models/model_test.h"

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "app/kit/view/drag.h"
-#include "platform/desktop.h"
-#include "platform/preferences.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/preferences.h"
 
 namespace qlm::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "platform/paths.h"
+#include "platform/desktop/paths.h"
 
 namespace qlm::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "app/kit/view/element.h"
-#include "platform/preferences.h"
+#include "platform/desktop/preferences.h"
 #include "platform/scheduler.h"
 #include "platform/strings.h"
 

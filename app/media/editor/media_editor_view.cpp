@@ -8,7 +8,7 @@
 #include "app/media/editor/shown_file.h"
 #include "models/assistant/ui_elements.h"
 #include "models/media/editor/media_preview.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/wording.h"
 
 namespace qlm {

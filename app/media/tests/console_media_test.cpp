@@ -1,7 +1,7 @@
 // Media in the whole application: from the dock, through the editor, to the audience's screen.
 #include "app/media/tests/media_view_test.h"
-#include "app/outputs/tests/outputs_app_test.h"
-#include "render/tests/room_recorder.h"
+#include "tests/support/app/outputs_app_test.h"
+#include "tests/support/outputs/room_recorder.h"
 
 namespace qlm {
 namespace {

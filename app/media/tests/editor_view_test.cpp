@@ -3,7 +3,7 @@
 #include "app/media/editor/media_preview_pane.h"
 #include "app/media/player/quiet_player.h"
 #include "app/media/tests/media_view_test.h"
-#include "render/tests/room_recorder.h"
+#include "tests/support/outputs/room_recorder.h"
 
 namespace qlm {
 namespace {

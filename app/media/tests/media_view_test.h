@@ -1,8 +1,8 @@
 // The media models' fixture, with a way to look at what a view paints.
 #pragma once
 
-#include "models/media/tests/media_test.h"
 #include "tests/support/colour_match.h"
+#include "tests/support/models/media_test.h"
 #include "tests/support/ui/driver.h"
 
 namespace qlm {

@@ -3,9 +3,9 @@
 #include <QDBusMessage>
 #include <QScopeGuard>
 
-#include "app/outputs/tests/outputs_app_test.h"
 #include "models/outputs/column/output_column_controller.h"
 #include "platform/strings.h"
+#include "tests/support/app/outputs_app_test.h"
 
 namespace qlm_test {
 namespace {

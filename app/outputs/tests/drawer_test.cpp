@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QFileDialog>
 
-#include "app/outputs/tests/outputs_app_test.h"
 #include "models/outputs/output_layers.h"
 #include "models/transitions/saved_transitions_model.h"
 #include "platform/strings.h"
+#include "tests/support/app/outputs_app_test.h"
 
 namespace qlm_test {
 namespace {

@@ -1,5 +1,5 @@
 #include "models/live/live_model.h"
-#include "models/preview/preview_queue_model.h"
+#include "models/preview/queue/preview_queue_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_service.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/paths.h"
-#include "platform/preferences.h"
+#include "platform/desktop/paths.h"
+#include "platform/desktop/preferences.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
-#include "core/qlm-base/json_record.h"
+#include "core/qlm-base/json/json_record.h"
 #include "platform/log.h"
 
 namespace qlm::BundledTranslations {

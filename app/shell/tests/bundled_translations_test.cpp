@@ -5,7 +5,7 @@
 #include "core/qlm-base/file_faults.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
-#include "core/qlm-base/json.h"
+#include "core/qlm-base/json/json.h"
 #include "tests/support/temp_dir.h"
 
 namespace qlm {

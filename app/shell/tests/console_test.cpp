@@ -4,9 +4,9 @@
 #include "models/outputs/output_controller.h"
 #include "platform/strings.h"
 #include "render/output/output_host.h"
-#include "render/tests/audience_screen.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_service.h"
+#include "tests/support/outputs/audience_screen.h"
 
 namespace qlm {
 namespace {

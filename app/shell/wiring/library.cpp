@@ -7,7 +7,7 @@
 #include "app/library/shows_deck_view.h"
 #include "app/library/trash/trash_views.h"
 #include "app/shell/wiring/wiring.h"
-#include "models/library/copied_root_model.h"
+#include "models/library/folder/copied_root_model.h"
 #include "models/library/library_view_model.h"
 #include "models/library/trash/library_trash_model.h"
 #include "models/live/live_model.h"

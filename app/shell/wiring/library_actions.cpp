@@ -15,7 +15,7 @@
 #include "models/media/editor/media_editor_model.h"
 #include "models/media/media_deck_model.h"
 #include "models/media/media_thumbnail_loader.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace qlm::wiring {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/shell/wiring/wiring.h"
 #include "models/library/library_view_model.h"
 #include "models/preview/preview_panes_model.h"
-#include "models/preview/preview_queue_model.h"
+#include "models/preview/queue/preview_queue_model.h"
 #include "models/show/show_picker_model.h"
 #include "models/song/song_picker_model.h"
 

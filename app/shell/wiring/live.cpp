@@ -1,7 +1,7 @@
 #include "app/shell/wiring/wiring.h"
 #include "models/chrome/status_strip_model.h"
+#include "models/library/folder/rescan_model.h"
 #include "models/live/countdown/console_timers_model.h"
-#include "models/library/rescan_model.h"
 #include "models/live/live_model.h"
 #include "models/live/wall/wall_clock_pusher.h"
 #include "platform/work_queue.h"

@@ -14,7 +14,7 @@
 #include "models/outputs/wall_controls.h"
 #include "models/preview/preview_panes_model.h"
 #include "models/transitions/saved_transitions_model.h"
-#include "platform/play_pause_key_bridge.h"
+#include "platform/desktop/play_pause_key_bridge.h"
 
 namespace qlm::wiring {
 namespace {

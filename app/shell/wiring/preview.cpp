@@ -6,8 +6,8 @@
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
 #include "models/media/media_optimizer.h"
-#include "models/preview/preview_queue_media_model.h"
-#include "models/preview/preview_queue_model.h"
+#include "models/preview/queue/preview_queue_media_model.h"
+#include "models/preview/queue/preview_queue_model.h"
 
 namespace qlm::wiring {
 

@@ -5,7 +5,7 @@
 #include "app/shell/selection/selection_follower.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
-#include "models/preview/preview_queue_model.h"
+#include "models/preview/queue/preview_queue_model.h"
 #include "models/scripture/passage/passage_list_model.h"
 
 namespace qlm::wiring {

@@ -11,7 +11,7 @@
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
 #include "models/media/editor/media_editor_model.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace qlm::wiring {
 namespace {

@@ -6,7 +6,7 @@
 #include "models/library/library_view_model.h"
 #include "models/live/live_model.h"
 #include "models/media/media_thumbnail_loader.h"
-#include "models/preview/preview_queue_media_model.h"
+#include "models/preview/queue/preview_queue_media_model.h"
 #include "models/service/library_drag_item.h"
 #include "models/show/show_picker_model.h"
 

@@ -7,9 +7,9 @@
 #include "models/outputs/output_controller.h"
 #include "models/song/editor/song_editor_view_model.h"
 #include "platform/strings.h"
-#include "render/tests/audience_screen.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_library.h"
+#include "tests/support/outputs/audience_screen.h"
 
 namespace qlm {
 namespace {

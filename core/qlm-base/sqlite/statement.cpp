@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_base::sqlite {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/qlm-base/channel.h"
+#include "core/qlm-base/threads/channel.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 
 namespace qlm_base {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 #include <gmock/gmock.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_base {
 namespace {

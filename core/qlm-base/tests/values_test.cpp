@@ -7,7 +7,7 @@
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
 #include "core/qlm-base/id.h"
-#include "core/qlm-base/json.h"
+#include "core/qlm-base/json/json.h"
 #include "core/qlm-base/saturating.h"
 
 namespace qlm_base {

@@ -5,7 +5,7 @@
 
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/theme/theme.h"
 
 namespace qlm_domain {

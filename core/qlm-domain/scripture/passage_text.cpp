@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/scripture/passage.h"
 
 namespace qlm_domain::passage {

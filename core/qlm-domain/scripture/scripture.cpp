@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/slide/derived_id.h"
 #include "core/qlm-domain/theme/resolved_theme.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_domain::layout {
 namespace {

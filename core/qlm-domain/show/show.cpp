@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/show/show_text.h"
 
 namespace qlm_domain {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/common_subsequence.h"
 
 namespace qlm_domain {

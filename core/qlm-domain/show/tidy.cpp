@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-domain/show/layout.h"
 
 namespace qlm_domain::layout {

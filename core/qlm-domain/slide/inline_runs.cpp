@@ -5,7 +5,7 @@
 
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-domain/common_subsequence.h"
 
 namespace qlm_domain {

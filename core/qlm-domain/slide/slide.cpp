@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/enum_names.h"
 
 namespace qlm_domain {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_domain {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/enum_names.h"
 
 namespace qlm_domain {

@@ -1,7 +1,7 @@
 // A song's facts as the short lines that the audience and the band see.
 #include <fmt/format.h>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/song/song.h"
 
 namespace qlm_domain {

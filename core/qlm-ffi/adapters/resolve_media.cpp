@@ -6,7 +6,7 @@
 #include "core/qlm-store/logos/logos.h"
 #include "core/qlm-store/media/catalogue.h"
 #include "core/qlm-store/media/media_files.h"
-#include "core/qlm-store/media/stills.h"
+#include "core/qlm-store/media/pictures/stills.h"
 #include "core/qlm-store/media/video/optimize.h"
 
 namespace qlm_ffi {

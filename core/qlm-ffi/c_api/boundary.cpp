@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/events/event_bus.h"
 

@@ -7,7 +7,7 @@
 #include "core/include/quillmere.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/log.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-domain/theme/resolved_theme.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/live/live_call.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/theme/theme.h"
 
 namespace qlm_ffi {

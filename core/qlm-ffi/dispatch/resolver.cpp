@@ -1,6 +1,6 @@
 #include "core/qlm-ffi/dispatch/resolver.h"
 
-#include "core/qlm-search/bible.h"
+#include "core/qlm-search/bible/bible.h"
 
 namespace qlm_ffi {
 

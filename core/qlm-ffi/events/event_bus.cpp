@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 #include "core/qlm-ffi/errors.h"
 
 namespace qlm_ffi {

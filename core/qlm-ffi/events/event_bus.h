@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "core/include/quillmere.h"
-#include "core/qlm-base/channel.h"
 #include "core/qlm-base/guarded.h"
+#include "core/qlm-base/threads/channel.h"
 #include "core/qlm-ffi/events/event_publisher.h"
 
 namespace qlm_ffi {

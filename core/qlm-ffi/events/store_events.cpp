@@ -2,7 +2,7 @@
 
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/overloaded.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-ffi/events/document_wire.h"
 
 template <>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-domain/theme/theme.h"
 
 namespace qlm_live::stage {

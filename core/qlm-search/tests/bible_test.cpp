@@ -1,9 +1,9 @@
-#include "core/qlm-search/bible.h"
+#include "core/qlm-search/bible/bible.h"
 
 #include <gmock/gmock.h>
 
-#include "core/qlm-search/bible_writer.h"
-#include "core/qlm-search/postings.h"
+#include "core/qlm-search/bible/bible_writer.h"
+#include "core/qlm-search/bible/postings.h"
 #include "core/qlm-search/tokens.h"
 #include "core/qlm-search/verse_search.h"
 #include "tests/support/bundled_bibles.h"

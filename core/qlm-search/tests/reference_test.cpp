@@ -1,9 +1,9 @@
-#include "core/qlm-search/reference.h"
+#include "core/qlm-search/reference/reference.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "core/qlm-search/books.h"
+#include "core/qlm-search/reference/books.h"
 
 namespace qlm_search {
 namespace {

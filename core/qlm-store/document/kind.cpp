@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_store {
 namespace {

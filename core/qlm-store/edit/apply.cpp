@@ -1,7 +1,7 @@
 #include "core/qlm-store/edit/apply.h"
 
 #include "core/qlm-base/overloaded.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-store/edit/lists.h"
 #include "core/qlm-store/edit/song_ops.h"
 #include "core/qlm-store/edit/walk/checks.h"

@@ -6,7 +6,7 @@
 
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/overloaded.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_store::edit {
 namespace {

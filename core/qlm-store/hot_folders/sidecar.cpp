@@ -7,8 +7,8 @@
 
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/json_record.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/json/json_record.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/library/marker.h"
 
 namespace {

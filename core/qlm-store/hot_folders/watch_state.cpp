@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-store/hot_folders/hot_folders.h"
 #include "core/qlm-store/hot_folders/row_updates.h"
 #include "core/qlm-store/media/media_files.h"

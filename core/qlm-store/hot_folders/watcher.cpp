@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 
 namespace qlm_store::hot_folders {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "core/qlm-base/json_record.h"
+#include "core/qlm-base/json/json_record.h"
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/scripture/passage.h"
 #include "core/qlm-store/error.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/index/migrations.h"
 
 namespace qlm_store {

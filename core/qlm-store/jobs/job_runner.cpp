@@ -8,8 +8,8 @@
 #include "core/qlm-base/error.h"
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-base/scope_guard.h"
-#include "core/qlm-base/thread.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
+#include "core/qlm-base/threads/thread.h"
 
 namespace qlm_store {
 namespace {

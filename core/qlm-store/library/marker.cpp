@@ -8,7 +8,7 @@
 
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/json_record.h"
+#include "core/qlm-base/json/json_record.h"
 #include "core/qlm-base/scope_guard.h"
 #include "core/qlm-store/error.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/media/classify.h"
 #include "core/qlm-store/media/identity.h"
 #include "core/qlm-store/media/media_files.h"

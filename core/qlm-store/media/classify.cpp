@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_store::media {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-store/hot_folders/hot_folders.h"
 #include "core/qlm-store/media/classify.h"
 #include "core/qlm-store/media/identity.h"

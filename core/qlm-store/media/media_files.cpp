@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_store::media {
 namespace {

@@ -5,8 +5,8 @@
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-store/media/identity.h"
 #include "core/qlm-store/media/media_files.h"
+#include "core/qlm-store/media/pictures/thumbnails.h"
 #include "core/qlm-store/media/probe/probe.h"
-#include "core/qlm-store/media/thumbnails.h"
 
 namespace qlm_store::media {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-base/scope_guard.h"
-#include "core/qlm-base/thread.h"
+#include "core/qlm-base/threads/thread.h"
 
 namespace qlm_store {
 namespace {

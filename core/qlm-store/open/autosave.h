@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "core/qlm-base/channel.h"
 #include "core/qlm-base/guarded.h"
+#include "core/qlm-base/threads/channel.h"
 #include "core/qlm-store/jobs/job_runner.h"
 #include "core/qlm-store/open/save_edited.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "core/qlm-base/json_record.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/json/json_record.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/index/columns.h"
 
 namespace qlm_store::songs {

@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-store/document/codec.h"
 #include "core/qlm-store/document/folder.h"
 #include "core/qlm-store/index/index_writer.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/theme/samples.h"
 
 namespace qlm_store {

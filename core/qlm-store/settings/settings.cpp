@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_store {
 namespace {

@@ -1,5 +1,5 @@
 // The stored form of the settings. Its keys and spellings are a file format: never rename one.
-#include "core/qlm-base/json_record.h"
+#include "core/qlm-base/json/json_record.h"
 #include "core/qlm-store/settings/settings.h"
 
 namespace qlm_base {

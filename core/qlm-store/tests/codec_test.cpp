@@ -1,6 +1,6 @@
 #include "core/qlm-store/document/codec.h"
 
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/qlm-base/file_faults.h"
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
 namespace {

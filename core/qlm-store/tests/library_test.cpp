@@ -7,7 +7,7 @@
 #include "core/qlm-store/hot_folders/reconcile.h"
 #include "core/qlm-store/library/instance_lock.h"
 #include "core/qlm-store/library/root_record.h"
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
 namespace {

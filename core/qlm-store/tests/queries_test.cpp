@@ -4,7 +4,7 @@
 #include "core/qlm-store/queries/shows.h"
 #include "core/qlm-store/queries/songs.h"
 #include "core/qlm-store/queries/themes.h"
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/qlm-store/rescan/rescan.h"
 
 #include "core/qlm-base/file_faults.h"
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 #include "tests/support/wait_for.h"
 
 namespace qlm_store {

@@ -8,7 +8,7 @@
 #include "core/qlm-domain/theme/samples.h"
 #include "core/qlm-proto/wire.h"
 #include "core/qlm-store/settings/settings_store.h"
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
 namespace {

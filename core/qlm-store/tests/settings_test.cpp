@@ -1,5 +1,5 @@
 #include "core/qlm-store/settings/settings_store.h"
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
 namespace {

@@ -1,6 +1,6 @@
 // The song search, over an index that the store has written.
 #include "core/qlm-search/library_search.h"
-#include "core/qlm-store/tests/store_fixture.h"
+#include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_text {
 namespace {

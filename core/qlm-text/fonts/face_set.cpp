@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_text {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/qlm-base/files.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_text {
 namespace {

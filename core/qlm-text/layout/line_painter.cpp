@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-text/layout/segmenter.h"
 
 namespace qlm_text {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-text/layout/font_chooser.h"
 
 namespace qlm_text {

@@ -2,7 +2,7 @@
 
 #include "models/chrome/column_widths.h"
 #include "models/chrome/settings_search.h"
-#include "platform/preferences.h"
+#include "platform/desktop/preferences.h"
 
 namespace qlm {
 namespace {

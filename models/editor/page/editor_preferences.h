@@ -2,7 +2,7 @@
 // Main thread only.
 #pragma once
 
-#include "platform/preferences.h"
+#include "platform/desktop/preferences.h"
 #include "platform/published.h"
 
 namespace qlm {

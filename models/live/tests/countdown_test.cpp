@@ -2,7 +2,7 @@
 
 #include "models/live/countdown/console_timers_model.h"
 #include "models/live/countdown/countdown_picker_model.h"
-#include "models/live/tests/live_test.h"
+#include "tests/support/models/live_test.h"
 
 namespace qlm {
 namespace {

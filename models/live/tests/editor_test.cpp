@@ -1,4 +1,4 @@
-#include "models/live/tests/live_test.h"
+#include "tests/support/models/live_test.h"
 
 namespace qlm {
 namespace {

@@ -1,7 +1,7 @@
 #include <sstream>
 
 #include "models/live/editing/service_list_editing.h"
-#include "models/live/tests/live_test.h"
+#include "tests/support/models/live_test.h"
 
 namespace qlm {
 namespace {

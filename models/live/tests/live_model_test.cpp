@@ -1,6 +1,6 @@
 #include "models/live/companion_dock_model.h"
-#include "models/live/tests/live_test.h"
 #include "models/live/wall/wall_clock_pusher.h"
+#include "tests/support/models/live_test.h"
 
 namespace qlm {
 namespace {

@@ -1,8 +1,8 @@
 #include <fstream>
 
-#include "models/live/tests/live_test.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/models/live_test.h"
 
 namespace qlm {
 namespace {

@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "models/media/editor/media_preview.h"
-#include "models/media/tests/media_test.h"
+#include "tests/support/models/media_test.h"
 
 namespace qlm {
 namespace {

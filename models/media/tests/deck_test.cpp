@@ -1,6 +1,6 @@
 #include "models/media/media_picker_model.h"
 #include "models/media/media_scrub.h"
-#include "models/media/tests/media_test.h"
+#include "tests/support/models/media_test.h"
 
 namespace qlm {
 namespace {

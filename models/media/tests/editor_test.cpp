@@ -1,7 +1,7 @@
 #include "models/media/editor/media_file_texts.h"
 #include "models/media/editor/media_preview.h"
 #include "models/media/quiet_player_model.h"
-#include "models/media/tests/media_test.h"
+#include "tests/support/models/media_test.h"
 
 namespace qlm {
 namespace {

@@ -1,6 +1,6 @@
 #include "models/media/editor/media_filmstrip_frames.h"
-#include "models/media/tests/media_test.h"
 #include "tests/support/colour_match.h"
+#include "tests/support/models/media_test.h"
 
 namespace qlm {
 namespace {

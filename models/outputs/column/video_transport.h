@@ -6,7 +6,7 @@
 #include "models/live/live_transport.h"
 #include "models/live/readouts/video_playhead.h"
 #include "platform/clock_text.h"
-#include "platform/play_pause_key.h"
+#include "platform/desktop/play_pause_key.h"
 
 namespace qlm {
 

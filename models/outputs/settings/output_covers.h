@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "models/outputs/settings/output_requests.h"
-#include "platform/picture_files.h"
+#include "platform/desktop/picture_files.h"
 
 namespace qlm {
 

@@ -3,7 +3,7 @@
 
 #include "models/live/live_model.h"
 #include "models/preview/preview_panes_model.h"
-#include "models/preview/preview_queue_pictures.h"
+#include "models/preview/queue/preview_queue_pictures.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/models/model_test.h"
 

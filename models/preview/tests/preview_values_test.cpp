@@ -1,7 +1,7 @@
 #include "models/library/library_on_air.h"
 #include "models/media/media_row.h"
 #include "models/media/media_stem.h"
-#include "models/preview/library_queue.h"
+#include "models/preview/queue/library_queue.h"
 #include "tests/support/models/model_test.h"
 
 namespace qlm {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/qlm-proto/canonical.h"
-#include "platform/preferences.h"
+#include "platform/desktop/preferences.h"
 #include "platform/strings.h"
 
 namespace qlm {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "models/preview/preview_queue_rows.h"
+#include "models/preview/queue/preview_queue_rows.h"
 #include "models/scripture/deck/open_reading.h"
 #include "models/scripture/deck/placeholder.h"
 #include "models/scripture/deck/typed_lookup.h"

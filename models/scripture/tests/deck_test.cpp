@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "models/scripture/deck/scripture_deck_model.h"
-#include "platform/preferences.h"
+#include "platform/desktop/preferences.h"
 #include "tests/support/models/model_test.h"
 
 namespace qlm {

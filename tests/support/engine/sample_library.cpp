@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "tests/support/bundled_bibles.h"
 
 namespace qlm_test {

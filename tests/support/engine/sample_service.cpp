@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "tests/support/media_fixtures.h"
 
 namespace qlm_test {

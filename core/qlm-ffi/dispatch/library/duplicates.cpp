@@ -1,9 +1,9 @@
 // Copies are of what the editor shows, unsaved edits included, and are in no playlist.
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/library/routes.h"
-#include "core/qlm-ffi/dispatch/library/themes.h"
-#include "core/qlm-ffi/dispatch/library/trash_removals.h"
+#include "core/qlm-ffi/dispatch/library/themes/themes.h"
+#include "core/qlm-ffi/dispatch/library/trash/trash_removals.h"
 #include "core/qlm-ffi/dispatch/library/writers.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"

@@ -1,6 +1,6 @@
 #include "core/qlm-ffi/dispatch/library/media_users.h"
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-store/document/references.h"
 

@@ -1,11 +1,11 @@
 #include "core/qlm-store/queries/passages.h"
 
-#include "core/qlm-ffi/dispatch/library/delete_unless_held.h"
 #include "core/qlm-ffi/dispatch/library/paging.h"
 #include "core/qlm-ffi/dispatch/library/routes.h"
 #include "core/qlm-ffi/dispatch/library/scripture.h"
+#include "core/qlm-ffi/dispatch/library/trash/delete_unless_held.h"
 #include "core/qlm-ffi/dispatch/router.h"
-#include "core/qlm-search/reference.h"
+#include "core/qlm-search/reference/reference.h"
 #include "core/qlm-store/queries/domain_documents.h"
 
 namespace qlm_ffi {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/qlm-base/overloaded.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/media_fit.h"
 #include "core/qlm-ffi/dispatch/refusals.h"
 #include "core/qlm-store/index/docs.h"

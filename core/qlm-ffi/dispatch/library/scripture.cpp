@@ -6,7 +6,7 @@
 #include "core/qlm-ffi/dispatch/library/routes.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"
-#include "core/qlm-search/books.h"
+#include "core/qlm-search/reference/books.h"
 #include "core/qlm-search/verse_search.h"
 #include "core/qlm-store/settings/settings_store.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/qlm-domain/scripture/passage.h"
-#include "core/qlm-search/bible.h"
+#include "core/qlm-search/bible/bible.h"
 
 namespace qlm_ffi {
 

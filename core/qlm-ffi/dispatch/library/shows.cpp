@@ -1,7 +1,7 @@
 #include "core/qlm-store/queries/shows.h"
 
-#include "core/qlm-ffi/dispatch/library/delete_unless_held.h"
 #include "core/qlm-ffi/dispatch/library/routes.h"
+#include "core/qlm-ffi/dispatch/library/trash/delete_unless_held.h"
 #include "core/qlm-ffi/dispatch/library/writers.h"
 #include "core/qlm-ffi/dispatch/router.h"
 

@@ -1,9 +1,9 @@
 #include "core/qlm-store/queries/songs.h"
 
-#include "core/qlm-base/text.h"
-#include "core/qlm-ffi/dispatch/library/delete_unless_held.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/library/paging.h"
 #include "core/qlm-ffi/dispatch/library/routes.h"
+#include "core/qlm-ffi/dispatch/library/trash/delete_unless_held.h"
 #include "core/qlm-ffi/dispatch/library/writers.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-search/library_search.h"

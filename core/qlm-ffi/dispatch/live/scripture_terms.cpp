@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-search/bible.h"
+#include "core/qlm-search/bible/bible.h"
 
 namespace qlm_ffi {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/library/paging.h"
 #include "core/qlm-ffi/dispatch/media/media_wire.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/media/media_wire.h"
 #include "core/qlm-ffi/dispatch/media/routes.h"

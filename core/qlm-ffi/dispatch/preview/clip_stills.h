@@ -7,7 +7,7 @@
 
 #include "core/qlm-ffi/dispatch/preview/preview_registry.h"
 #include "core/qlm-frame/resource_table.h"
-#include "core/qlm-store/media/clip_frames.h"
+#include "core/qlm-store/media/pictures/clip_frames.h"
 
 namespace qlm_ffi {
 

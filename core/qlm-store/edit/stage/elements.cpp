@@ -5,7 +5,7 @@
 
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/edit/words.h"
 
 namespace qlm_store::edit {

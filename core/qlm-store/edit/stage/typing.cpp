@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/theme/style.h"
 #include "core/qlm-store/edit/stage/stage.h"
 #include "core/qlm-store/edit/words.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/qlm-store/edit/strip/strip_edits.h"
-#include "core/qlm-store/edit/tests/documents.h"
+#include "tests/support/store/documents.h"
 
 namespace qlm_store::edit {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <span>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/edit/edit_error.h"
 #include "core/qlm-store/edit/path.h"
 #include "core/qlm-store/edit/value.h"

@@ -2,7 +2,7 @@
 #include "core/qlm-store/hot_folders/watch_state.h"
 
 #include "core/qlm-store/hot_folders/hot_folders.h"
-#include "core/qlm-store/media/tests/media_test.h"
+#include "tests/support/store/media_test.h"
 
 namespace qlm_store::hot_folders {
 namespace {

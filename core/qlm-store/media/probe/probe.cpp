@@ -1,9 +1,9 @@
 #include "core/qlm-store/media/probe/probe.h"
 
 #include "core/qlm-store/media/media_files.h"
+#include "core/qlm-store/media/pictures/stills.h"
 #include "core/qlm-store/media/probe/audio_duration.h"
 #include "core/qlm-store/media/probe/mp4_facts.h"
-#include "core/qlm-store/media/stills.h"
 
 namespace qlm_store::media {
 namespace {

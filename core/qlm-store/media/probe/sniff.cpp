@@ -4,7 +4,7 @@
 #include <span>
 #include <utility>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/media/media_files.h"
 #include "core/qlm-store/media/probe/bytes.h"
 

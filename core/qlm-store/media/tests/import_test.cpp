@@ -3,7 +3,7 @@
 #include "core/qlm-base/file_faults.h"
 #include "core/qlm-store/media/identity.h"
 #include "core/qlm-store/media/relink.h"
-#include "core/qlm-store/media/tests/media_test.h"
+#include "tests/support/store/media_test.h"
 
 namespace qlm_store::media {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "core/qlm-store/media/classify.h"
 #include "core/qlm-store/media/identity.h"
+#include "core/qlm-store/media/pictures/stills.h"
 #include "core/qlm-store/media/probe/mp4_facts.h"
 #include "core/qlm-store/media/probe/sniff.h"
-#include "core/qlm-store/media/stills.h"
-#include "core/qlm-store/media/tests/media_test.h"
+#include "tests/support/store/media_test.h"
 
 namespace qlm_store::media {
 namespace {

@@ -1,7 +1,7 @@
-#include "core/qlm-store/media/trash.h"
+#include "core/qlm-store/media/trash/trash.h"
 
-#include "core/qlm-base/text.h"
-#include "core/qlm-store/media/tests/media_test.h"
+#include "core/qlm-base/text/text.h"
+#include "tests/support/store/media_test.h"
 
 namespace qlm_store::media {
 namespace {

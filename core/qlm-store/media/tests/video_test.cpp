@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/media/video/convert.h"
 #include "core/qlm-store/media/video/playability.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/media/probe/bytes.h"
 #include "core/qlm-store/media/probe/mp4_facts.h"
 #include "core/qlm-store/media/video/playability.h"

@@ -6,7 +6,7 @@
 
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-domain/enum_names.h"
 #include "core/qlm-store/media/media_rows.h"
 #include "core/qlm-store/media/probe/bytes.h"

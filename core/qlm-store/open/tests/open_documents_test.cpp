@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/qlm-store/edit/tests/documents.h"
+#include "tests/support/store/documents.h"
 
 namespace qlm_store {
 namespace {

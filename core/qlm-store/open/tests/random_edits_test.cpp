@@ -3,8 +3,8 @@
 #include <random>
 
 #include "core/qlm-proto/wire.h"
-#include "core/qlm-store/edit/tests/documents.h"
 #include "core/qlm-store/open/open_documents.h"
+#include "tests/support/store/documents.h"
 
 namespace qlm_store::edit {
 namespace {

@@ -1,12 +1,12 @@
 // A batch on a library passage, checked against the Bible shelf. Each operation is tried on a working
 // copy, so that it is read in the translation and the verses that those before it leave.
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/editing/batch/batch.h"
 #include "core/qlm-ffi/dispatch/library/scripture.h"
 #include "core/qlm-ffi/dispatch/resolver.h"
-#include "core/qlm-search/bible.h"
-#include "core/qlm-search/reference.h"
+#include "core/qlm-search/bible/bible.h"
+#include "core/qlm-search/reference/reference.h"
 
 namespace qlm_ffi {
 namespace {

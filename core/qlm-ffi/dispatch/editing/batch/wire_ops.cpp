@@ -1,7 +1,7 @@
 #include "core/qlm-ffi/dispatch/editing/batch/wire_ops.h"
 
 #include "core/qlm-base/format.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-proto/wire.h"
 
 namespace qlm_ffi {

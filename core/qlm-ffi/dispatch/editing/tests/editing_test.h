@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/qlm-ffi/core.h"
-#include "core/qlm-ffi/dispatch/library/tests/library_test.h"
 #include "core/qlm-store/index/db.h"
+#include "tests/support/engine/library_test.h"
 
 namespace qlm_test {
 

@@ -1,7 +1,7 @@
 #include "core/qlm-ffi/core.h"
-#include "core/qlm-ffi/dispatch/library/tests/library_test.h"
 #include "core/qlm-ffi/dispatch/live/on_air_guard.h"
 #include "core/qlm-store/index/db.h"
+#include "tests/support/engine/library_test.h"
 
 namespace qlm_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/qlm-ffi/dispatch/library/tests/library_test.h"
+#include "tests/support/engine/library_test.h"
 
 namespace qlm_test {
 namespace {

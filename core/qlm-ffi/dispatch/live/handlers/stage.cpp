@@ -1,6 +1,6 @@
 // What the booth tells the stage: the time of day, and messages.
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/live/live_call.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"

@@ -1,6 +1,6 @@
 // Making, running and editing timers and countdowns.
 #include "core/qlm-base/clock.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/live/live_call.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"

@@ -1,4 +1,4 @@
-#include "core/qlm-ffi/dispatch/live/tests/live_test.h"
+#include "tests/support/engine/live_test.h"
 
 namespace qlm_test {
 namespace {

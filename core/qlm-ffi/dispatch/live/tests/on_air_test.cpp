@@ -1,10 +1,10 @@
 #include <latch>
 
 #include "core/qlm-base/scope_guard.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
-#include "core/qlm-ffi/dispatch/live/tests/live_test.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 #include "tests/support/bundled_bibles.h"
+#include "tests/support/engine/live_test.h"
 #include "tests/support/wait_for.h"
 
 namespace qlm_test {

@@ -1,8 +1,8 @@
 #include "core/qlm-base/image/encode.h"
 #include "core/qlm-ffi/adapters/saved_timers.h"
-#include "core/qlm-ffi/dispatch/live/tests/live_test.h"
 #include "core/qlm-store/jobs/job_runner.h"
 #include "core/qlm-store/settings/settings_store.h"
+#include "tests/support/engine/live_test.h"
 #include "tests/support/wait_for.h"
 
 namespace qlm_test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/qlm-search/bible.h"
+#include "core/qlm-search/bible/bible.h"
 #include "tests/support/bundled_bibles.h"
 
 namespace qlm_ffi {

@@ -1,8 +1,8 @@
 #include "core/qlm-ffi/dispatch/media/convert/conversions.h"
 
 #include "core/qlm-base/saturating.h"
-#include "core/qlm-base/thread.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
+#include "core/qlm-base/threads/thread.h"
 #include "core/qlm-ffi/dispatch/media/copies.h"
 #include "core/qlm-ffi/dispatch/media/services.h"
 #include "core/qlm-store/media/media_files.h"

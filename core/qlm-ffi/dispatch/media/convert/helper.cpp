@@ -16,8 +16,8 @@
 #include "core/qlm-base/descriptor.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/scope_guard.h"
-#include "core/qlm-base/text.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_ffi {
 namespace {

@@ -1,8 +1,8 @@
 // The fixture of the media requests' tests.
 #pragma once
 
-#include "core/qlm-ffi/dispatch/live/tests/live_test.h"
 #include "core/qlm-store/library/library.h"
+#include "tests/support/engine/live_test.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/wait_for.h"

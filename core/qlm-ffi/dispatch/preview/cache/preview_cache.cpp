@@ -12,7 +12,7 @@
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-base/scope_guard.h"
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 
 namespace qlm_ffi {
 namespace {

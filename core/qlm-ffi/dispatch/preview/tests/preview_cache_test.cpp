@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace qlm_ffi {
