@@ -1,9 +1,9 @@
 #include <QTest>
-#include <ctime>
 
 #include "app/kit/lists/item_view.h"
 #include "app/shell/application.h"
 #include "benchmarks/budget.h"
+#include "benchmarks/main_thread.h"
 #include "models/live/live_model.h"
 #include "tests/support/app/session_options.h"
 #include "tests/support/engine/large_library.h"
@@ -14,6 +14,8 @@ namespace {
 
 using namespace qlm;
 using namespace qlm_test;
+using qlm_bench::runFor;
+using qlm_bench::threadTime;
 
 // Leaves the core closed, for the application to open.
 std::uint64_t stockLongPlaylist(TestCore& engine) {
@@ -23,19 +25,6 @@ std::uint64_t stockLongPlaylist(TestCore& engine) {
   const std::uint64_t playlist = add_playlist(engine, "Hymn festival", items);
   engine.close();
   return playlist;
-}
-
-std::chrono::nanoseconds threadTime() {
-  timespec time{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
-
-// Runs the event loop, sleeping whenever it is idle.
-void runFor(std::chrono::milliseconds span) {
-  QEventLoop loop;
-  QTimer::singleShot(span, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-#include <QEventLoop>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include "app/shell/application.h"
 #include "benchmarks/budget.h"
+#include "benchmarks/main_thread.h"
 #include "models/live/live_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/running_program.h"
@@ -16,25 +15,15 @@ namespace {
 using namespace qlm;
 using namespace qlm_test;
 using namespace std::chrono_literals;
+using qlm_bench::runFor;
+using qlm_bench::threadTime;
 
 // Long enough for the outputs, the launch rescan and the first previews to be done.
 constexpr auto settlingTime = 3s;
 
-void idleFor(std::chrono::milliseconds span) {
-  QEventLoop loop;
-  QTimer::singleShot(span, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 double proportionalMib(qint64 pid) {
   const QString memory = qs(qlm_base::read_file(fmt::format("/proc/{}/smaps_rollup", pid)));
   return QRegularExpression(R"(Pss:\s+(\d+) kB)").match(memory).captured(1).toDouble() / 1024;
-}
-
-Seconds threadTime() {
-  timespec time{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 }  // namespace
@@ -55,7 +44,7 @@ QLM_BENCHMARK(start_up) {
 
   RunningProgram program(engine);
   program.waitForWindow();
-  idleFor(settlingTime);
+  runFor(settlingTime);
   qlm_bench::report("shell/proportional memory, idle with one output", proportionalMib(program.pid()), "MiB",
                     200);
 }
@@ -71,11 +60,11 @@ QLM_BENCHMARK(on_air) {
   live.catalogue.openPlaylist(sample.playlist).value();
   live.selection.select({1});
   live.transport.goLive().value().value();
-  idleFor(settlingTime);
+  runFor(settlingTime);
 
   constexpr auto span = 5s;
   const Seconds before = threadTime();
-  idleFor(span);
+  runFor(span);
   qlm_bench::report("shell/main thread with a still slide on air", 100 * (threadTime() - before) / span, "%",
                     2);
 

@@ -1,7 +1,6 @@
 #include "tests/support/app/remote_driver.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPixmap>
@@ -143,17 +142,8 @@ RemoteDriver& RemoteDriver::chooseFile(const QString& path) {
 
 QImage RemoteDriver::screenshot(const QString& name) {
   const QImage picture = grabDesktop(QGuiApplication::primaryScreen()->virtualGeometry());
-  if (const auto folder = qEnvironmentVariable("QLM_SCREENSHOTS"); !folder.isEmpty()) {
-    QDir().mkpath(folder);
-    picture.save(QDir(folder).filePath(name + ".png"));
-  }
+  keepScreenshot(picture, name);
   return picture;
-}
-
-QImage grabDesktop(const QRect& area) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QPoint corner = area.topLeft() - screen->geometry().topLeft();
-  return screen->grabWindow(0, corner.x(), corner.y(), area.width(), area.height()).toImage();
 }
 
 }  // namespace qlm_test

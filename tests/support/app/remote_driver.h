@@ -15,6 +15,7 @@
 
 #include "tests/support/app/running_program.h"
 #include "tests/support/elements/element_tree.h"
+#include "tests/support/screenshots.h"
 
 namespace qlm_test {
 
@@ -69,8 +70,5 @@ class RemoteDriver {
 
   RunningProgram& program_;
 };
-
-// A part of the desktop as it looks now.
-[[nodiscard]] QImage grabDesktop(const QRect& area);
 
 }  // namespace qlm_test

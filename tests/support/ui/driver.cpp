@@ -1,7 +1,6 @@
 #include "tests/support/ui/driver.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -13,6 +12,7 @@
 #include "app/kit/view/accessible.h"
 #include "platform/main_queue.h"
 #include "platform/strings.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/wait_for.h"
 
 namespace qlm_test {
@@ -282,10 +282,7 @@ UiDriver& UiDriver::chooseFile(const QString& path) {
 QImage UiDriver::screenshot(const QString& name) {
   settle();
   const auto picture = currentWindow()->grab().toImage();
-  if (const auto folder = qEnvironmentVariable("QLM_SCREENSHOTS"); !folder.isEmpty()) {
-    QDir().mkpath(folder);
-    picture.save(QDir(folder).filePath(name + ".png"));
-  }
+  keepScreenshot(picture, name);
   return picture;
 }
 
