@@ -9,7 +9,7 @@
 #include "core/qlm-store/media/identity.h"
 #include "core/qlm-store/media/media_files.h"
 #include "core/qlm-store/media/probe/probe.h"
-#include "core/qlm-store/media/trash.h"
+#include "core/qlm-store/media/trash/trash.h"
 #include "core/qlm-store/media/video/optimize.h"
 
 namespace qlm_store::media {

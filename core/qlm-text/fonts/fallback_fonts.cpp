@@ -8,7 +8,7 @@
 #include <ranges>
 #include <tuple>
 
-#include "core/qlm-base/text.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-text/fonts/font_files.h"
 
 namespace qlm_text {

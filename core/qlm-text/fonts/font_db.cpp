@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/qlm-base/error.h"
-#include "core/qlm-base/utf8.h"
+#include "core/qlm-base/text/utf8.h"
 #include "core/qlm-text/fonts/fallback_fonts.h"
 #include "embedded/text_fonts.h"
 

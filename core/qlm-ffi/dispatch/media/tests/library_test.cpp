@@ -2,7 +2,7 @@
 
 #include "core/qlm-base/image/decode.h"
 #include "core/qlm-ffi/dispatch/media/tests/media_test.h"
-#include "core/qlm-store/media/trash.h"
+#include "core/qlm-store/media/trash/trash.h"
 
 namespace qlm_test {
 namespace {
