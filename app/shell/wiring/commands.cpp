@@ -8,6 +8,7 @@
 #include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/commands/command_palette_model.h"
+#include "models/commands/held_commands.h"
 #include "models/library/library_view_model.h"
 #include "models/live/live_model.h"
 #include "models/outputs/wall_controls.h"
@@ -76,15 +77,6 @@ Palette::Passage passageOf(const ScriptureLookup& lookup) {
   return passage;
 }
 
-bool isOn(const LiveState& state, QlmCommand command) {
-  switch (command) {
-    case QlmCommand::blank: return state.isBlanked();
-    case QlmCommand::logo: return state.isLogo();
-    case QlmCommand::freeze: return state.isFrozen();
-    default: return false;
-  }
-}
-
 void connectPalette(Application& app, CommandPaletteModel& palette) {
   LiveModel& live = *app.models.live;
   LibraryViewModel& library = *app.models.library;
@@ -96,7 +88,7 @@ void connectPalette(Application& app, CommandPaletteModel& palette) {
     return app.models.scriptureDeck->lookUpOnce(query).transform(passageOf);
   };
   palette.sources.isRescanning = [&] { return app.window().menu.isRescanning(); };
-  palette.isOn = [&](QlmCommand command) { return isOn(live.state, command); };
+  palette.isOn = [&](QlmCommand command) { return isCommandHeld(live.state, command); };
   palette.onAction = [&](const Palette::Action& action) { std::visit(PaletteActor{app}, action); };
   palette.stage.sendStage = std::bind_front(&LiveTransport::sendStageMessage, &live.transport);
   palette.stage.clearStage = [&] { return live.transport.clearStageMessage(); };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "models/commands/held_commands.h"
 #include "models/live/countdown/console_timers_model.h"
 #include "models/live/live_model.h"
 #include "models/outputs/output_settings_model.h"
@@ -61,16 +62,12 @@ std::optional<TransportReadout> OutputColumnController::transportReadout() const
 
 std::optional<CountdownFace> OutputColumnController::countdownFace() const {
   transportTicks_.track();
-  return model->now.countdown.transform([this](const auto& row) { return CountdownFace::of(row, clock_.wallNow()); });
+  return model->now.countdown.transform(
+      [this](const auto& row) { return CountdownFace::of(row, clock_.wallNow()); });
 }
 
 bool OutputColumnController::isHeld(QlmCommand panicCommand) const {
-  switch (panicCommand) {
-    case QlmCommand::blank: return live.state.isBlanked();
-    case QlmCommand::logo: return live.state.isLogo();
-    case QlmCommand::freeze: return live.state.isFrozen();
-    default: return false;
-  }
+  return isCommandHeld(live.state, panicCommand);
 }
 
 std::vector<LobbyMenuEntry> OutputColumnController::lobbyEntries() const {
@@ -123,7 +120,8 @@ void OutputColumnController::scrubTransport(double fraction) const {
 }
 
 void OutputColumnController::toggleSound() const {
-  if (const auto video = model->transport()) outputSettings.configure(video->output, {.audio = !video->audio});
+  if (const auto video = model->transport())
+    outputSettings.configure(video->output, {.audio = !video->audio});
 }
 
 void OutputColumnController::clearVideo() const {
@@ -170,8 +168,8 @@ void OutputColumnController::syncTransportTimer() {
 // A mirror counts as live only once its count of frames has been seen to grow.
 void OutputColumnController::tickMirror() {
   const auto output = watchedId();
-  const auto mirror =
-      mirrorSource_.mirror(output ? outputSettings.presentedScreen(*output) : std::nullopt, qRound(pictureWidth_));
+  const auto mirror = mirrorSource_.mirror(output ? outputSettings.presentedScreen(*output) : std::nullopt,
+                                           qRound(pictureWidth_));
   const auto previous = std::exchange(mirrorReading_, std::nullopt);
   if (output && mirror) mirrorReading_ = {*output, mirror->framesShown};
   mirrorIsLive_ = previous && mirrorReading_ && previous->output == mirrorReading_->output &&
