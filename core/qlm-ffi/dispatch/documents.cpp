@@ -64,10 +64,18 @@ OpenDocument& open_document(LiveDispatcher& core, OpenDocuments& open, DocumentK
 EditOutcome change_document(LiveDispatcher& core, DocumentKey key, const DocumentChange& change) {
   const EditOutcome outcome = change_open_copy(core, key, change);
   if (!outcome.changed) return outcome;
-  if (key.kind == DocKind::Playlist) {
-    republish_written(core, qlm_domain::PlaylistId{key.id});
-  } else {
-    republish_naming(core, key);
+  // The change has landed and been announced. Refusing now would have the shell send it again, and
+  // it would land twice, so a copy that could not be brought up to date is only logged.
+  try {
+    if (key.kind == DocKind::Playlist) {
+      republish_written(core, qlm_domain::PlaylistId{key.id});
+    } else {
+      republish_naming(core, key);
+    }
+  } catch (const std::exception& error) {
+    core.log().warn("playlist", fmt::format("{} {} was changed, but the playlists that show it could not be "
+                                            "brought up to date: {}",
+                                            info_of(key.kind).noun, key.id, error.what()));
   }
   return outcome;
 }

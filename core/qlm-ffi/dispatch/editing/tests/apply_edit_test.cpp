@@ -112,6 +112,24 @@ TEST_F(ApplyEdit, UndoAndRedoOfTheLivePlaylistReachTheAir) {
   wait_until_next_item_is(true);
 }
 
+TEST_F(ApplyEdit, AnEditLandsOnceThoughThePlaylistsThatShowItCannotBeRead) {
+  const std::uint64_t hymn = add_song(core, "Hymn");
+  const std::uint64_t sunday = add_playlist(core, "Sunday", {song_item(hymn)});
+  core.call<pb::GetResolvedPlaylistRequest>("playlist: {}", sunday);
+  const std::string document = named("song", hymn);
+  {
+    const qlm_base::ScopedFileFault unreadable([](qlm_base::FileStep step, const std::filesystem::path& path) {
+      const bool reads = step == qlm_base::FileStep::open || step == qlm_base::FileStep::read;
+      return reads && path.extension() == ".qlmlist" ? EIO : 0;
+    });
+    core.events().clear();
+    EXPECT_FALSE(edit(document, retitle("Grace")).unchanged());
+    EXPECT_THAT(core.events().take({pb::Event::kPlaylistResolved}), IsEmpty());
+  }
+  EXPECT_EQ(undo_state(document).undo_depth(), 1);
+  EXPECT_EQ(song(hymn).title(), "Grace");
+}
+
 TEST_F(ApplyEdit, OnlyANewBackgroundVideoIsMadeToLoop) {
   const std::uint64_t id = add_playlist(core, "Sunday");
   const std::string document = named("playlist", id);
