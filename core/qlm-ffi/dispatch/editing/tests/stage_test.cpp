@@ -92,6 +92,28 @@ TEST_F(Stage, AGestureSeesTheOperationsBeforeIt) {
   EXPECT_EQ(text.slides(1).resolved_layout(), pb::LAYOUT_KIND_CENTRED);
 }
 
+TEST_F(Stage, TypingIsOneStepAndAStyleKeepsToItsWords) {
+  edit(document, "ops { style_text { start: 11 len: 6 bold: true } }");
+  const auto bold_run = [&] { return show(id).slides(0).elements(0).text().inline_runs(0); };
+  ASSERT_EQ(bold_run().start(), 11);
+
+  // An emoji is two UTF-16 units, and so is a letter with its combining mark.
+  for (const std::string typed : {"\U0001F600", "\U0001F600e", "\U0001F600e\u0301"}) {
+    edit(document, fmt::format("coalesce_key: 'typing' ops {{ type_in_box {{ element {{ kind: 1 }} words: "
+                               "'{}Welcome\\nto church' }} }}",
+                               typed));
+  }
+  EXPECT_EQ(show(id).slides(0).elements(0).text().content().static_text(),
+            "\U0001F600e\u0301Welcome\nto church");
+  EXPECT_EQ(bold_run().start(), 15);
+  EXPECT_EQ(bold_run().len(), 6);
+  EXPECT_EQ(undo_state(document).undo_depth(), 2);
+
+  undo(document);
+  EXPECT_EQ(show(id).slides(0).elements(0).text().content().static_text(), "Welcome\nto church");
+  EXPECT_EQ(bold_run().start(), 11);
+}
+
 TEST_F(Stage, SeparatingAndTidyingComeFirstInTheirBatch) {
   EXPECT_TRUE(edit(document, "ops { tidy_boxes { } }").unchanged());
   edit(document,
