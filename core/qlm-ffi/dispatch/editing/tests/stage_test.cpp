@@ -68,6 +68,55 @@ TEST_F(Stage, BoxesHitsAndSnappingAgreeThroughADragAResizeAndANudge) {
   EXPECT_EQ(boxes().panels(2).box_y(), 2);
 }
 
+TEST_F(Stage, SnappingResizingAndNudgingKeepTheirReach) {
+  edit(document, "ops { insert_slide { slide_index: 1 slide { } } }");
+  const auto snap = [&](const std::string& more) {
+    return core.call<pb::SnapRectRequest>("document { {} } slide_index: 1 {}", document, more);
+  };
+  const auto lines_of = [](const pb::SnapRectResponse& answer) {
+    std::vector<std::string> lines;
+    for (const auto& line : answer.lines()) lines.push_back(line.ShortDebugString());
+    return lines;
+  };
+  const std::tuple<std::string, pb::Rect, std::vector<std::string>> snaps[] = {
+      {"rect { x: 0.3 y: 0.3 w: 0.2 h: 0.2 } threshold: -1", message<pb::Rect>("x: 0.3 y: 0.3 w: 0.2 h: 0.2"),
+       {}},
+      {"snap: true rect { x: 0.2 y: 0.008 w: 0.2 h: 0.2 }", message<pb::Rect>("x: 0.2 y: 0 w: 0.2 h: 0.2"),
+       {""}},
+      {"snap: true threshold: 0.005 rect { x: 0.2 y: 0.008 w: 0.2 h: 0.2 }",
+       message<pb::Rect>("x: 0.2 y: 0.008 w: 0.2 h: 0.2"), {}},
+      // Across, the reach is the same distance on a 16:9 canvas.
+      {"snap: true rect { x: 0.006 y: 0.33 w: 0.2 h: 0.2 }", message<pb::Rect>("x: 0.006 y: 0.33 w: 0.2 h: 0.2"),
+       {}},
+      {"snap: true rect { x: 0.005 y: 0.33 w: 0.2 h: 0.2 }", message<pb::Rect>("x: 0 y: 0.33 w: 0.2 h: 0.2"),
+       {"vertical: true"}},
+      {"snap: true rect { x: -0.3 y: 0.33 w: 0 h: 0.2 } from { x: -0.2 y: 0.33 w: 0 h: 0.2 }",
+       message<pb::Rect>("x: -0.2 y: 0.33 w: 0 h: 0.2"), {}},
+  };
+  for (const auto& [request, rect, lines] : snaps) {
+    SCOPED_TRACE(request);
+    const auto answer = snap(request);
+    EXPECT_THAT(answer.snapped(), IsRect(rect));
+    EXPECT_EQ(lines_of(answer), lines);
+  }
+
+  const auto resized = [&](const std::string& request) {
+    return core.call<pb::ResizeRectRequest>(request).resized();
+  };
+  EXPECT_NEAR(resized("original { x: 0.1 w: 0.3 h: 0.2 } handle: HANDLE_EAST dx: -1").w(), 0.05F, 1e-6);
+  EXPECT_THAT(resized("original { x: 0.1 w: 0.02 h: 0.2 } handle: HANDLE_EAST dx: -1"),
+              IsRect(message<pb::Rect>("x: 0.1 w: 0.02 h: 0.2")));
+  EXPECT_THAT(resized("original { x: 0.1 y: 0.5 w: 0 h: 0.2 } handle: HANDLE_NORTH dx: 0.3 dy: -0.1"),
+              IsRect(message<pb::Rect>("x: 0.1 y: 0.4 w: 0 h: 0.3")));
+
+  const auto nudged = [&](const std::string& request) {
+    return core.call<pb::NudgeRectRequest>(request).nudged();
+  };
+  EXPECT_FLOAT_EQ(nudged("rect { w: 0.2 h: 0.2 } across: 1 by_cell: true").x(), 0.0625F);
+  EXPECT_FLOAT_EQ(nudged("rect { w: 0.2 h: 0.2 } across: -1 by_cell: true").x(), 0);
+  EXPECT_NEAR(nudged("rect { y: 0.1 w: 0 h: 0.2 } down: 2 by_cell: true").y(), 0.1F + 2.0F / 9, 1e-6);
+}
+
 TEST_F(Stage, ABackgroundGoesBackToTheBoxItHad) {
   const std::string picture =
       insert(pb::STAGE_ELEMENT_KIND_PICTURE,
