@@ -23,6 +23,11 @@ qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support qlm_ffi)
 
 add_executable(c_client_tests tests/c_client/main.c)
 target_link_libraries(c_client_tests PRIVATE QuillmereCore)
+# The library is C++, and a sanitised build of it needs the sanitisers' C++ runtime, which only a
+# C++ link brings in. The program itself stays plain C.
+if(QLM_SANITIZE)
+  set_target_properties(c_client_tests PROPERTIES LINKER_LANGUAGE CXX)
+endif()
 set_target_properties(c_client_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 set_property(GLOBAL APPEND PROPERTY QLM_TEST_PROGRAMS c_client_tests)
 add_test(NAME c_client_tests COMMAND env -u DISPLAY $<TARGET_FILE:c_client_tests>)

@@ -82,10 +82,17 @@ void qlm_core_destroy(QlmCore* core) {
 }
 
 QlmStatus qlm_core_call(QlmCore* core, const std::uint8_t* request, std::uint64_t len, QlmBuf* out) {
-  return guarded_entry("dispatcher", [&] {
+  pb::Response response;
+  const QlmStatus answered = guarded_entry("dispatcher", [&] {
     refuse_on_event_thread("qlm_core_call called from event thread");
     require_argument(core && out && request && len != 0, "null argument or empty request");
-    *out = core->responses.hand_out(core->dispatcher.call(decode_request(request, len)));
+    response = core->dispatcher.call(decode_request(request, len));
+    return QLM_OK;
+  });
+  if (answered != QLM_OK) return answered;
+  // A fault from here on is the entry point's own, not the handler's.
+  return guarded_entry("qlm_core_call", [&] {
+    *out = core->responses.hand_out(response);
     return succeed();
   });
 }
