@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "app/kit/kit.h"
+#include "app/kit/view/claimed_keys.h"
 #include "app/service/service_list_drops.h"
 #include "app/service/service_list_hooks.h"
 #include "app/service/service_list_menus.h"
@@ -77,6 +78,7 @@ void activate(ItemView* list, LiveModel& live, const Row& row) {
 }
 
 bool handleKey(ServiceListEditor& editor, const QKeyEvent& key) {
+  fprintf(stderr, "DBG key %x mods %x\n", key.key(), int(key.modifiers()));
   if (isKey(key, Qt::Key_Up, Qt::AltModifier)) return editor.stepSelection(ServiceListStep::up);
   if (isKey(key, Qt::Key_Down, Qt::AltModifier)) return editor.stepSelection(ServiceListStep::down);
   if (isKey(key, Qt::Key_Delete) || isKey(key, Qt::Key_Backspace)) return editor.removeSelectedRows();
@@ -131,6 +133,11 @@ View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const
       });
   ItemView* view = list.get();
   followModel(view, live);
+  // Alt with an arrow is also a cut to the slide above or below, so the list claims it while it has
+  // the keyboard.
+  claimKey(view, Qt::AltModifier | Qt::Key_Up, [&live] { live.editor.stepSelection(ServiceListStep::up); });
+  claimKey(view, Qt::AltModifier | Qt::Key_Down,
+           [&live] { live.editor.stepSelection(ServiceListStep::down); });
 
   return list.revealsSelection(false)
       .onSelectMany([&](const std::vector<Row>& rows) { select(live, hooks, rows); })

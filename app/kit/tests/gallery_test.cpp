@@ -152,7 +152,8 @@ TEST(Gallery, EveryControlFitsThePage) {
   const auto pile = [](auto... sections) { return column({.spacing = 14}, sections...); };
   auto* window = ui.show(row({.spacing = 14, .padding = 14, .align = Align::start},
                              pile(buttons(), choices()), pile(typeAndIcons(), fields(design)), pile(lists())),
-                         {1340, 640});
+                         // Tall enough for the icon table to grow by a few lines.
+                         {1340, 720});
   for (const auto* widget : window->findChildren<QWidget*>()) {
     const bool isPlaced = widget->isVisible() && dynamic_cast<const Element*>(widget);
     EXPECT_TRUE(!isPlaced || widget->parentWidget()->rect().contains(widget->geometry()) ||
