@@ -2,8 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <numeric>
+
 #include "core/qlm-search/bible/bible_writer.h"
 #include "core/qlm-search/bible/postings.h"
+#include "core/qlm-search/reference/reference.h"
 #include "core/qlm-search/tokens.h"
 #include "core/qlm-search/verse_search.h"
 #include "tests/support/bundled_bibles.h"
@@ -106,7 +110,25 @@ TEST(SearchIndex, TokensAndPostingsKeepTheirStoredForm) {
   EXPECT_FALSE(decode_postings("\xFF\xFF\xFF\xFF\x0F\x01"));
 }
 
+// Markup left behind, or words run together where a note was cut out, would show on the screen.
+bool fit_for_a_screen(std::string_view text) {
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (text.empty() || text.front() == ' ' || text.back() == ' ') return false;
+  if (text.contains('<') || text.contains('>') || text.contains("¶") || text.contains("  ")) return false;
+  for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+    if (!lower(text[at])) continue;
+    if (upper(text[at + 1])) return false;
+    const bool stops = std::string_view(",;:!?").contains(text[at + 1]);
+    if (stops && at + 2 < text.size() && (lower(text[at + 2]) || upper(text[at + 2]))) return false;
+  }
+  return true;
+}
+
 TEST(BundledBibles, AreWholeAndFitForAScreen) {
+  for (const char* unfit : {"only bornSon", "said,Come", "the  Lord", "<w>grace</w>", "¶ Blessed", "amen "})
+    EXPECT_FALSE(fit_for_a_screen(unfit)) << unfit;
+
   const BibleSet shelf = BibleSet::load_dir(qlm_test::bundled_bibles());
   const auto verse = [&](const char* code, std::uint8_t book, std::uint16_t chapter, std::uint16_t number) {
     return shelf.get_passage({code, book, chapter, number, number}).verses.at(0).text;
@@ -116,15 +138,44 @@ TEST(BundledBibles, AreWholeAndFitForAScreen) {
   EXPECT_EQ(verse("web", 66, 22, 21), "The grace of the Lord Jesus Christ be with all the saints. Amen.");
   EXPECT_TRUE(verse("kjv", 43, 3, 16).starts_with("For God so loved"));
 
-  const Bible& kjv = shelf.require("kjv");
-  const auto chapters = kjv.verse_counts().counts;
-  std::size_t verses = 0;
-  for (const auto& [place, count] : chapters) {
-    verses += kjv.get_passage({"kjv", place.first, place.second, 1, count}).verses.size();
+  std::map<std::string, std::size_t> verses;
+  for (const char* code : {"kjv", "web"}) {
+    for (const auto& [place, count] : shelf.require(code).verse_counts().counts) {
+      for (const auto& each : shelf.get_passage({code, place.first, place.second, 1, count}).verses) {
+        ++verses[code];
+        EXPECT_TRUE(fit_for_a_screen(each.text)) << code << " " << int{place.first} << " " << each.chapter
+                                                 << ":" << each.verse << " " << each.text;
+      }
+    }
   }
-  EXPECT_EQ(chapters.size(), 1'189U);
-  EXPECT_EQ(verses, 31'102U);
+  const Bible& kjv = shelf.require("kjv");
+  EXPECT_EQ(kjv.verse_counts().counts.size(), 1'189U);
+  EXPECT_EQ(verses["kjv"], 31'102U);
   EXPECT_EQ(std::get<WordHits>(resolve_query(kjv, "so loved the world", "kjv")).hits.at(0), john(3, 16));
+}
+
+TEST(BundledBibles, ReadTypedReferencesInEitherTranslation) {
+  const BibleSet shelf = BibleSet::load_dir(qlm_test::bundled_bibles());
+  const struct {
+    const char* typed;
+    std::uint16_t first, last;
+  } cases[] = {{"Jn 3:16-18", 16, 18}, {"1 cor 13", 1, 13}, {"ps 23", 1, 6}};
+  for (const auto& [typed, first, last] : cases) {
+    for (const char* code : {"kjv", "web"}) {
+      const auto references = parse_reference(typed, code);
+      ASSERT_TRUE(references.has_value()) << typed;
+      const qlm_domain::Passage passage = shelf.get_passage(references->front());
+      std::vector<std::uint16_t> numbers;
+      for (const auto& verse : passage.verses) {
+        numbers.push_back(verse.verse);
+        EXPECT_FALSE(verse.text.empty()) << typed << " " << code;
+      }
+      std::vector<std::uint16_t> wanted(last - first + 1);
+      std::iota(wanted.begin(), wanted.end(), first);
+      EXPECT_EQ(numbers, wanted) << typed << " " << code;
+      EXPECT_FALSE(passage.book_name.empty());
+    }
+  }
 }
 
 }  // namespace
