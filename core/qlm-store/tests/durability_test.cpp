@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <set>
 #include <thread>
 
 #include "core/qlm-base/file_faults.h"
@@ -30,26 +31,43 @@ int stored_revision(const fs::path& root, Db& db) {
 
 using Durability = StoreTest;
 
+// How each step of a save fails on a real disk.
+int failure_of(qlm_base::FileStep step) {
+  using enum qlm_base::FileStep;
+  switch (step) {
+    case sync: return EIO;
+    case rename: return EXDEV;
+    case open:
+    case read:
+    case stat:
+    case list: return EACCES;
+    default: return ENOSPC;
+  }
+}
+
 TEST_F(Durability, EachStepOfASaveFailsInTurn) {
   save(revision(0));
-  int failures = 0;
+  std::set<qlm_base::FileStep> failed;
   for (int failing = 1, steps = 1; failing <= steps; ++failing) {
     const int before = stored_revision(root, db);
     bool acknowledged = false;
     try {
       steps = 0;
-      const qlm_base::ScopedFileFault fault(
-          [&](auto, const auto&) { return ++steps == failing ? ENOSPC : 0; });
+      const qlm_base::ScopedFileFault fault([&](qlm_base::FileStep step, const auto&) {
+        if (++steps != failing) return 0;
+        failed.insert(step);
+        return failure_of(step);
+      });
       save(revision(failing));
       acknowledged = true;
     } catch (const StoreError&) {
-      ++failures;
       ++steps;  // The save was cut short, so there may be more.
     }
     EXPECT_THAT(stored_revision(root, db), testing::AnyOf(failing, acknowledged ? failing : before));
     EXPECT_THAT(qlm_base::list_directory(root / "songs"), testing::SizeIs(1));
   }
-  EXPECT_GE(failures, 4);
+  using enum qlm_base::FileStep;
+  EXPECT_THAT(failed, testing::IsSupersetOf({create, write, sync, rename}));
 }
 
 [[noreturn]] void save_until_killed(const Library& library, int first, int acknowledgements) {
