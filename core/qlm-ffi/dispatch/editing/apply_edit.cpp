@@ -33,14 +33,6 @@ std::string coalesce_key_of(const pb::ApplyEditRequest& request, DocumentKey key
   return coalesce_key(*setting, ShowId{key.id}, op.slide_index(), op.element().element_index()).value_or("");
 }
 
-// A leading separation is rewritten as two operations or none, which moves the rest of the batch.
-std::vector<int> positions_in(const pb::ApplyEditRequest& request, const Batch& batch,
-                              std::vector<int> positions) {
-  const int added = batch.ops.size() - request.ops_size();
-  for (int& position : positions) position = std::max(position - added, 0);
-  return positions;
-}
-
 pb::ApplyEditResponse apply_edit(LiveDispatcher& core, const pb::ApplyEditRequest& request) {
   const DocumentKey key = document_key(request, "ApplyEdit");
   read_only_if_built_in(key);
@@ -57,7 +49,7 @@ pb::ApplyEditResponse apply_edit(LiveDispatcher& core, const pb::ApplyEditReques
     Translation translation = translate(batch);
     answer = std::move(translation.answer);
     remembered = std::move(batch.remembered);
-    positions = positions_in(request, batch, std::move(translation.positions));
+    positions = std::move(translation.positions);
     return qlm_store::Edit{std::move(translation.ops), translation.label.value_or(request.label()),
                            coalesce_key_of(request, key)};
   };

@@ -42,6 +42,7 @@ void rewrite_leading_separation(Batch& batch) {
     *insert.mutable_slide() = qlm_proto::to_wire(result);
   }
   rewritten.Add(batch.ops.begin() + 1, batch.ops.end());
+  batch.added = rewritten.size() - batch.ops.size();
   batch.ops = std::move(rewritten);
 }
 
@@ -51,7 +52,7 @@ Translation plain_batch(Batch& batch) {
     if (pb::EditOp& op = batch.ops[position]; op.has_set_playlist_items()) {
       loop_new_backdrops(*batch.core.db(), batch.document, *op.mutable_set_playlist_items()->mutable_items());
     }
-    translation.add(position, plain_op(batch, position));
+    translation.add(batch.request_position(position), plain_op(batch, position));
   }
   const auto* playlist = std::get_if<Playlist>(&batch.document);
   for (const EditOp& op : translation.ops) {
@@ -77,7 +78,8 @@ EditOp plain_op(const Batch& batch, int position) {
     return op_from_wire(batch.ops[position]);
   } catch (const qlm_proto::ConversionError& error) {
     throw CommandError::invalid_arg(
-        fmt::format("ops[{}]: this build cannot read this op: {}", position, error.what()));
+        fmt::format("ops[{}]: this build cannot read this op: {}", batch.request_position(position),
+                    error.what()));
   }
 }
 

@@ -23,6 +23,11 @@ struct Batch {
   WireOps ops;
   // Those of this show, which stage gestures read and change.
   RememberedBoxes::OfShow remembered;
+  // How many more operations `ops` holds than the request did, once a leading separation is rewritten.
+  int added = 0;
+
+  // Where the operation at `position` of `ops` stood in the request, which is what a refusal names.
+  [[nodiscard]] int request_position(int position) const { return std::max(position - added, 0); }
 };
 
 struct Translation {
@@ -31,7 +36,7 @@ struct Translation {
   std::optional<std::string> label;
   // What stage and strip gestures have to say in the answer.
   pb::ApplyEditResponse answer;
-  // For each of `ops`, where in the batch it came from. A strip edit, being alone, needs none.
+  // For each of `ops`, where in the request it came from. A strip edit, being alone, needs none.
   std::vector<int> positions;
 
   void add(int position, qlm_store::edit::EditOp op) {

@@ -192,10 +192,11 @@ Translation stage_batch(Batch& batch) {
   // Most batches are one gesture, which needs no copy.
   std::optional<Document> working;
   for (int position = 0; position < batch.ops.size(); ++position) {
+    const int named = batch.request_position(position);
     EditOps edits;
     if (is_stage_op(batch.ops[position])) {
       StageExpansion expansion =
-          for_op(position, [&] { return expanded(batch, batch.ops[position], theme, *show); });
+          for_op(named, [&] { return expanded(batch, batch.ops[position], theme, *show); });
       note_gesture(translation.answer, expansion);
       edits = std::move(expansion.edits);
     } else {
@@ -204,9 +205,9 @@ Translation stage_batch(Batch& batch) {
 
     if (std::any_of(batch.ops.begin() + position + 1, batch.ops.end(), is_stage_op)) {
       if (!working) show = &std::get<Show>(working.emplace(batch.document));
-      for_op(position, [&] { apply_remapping(*working, edits); });
+      for_op(named, [&] { apply_remapping(*working, edits); });
     }
-    for (EditOp& edit : edits) translation.add(position, std::move(edit));
+    for (EditOp& edit : edits) translation.add(named, std::move(edit));
   }
   return translation;
 }

@@ -171,6 +171,17 @@ TEST_F(Stage, SeparatingAndTidyingComeFirstInTheirBatch) {
   EXPECT_EQ(boxes().boxes(1).title(), "home");
   edit(document, "ops { tidy_boxes { } }");
   EXPECT_EQ(show(id).slides(0).elements(0).text().content().static_text(), "Welcome\nhome");
+
+  // A refusal names the operation where the request put it, however the separation was rewritten.
+  const std::pair<std::string, std::string> refused[] = {
+      {"ops { set_property { path: 'a[' } }", "ops[1]: this build cannot read this op"},
+      {"ops { set_property { element_index: 7 path: 'text.content.static' value { string_value: 'x' } } }",
+       "ops[1]: element_index"},
+      {"ops { remove_boxes { elements { element_index: 7 kind: 1 } } }", "ops[1]: no element 7"},
+  };
+  for (const auto& [op, sentence] : refused) {
+    EXPECT_THAT(refused_edit(document, "ops { separate_boxes { } } " + op).message, StartsWith(sentence));
+  }
 }
 
 TEST_F(Stage, LeavingAnEmptyBoxUndoesItOnlyWhileItIsTheLastEdit) {
