@@ -20,3 +20,10 @@ add_custom_command(
           core/qlm-search/bible/postings.cpp core/qlm-search/tokens.cpp
   COMMENT "Making the Bible translations")
 add_custom_target(bibles DEPENDS ${bibles_dir}/provenance.json)
+
+# Making them again from the same exports must give the same bytes.
+add_test(NAME bibles_are_reproducible
+  COMMAND sh -c [[out=$(mktemp -d) && trap 'rm -rf "$out"' EXIT && "$1" "$2" "$out" &&
+                  for file in provenance.json kjv.qlmbible web.qlmbible; do cmp "$out/$file" "$3/$file" || exit 1; done]]
+          sh $<TARGET_FILE:make_bibles> ${exports_dir} ${bibles_dir})
+set_tests_properties(bibles_are_reproducible PROPERTIES LABELS qlm_search_tests TIMEOUT 120)
