@@ -79,19 +79,25 @@ TEST_F(Stage, SnappingResizingAndNudgingKeepTheirReach) {
     return lines;
   };
   const std::tuple<std::string, pb::Rect, std::vector<std::string>> snaps[] = {
-      {"rect { x: 0.3 y: 0.3 w: 0.2 h: 0.2 } threshold: -1", message<pb::Rect>("x: 0.3 y: 0.3 w: 0.2 h: 0.2"),
+      {"rect { x: 0.3 y: 0.3 w: 0.2 h: 0.2 } threshold: -1",
+       message<pb::Rect>("x: 0.3 y: 0.3 w: 0.2 h: 0.2"),
        {}},
-      {"snap: true rect { x: 0.2 y: 0.008 w: 0.2 h: 0.2 }", message<pb::Rect>("x: 0.2 y: 0 w: 0.2 h: 0.2"),
+      {"snap: true rect { x: 0.2 y: 0.008 w: 0.2 h: 0.2 }",
+       message<pb::Rect>("x: 0.2 y: 0 w: 0.2 h: 0.2"),
        {""}},
       {"snap: true threshold: 0.005 rect { x: 0.2 y: 0.008 w: 0.2 h: 0.2 }",
-       message<pb::Rect>("x: 0.2 y: 0.008 w: 0.2 h: 0.2"), {}},
-      // Across, the reach is the same distance on a 16:9 canvas.
-      {"snap: true rect { x: 0.006 y: 0.33 w: 0.2 h: 0.2 }", message<pb::Rect>("x: 0.006 y: 0.33 w: 0.2 h: 0.2"),
+       message<pb::Rect>("x: 0.2 y: 0.008 w: 0.2 h: 0.2"),
        {}},
-      {"snap: true rect { x: 0.005 y: 0.33 w: 0.2 h: 0.2 }", message<pb::Rect>("x: 0 y: 0.33 w: 0.2 h: 0.2"),
+      // Across, the reach is the same distance on a 16:9 canvas.
+      {"snap: true rect { x: 0.006 y: 0.33 w: 0.2 h: 0.2 }",
+       message<pb::Rect>("x: 0.006 y: 0.33 w: 0.2 h: 0.2"),
+       {}},
+      {"snap: true rect { x: 0.005 y: 0.33 w: 0.2 h: 0.2 }",
+       message<pb::Rect>("x: 0 y: 0.33 w: 0.2 h: 0.2"),
        {"vertical: true"}},
       {"snap: true rect { x: -0.3 y: 0.33 w: 0 h: 0.2 } from { x: -0.2 y: 0.33 w: 0 h: 0.2 }",
-       message<pb::Rect>("x: -0.2 y: 0.33 w: 0 h: 0.2"), {}},
+       message<pb::Rect>("x: -0.2 y: 0.33 w: 0 h: 0.2"),
+       {}},
   };
   for (const auto& [request, rect, lines] : snaps) {
     SCOPED_TRACE(request);
@@ -208,6 +214,46 @@ TEST_F(Stage, TextLinesLieInTheirBoxAndTheirSizeIsNoRestyle) {
   EXPECT_TRUE(edit(document, fmt::format(fmt::runtime(restyle), lines[0].fitted_size())).unchanged());
   EXPECT_THAT(core.refusal<pb::GetTextLinesRequest>("document { {} } element_index: 1", document),
               IsRefusal(not_found, "not found: GetTextLines: element 1 of slide 0 draws no text"));
+}
+
+TEST_F(Stage, AGestureIsRefusedInItsOwnWordsAndNamesItsPlace) {
+  const std::pair<std::string, std::string> refused[] = {
+      {"remove_boxes { }", "ops[0]: a stage edit of boxes names at least one"},
+      {"set_box_edge { }", "ops[0]: set_box_edge.edge names no edge"},
+      {"arrange_box { element { element_index: 2 kind: 9 } toward: TOWARD_FRONT }",
+       "ops[0]: arrange_box.element: element 2 names no kind; a stage edit names the kind the shell saw"},
+      {"replace_media { element { kind: 1 } }", "ops[0]: replace_media.media is 0, which names no file"},
+      {"remove_boxes { slide_index: 1 elements { kind: 1 } }", "ops[0]: slide 1 is past the end of 1 slides"},
+  };
+  for (const auto& [op, sentence] : refused) {
+    EXPECT_THAT(refused_edit(document, "ops { " + op + " }"), IsRefusal(invalid_arg, sentence));
+  }
+}
+
+TEST_F(Stage, StripAndTypingReadsSayWhereTheyStand) {
+  const std::uint64_t three = add_show(core, "Three", {"One", "Two", "Three"});
+  const std::string deck = named("show", three);
+  const auto strip = [&](const std::string& more) {
+    return core.call<pb::StripReadRequest>("document { {} } {}", deck, more);
+  };
+  const auto first = strip("");
+  EXPECT_EQ(first.picks().cursor(), 0);
+  EXPECT_EQ(first.counter(), "1 / 3");
+  EXPECT_EQ(first.drag_pill(), "Slide 1");
+  EXPECT_EQ(strip("picks { cursor: 1 anchor: 1 } arrow { step: 5 }").picks().cursor(), 2);
+  EXPECT_EQ(strip("arrow { step: -1 }").picks().cursor(), 0);
+  EXPECT_EQ(strip("all: true").counter(), "3 selected");
+
+  const auto typing = [&](const std::string& more) {
+    return core.call<pb::TypingReadRequest>("document { {} } {}", deck, more);
+  };
+  EXPECT_EQ(typing("slide_index: 2 run: 3").coalesce_key(),
+            fmt::format("show:{}:type:{}:3", three, show(three).slides(2).id()));
+  const auto past = typing("element_index: 9");
+  EXPECT_EQ(std::tuple(past.opens(), past.enter(), past.leave()),
+            std::tuple(false, pb::TypingReadResponse::ENTER_LINE, pb::TypingReadResponse::LEAVE_KEEP));
+  EXPECT_THAT(core.refusal<pb::TypingReadRequest>("document { {} } slide_index: 3", deck),
+              IsRefusal(invalid_arg, HasSubstr("slide 3 is past the end of 3 slides")));
 }
 
 TEST_F(Stage, ReadsRefuseWhatTheyCannotAnswer) {
