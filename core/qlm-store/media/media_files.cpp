@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,7 +90,15 @@ bool move_unless_taken(const fs::path& from, const fs::path& to) {
   const int fault = errno;
   if (fault == EEXIST) return false;
   if (fault != EINVAL) throw FileError("replace " + display(to), fault);
-  // Network file systems lack the flag, so looking first is the best there is.
+  // Some network file systems lack the flag. A hard link refuses a taken name just as firmly.
+  if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+    if (unlink(from.c_str()) == 0) return true;
+    const int stuck = errno;
+    unlink(to.c_str());
+    throw FileError("move " + display(from), stuck);
+  }
+  if (errno == EEXIST) return false;
+  // Those without hard links leave only looking first.
   if (is_present(to)) return false;
   qlm_base::rename_over(from, to);
   return true;
