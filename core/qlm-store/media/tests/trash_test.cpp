@@ -46,6 +46,24 @@ TEST_F(MediaTrash, TrashingAgainAfterACrashKeepsTheOnlyCopy) {
   EXPECT_EQ(qlm_base::read_file(root / "media/hymn.mp3"), "ID3only");
 }
 
+TEST_F(MediaTrash, ATrashingThatStoppedHalfWayIsPutBackBeforeTheTrashIsEmptied) {
+  const MediaId stranded = import(sound("a/hymn.mp3", "only")).id;
+  const MediaId doubled = import(sound("b/psalm.mp3", "twice")).id;
+  for (const MediaId id : {stranded, doubled}) {
+    const ListedMedia row = get_listed(db, id);
+    trash(library, db, id);
+    insert_row(db, row, std::nullopt);
+  }
+  const fs::path squatter = sound("root/media/psalm.mp3", "new");
+
+  EXPECT_THAT(put_back_unfinished_trashing(library, db), ElementsAre(stranded));
+  EXPECT_EQ(qlm_base::read_file(root / "media/hymn.mp3"), "ID3only");
+  EXPECT_EQ(get(db, stranded).ref.path_hint, "media/hymn.mp3");
+  EXPECT_THAT(trashed(library), ElementsAre(TrashedMedia{doubled, "psalm.mp3", MediaKind::Audio}));
+  EXPECT_TRUE(put_back_unfinished_trashing(library, db).empty());
+  EXPECT_EQ(qlm_base::read_file(squatter), "ID3new");
+}
+
 TEST_F(MediaTrash, AFailedMoveEitherWayChangesNothing) {
   const MediaId id = import(sound("hymn.mp3", "1")).id;
   db.execute_script("CREATE TRIGGER refuse BEFORE DELETE ON media BEGIN SELECT RAISE(ABORT, 'no'); END");

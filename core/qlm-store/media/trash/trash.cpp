@@ -182,4 +182,24 @@ std::uint64_t empty_trash(const Library& library) {
   return std::ranges::count_if(trashed_ids(library), [&](MediaId id) { return delete_trashed(library, id); });
 }
 
+std::vector<MediaId> put_back_unfinished_trashing(const Library& library, Db& db) {
+  std::vector<MediaId> put_back;
+  for (const MediaId id : trashed_ids(library)) {
+    const auto row = try_get(db, id);
+    if (!row || refuse_hint(row->ref.path_hint)) continue;
+    const fs::path folder = trash_path_of(library, id);
+    const fs::path source = path_of(library, *row);
+    const fs::path stranded = folder / trashed_file_name(source);
+    // A file at both places is left alone: neither can be known to be a copy of the other.
+    if (is_present(stranded)) {
+      if (is_present(source)) continue;
+      create_folder(source.parent_path());
+      move_file(stranded, source);
+    }
+    remove_folder("remove", folder);
+    put_back.push_back(id);
+  }
+  return put_back;
+}
+
 }  // namespace qlm_store::media

@@ -35,4 +35,8 @@ bool delete_trashed(const Library& library, MediaId id);
 // Answers how many items went.
 std::uint64_t empty_trash(const Library& library);
 
+// A trashing that stopped before its row went leaves the item in both places, and its file only in
+// the trash, where emptying the trash would take it. Puts such items back, and answers them.
+std::vector<MediaId> put_back_unfinished_trashing(const Library& library, Db& db);
+
 }  // namespace qlm_store::media

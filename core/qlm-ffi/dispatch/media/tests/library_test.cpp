@@ -212,6 +212,20 @@ TEST_F(MediaLibrary, APlaylistOutlivesTheIndexAndFindsItsFilesAgain) {
   });
 }
 
+TEST_F(MediaLibrary, ATrashingCutShortIsPutBackAtTheNextOpening) {
+  const auto id = qlm_domain::MediaId{add_media(core, make_picture(outside("red.png"), "red"))};
+  qlm_store::Db& db = *core.handle()->dispatcher.db();
+  const auto row = qlm_store::media::get_listed(db, id);
+  qlm_store::media::trash(library(), db, id);
+  // As if the process had stopped before the row went.
+  qlm_store::media::insert_row(db, row, std::nullopt);
+  core.reopen();
+  EXPECT_EQ(core.call<pb::EmptyTrashRequest>().deleted(), 0U);
+  EXPECT_TRUE(fs::exists(core.root() / "media/red.png"));
+  EXPECT_NE(item(id.value).status(), pb::MediaItem::MEDIA_STATUS_MISSING);
+  EXPECT_THAT(core.call<pb::ListTrashRequest>().documents(), IsEmpty());
+}
+
 TEST_F(MediaLibrary, AFileImportedAgainDoesNotTakeTheIdOfItsCopyInTheTrash) {
   const auto first = add_media(core, make_picture(outside("red.png"), "red"));
   ASSERT_TRUE(
