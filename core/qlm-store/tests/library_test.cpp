@@ -1,5 +1,7 @@
 #include "core/qlm-store/library/library.h"
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +90,49 @@ TEST_F(LibraryTest, ASecondProcessIsRefusedUntilTheLockIsReleased) {
     EXPECT_EQ(status, 0);
   }
   EXPECT_NO_THROW((void)LibraryLock::acquire(library.install_dir()));
+}
+
+// A program that the engine starts, such as a video converter, must not keep the library locked.
+TEST_F(LibraryTest, AProgramStartedWhileTheLockIsHeldDoesNotInheritIt) {
+  pid_t child = 0;
+  {
+    const auto lock = LibraryLock::acquire(library.install_dir());
+    const char* argv[] = {"sleep", "30", nullptr};
+    ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+  }
+  EXPECT_NO_THROW((void)LibraryLock::acquire(library.install_dir()));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+TEST(InstallBase, LiesInTheDesktopsDataFolder) {
+  const auto put = [](const char* name, const char* value) {
+    value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+  };
+  const auto saved = [](const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto data_home = saved("XDG_DATA_HOME");
+  const auto home = saved("HOME");
+  const auto with = [&](const char* data_home, const char* home) {
+    put("XDG_DATA_HOME", data_home);
+    put("HOME", home);
+    return install_base();
+  };
+
+  EXPECT_EQ(with("/data", "/home/a"), "/data/Quillmere/libraries");
+  // A relative value is to be ignored.
+  EXPECT_EQ(with("data", "/home/a"), "/home/a/.local/share/Quillmere/libraries");
+  EXPECT_EQ(with(nullptr, "/home/a"), "/home/a/.local/share/Quillmere/libraries");
+  for (const char* no_home : {static_cast<const char*>(nullptr), ""}) {
+    EXPECT_THAT(
+        [&] { with(nullptr, no_home); },
+        fails_with(
+            "resolve the Quillmere data directory: HOME is not set in the environment: HOME is not set"));
+  }
+  put("XDG_DATA_HOME", data_home ? data_home->c_str() : nullptr);
+  put("HOME", home ? home->c_str() : nullptr);
 }
 
 TEST_F(LibraryTest, AnIndexThatCannotBeUsedSaysWhy) {
