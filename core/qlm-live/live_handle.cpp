@@ -16,8 +16,10 @@ using std::chrono::steady_clock;
 constexpr std::chrono::milliseconds tick_period{250};
 
 void hand_back(const LiveMessage& message, Outcome outcome, EventSink& events) {
-  if (!message.reply || message.reply->deliver(outcome)) return;
-  events.emit(CommandAbandoned{command_name(message.command), std::move(outcome)});
+  if (!message.reply) return;
+  if (auto refused = message.reply->deliver(std::move(outcome))) {
+    events.emit(CommandAbandoned{command_name(message.command), std::move(*refused)});
+  }
 }
 
 void serve_until_shutdown(LiveEngine& engine, Mailbox& mailbox, EventSink& events) {

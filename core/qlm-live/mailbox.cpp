@@ -12,12 +12,12 @@ Outcome ReplyTo::await(std::chrono::milliseconds patience) {
   return std::unexpected(LiveError::timed_out());
 }
 
-bool ReplyTo::deliver(const Outcome& outcome) {
+std::optional<Outcome> ReplyTo::deliver(Outcome outcome) {
   const std::scoped_lock lock(mutex_);
-  if (gave_up_) return false;
-  outcome_.emplace(outcome);
+  if (gave_up_) return outcome;
+  outcome_.emplace(std::move(outcome));
   delivered_.notify_one();
-  return true;
+  return std::nullopt;
 }
 
 std::expected<void, LiveError> Mailbox::enqueue(LiveMessage message) {

@@ -18,8 +18,9 @@ namespace qlm_live {
 class ReplyTo {
  public:
   [[nodiscard]] Outcome await(std::chrono::milliseconds patience);
-  // False when the caller has given up.
-  bool deliver(const Outcome& outcome);
+  // Hands the outcome over whole, or back when the caller has given up. It is moved rather than
+  // copied, so that no part of it is shared between the two threads.
+  std::optional<Outcome> deliver(Outcome outcome);
 
  private:
   std::mutex mutex_;
