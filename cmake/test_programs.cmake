@@ -68,7 +68,7 @@ qlm_support(engine_benchmark_main benchmarks/main/engine PCH standard USES budge
 qlm_support(desktop_benchmark_main benchmarks/main/desktop PCH qt USES budget ext::qt)
 set(engine_areas domain store search text live frames engine editing media)
 qlm_folders_in(benchmarks areas)
-list(REMOVE_ITEM areas main run)
+list(REMOVE_ITEM areas main run rebuild)
 foreach(area IN LISTS areas)
   qlm_sources_in(benchmarks/${area} sources)
   if(area IN_LIST engine_areas)
