@@ -34,6 +34,7 @@ Core::~Core() { close(); }
 // calls from its event thread, which therefore does nothing but hand the bytes over.
 void Core::listen() {
   const QlmEventCallback handOver = [](void* user, QlmBuf event) {
+    if (!user || !event.data || event.len < 1) return;
     auto* core = static_cast<Core*>(user);
     postToMain(&core->lifetime_,
                [core, bytes = std::string(event.data, event.data + event.len)] { core->deliver(bytes); });

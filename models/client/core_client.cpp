@@ -2,8 +2,12 @@
 
 namespace qlm {
 
-Result<pb::Response> CoreClient::callFoldingRefusal(pb::Request request, const RefusalHandler& onRefusal) {
+pb::Request CoreClient::numbered(pb::Request request) {
   request.set_seq(++lastSeq_);
+  return request;
+}
+
+Result<pb::Response> CoreClient::callNumbered(const pb::Request& request, const RefusalHandler& onRefusal) {
   CommandRefusal refusal;
   try {
     pb::Response response = call(request);

@@ -34,7 +34,13 @@ class CoreClient {
   [[nodiscard]] virtual QlmCore* rawHandle() const = 0;
 
   // Numbers and sends a request. A refusal or failure is also told to `onRefusal`, if there is one.
-  Result<pb::Response> callFoldingRefusal(pb::Request request, const RefusalHandler& onRefusal = {});
+  Result<pb::Response> callFoldingRefusal(pb::Request request, const RefusalHandler& onRefusal = {}) {
+    return callNumbered(numbered(std::move(request)), onRefusal);
+  }
+
+  // The two halves of that, for a caller that keeps what it sent. Every model draws on one count.
+  [[nodiscard]] pb::Request numbered(pb::Request request);
+  Result<pb::Response> callNumbered(const pb::Request& request, const RefusalHandler& onRefusal = {});
 
   // The same for one kind of request, answering that kind's own response.
   template <pb::RequestBody Body>

@@ -60,6 +60,7 @@ class LiveModel final : public QObject {
   void start();
   void stop() { subscription_.disconnect(); }
   [[nodiscard]] bool isStarted() const { return subscription_.isConnected(); }
+  [[nodiscard]] const std::deque<pb::Request>& sentRequests() const { return requests_.sentRequests(); }
 
   void apply(const pb::Event& event);
   void reloadRecentScripture();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <latch>
+
 #include "platform/published.h"
 #include "platform/scheduler.h"
 #include "platform/work_queue.h"
@@ -83,6 +85,27 @@ TEST(WorkQueue, DropsAnswersThatWereOvertakenOrLostTheirContext) {
   queue.waitUntilIdle();
   drainMainQueue();
   EXPECT_EQ(answers, std::vector{3});
+}
+
+TEST(WorkQueue, AnAnswerWhoseContextWentDuringTheWorkIsDropped) {
+  auto doomed = std::make_unique<QObject>();
+  std::latch started(1), release(1);
+  int answers = 0;
+  WorkQueue queue("test");
+  queue.run(
+      doomed.get(),
+      [&] {
+        started.count_down();
+        release.wait();
+        return 1;
+      },
+      [&](int) { ++answers; });
+  started.wait();
+  doomed.reset();
+  release.count_down();
+  queue.waitUntilIdle();
+  drainMainQueue();
+  EXPECT_EQ(answers, 0);
 }
 
 TEST(Timer, RestartsReplaceAndATickCanCancelItself) {

@@ -73,6 +73,19 @@ TEST_F(LiveModelTest, GoesLiveFromTheSelectionAndFollowsTheCue) {
   EXPECT_TRUE(eventually([&] { return live.state.livePlaylistId() == 0 && !live.playlist.liveCue(); }));
 }
 
+TEST_F(LiveModelTest, KeepsTheLatestRequestsItSentInOrder) {
+  LiveModel fresh(core, clock);
+  fresh.start();
+  ASSERT_FALSE(fresh.sentRequests().empty());
+  EXPECT_EQ(fresh.sentRequests().front().kind_case(), pb::Request::kListPlaylists);
+  for (int round = 0; round < 100; ++round) fresh.reloadStageMessage();
+  const auto& sent = fresh.sentRequests();
+  ASSERT_EQ(sent.size(), LiveRequests::sentKept);
+  EXPECT_EQ(sent.back().kind_case(), pb::Request::kGetLiveState);
+  EXPECT_TRUE(std::ranges::is_sorted(sent, std::less<>(), &pb::Request::seq));
+  EXPECT_EQ(sent.back().seq() - sent.front().seq(), LiveRequests::sentKept - 1);
+}
+
 TEST_F(LiveModelTest, BrowsingAwayLeavesTheWallAloneUntilSomethingIsTaken) {
   open("Morning", {song("A")});
   fire(0);
