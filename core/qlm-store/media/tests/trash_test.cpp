@@ -117,6 +117,16 @@ TEST_F(MediaTrash, ARecordCannotLeadOutOfTheLibrary) {
     EXPECT_TRUE(delete_trashed(library, id));
     EXPECT_TRUE(fs::exists(victim));
   }
+
+  // A plain path may still pass through a linked folder.
+  fs::create_directory_symlink(victim.parent_path(), root / "linked");
+  const MediaId id = import(sound("hymn.mp3", "linked")).id;
+  trash(library, db, id);
+  edit_record(id, R"("path_hint": "media/)", R"("path_hint": "linked/new/)");
+  EXPECT_THAT([&] { restore(library, db, id); }, fails_with("its folder is not under the library root"));
+  EXPECT_FALSE(fs::exists(victim.parent_path() / "new"));
+  EXPECT_FALSE(try_get(db, id));
+  EXPECT_EQ(trashed(library).size(), 1U);
 }
 
 }  // namespace

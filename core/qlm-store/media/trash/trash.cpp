@@ -69,6 +69,14 @@ void clear_earlier_attempt(const fs::path& folder, const fs::path& source) {
   remove_folder("clear", folder);
 }
 
+// Judged by the nearest folder that exists, since folders made below it cannot be links.
+bool lies_in_root(const Library& library, fs::path folder) {
+  std::error_code unexaminable;
+  while (!exists(folder, unexaminable) && folder.has_relative_path()) folder = folder.parent_path();
+  const fs::path resolved = canonical(folder, unexaminable);
+  return !unexaminable && try_path_hint(library, resolved);
+}
+
 bool is_catalogued(Db& db, const MediaItem& item) {
   return db
       .query(
@@ -139,6 +147,11 @@ RestoreOutcome restore(const Library& library, Db& db, MediaId id) {
       db.execute("INSERT OR IGNORE INTO media_tags (media_id, tag) VALUES (?1, ?2)", id, tag);
     }
     if (record->file) {
+      // A record may have come with the library from elsewhere, and a linked folder on the way
+      // could lead the file out of the library.
+      if (!lies_in_root(library, target.parent_path())) {
+        throw StoreError::io("restore " + display(target), "its folder is not under the library root");
+      }
       create_folder(target.parent_path());
       move_file(folder / *record->file, target);
     }
