@@ -7,12 +7,14 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 namespace qlm {
 
 enum class WindowMode : std::uint8_t { live, prepare };
-enum class ChromeRegion : std::uint8_t { navigator, preview, output, editor, canvas };
+// Every region but the outputs drawer is a column of the split view.
+enum class ChromeRegion : std::uint8_t { navigator, preview, output, editor, canvas, outputsDrawer };
 enum class ChromePane : std::uint8_t {
   serviceList,
   library,
@@ -20,8 +22,26 @@ enum class ChromePane : std::uint8_t {
   preview,
   songEditor,
   live,
-  prepareCanvas
+  prepareCanvas,
+  outputSettings
 };
+// Left to right as the title bar shows them; only the command bar is centred.
+enum class TitleBarItem : std::uint8_t { modeSwitch, commandBar, outputs, goLive };
+enum class ChromeCommand : std::uint8_t {
+  choosePlaylist,
+  namePlaylist,
+  newPlaylist,
+  duplicatePlaylist,
+  goLive,
+  rescan,
+  editSong,
+  focusCommandBar,
+  switchMode,
+  openOutputs
+};
+
+// Where a window command lives: on the title bar or in a region.
+using ChromePlacement = std::variant<TitleBarItem, ChromeRegion>;
 
 // The names under which preferences are stored.
 [[nodiscard]] QString rawName(WindowMode mode);
@@ -47,6 +67,8 @@ struct WindowChromeModel {
 
   WindowMode mode = WindowMode::live;
 
+  // The columns and, in the console, the outputs drawer.
+  [[nodiscard]] std::span<const ChromeRegion> regions() const;
   // Left to right, and top to bottom.
   [[nodiscard]] std::span<const ChromeRegion> columns() const;
   [[nodiscard]] std::vector<WeightedPane> panes(ChromeRegion region) const;
@@ -68,6 +90,13 @@ struct WindowChromeModel {
   [[nodiscard]] static double consoleNavigatorWidth(
       double splitWidth, double dividerThickness,
       const std::function<std::optional<double>(ChromeRegion)>& keptWidth);
+
+  [[nodiscard]] static std::span<const TitleBarItem> titleBarItems();
+  [[nodiscard]] static TitleBarItem centredTitleBarItem() { return TitleBarItem::commandBar; }
+  [[nodiscard]] static bool showsStatusStrip() { return true; }
+  [[nodiscard]] std::optional<ChromePlacement> placement(ChromeCommand command) const;
+  // No pane sits in two regions of a mode, and the two modes together place every pane.
+  [[nodiscard]] static bool isTotal();
 
   bool operator==(const WindowChromeModel&) const = default;
 };

@@ -19,6 +19,20 @@ TEST(WindowChrome, ADividerStopsAtEitherColumnsLimits) {
   EXPECT_EQ(WindowChromeModel::consoleNavigatorWidth(1500, 1, [](auto) { return std::nullopt; }), 596);
 }
 
+TEST(WindowChrome, PlacesEveryCommandAndEveryPaneInBothModes) {
+  EXPECT_TRUE(WindowChromeModel::isTotal());
+  EXPECT_TRUE(workshop.panes(preview).empty());
+  EXPECT_EQ(workshop.panes(outputsDrawer).front().pane, ChromePane::outputSettings);
+  EXPECT_FALSE(console.keepsDraggedWidth(outputsDrawer));
+  EXPECT_EQ(console.clampedThickness(outputsDrawer, 123, 1000), 123);
+  for (const auto& chrome : {console, workshop}) {
+    EXPECT_EQ(chrome.placement(ChromeCommand::newPlaylist), ChromePlacement(navigator));
+    EXPECT_EQ(chrome.placement(ChromeCommand::editSong), ChromePlacement(TitleBarItem::commandBar));
+    EXPECT_EQ(chrome.placement(ChromeCommand::switchMode), ChromePlacement(TitleBarItem::modeSwitch));
+    EXPECT_EQ(chrome.placement(ChromeCommand::openOutputs), ChromePlacement(TitleBarItem::outputs));
+  }
+}
+
 TEST(ColumnWidths, AreKeptByModeAndFittedToTheScreen) {
   Preferences preferences;
   ColumnWidthStore store(preferences);
