@@ -118,6 +118,9 @@ constexpr auto iconTable = std::to_array<IconRow>({
     {"reset", "rotate-ccw.svg"},
     {"warning", "triangle-alert.svg"},
     {"folder", "folder.svg"},
+    {"new-folder", "folder-plus.svg"},
+    {"home", "house.svg"},
+    {"drive", "hard-drive.svg"},
 });
 
 const IconRow* rowNamed(const QString& name) {

@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include "app/kit/motion/motion.h"
+#include "app/kit/theme/icons.h"
 #include "app/kit/theme/paint.h"
 #include "app/kit/view/accessible.h"
 
@@ -34,6 +35,60 @@ QPalette darkPalette() {
   palette.setColor(QPalette::HighlightedText, tokens::textPrimary);
   palette.setColor(QPalette::Link, tokens::textLink);
   return palette;
+}
+
+// Qt's own dialogs, the file chooser above all, ask the style for these.
+std::optional<QString> kitIconFor(QStyle::StandardPixmap icon) {
+  switch (icon) {
+    case QStyle::SP_ArrowBack:
+    case QStyle::SP_ArrowLeft:
+    case QStyle::SP_FileDialogBack: return "arrow-left";
+    case QStyle::SP_ArrowForward:
+    case QStyle::SP_ArrowRight: return "arrow-right";
+    case QStyle::SP_ArrowUp:
+    case QStyle::SP_FileDialogToParent: return "arrow-up";
+    case QStyle::SP_ArrowDown: return "arrow-down";
+    case QStyle::SP_FileDialogNewFolder: return "new-folder";
+    case QStyle::SP_FileDialogDetailedView:
+    case QStyle::SP_FileDialogInfoView:
+    case QStyle::SP_FileDialogContentsView: return "row-style-icons";
+    case QStyle::SP_FileDialogListView: return "row-style-thumbnails";
+    case QStyle::SP_DirIcon:
+    case QStyle::SP_DirOpenIcon:
+    case QStyle::SP_DirClosedIcon:
+    case QStyle::SP_DirLinkIcon:
+    case QStyle::SP_DirLinkOpenIcon:
+    case QStyle::SP_FileDialogStart:
+    case QStyle::SP_FileDialogEnd: return "folder";
+    case QStyle::SP_FileIcon:
+    case QStyle::SP_FileLinkIcon: return "file";
+    case QStyle::SP_DirHomeIcon: return "home";
+    case QStyle::SP_ComputerIcon:
+    case QStyle::SP_DesktopIcon: return "outputs";
+    case QStyle::SP_DriveHDIcon:
+    case QStyle::SP_DriveFDIcon:
+    case QStyle::SP_DriveCDIcon:
+    case QStyle::SP_DriveDVDIcon:
+    case QStyle::SP_DriveNetIcon: return "drive";
+    case QStyle::SP_TrashIcon: return "remove";
+    case QStyle::SP_BrowserReload: return "reset";
+    case QStyle::SP_LineEditClearButton: return "dismiss";
+    case QStyle::SP_MessageBoxInformation: return "inspector";
+    case QStyle::SP_MessageBoxWarning:
+    case QStyle::SP_MessageBoxCritical: return "warning";
+    default: return std::nullopt;
+  }
+}
+
+QIcon kitIcon(const QString& name) {
+  QIcon icon;
+  for (const qreal ratio : {1.0, 2.0}) {
+    for (const qreal size : {12.0, 20.0}) {
+      icon.addPixmap(iconPixmap(name, size, tokens::textSecondary, ratio), QIcon::Normal);
+      icon.addPixmap(iconPixmap(name, size, tokens::pageText3, ratio), QIcon::Disabled);
+    }
+  }
+  return icon;
 }
 
 void drawMenuRow(QPainter& painter, const QStyleOptionMenuItem& item) {
@@ -79,6 +134,11 @@ class DarkStyle final : public QProxyStyle {
   void polish(QWidget* widget) override {
     QProxyStyle::polish(widget);
     if (widget->inherits("QScrollBar")) widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (const auto name = kitIconFor(icon)) return kitIcon(*name);
+    return QProxyStyle::standardIcon(icon, option, widget);
   }
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
