@@ -28,16 +28,16 @@ class RandomFiller {
     for (int index = 0; index < descriptor->oneof_decl_count(); ++index) {
       const auto* oneof = descriptor->oneof_decl(index);
       if (oneof->is_synthetic() || !chance(0.97)) continue;
-      set_one(message, oneof->field(pick(oneof->field_count())), depth);
+      put(message, oneof->field(pick(oneof->field_count())), depth);
     }
     for (int index = 0; index < descriptor->field_count(); ++index) {
       const auto* field = descriptor->field(index);
       if (field->real_containing_oneof() != nullptr) continue;
       if (field->is_repeated()) {
         const int count = depth > 4 ? 0 : pick(4);
-        for (int element = 0; element < count; ++element) add_one(message, field, depth);
+        for (int element = 0; element < count; ++element) put(message, field, depth);
       } else if (chance(0.95)) {
-        set_one(message, field, depth);
+        put(message, field, depth);
       }
     }
   }
@@ -81,52 +81,40 @@ class RandomFiller {
     return text;
   }
 
-  void set_one(Message& message, const FieldDescriptor* field, int depth) {
+  // Sets a singular field, or adds one element to a repeated one.
+  void put(Message& message, const FieldDescriptor* field, int depth) {
     const auto* reflection = message.GetReflection();
+    const bool many = field->is_repeated();
+    const auto put_as = [&](auto set, auto add, auto value) {
+      many ? (reflection->*add)(&message, field, value) : (reflection->*set)(&message, field, value);
+    };
+    using R = google::protobuf::Reflection;
     switch (field->cpp_type()) {
       case FieldDescriptor::CPPTYPE_MESSAGE:
-        if (depth < 7) fill(*reflection->MutableMessage(&message, field), depth + 1);
+        if (many) {
+          fill(*reflection->AddMessage(&message, field), depth + 1);
+        } else if (depth < 7) {
+          fill(*reflection->MutableMessage(&message, field), depth + 1);
+        }
         break;
-      case FieldDescriptor::CPPTYPE_BOOL: reflection->SetBool(&message, field, chance(0.5)); break;
-      case FieldDescriptor::CPPTYPE_FLOAT: reflection->SetFloat(&message, field, a_float()); break;
-      case FieldDescriptor::CPPTYPE_DOUBLE: reflection->SetDouble(&message, field, a_float()); break;
-      case FieldDescriptor::CPPTYPE_ENUM: reflection->SetEnumValue(&message, field, an_enum(field)); break;
+      case FieldDescriptor::CPPTYPE_BOOL: put_as(&R::SetBool, &R::AddBool, chance(0.5)); break;
+      case FieldDescriptor::CPPTYPE_FLOAT: put_as(&R::SetFloat, &R::AddFloat, a_float()); break;
+      case FieldDescriptor::CPPTYPE_DOUBLE: put_as(&R::SetDouble, &R::AddDouble, double{a_float()}); break;
+      case FieldDescriptor::CPPTYPE_ENUM: put_as(&R::SetEnumValue, &R::AddEnumValue, an_enum(field)); break;
       case FieldDescriptor::CPPTYPE_STRING:
-        reflection->SetString(&message, field,
-                              a_string(field->type() == FieldDescriptor::TYPE_BYTES ? 32 : 0));
+        put_as(&R::SetString, &R::AddString,
+               a_string(!many && field->type() == FieldDescriptor::TYPE_BYTES ? 32 : 0));
         break;
       case FieldDescriptor::CPPTYPE_INT32:
-        reflection->SetInt32(&message, field, static_cast<std::int32_t>(an_integer(field)));
+        put_as(&R::SetInt32, &R::AddInt32, static_cast<std::int32_t>(an_integer(field)));
         break;
       case FieldDescriptor::CPPTYPE_INT64:
-        reflection->SetInt64(&message, field, static_cast<std::int64_t>(an_integer(field)));
+        put_as(&R::SetInt64, &R::AddInt64, static_cast<std::int64_t>(an_integer(field)));
         break;
       case FieldDescriptor::CPPTYPE_UINT32:
-        reflection->SetUInt32(&message, field, static_cast<std::uint32_t>(an_integer(field)));
+        put_as(&R::SetUInt32, &R::AddUInt32, static_cast<std::uint32_t>(an_integer(field)));
         break;
-      case FieldDescriptor::CPPTYPE_UINT64: reflection->SetUInt64(&message, field, an_integer(field)); break;
-    }
-  }
-
-  void add_one(Message& message, const FieldDescriptor* field, int depth) {
-    const auto* reflection = message.GetReflection();
-    switch (field->cpp_type()) {
-      case FieldDescriptor::CPPTYPE_MESSAGE: fill(*reflection->AddMessage(&message, field), depth + 1); break;
-      case FieldDescriptor::CPPTYPE_BOOL: reflection->AddBool(&message, field, chance(0.5)); break;
-      case FieldDescriptor::CPPTYPE_FLOAT: reflection->AddFloat(&message, field, a_float()); break;
-      case FieldDescriptor::CPPTYPE_DOUBLE: reflection->AddDouble(&message, field, a_float()); break;
-      case FieldDescriptor::CPPTYPE_ENUM: reflection->AddEnumValue(&message, field, an_enum(field)); break;
-      case FieldDescriptor::CPPTYPE_STRING: reflection->AddString(&message, field, a_string()); break;
-      case FieldDescriptor::CPPTYPE_INT32:
-        reflection->AddInt32(&message, field, static_cast<std::int32_t>(an_integer(field)));
-        break;
-      case FieldDescriptor::CPPTYPE_INT64:
-        reflection->AddInt64(&message, field, static_cast<std::int64_t>(an_integer(field)));
-        break;
-      case FieldDescriptor::CPPTYPE_UINT32:
-        reflection->AddUInt32(&message, field, static_cast<std::uint32_t>(an_integer(field)));
-        break;
-      case FieldDescriptor::CPPTYPE_UINT64: reflection->AddUInt64(&message, field, an_integer(field)); break;
+      case FieldDescriptor::CPPTYPE_UINT64: put_as(&R::SetUInt64, &R::AddUInt64, an_integer(field)); break;
     }
   }
 
