@@ -26,7 +26,11 @@ bool audienceShows(const QColor& colour) {
 
 class Outputs : public testing::Test {
  protected:
-  Outputs() { host.setClearColorOverride(orange); }
+  // The engine starts with the logo up, and it would cover the clear colour once it uploads.
+  Outputs() {
+    core.call<pb::LogoRequest>("logo_shown: false");
+    host.setClearColorOverride(orange);
+  }
 
   TestCore core;
   OutputHost host{core.handle()};
