@@ -1,7 +1,11 @@
 // Real directories and real inotify events, on a clock that the test turns.
 #include "core/qlm-store/hot_folders/watch_state.h"
 
+#include <atomic>
+
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-store/hot_folders/hot_folders.h"
+#include "core/qlm-store/hot_folders/watcher.h"
 #include "tests/support/store/media_test.h"
 
 namespace qlm_store::hot_folders {
@@ -125,6 +129,42 @@ TEST_F(HotFolders, ThatAreNestedOrShallowEachKeepTheirOwnFiles) {
   EXPECT_THAT(rows(),
               ElementsAre("Shallow/there.mp3 ok", "media/Loops/one.mp3 ok", "media/Loops/two.mp3 ok"));
   EXPECT_THAT([&] { state.add_folder(".", true); }, fails_with("the hint must name a folder, not the root"));
+}
+
+using Watcher = MediaTest;
+
+// Clock ticks that the watcher's thread has spent on the processor.
+std::uint64_t watcher_cpu_ticks() {
+  for (const std::string& task : qlm_base::list_directory("/proc/self/task")) {
+    const fs::path folder = fs::path("/proc/self/task") / task;
+    if (qlm_base::trim(qlm_base::read_file(folder / "comm")) != "mg-hotfolder") continue;
+    // The fields after the name, which is in parentheses: user and system time are the 12th and 13th.
+    const std::string stat = qlm_base::read_file(folder / "stat");
+    const auto fields = qlm_base::split(stat.substr(stat.rfind(')') + 2), " ");
+    return std::stoull(std::string(fields.at(11))) + std::stoull(std::string(fields.at(12)));
+  }
+  throw std::runtime_error("no watcher thread");
+}
+
+// A video on air is read all the time. That must neither keep its folder from falling quiet nor keep
+// the watcher busy.
+TEST_F(Watcher, StaysQuietWhileAFileIsBeingPlayed) {
+  const fs::path playing = sound("root/media/playing.mp3", "playing");
+  const HotFolderWatcher watcher(library, jobs, heard);
+  std::atomic<bool> stopped = false;
+  const std::jthread player([&] {
+    while (!stopped) {
+      std::ignore = qlm_base::read_file(playing);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  sound("root/media/dropped.mp3", "dropped");
+  EXPECT_TRUE(qlm_test::wait_for([&] { return texts("SELECT path_hint FROM media").size() == 2; }));
+
+  const std::uint64_t before = watcher_cpu_ticks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LE(watcher_cpu_ticks() - before, 5U);
+  stopped = true;
 }
 
 }  // namespace
