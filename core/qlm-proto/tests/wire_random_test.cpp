@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+#include "core/qlm-domain/song/song_slides.h"
+#include "core/qlm-domain/theme/resolved_theme.h"
 #include "core/qlm-proto/canonical.h"
 #include "core/qlm-proto/wire.h"
 
@@ -121,8 +123,8 @@ class RandomFiller {
   std::mt19937 random_;
 };
 
-template <typename Message>
-void expect_refusal_or_identity(int runs) {
+template <typename Message, typename Use>
+void expect_refusal_or_identity(int runs, Use use) {
   int accepted = 0;
   for (int run = 0; run < runs; ++run) {
     Message wire;
@@ -144,18 +146,49 @@ void expect_refusal_or_identity(int runs) {
     if (!again.DebugString().contains("nan")) {
       ASSERT_TRUE(value_again == *value) << "seed " << run << "\n" << again.DebugString();
     }
+    use(*value);
   }
   // Enough get through for the way back to be tried on many shapes of document.
   EXPECT_GT(accepted, runs / 250) << Message::descriptor()->name();
 }
 
+// What was accepted is then put to work: slides are derived, drawn, laid out and written as text,
+// which must not trip over any value that the conversions let through.
 TEST(WireRandom, EachDocumentKindIsRefusedOrComesBackUnchanged) {
-  expect_refusal_or_identity<pb::Song>(3000);
-  expect_refusal_or_identity<pb::Show>(3000);
-  expect_refusal_or_identity<pb::Theme>(10000);
-  expect_refusal_or_identity<pb::Playlist>(3000);
-  expect_refusal_or_identity<pb::Passage>(3000);
-  expect_refusal_or_identity<pb::SavedTransition>(1000);
+  using namespace qlm_domain;
+  const ResolvedTheme look = theme::resolve(Theme::default_presentation());
+  const auto draw = [](const ResolvedTheme& theme, const Slide& slide) {
+    (void)theme.drawn_from(slide, Arrange::Yes);
+    (void)theme.drawn_from(slide, Arrange::No);
+    (void)theme.separated(slide);
+  };
+  expect_refusal_or_identity<pb::Song>(3000, [&](const Song& song) {
+    for (std::size_t arrangement = 0; arrangement <= song.arrangements.size(); ++arrangement) {
+      for (const auto& slide : derive_slides_with_origins(song, arrangement, look)) draw(look, slide.slide);
+    }
+    (void)derive_slides_with_origins(song, document_order, look);
+  });
+  expect_refusal_or_identity<pb::Show>(3000, [&](const Show& show) {
+    for (const Slide& slide : show.slides) draw(look, slide);
+    (void)show.render_text();
+    (void)show.text_ranges();
+    (void)show.slide_blocks();
+  });
+  expect_refusal_or_identity<pb::Theme>(10000, [&](const Theme& theme) {
+    const ResolvedTheme themed = theme::resolve(Theme::default_presentation(), &theme);
+    Song song{.id = SongId{1}, .title = "T", .copyright = "C"};
+    song.sections = {{.lines = {"one", "two", "three"}}, {.label = {SectionKind::Chorus}, .lines = {"four"}}};
+    song.normalize();
+    for (const auto& slide : derive_slides_with_origins(song, document_order, themed))
+      draw(themed, slide.slide);
+  });
+  expect_refusal_or_identity<pb::Playlist>(3000, [](const Playlist& playlist) {
+    Playlist folded = playlist;
+    folded.fold_headers();
+    (void)folded.flatten_with_paths();
+  });
+  expect_refusal_or_identity<pb::Passage>(3000, [](const LibraryPassage&) {});
+  expect_refusal_or_identity<pb::SavedTransition>(1000, [](const SavedTransition&) {});
 }
 
 }  // namespace
