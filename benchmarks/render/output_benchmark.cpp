@@ -7,6 +7,7 @@
 #include "benchmarks/budget.h"
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/text/text.h"
+#include "render/output/fixture_plan.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/outputs/on_air.h"
 
@@ -71,17 +72,23 @@ QLM_BENCHMARK(video_under_dissolving_words) {
   constexpr int measuredTakes = 15;
 
   const TempDir folder;
-  const auto film = makeFullHdFilm(folder);
+  const std::string films[] = {makeFullHdFilm(folder)};
+  // Measured as an operator would watch it: with the figures drawn over the picture.
+  qputenv("QLM_RENDER_HUD", "1");
   qputenv("QLM_RENDER_TRACE", (folder / "trace.csv").c_str());
   qputenv("QLM_RENDER_SAMPLES", (folder / "samples.csv").c_str());
   OnAir service;
+  qunsetenv("QLM_RENDER_HUD");
   qunsetenv("QLM_RENDER_TRACE");
   qunsetenv("QLM_RENDER_SAMPLES");
+  const qlm::FixturePlan plan = qlm::FixturePlan::make(films, service.host.openOutputs(), {});
+  if (plan.assignments.size() != 1 || plan.assignments.front().identity != service.audience)
+    throw std::runtime_error("the film found no audience screen");
   service.useTransition("kind: TRANSITION_KIND_DISSOLVE duration_ns: 400000000");
   const auto show = add_show(service.core, "Hymn",
                              {"Amazing grace, how sweet the sound\nThat saved a wretch like me",
                               "I once was lost, but now am found\nWas blind, but now I see"});
-  service.playBackground(service.import(film));
+  service.playBackground(service.import(plan.assignments.front().path));
 
   runSlides(service, show, 3);
   isCountingAllocations = true;
