@@ -1,10 +1,14 @@
 // The real program, from an empty home to its exit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 
+#include "core/qlm-base/files.h"
 #include "platform/strings.h"
-#include "tests/support/app/running_program.h"
+#include "tests/support/app/remote_driver.h"
+#include "tests/support/engine/sample_library.h"
+#include "tests/support/engine/sample_service.h"
 
 namespace qlm_test {
 namespace {
@@ -33,6 +37,43 @@ TEST_F(Launch, TerminationSignalsQuitCleanly) {
     program.signal(number);
     EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
   }
+}
+
+bool isSongOnDisk(const TestCore& home, std::string_view words) {
+  return std::ranges::any_of(std::filesystem::directory_iterator(home.root() / "songs"), [&](const auto& file) {
+    return file.path().extension() == ".qlmsong" &&
+           qlm_base::read_file_if_present(file.path()).value_or("").contains(words);
+  });
+}
+
+TEST(Quitting, OnAirWithUnsavedWordsWritesThemAndExitsWithinTwoSeconds) {
+  using namespace std::chrono;
+  TestCore home;
+  install_bibles(home);
+  add_sample_service(home);
+  home.close();
+  RunningProgram program(home);
+  RemoteDriver ui(program);
+  ui.press("ctrl+o").type("Sunday").press("Return");
+  ui.click("console-go-live").press("space");
+  ASSERT_TRUE(ui.waitForTextContaining("output-column-now", "Slide 2"));
+
+  ui.click("mode-prepare").click("library-new").type("Doxology").press("Return");
+  ASSERT_TRUE(eventually([&] { return isSongOnDisk(home, "Doxology"); }));
+  ui.type("Praise God from whom");
+  // The words are saved after a pause in the typing, which has not come yet.
+  ASSERT_FALSE(isSongOnDisk(home, "Praise God"));
+
+  // Stopping the outputs lets the computer sleep again.
+  constexpr auto outputsStopped = "keep-awake released";
+  ASSERT_FALSE(program.log().contains(outputsStopped));
+
+  const auto asked = steady_clock::now();
+  program.press("ctrl+q");  // Not through the driver, which would wait for an answer.
+  EXPECT_EQ(program.waitForExit(2s), 0) << qlm::utf8(program.log());
+  EXPECT_LT(steady_clock::now() - asked, 2s);
+  EXPECT_TRUE(isSongOnDisk(home, "Praise God from whom"));
+  EXPECT_TRUE(program.log().contains(outputsStopped)) << qlm::utf8(program.log());
 }
 
 TEST_F(Launch, ASecondCopyGetsTheFailureWindow) {

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "platform/strings.h"
-#include "tests/support/app/running_program.h"
+#include "tests/support/app/remote_driver.h"
 
 namespace qlm_test {
 namespace {
@@ -55,6 +55,26 @@ TEST_F(Screens, TheAudienceGetsTheSecondScreenOnEitherSide) {
     EXPECT_EQ(program.waitForExit(), 0);
     EXPECT_TRUE(eventually([&] { return !showsLogo(audienceLeft); }));
   }
+}
+
+TEST_F(Screens, WithOneScreenTheConsoleStaysInFrontAndUsable) {
+  arrange("*L", 0);
+  RunningProgram program(home);
+  const QRect frame = program.waitForWindow();
+  EXPECT_LT(frame.right(), screenWidth);
+  // The one screen carries the audience output too, behind the console.
+  ASSERT_TRUE(eventually([&] { return program.log().contains("1 output(s) open"); })) << qlm::utf8(program.log());
+
+  // A click lands only if the console is in front.
+  RemoteDriver ui(program);
+  ui.click("mode-prepare");
+  EXPECT_TRUE(ui.element("mode-prepare").isSelected);
+  ui.press("ctrl+k");
+  EXPECT_TRUE(ui.waitFor("command-palette-field"));
+  EXPECT_TRUE(program.hasKeyboard());
+  ui.screenshot("one-screen");
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(), 0);
 }
 
 TEST_F(Screens, WithoutOpenGlTheConsoleStillOpensAndSaysSo) {
