@@ -7,9 +7,9 @@
 
 namespace qlm_store::hot_folders {
 
-bool Debouncer::observe_at(const std::string& path, std::uint64_t size, std::uint64_t now_ns) {
-  Seen& seen = files_.try_emplace(path, size, now_ns).first->second;
-  if (seen.size != size) seen = {size, now_ns};
+bool Debouncer::observe_at(const std::string& path, std::uint64_t size, std::uint64_t now_ns, bool being_written) {
+  PathState& seen = files_.try_emplace(path, size, now_ns).first->second;
+  if (seen.size != size || being_written) seen = {size, now_ns};
   if (qlm_base::saturating_sub(now_ns, seen.since_ns) < settle_ns) return false;
   files_.erase(path);
   return true;

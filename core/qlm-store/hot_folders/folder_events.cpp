@@ -14,8 +14,10 @@
 namespace qlm_store::hot_folders {
 namespace {
 
-// Not opens or reads: a playing video would never let the folder fall quiet.
-constexpr std::uint32_t changes = IN_CREATE | IN_MODIFY | IN_DELETE | IN_MOVE | IN_DELETE_SELF | IN_MOVE_SELF;
+// Not opens or reads: a playing video would never let the folder fall quiet. A close after writing
+// tells that a copy is complete.
+constexpr std::uint32_t changes =
+    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE | IN_MOVE | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr std::size_t batch_bytes = 64 * 1024;
 
 int checked(int result, const std::filesystem::path& path) {
@@ -81,6 +83,7 @@ void FolderEvents::note(const inotify_event& event, EventBatch& batch, MovedFrom
   EventBatch::Touched& touched = batch.touched[path];
   touched.is_directory |= is_self || is(IN_ISDIR);
   touched.renamed |= is(IN_MOVE | IN_MOVE_SELF);
+  if (is(IN_MODIFY | IN_CLOSE_WRITE)) touched.being_written = is(IN_MODIFY);
 
   if (is(IN_MOVED_FROM)) by_cookie[event.cookie] = path;
   if (is(IN_MOVED_TO) && by_cookie.contains(event.cookie)) batch.renames.push_back({by_cookie[event.cookie], path});

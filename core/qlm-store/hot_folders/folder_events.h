@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct EventBatch {
   struct Touched {
     bool is_directory = false;
     bool renamed = false;
+    // Whether a writer had it open when its last write or close was seen; nothing when neither was.
+    std::optional<bool> being_written;
   };
   struct Rename {
     std::string from;

@@ -68,6 +68,7 @@ bool WatchState::remove_folder(HotFolderId id) {
   for (const std::string& path : debouncer_.pending()) {
     if (!folder_of(watched_, path)) debouncer_.clear_under(path);
   }
+  std::erase_if(being_written_, [&](const std::string& path) { return !folder_of(watched_, path); });
   if (std::error_code unexaminable; !exists(library_.root() / removed->hint, unexaminable)) {
     media::announce(*events_, mark_folder_missing(db_, id));
   }
@@ -86,6 +87,16 @@ std::vector<HotFolderStatus> WatchState::list_folders() {
 
 void WatchState::handle(const EventBatch& batch) {
   const std::uint64_t now = now_ns_();
+  // The close that ends a write may be among the events lost.
+  if (batch.overflowed) being_written_.clear();
+  for (const auto& [path, touched] : batch.touched) {
+    if (!touched.being_written) continue;
+    if (*touched.being_written) {
+      being_written_.insert(path);
+    } else {
+      being_written_.erase(path);
+    }
+  }
   for (const auto& [path, touched] : batch.touched) {
     if (!matters(path, touched.is_directory)) continue;
     if (touched.renamed && !media::is_present(library_.root() / path)) {
@@ -165,6 +176,7 @@ void WatchState::on_appeared(const std::string& path) {
 void WatchState::on_changed(const std::string& path, std::uint64_t seen_at) {
   if (media::is_present(library_.root() / path)) return on_appeared(path);
   debouncer_.clear_under(path);
+  std::erase_if(being_written_, [&](const std::string& file) { return media::is_at_or_under(file, path); });
   if (lost_.contains(path)) return;
   passing_over_failure([&] {
     std::vector<MediaId> marked;
@@ -178,6 +190,7 @@ void WatchState::on_changed(const std::string& path, std::uint64_t seen_at) {
 
 void WatchState::on_renamed(const std::string& from, const std::string& to) {
   lost_.erase(from);
+  if (being_written_.erase(from) != 0) being_written_.insert(to);
   const auto folder = folder_of(watched_, to);
   if (!folder) return on_changed(from, now_ns_());
   debouncer_.clear_under(from);
@@ -185,7 +198,9 @@ void WatchState::on_renamed(const std::string& from, const std::string& to) {
 }
 
 void WatchState::observe(const std::string& path, std::uint64_t size) {
-  if (debouncer_.observe_at(path, size, now_ns_())) passing_over_failure([&] { catalogue(path); });
+  if (debouncer_.observe_at(path, size, now_ns_(), being_written_.contains(path))) {
+    passing_over_failure([&] { catalogue(path); });
+  }
 }
 
 void WatchState::catalogue(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ class WatchState {
   Debouncer debouncer_;
   // When each held path was lost.
   std::map<std::string, std::uint64_t> lost_;
+  // Files that a writer has open, as far as the events tell.
+  std::set<std::string> being_written_;
   std::map<qlm_domain::MediaId, PendingRelink> relinks_;
 };
 

@@ -52,6 +52,21 @@ TEST_F(HotFolders, TakeInAFileOnlyOnceItHasStoppedGrowing) {
   EXPECT_THAT(rows(), ElementsAre("media/one.mp3 ok"));
 }
 
+TEST_F(HotFolders, WaitForACopyThatStallsUntilItsWriterLetsGo) {
+  {
+    qlm_base::File copy = qlm_base::File::create(root / "media/slow.mp3");
+    copy.write("ID3 the first part");
+    settle();
+    settle();
+    EXPECT_THAT(rows(), IsEmpty());
+    copy.write(" and the rest");
+  }
+  pass(1000);
+  EXPECT_THAT(rows(), IsEmpty());
+  pass(500);
+  EXPECT_THAT(texts("SELECT path_hint || ' ' || size FROM media"), ElementsAre("media/slow.mp3 31"));
+}
+
 TEST_F(HotFolders, FollowRenamedFilesAndFolders) {
   const MediaId id = drop("media/Öld/sub/one.mp3");
   drop("media/Ölder/two.mp3");
