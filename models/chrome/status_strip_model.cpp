@@ -56,12 +56,6 @@ void StatusStripModel::apply(const pb::Event& event) {
     case pb::Event::kMediaRelinkNeeded:
       mediaNeedingRelink_.insert(event.media_relink_needed().media());
       break;
-    case pb::Event::kListenStatusChanged: {
-      const auto& status = event.listen_status_changed().status();
-      listenInputLost_ = status.state() == pb::ListenStatus::STATE_UNAVAILABLE &&
-                         status.reason() == pb::ListenStatus::REASON_INPUT_LOST;
-      break;
-    }
     default: return;
   }
   rebuildDots();
@@ -165,7 +159,6 @@ void StatusStripModel::rebuildChips() {
   if (!mediaNeedingRelink_.empty()) {
     all.push_back({"media", qformat("{} media need relinking", mediaNeedingRelink_.size())});
   }
-  if (listenInputLost_) all.push_back({.id = listenLostChipId, .text = listenLostText, .isAttention = true});
   all.push_back({"font", fontNotice_.text, true});
   all.push_back({"failedCommand", failedCommand_.text, true});
   all.push_back({trashChipId, trashNotice_.text, true, "Undo"});

@@ -25,8 +25,6 @@ struct StatusChip {
   bool isTransient = false;
   // The caption of its button; empty for none.
   QString actionTitle;
-  // Asks for the operator's attention.
-  bool isAttention = false;
 
   bool operator==(const StatusChip&) const = default;
 };
@@ -67,8 +65,6 @@ class StatusStripModel : public QObject {
  public:
   static constexpr Seconds noticeLifetime{30};
   static constexpr const char* trashChipId = "trashed";
-  static constexpr const char* listenLostChipId = "listen-lost";
-  static constexpr const char* listenLostText = "Listen lost its input";
 
   explicit StatusStripModel(CoreClient& core, Scheduler& scheduler = mainScheduler());
 
@@ -125,7 +121,6 @@ class StatusStripModel : public QObject {
   std::map<std::uint64_t, KnownOutput> outputs_;
   std::map<std::uint64_t, RenderReport> reports_;
   std::set<std::uint64_t> mediaNeedingRelink_;
-  bool listenInputLost_ = false;
   Notice fontNotice_{Timer(scheduler_)};
   Notice failedCommand_{Timer(scheduler_)};
   Notice trashNotice_{Timer(scheduler_)};

@@ -59,18 +59,6 @@ TEST_F(StatusStrip, FollowsEachOutputsHealthUntilItIsRemoved) {
   EXPECT_THAT(chips(), ElementsAre());
 }
 
-TEST_F(StatusStrip, ALostListenInputStandsUntilListenRecovers) {
-  hear("listen_status_changed { status { state: STATE_UNAVAILABLE reason: REASON_NO_INPUT } }");
-  EXPECT_THAT(chips(), ElementsAre());
-  hear("listen_status_changed { status { state: STATE_UNAVAILABLE reason: REASON_INPUT_LOST } }");
-  ASSERT_THAT(chips(), ElementsAre("Listen lost its input"));
-  EXPECT_TRUE(strip.chips().front().isAttention);
-  hear("live_state_changed { }");
-  EXPECT_THAT(chips(), ElementsAre("Listen lost its input"));
-  hear("listen_status_changed { status { state: STATE_LISTENING } }");
-  EXPECT_THAT(chips(), ElementsAre());
-}
-
 TEST_F(StatusStrip, OnlyAFullQueueIsLeftToItsEvent) {
   const auto busy = [](const char* why) { return CommandRefusal::transport({CoreError::Kind::busy, why}); };
   strip.reportRefusal(busy("the live command queue is full; the command was not enqueued and not run"));
