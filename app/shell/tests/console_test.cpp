@@ -1,5 +1,7 @@
 // The assembled console, with a service on the audience screen.
 #include "app/shell/selection/selection_follower.h"
+#include "models/editor/document_ref.h"
+#include "models/library/trash/library_trash_model.h"
 #include "models/live/live_model.h"
 #include "models/outputs/output_controller.h"
 #include "platform/strings.h"
@@ -55,12 +57,13 @@ TEST_F(OnAir, NeitherAModeSwitchNorAnOverlayDisturbsTheOutput) {
 
 TEST_F(OnAir, WhateverIsOpenTakesEscapeBeforeTheScreensAreCleared) {
   OverlayHost& overlays = app().window().overlays;
-  overlays.define(ConsoleOverlay::trashSheet, {.content = [] { return new QWidget; }, .sheetWidth = 400});
+  // A song that playlists use asks first.
+  const auto trashSong = TrashTarget::ofDocument(songRef(sample.it_is_well));
   const std::pair<const char*, std::function<void()>> surfaces[] = {
       {"main-menu-quit", [&] { ui.click("main-menu"); }},
       {"about-dialog", [&] { ui.click("main-menu").click("main-menu-about"); }},
       {"outputs-overlay", [&] { overlays.present(ConsoleOverlay::outputs); }},
-      {"trash-sheet-overlay", [&] { overlays.present(ConsoleOverlay::trashSheet); }},
+      {"trash-sheet-overlay", [&] { app().models.trash->moveToTrash(trashSong, "It Is Well with My Soul"); }},
   };
   const auto isSlideOnAir = [&] {
     const auto state = app().core.ask<pb::GetLiveStateRequest>().value();
