@@ -42,6 +42,29 @@ class KeysOnScreen : public AppTest {
     runTool("xdotool", {"key", keys});
     return shows(slide);
   }
+
+  struct Take {
+    // Frames that were neither the picture before the press nor the one it ended on.
+    int framesBetween = 0;
+    std::chrono::milliseconds lasted{};
+  };
+
+  // Watches the line through the words from the press until it equals `after`.
+  static Take watchTake(const QString& keys, const QImage& before, const QImage& after) {
+    Take take;
+    runTool("xdotool", {"key", keys});
+    const auto pressed = std::chrono::steady_clock::now();
+    const bool isDone = eventually([&] {
+      const QImage line = wordsLine();
+      take.framesBetween += line != before && line != after;
+      return line == after;
+    });
+    take.lasted = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+    EXPECT_TRUE(isDone) << keys.toStdString();
+    return take;
+  }
+
+  static QImage wordsLine() { return audienceShot({0, 520, 1920, 1}); }
 };
 
 TEST_F(KeysOnScreen, TakesAndHoldsReachTheAudience) {
@@ -55,6 +78,24 @@ TEST_F(KeysOnScreen, TakesAndHoldsReachTheAudience) {
   ASSERT_TRUE(ui.waitUntil([&] { return live().state.isFrozen(); }));
   EXPECT_TRUE(shows(2));
   EXPECT_TRUE(showsAfter("f", 3));
+}
+
+TEST_F(KeysOnScreen, ShiftTakesSlowlyAndAltCuts) {
+  // Cuts give the two pictures at rest.
+  ASSERT_TRUE(shows(1));
+  ASSERT_TRUE(showsAfter("alt+Right", 2));
+  const QImage second = wordsLine();
+  ASSERT_TRUE(showsAfter("alt+Left", 1));
+  const QImage first = wordsLine();
+
+  EXPECT_EQ(watchTake("alt+Right", first, second).framesBetween, 0);
+  EXPECT_EQ(watchTake("alt+Left", second, first).framesBetween, 0);
+  // A slow take runs for a second, however late it starts; frames are drawn for when they will show, so
+  // the last may come a frame or two early.
+  const Take slow = watchTake("shift+Right", first, second);
+  EXPECT_GT(slow.framesBetween, 0);
+  EXPECT_GE(slow.lasted, std::chrono::milliseconds(900));
+  EXPECT_GT(watchTake("Left", second, first).framesBetween, 0);
 }
 
 TEST_F(KeysOnScreen, WordsTypedRightAfterThePalettesKeyStayInThePalette) {
