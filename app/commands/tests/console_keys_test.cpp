@@ -96,6 +96,16 @@ TEST_F(ConsoleKeys, WhateverIsOpenTakesEscapeBeforeTheWall) {
   expectWallUndisturbed();
 }
 
+TEST_F(ConsoleKeys, GlobalKeysWorkWhereverTheKeyboardIs) {
+  ui.press(Qt::CTRL | Qt::Key_F);
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.hasKeyboard("companion-dock-search"); }));
+  ui.type("grace");
+  const std::size_t playlists = live().catalogue.playlists->size();
+  ui.press(Qt::CTRL | Qt::ALT | Qt::Key_N);
+  EXPECT_TRUE(ui.waitUntil([&] { return live().catalogue.playlists->size() == playlists + 1; }));
+  EXPECT_EQ(ui.text("companion-dock-search"), "grace");
+}
+
 TEST_F(ConsoleKeys, TheHelpListsEveryCommand) {
   ui.press(Qt::CTRL | Qt::Key_Slash);
   ASSERT_TRUE(ui.waitFor("keymap-help"));
