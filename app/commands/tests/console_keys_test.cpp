@@ -52,6 +52,11 @@ class ConsoleKeys : public AppTest {
 };
 
 TEST_F(ConsoleKeys, EachPressActsOnce) {
+  // A clicked button does not keep the keyboard, or Space would press it again.
+  ui.click("console-freeze");
+  ASSERT_TRUE(ui.waitUntil([&] { return live().state.isFrozen(); }));
+  ui.click("console-freeze");
+  ASSERT_TRUE(ui.waitUntil([&] { return !live().state.isFrozen(); }));
   ui.press(Qt::Key_Space);
   EXPECT_TRUE(isAt(0, 1));
   ui.press(Qt::Key_3);
