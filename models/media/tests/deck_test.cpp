@@ -43,6 +43,7 @@ TEST_F(MediaDeck, FiltersAndSearchesAndSaysWhyNothingShows) {
 TEST_F(MediaDeck, FiresOnlyWhatCanPlayAndCountsTheRest) {
   const auto good = picture("sunrise.png");
   const auto broken = damagedVideo("broken.mkv");
+  waitUntilHashed({good, broken});
   checkVideos();
   deck.reload();
   EXPECT_EQ(deck.chipLabel(deck.chips().back()), "⚠ 1");

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "models/media/editor/media_editor_model.h"
@@ -51,6 +52,14 @@ class MediaTest : public LiveTest {
   std::uint64_t damagedVideo(const std::string& name) {
     std::ofstream(engine.folder() / name) << "\x1A\x45\xDF\xA3 is how a Matroska file begins: " << name;
     return qlm_test::add_media(engine, engine.folder() / name);
+  }
+
+  // The full hash runs as a job after the import answers; until it ends the file is "Hashing".
+  void waitUntilHashed(std::initializer_list<std::uint64_t> files) {
+    ASSERT_TRUE(qlm_test::eventually([&] {
+      return std::ranges::all_of(
+          files, [&](auto file) { return rowOf(file).status == pb::MediaItem::MEDIA_STATUS_OK; });
+    }));
   }
 
   void checkVideos() {
