@@ -55,6 +55,8 @@ LibraryPaneController::LibraryPaneController(LibraryViewModel& model, const Comp
     : model(model), dock_(dock) {
   dock.hostActions.observe(
       this, [&model](const DeckHostActions& actions) { model.setReadsSelectedDetail(actions.listsShowSlides); });
+  dock.live.state.onAir.observe(
+      this, [this](const std::optional<pb::OnAir>& onAir) { songOnAir_ = LibraryOnAir::songTake(onAir); });
 }
 
 LibraryPaneController::~LibraryPaneController() = default;
@@ -70,7 +72,9 @@ QWidget* LibraryPaneController::songList() {
     SongRowView{.song = *song,
                 .query = model.query(),
                 .isInService = dock_.membership->containsSong(song->song),
-                .onAirCaption = LibraryOnAir::songCaption(song->song, dock_.live.state.onAir()),
+                .onAirCaption = songOnAir_() && songOnAir_()->song == song->song
+                                    ? std::optional(songOnAir_()->caption)
+                                    : std::nullopt,
                 .detail = detailOf(model, *song),
                 .onAdd = [this, id = song->song] { addRow(id); }}
         .paint(card);

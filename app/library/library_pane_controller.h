@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/library/dock/deck.h"
+#include "models/library/library_on_air.h"
 #include "platform/published.h"
 
 namespace qlm {
@@ -46,6 +47,8 @@ class LibraryPaneController final : public QObject, public Deck {
   void closeNewSongPrompt();
 
   const CompanionDockController& dock_;
+  // What the cards read of the live state, so that they are drawn again only when it is theirs.
+  Published<std::optional<LibraryOnAir::SongTake>> songOnAir_;
   // The prompt's placeholder, while it is open.
   Published<std::optional<QString>> newSongPrompt_;
   Published<QString> newSongTitle_;

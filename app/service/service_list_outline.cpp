@@ -78,7 +78,6 @@ void activate(ItemView* list, LiveModel& live, const Row& row) {
 }
 
 bool handleKey(ServiceListEditor& editor, const QKeyEvent& key) {
-  fprintf(stderr, "DBG key %x mods %x\n", key.key(), int(key.modifiers()));
   if (isKey(key, Qt::Key_Up, Qt::AltModifier)) return editor.stepSelection(ServiceListStep::up);
   if (isKey(key, Qt::Key_Down, Qt::AltModifier)) return editor.stepSelection(ServiceListStep::down);
   if (isKey(key, Qt::Key_Delete) || isKey(key, Qt::Key_Backspace)) return editor.removeSelectedRows();

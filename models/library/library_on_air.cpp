@@ -17,6 +17,14 @@ std::optional<QString> songCaption(std::uint64_t song, const std::optional<pb::O
   return qformat("On air · {} of {}", take->slide_index() + 1, take->slide_count());
 }
 
+std::optional<SongTake> songTake(const std::optional<pb::OnAir>& onAir) {
+  const pb::OnAir* take = fromLibrary(onAir);
+  if (!take) return std::nullopt;
+  return songCaption(take->song(), onAir).transform([take](QString caption) {
+    return SongTake{.song = take->song(), .caption = std::move(caption)};
+  });
+}
+
 bool covers(std::uint32_t book, std::uint32_t chapter, std::uint32_t verse, const QString& translation,
             const std::optional<pb::OnAir>& onAir) {
   const pb::OnAir* take = fromLibrary(onAir);

@@ -63,6 +63,10 @@ TEST(LibraryOnAir, CaptionsASongAndCoversTheVersesOfAReading) {
   take.set_slide_index(2);
   take.set_slide_count(5);
   EXPECT_EQ(LibraryOnAir::songCaption(4, take), "On air · 3 of 5");
+  EXPECT_EQ(LibraryOnAir::songTake(take), (LibraryOnAir::SongTake{4, "On air · 3 of 5"}));
+  pb::OnAir cue = take;
+  cue.set_playlist(9);
+  EXPECT_EQ(LibraryOnAir::songTake(cue), std::nullopt);
 
   pb::ScriptureRef& reading = *take.mutable_scripture();
   reading.set_translation("kjv");
