@@ -4,11 +4,11 @@
 #include <chrono>
 #include <csignal>
 
-#include "core/qlm-base/files.h"
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/sample_service.h"
+#include "tests/support/engine/song_files.h"
 
 namespace qlm_test {
 namespace {
@@ -39,13 +39,6 @@ TEST_F(Launch, TerminationSignalsQuitCleanly) {
   }
 }
 
-bool isSongOnDisk(const TestCore& home, std::string_view words) {
-  return std::ranges::any_of(std::filesystem::directory_iterator(home.root() / "songs"), [&](const auto& file) {
-    return file.path().extension() == ".qlmsong" &&
-           qlm_base::read_file_if_present(file.path()).value_or("").contains(words);
-  });
-}
-
 TEST(Quitting, OnAirWithUnsavedWordsWritesThemAndExitsWithinTwoSeconds) {
   using namespace std::chrono;
   TestCore home;
@@ -59,10 +52,10 @@ TEST(Quitting, OnAirWithUnsavedWordsWritesThemAndExitsWithinTwoSeconds) {
   ASSERT_TRUE(ui.waitForTextContaining("output-column-now", "Slide 2"));
 
   ui.click("mode-prepare").click("library-new").type("Doxology").press("Return");
-  ASSERT_TRUE(eventually([&] { return isSongOnDisk(home, "Doxology"); }));
+  ASSERT_TRUE(eventually([&] { return is_song_on_disk(home, "Doxology"); }));
   ui.type("Praise God from whom");
   // The words are saved after a pause in the typing, which has not come yet.
-  ASSERT_FALSE(isSongOnDisk(home, "Praise God"));
+  ASSERT_FALSE(is_song_on_disk(home, "Praise God"));
 
   // Stopping the outputs lets the computer sleep again.
   constexpr auto outputsStopped = "keep-awake released";
@@ -72,7 +65,7 @@ TEST(Quitting, OnAirWithUnsavedWordsWritesThemAndExitsWithinTwoSeconds) {
   program.press("ctrl+q");  // Not through the driver, which would wait for an answer.
   EXPECT_EQ(program.waitForExit(2s), 0) << qlm::utf8(program.log());
   EXPECT_LT(steady_clock::now() - asked, 2s);
-  EXPECT_TRUE(isSongOnDisk(home, "Praise God from whom"));
+  EXPECT_TRUE(is_song_on_disk(home, "Praise God from whom"));
   EXPECT_TRUE(program.log().contains(outputsStopped)) << qlm::utf8(program.log());
 }
 

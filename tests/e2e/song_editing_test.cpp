@@ -3,21 +3,13 @@
 
 #include <csignal>
 
-#include "core/qlm-base/files.h"
 #include "tests/support/app/running_program.h"
+#include "tests/support/engine/song_files.h"
 
 namespace qlm_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool isOnDisk(const TestCore& home, std::string_view words) {
-  return std::ranges::any_of(
-      std::filesystem::directory_iterator(home.root() / "songs"), [&](const auto& file) {
-        return file.path().extension() == ".qlmsong" &&
-               qlm_base::read_file_if_present(file.path()).value_or("").contains(words);
-      });
-}
 
 TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
   constexpr QPoint editorModeTab{153, 24}, consoleModeTab{72, 24};
@@ -33,9 +25,9 @@ TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
     }));
     program.type("Doxology");
     program.press("Return");
-    ASSERT_TRUE(eventually([&] { return isOnDisk(home, "Doxology"); }));
+    ASSERT_TRUE(eventually([&] { return is_song_on_disk(home, "Doxology"); }));
     program.type("Praise God from whom");
-    EXPECT_TRUE(eventually([&] { return isOnDisk(home, "Praise God from whom"); }, 3s));
+    EXPECT_TRUE(eventually([&] { return is_song_on_disk(home, "Praise God from whom"); }, 3s));
     program.signal(SIGKILL);
     EXPECT_FALSE(program.waitForExit());
   }
