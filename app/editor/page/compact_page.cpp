@@ -35,7 +35,7 @@ View compactEditorPage(Value<EditorPageKind> kind, const CompactPageParts& parts
   const State<int> gutter(EditorPageMetrics::sidePadding);
   const View body = parts.bodyWithGutter ? readingColumn(parts.bodyWithGutter(gutter.published()), gutter, gutter)
                                          : readingColumn(parts.body, gutter);
-  const View page = column({.align = Align::fill}, readingColumn(header(kind, parts), gutter).rigid(),
+  const View page = column({.align = Align::fill}, readingColumn(header(kind, parts), gutter),
                            divider(tokens::borderIdle).decorative(), body.margin({0, bodyPadding}).expandY());
   return followingGutter(page, gutter).expand().id("editor-page");
 }

@@ -126,6 +126,17 @@ TEST_F(SongPageTest, ArrangementsAreDuplicatedRenamedAndChosen) {
   EXPECT_EQ(ui.value("song-page-arrangement-name"), "Short");
 }
 
+TEST_F(SongPageTest, LongPropertiesScrollInTheirRowAndLeaveThePageItsWidth) {
+  const auto narrowest = [&] {
+    ui.settle();
+    return ui.widget("editor-page")->minimumSizeHint().width();
+  };
+  const int before = narrowest();
+  editor->properties.commitProperty(SongPropertyField::authors,
+                                    "John Newton, William Cowper, Edwin Othello Excell, John P. Rees");
+  EXPECT_EQ(narrowest(), before);
+}
+
 TEST_F(SongPageTest, OneModelLivesUntilItsLastHolderLetsGo) {
   auto& controller = songs.open(id);
   EXPECT_EQ(controller.page.document(), editor.get());
