@@ -40,6 +40,10 @@ Application::~Application() {
   while (!owned_.empty()) owned_.pop_back();
 }
 
+void Application::logFailedStart(std::string_view whatFailed, const std::exception& error) {
+  logError("{}: {}", whatFailed, error.what());
+}
+
 void Application::openOutputs() const {
   models.outputs->start();
   if (models.outputs->host()) return;

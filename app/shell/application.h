@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/shell/parts.h"
@@ -46,10 +48,16 @@ class Application final : public QObject {
     return part.get();
   }
 
-  // Starts a model now and stops it at quit, before those that were started earlier.
+  // Starts a model now and stops it at quit, before those that were started earlier. A start that
+  // fails is logged with the words given, such as "live model did not subscribe", and the console
+  // goes on without what that model would have heard.
   template <class Model>
-  void start(Model* model) {
-    model->start();
+  void start(Model* model, std::string_view whatFailed) {
+    try {
+      model->start();
+    } catch (const std::exception& error) {
+      logFailedStart(whatFailed, error);
+    }
     stopAtQuit(model);
   }
   template <class Model>
@@ -58,6 +66,8 @@ class Application final : public QObject {
   }
 
  private:
+  static void logFailedStart(std::string_view whatFailed, const std::exception& error);
+
   std::vector<std::shared_ptr<void>> owned_;
   std::vector<std::function<void()>> stops_;
   MainWindowController* window_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/shell/launch/launch_window.h"
 #include "core/qlm-base/file_faults.h"
+#include "models/client/core_error.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/app/session_options.h"
 #include "tests/support/engine/sample_library.h"
@@ -46,6 +47,40 @@ TEST_F(SessionTest, EditsThatCannotBeWrittenAtQuitAreToldToTheOperator) {
   ui.activate(session->window());
   EXPECT_TRUE(ui.text("failure-message").contains("No space left")) << utf8(ui.text("failure-message"));
   ui.screenshot("shell-unsaved");
+}
+
+// Keeps what the application logs, for as long as it lives.
+class LogCapture {
+ public:
+  LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::keep); }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  [[nodiscard]] static const QStringList& lines() { return kept(); }
+
+ private:
+  static QStringList& kept() {
+    static QStringList lines;
+    return lines;
+  }
+  static void keep(QtMsgType, const QMessageLogContext&, const QString& message) { kept() << message; }
+  QtMessageHandler previous_;
+};
+
+TEST_F(SessionTest, AModelThatCannotStartIsLoggedAndStillStoppedAtQuit) {
+  struct Deaf {
+    void start() { throw CoreError(CoreError::Kind::io, "the event bus is gone"); }
+    void stop() { stops += 1; }
+    int stops = 0;
+  };
+  launch();
+  Deaf deaf;
+  {
+    const LogCapture log;
+    app().start(&deaf, "the deaf model did not subscribe");
+    EXPECT_TRUE(log.lines().contains("the deaf model did not subscribe: IO error: the event bus is gone"))
+        << utf8(log.lines().join('\n'));
+  }
+  EXPECT_TRUE(quit());
+  EXPECT_EQ(deaf.stops, 1);
 }
 
 TEST_F(SessionTest, TheLaunchCardLeavesOnceAndAtOnceWithoutMotion) {

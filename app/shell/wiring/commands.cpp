@@ -121,7 +121,7 @@ void connectKeys(Application& app, KeyRouter& router) {
 void buildCommands(Application& app) {
   auto* keyboard = app.models.keyboard = app.own<KeyboardSurface>(app.core);
   keyboard->router.onRefusal = app.reportRefusal;
-  app.start(keyboard);
+  app.start(keyboard, "keyboard surface did not start");
   app.models.palette = app.own<CommandPaletteModel>();
 }
 

@@ -18,10 +18,10 @@ namespace qlm::wiring {
 namespace {
 
 template <class Model>
-Model* startReporting(Application& app) {
+Model* startReporting(Application& app, std::string_view whatFailed) {
   auto* model = app.own<Model>(app.core);
   model->onRefusal = app.reportRefusal;
-  app.start(model);
+  app.start(model, whatFailed);
   return model;
 }
 
@@ -35,7 +35,7 @@ void buildTrash(Application& app) {
     return {{found->name, PlaylistSwitcher::serviceDateText(found->serviceDate)}};
   };
   trash->onAirPlaylist = [&live] { return live.state.onAirPlaylist(); };
-  app.start(trash);
+  app.start(trash, "trash did not subscribe");
 }
 
 void mountDock(Application& app) {
@@ -65,11 +65,11 @@ void mountTrash(MainWindowController& window, LibraryTrashModel& trash) {
 void buildLibrary(Application& app) {
   Models& models = app.models;
   LiveModel& live = *models.live;
-  app.start(models.copiedRoot = app.own<CopiedRootModel>(app.core));
-  models.rescan = startReporting<RescanModel>(app);
-  models.songPicker = startReporting<SongPickerModel>(app);
-  models.showPicker = startReporting<ShowPickerModel>(app);
-  models.library = startReporting<LibraryViewModel>(app);
+  app.start(models.copiedRoot = app.own<CopiedRootModel>(app.core), "copied-root banner did not subscribe");
+  models.rescan = startReporting<RescanModel>(app, "rescan control did not subscribe");
+  models.songPicker = startReporting<SongPickerModel>(app, "song picker did not subscribe");
+  models.showPicker = startReporting<ShowPickerModel>(app, "show picker did not subscribe");
+  models.library = startReporting<LibraryViewModel>(app, "library pane did not subscribe");
   buildTrash(app);
 
   models.library->onSongAdded = [&live](std::uint64_t playlist, int row, int rowCount) {

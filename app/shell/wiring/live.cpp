@@ -11,18 +11,18 @@ namespace qlm::wiring {
 void buildLive(Application& app) {
   auto* strip = app.models.statusStrip = app.own<StatusStripModel>(app.core);
   app.reportRefusal = [strip](const CommandRefusal& refusal) { strip->reportRefusal(refusal); };
-  app.start(strip);
+  app.start(strip, "status strip did not subscribe");
 
   auto* live = app.models.live = app.own<LiveModel>(app.core);
   live->onRefusal = app.reportRefusal;
   live->state.liveSince.observe(strip, [strip](const auto& since) { strip->isOnAir = since.has_value(); });
-  app.start(live);
+  app.start(live, "live model did not subscribe");
 
   auto* timers = app.models.consoleTimers = app.own<ConsoleTimersModel>(app.core);
   timers->onRefusal = app.reportRefusal;
-  app.start(timers);
+  app.start(timers, "timers card did not subscribe");
 
-  app.start(app.own<WallClockPusher>(app.core));
+  app.start(app.own<WallClockPusher>(app.core), "wall clock did not start");
   app.models.songPreviewQueue = app.own<WorkQueue>("qlm.song-preview");
 }
 

@@ -82,11 +82,11 @@ void buildOutputs(Application& app) {
   settings->onIncludeMenuBarScreenChanged = [outputs] { outputs->reloadSettings(); };
   live.state.liveSince.observe(settings,
                                [settings](const auto& since) { settings->setOnAir(since.has_value()); });
-  app.start(settings);
+  app.start(settings, "output settings panel did not subscribe");
 
   auto* saved = app.models.savedTransitions = app.own<SavedTransitionsModel>(app.core);
   saved->onRefusal = app.reportRefusal;
-  app.start(saved);
+  app.start(saved, "saved transitions did not subscribe");
 
   app.models.wall = app.own<WallControls>(live, *settings);
 }

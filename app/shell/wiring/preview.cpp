@@ -14,7 +14,7 @@ namespace qlm::wiring {
 void buildPreview(Application& app) {
   Models& models = app.models;
   models.panes = app.own<PreviewPanesModel>(app.core, *models.live);
-  app.start(models.panes);
+  app.start(models.panes, "preview panes did not start");
   models.queueMedia = app.own<PreviewQueueMediaModel>(app.core);
   models.previewQueue = app.own<PreviewQueueModel>(app.core, *models.live, *models.panes, *models.queueMedia,
                                                    *models.mediaThumbnails);

@@ -21,7 +21,8 @@ void followPlaylistReadings(Application& app) {
   });
 }
 
-void queueSelectedVerses(ScriptureDeckModel& deck, PreviewQueueModel& queue, const CompanionDockController& dock) {
+void queueSelectedVerses(ScriptureDeckModel& deck, PreviewQueueModel& queue,
+                         const CompanionDockController& dock) {
   watch(&deck, [&] {
     auto rows = deck.queueRows();
     const auto selected = rows.empty() ? std::nullopt : std::optional(0);
@@ -45,7 +46,7 @@ InlineEditors::Subject openPassage(Application& app, std::uint64_t passage, std:
 void buildScripture(Application& app) {
   PassageListModel* passages = app.models.passageList = app.own<PassageListModel>(app.core);
   passages->onRefusal = app.reportRefusal;
-  app.start(passages);
+  app.start(passages, "passage list did not subscribe");
 
   const LiveModel& live = *app.models.live;
   ScriptureDeckModel* deck = app.models.scriptureDeck = app.own<ScriptureDeckModel>(app.core);
