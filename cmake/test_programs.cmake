@@ -49,6 +49,14 @@ foreach(feature IN LISTS features)
   qlm_tests(app_${feature}_tests app/${feature} PCH qt_messages USES app_support DESKTOP)
 endforeach()
 
+# The assembled console once more, on screens with twice the pixels.
+if(TARGET app_shell_tests)
+  add_test(NAME app_shell_tests_at_scale_2
+           COMMAND env QLM_DESKTOP_SCALE=2 ${CMAKE_SOURCE_DIR}/tools/with-desktop
+                   $<TARGET_FILE:app_shell_tests> --gtest_brief=1 --gtest_filter=OnAir.*)
+  set_tests_properties(app_shell_tests_at_scale_2 PROPERTIES LABELS app_shell_tests TIMEOUT 600 COST 100)
+endif()
+
 qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support DESKTOP)
 if(TARGET e2e_tests)
   add_dependencies(e2e_tests application probe)

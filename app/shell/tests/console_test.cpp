@@ -83,6 +83,7 @@ TEST_F(OnAir, WhateverIsOpenTakesEscapeBeforeTheScreensAreCleared) {
 }
 
 TEST_F(OnAir, BothModesFitEveryWindowSize) {
+  const QString scale = session->window()->devicePixelRatio() > 1 ? "@2x" : "";
   for (const QSize size : {QSize(1024, 640), QSize(1440, 900), QSize(1900, 1040)}) {
     session->window()->resize(size);
     ASSERT_TRUE(ui.waitUntil([&] { return ui.rect("status-strip").width() == size.width(); }));
@@ -91,7 +92,7 @@ TEST_F(OnAir, BothModesFitEveryWindowSize) {
       const QRect last = ui.rect(app().window().isPreparing() ? "canvas" : "output");
       EXPECT_EQ(last.x() + last.width(), size.width() - 8);
       EXPECT_LT(ui.rect("mg.modeSwitch").right(), ui.rect("title-bar-wall-cluster").left());
-      ui.screenshot(qformat("console-{}-{}", mode, size.width()));
+      ui.screenshot(qformat("console-{}-{}{}", mode, size.width(), scale));
     }
   }
 }
