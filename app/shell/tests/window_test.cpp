@@ -97,8 +97,7 @@ TEST_F(WindowTest, TheMenuItsKeysAndTheCloseBoxAllQuit) {
   launch();
   ui.click("main-menu");
   ui.screenshot("shell-menu");
-  // Settings is there from the start, and can be chosen once a feature offers a pane.
-  EXPECT_EQ(ui.isEnabled("main-menu-settings"), app().window().menu.onOpenSettings != nullptr);
+  EXPECT_FALSE(ui.exists("main-menu-settings"));
   ui.click("main-menu-quit").press(Qt::CTRL | Qt::Key_Q);
   session->window()->close();
   EXPECT_EQ(quitRequests, 3);

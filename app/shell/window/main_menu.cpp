@@ -104,6 +104,8 @@ void MainMenuController::attach(QWidget* window) {
       if (!command.key.isEmpty()) bindKey(command.key, commands);
     }
   }
+  // Its item comes only with its hook.
+  bindKey(settingsKey, &MainMenuController::applicationCommands);
 
   onEvent(window, [this](QEvent& event) {
     if (event.type() == QEvent::Close && onQuit) onQuit();
@@ -112,14 +114,18 @@ void MainMenuController::attach(QWidget* window) {
 }
 
 std::vector<MainMenuController::Command> MainMenuController::applicationCommands() const {
-  return {
+  std::vector<Command> commands{
       {"About Quillmere", "main-menu-about", {}, [this] { showAbout(window_); }},
-      {"Settings…", "main-menu-settings", settingsKey, onOpenSettings, true},
       {worded("Stop Using This Mac's Screen"), "main-menu-turn-off-this-macs-display",
        Qt::CTRL | Qt::ALT | Qt::Key_O, isThisMacsDisplayOn() ? turnOffThisMacsDisplay : nullptr, true},
       {"Rescan Library", "main-menu-rescan-library", {}, isRescanning() ? nullptr : onRescanLibrary, true},
       {"Quit Quillmere", "main-menu-quit", Qt::CTRL | Qt::Key_Q, onQuit, true},
   };
+  if (onOpenSettings) {
+    commands.insert(commands.begin() + 1,
+                    {"Settings…", "main-menu-settings", settingsKey, onOpenSettings, true});
+  }
+  return commands;
 }
 
 std::vector<MainMenuController::Command> MainMenuController::editCommands() const {

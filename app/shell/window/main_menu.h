@@ -16,7 +16,7 @@ class MainMenuController {
 
   // Also run when the window is asked to close.
   Action onQuit;
-  // Without its hook, an item is disabled.
+  // Without this hook the item is left out; without any other, its item is disabled.
   Action onOpenSettings;
   Action onRescanLibrary;
   Query isRescanning = [] { return false; };
