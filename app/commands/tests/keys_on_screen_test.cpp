@@ -1,4 +1,7 @@
 // Keys pressed through the X server, judged by what the audience screen then shows.
+#include <QKeyEvent>
+#include <QScopeGuard>
+
 #include "models/live/live_model.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/app/running_program.h"
@@ -96,6 +99,28 @@ TEST_F(KeysOnScreen, ShiftTakesSlowlyAndAltCuts) {
   EXPECT_GT(slow.framesBetween, 0);
   EXPECT_GE(slow.lasted, std::chrono::milliseconds(900));
   EXPECT_GT(watchTake("Left", second, first).framesBetween, 0);
+}
+
+// Remembers the key that Qt made of the last press.
+class PressWatcher final : public QObject {
+ public:
+  PressWatcher() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && receiver->isWindowType()) key = static_cast<QKeyEvent*>(event)->key();
+    return false;
+  }
+  int key = 0;
+};
+
+TEST_F(KeysOnScreen, DigitsGoBySlideWhereverTheLayoutPutsThem) {
+  ASSERT_TRUE(shows(1));
+  runTool("setxkbmap", {"fr"});
+  const auto backToUs = qScopeGuard([] { runTool("setxkbmap", {"us"}); });
+  const PressWatcher watcher;
+  // On a French keyboard the key that is 3 elsewhere types a quotation mark unshifted.
+  ASSERT_TRUE(showsAfter("quotedbl", 3)) << strokes();
+  EXPECT_EQ(watcher.key, Qt::Key_QuoteDbl);
+  EXPECT_TRUE(showsAfter("eacute", 2));
 }
 
 TEST_F(KeysOnScreen, WordsTypedRightAfterThePalettesKeyStayInThePalette) {
