@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QtMath>
 
 #include "embedded/interface_fonts.h"
@@ -46,11 +47,22 @@ const QFont& toQFont(const Font& font) {
 int lineHeight(const Font& font) { return qRound(QFontMetricsF(toQFont(font)).height()); }
 
 int textWidth(const QString& text, const Font& font) {
+  // Lists measure the same names on every frame, and shaping a line costs more than drawing it.
+  constexpr qsizetype mostRemembered = 8192;
+  static std::map<Font, QHash<QString, int>> measured;
+  auto& widths = measured[font];
+  if (const auto known = widths.constFind(text); known != widths.cend()) return *known;
+  if (widths.size() >= mostRemembered) widths.clear();
+
   const QFontMetricsF metrics(toQFont(font));
-  if (font.design != Design::tabular) return qCeil(metrics.horizontalAdvance(text));
   qreal width = 0;
-  for (const QChar letter : text) width += metrics.horizontalAdvance(letter.isDigit() ? QChar('0') : letter);
-  return qCeil(width);
+  if (font.design != Design::tabular) {
+    width = metrics.horizontalAdvance(text);
+  } else {
+    for (const QChar letter : text)
+      width += metrics.horizontalAdvance(letter.isDigit() ? QChar('0') : letter);
+  }
+  return widths.insert(text, qCeil(width)).value();
 }
 
 }  // namespace qlm::ui
