@@ -41,10 +41,10 @@ TEST_F(ConsoleMedia, FilesComeInByChooserAndByDropAndAreChecked) {
                             fromPath(make_video(engine.folder() / "film.mkv")),
                             fromPath(make_sound(engine.folder() / "bell.wav"))}));
   ASSERT_TRUE(ui.waitUntil([&] {
+    // A sound needs no check, but like every file it is held back until its hash is whole.
     return file("sparse.mp4").showsMayStutter() &&
-           file("film.mkv").playState == pb::MediaPlayability::STATE_READY;
+           file("film.mkv").playState == pb::MediaPlayability::STATE_READY && file("bell.wav").isPlayable();
   }));
-  EXPECT_TRUE(file("bell.wav").isPlayable());
   EXPECT_TRUE(showsColour(ui, part("thumb", "sparse.mp4"), Qt::red));
 
   ui.click(part("tile", "sparse.mp4"));
