@@ -45,6 +45,36 @@ TEST_F(OutputColumn, RunsAServiceOnTheRealScreen) {
   EXPECT_TRUE(ui.waitUntil([&] { return !is_near(wallColour(), Qt::blue); }));
 }
 
+// Whether any white crosses the middle of the audience screen, as words do.
+bool showsWords() {
+  QScreen* wall = QGuiApplication::screens().back();
+  const QImage line = wall->grabWindow(0, 0, 540, 1920, 1).toImage();
+  for (int x = 0; x < line.width(); ++x) {
+    if (qGray(line.pixel(x, 0)) > 200) return true;
+  }
+  return false;
+}
+
+TEST_F(OutputColumn, EachClearKeyTakesItsOwnLayerOff) {
+  pb::PlaylistItem background =
+      media_item(add_media(engine, make_picture(engine.folder() / "red.png", "red")));
+  background.mutable_media()->set_layer(pb::LAYER_KIND_BACKGROUND);
+  const auto song = add_song(engine, sample_song("Words", {"HHHH HHHH HHHH"}));
+  const auto playlist = add_playlist(engine, "Sunday", {background, song_item(song)});
+  launchWithOutput();
+  goLive(playlist);
+  ASSERT_TRUE(wallTurns(Qt::red));
+  ui.press(Qt::Key_Space);
+  ASSERT_TRUE(ui.waitUntil(showsWords));
+  EXPECT_THAT(wallColour(), LooksLike(Qt::red));
+
+  ui.press(Qt::Key_F1);
+  EXPECT_TRUE(ui.waitUntil(std::not_fn(showsWords)));
+  EXPECT_THAT(wallColour(), LooksLike(Qt::red));
+  ui.press(Qt::Key_F2);
+  EXPECT_TRUE(wallTurns(Qt::black));
+}
+
 TEST_F(OutputColumn, GoingDarkTakesASecondPressAndEscapeDisarms) {
   const auto playlist = addColours({"red"});
   launchWithOutput();
