@@ -1,10 +1,15 @@
 // Writing a song in the real program.
 #include <gmock/gmock.h>
 
+#include <QRegularExpression>
 #include <csignal>
+#include <thread>
 
+#include "platform/strings.h"
+#include "tests/support/app/remote_driver.h"
 #include "tests/support/app/running_program.h"
 #include "tests/support/engine/song_files.h"
+#include "tests/support/screenshots.h"
 
 namespace qlm_test {
 namespace {
@@ -38,6 +43,112 @@ TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
   const auto song = home.call<pb::GetSongRequest>("song: {}", listed.songs(0).song()).song();
   ASSERT_EQ(song.sections_size(), 1);
   EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Praise God from whom"));
+}
+
+// The audience's screen lies to the right of the operator's.
+QImage audienceScreen() { return grabDesktop({1920, 0, 1920, 1080}); }
+
+bool showsValue(RemoteDriver& ui, const Target& control, const QString& value) {
+  return eventually([&] {
+    const auto found = ui.find(control);
+    return found && found->value == value;
+  });
+}
+
+// The width of the first of three lines of words on the audience's screen, which is wider than the
+// logo that covers it at first.
+int firstLineWidth() {
+  const QImage shown = audienceScreen().convertToFormat(QImage::Format_Grayscale8);
+  int left = shown.width(), right = 0;
+  for (int y = 330; y < 440; ++y) {
+    const uchar* line = shown.constScanLine(y);
+    for (int x = 0; x < shown.width(); ++x) {
+      if (line[x] > 150) left = std::min(left, x), right = std::max(right, x);
+    }
+  }
+  return std::max(right - left, 0);
+}
+
+// Once a transition has ended: the same for a good part of a second.
+int settledWidth() {
+  int width = 0, same = 0;
+  const bool settles = eventually([&] {
+    std::this_thread::sleep_for(100ms);
+    same = std::exchange(width, firstLineWidth()) == width ? same + 1 : 0;
+    return same == 5;
+  });
+  return settles ? width : 0;
+}
+
+int chipCount(RemoteDriver& ui) {
+  return int(ui.identifiers().filter(QRegularExpression("^song-page-chip-\\d+#\\d+$")).size());
+}
+
+TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
+  const QString sheet =
+      "G          C         G\nAmazing grace how sweet the sound\n    D\nThat saved a wretch like me\n\n"
+      "Twas grace that taught my heart to fear\nAnd grace my fears relieved\n\n"
+      "G          C         G\nAmazing grace how sweet the sound\n    D\nThat saved a wretch like me\n";
+  TestCore home{TestCore::Start::closed};
+  {
+    RunningProgram program(home);
+    RemoteDriver ui(program);
+    ui.click("mode-prepare").click("editor-empty-ask").paste(sheet);
+    ASSERT_TRUE(ui.waitForTextContaining("song-editor-lyrics-notice", "Chord lines were left out."));
+    ASSERT_TRUE(ui.waitFor("film-slide-3"));
+    EXPECT_EQ(chipCount(ui), 3);
+
+    ui.fill("song-editor-title", "Amazing Grace").press("Return");
+    ui.click("song-page-prop-field-authors").type("John Newton").press("Return");
+    EXPECT_TRUE(showsValue(ui, "song-page-prop-field-authors", "John Newton"));
+    ui.click("song-page-prop-field-key").click("song-page-key-G");
+    EXPECT_TRUE(showsValue(ui, "song-page-prop-field-key", "G"));
+    ui.click("song-page-prop-tag-0").click("song-page-tags-add").type("hymn").press("Return").press("Escape");
+    ASSERT_TRUE(ui.waitFor("song-page-prop-tag-1"));
+    ui.click("film-slide-2").fill("song-film-note", "Softly").click("film-slide-1");
+
+    // Sing the verse again, move the copy to the end, take it away again and bring it back.
+    ui.click("song-page-chip-1#1").press("ctrl+d");
+    ASSERT_TRUE(ui.waitFor("song-page-chip-1#2"));
+    ui.press("alt+Right");
+    EXPECT_TRUE(ui.element("song-page-chip-1#2").rect.left() > ui.element("song-page-chip-0#2").rect.left());
+    ui.press("Delete");
+    ASSERT_TRUE(ui.waitForGone("song-page-chip-1#2"));
+    ui.press("ctrl+z");
+    ASSERT_TRUE(ui.waitFor("song-page-chip-1#2"));
+
+    ui.click(labelled("Choose a playlist")).click(labelled("New")).type("Sunday").press("Return");
+    ui.click("editor-page-add");
+    ASSERT_TRUE(ui.waitForText("editor-page-add", "In Sunday"));
+
+    ui.click("mode-live").click("console-go-live").click("console-next");
+    ASSERT_TRUE(ui.waitForTextContaining("wall-pill-state", "LIVE"));
+    const int verse = settledWidth();
+    ASSERT_GT(verse, 1000);
+    ui.screenshot("new-user-live");
+
+    // A typo mended in the editor reaches the audience with the next take: the first line grows by
+    // the apostrophe.
+    ui.click("mode-prepare").doubleClick("film-slide-2").press("Home").type("'");
+    ui.click("mode-live").click("console-next").click("console-next");
+    EXPECT_GT(settledWidth(), verse + 4);
+    program.press("ctrl+q");
+    EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+  }
+
+  home.open();
+  const auto songs = home.call<pb::ListSongsRequest>();
+  ASSERT_EQ(songs.songs_size(), 1);
+  const pb::Song song = home.call<pb::GetSongRequest>("song: {}", songs.songs(0).song()).song();
+  EXPECT_EQ(song.title(), "Amazing Grace");
+  EXPECT_THAT(song.authors(), testing::ElementsAre("John Newton"));
+  EXPECT_EQ(song.key(), "G");
+  EXPECT_THAT(song.tags(), testing::ElementsAre("had-chords", "hymn"));
+  ASSERT_EQ(song.sections_size(), 2);
+  EXPECT_THAT(song.sections(1).lines(), testing::ElementsAre("'Twas grace that taught my heart to fear",
+                                                             "And grace my fears relieved"));
+  EXPECT_EQ(song.arrangements(0).sequence_size(), 4);
+  EXPECT_EQ(song.slide_notes_size(), 1);
 }
 
 }  // namespace
