@@ -2,6 +2,8 @@
 #include "app/service/service_list_view_controller.h"
 #include "models/live/live_model.h"
 #include "models/service/library_drag_item.h"
+#include "platform/strings.h"
+#include "tests/support/engine/message_text.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_service.h"
 
@@ -100,6 +102,83 @@ TEST_F(ServiceList, ANewPlaylistIsNamedAndItsEmptySectionsTakeDropsAndMove) {
   app().panes.serviceList->setChips(ui::text("A song").id("song-source").dragSource(song));
   ui.drag("song-source", qlm_test::labelled("Second"));
   EXPECT_TRUE(becomes(0, "First/Second: Be Thou My Vision"));
+}
+
+// Every deck feeds a playlist made for the purpose, by its button or menu and by a drag, and every
+// change to the list, those included, is a step of the playlist's own undo history.
+TEST_F(ServiceList, ANewPlaylistIsFilledFromEveryDeckAndEachChangeUndoes) {
+  ui.click("service-list-band").click("playlist-new").type("Evening").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitForText("service-list-band", "Evening"));
+  ASSERT_NE(live().playlist.playlistId(), sample.playlist);
+
+  // The sections as "§ name" and the rows as "section/path: title", in the order shown.
+  const auto outline = [&] {
+    QStringList shown;
+    for (const ServiceListRowNode& row : live().outline.serviceRows()) {
+      if (const auto* section = std::get_if<ServiceListSectionNode>(&row)) {
+        shown << "§ " + section->name();
+      } else {
+        const ServiceItem& item = std::get<ServiceItem>(row);
+        shown << item->groupPath.join('/') + ": " + item->title;
+      }
+    }
+    return shown.join(" | ");
+  };
+  std::vector<QString> before{outline()};
+  const auto step = [&](const char* what, const std::function<void()>& change) {
+    SCOPED_TRACE(what);
+    change();
+    ASSERT_TRUE(ui.waitUntil([&] { return outline() != before.back(); })) << utf8(outline());
+    before.push_back(outline());
+  };
+  const auto end = Target("service-list").at(0.5, 0.95);
+  const QString song = qformat("library-song-{}", sample.be_thou_my_vision);
+
+  step("a song by its button", [&] { ui.hover(song).click(Target("library-song-add").inside(song)); });
+  step("a song by a drag", [&] { ui.drag(qformat("library-song-{}", sample.amazing_grace), end); });
+  step("a move by a drag", [&] { ui.drag(rowAt(1), rowAt(0).at(0.5, 0.1)); });
+  EXPECT_EQ(outline(), ": Amazing Grace | : Be Thou My Vision");
+  step("a new section around the selected row", [&] {
+    ui.click(rowAt(0)).rightClick(end).click("service-list-add-section");
+    ASSERT_TRUE(ui.waitFor("rename-field"));
+  });
+  step("its name", [&] { ui.type("Closing").press(Qt::Key_Return); });
+  EXPECT_EQ(outline(), "§ Closing | Closing: Amazing Grace | : Be Thou My Vision");
+
+  step("a show by a drag", [&] { ui.click("companion-dock-pill-shows").drag("shows-deck-show-row-0", end); });
+  step("a show by its button",
+       [&] { ui.hover("shows-deck-show-row-0").click(Target("shows-deck-add").inside("shows-deck-show-row-0")); });
+  step("a picture by a drag",
+       [&] { ui.click("companion-dock-pill-media").drag(qformat("media-tile-{}", sample.picture), end); });
+  step("a video by the menu", [&] {
+    ui.rightClick(qformat("media-tile-{}", sample.video)).click("library-menu-addToPlaylist");
+  });
+  step("a reading by a drag", [&] {
+    ui.click("companion-dock-pill-scripture").fill("companion-dock-search", "ps 23:1");
+    ASSERT_TRUE(ui.waitForText("scripture-deck-reading-title", "Psalms 23:1"));
+    ui.drag("scripture-verse-0", end);
+  });
+  step("a reading by its button", [&] { ui.click("scripture-add-button"); });
+  EXPECT_EQ(live().playlist.rowCount(), 8);
+
+  step("a row into the section", [&] { ui.drag(rowAt(7), qlm_test::labelled("Closing")); });
+  EXPECT_TRUE(outline().startsWith("§ Closing | Closing: Psalms 23:1 KJV | Closing: Amazing Grace")) << utf8(outline());
+  step("a removal", [&] { ui.click(rowAt(1)).press(Qt::Key_Delete); });
+  EXPECT_EQ(live().playlist.rowCount(), 7);
+  ui.screenshot("service-list-built");
+
+  // Back through every step to the empty playlist.
+  const auto undo = [&] {
+    return app().core.ask(
+        qlm_test::message<pb::UndoRequest>("document { playlist: {} }", live().playlist.playlistId()));
+  };
+  for (auto state = before.rbegin() + 1; state != before.rend(); ++state) {
+    const auto undone = undo();
+    ASSERT_TRUE(undone && undone->undone());
+    EXPECT_TRUE(ui.waitUntil([&] { return outline() == *state; }))
+        << undone->label() << ": " << utf8(outline()) << " instead of " << utf8(*state);
+  }
+  EXPECT_EQ(live().playlist.rowCount(), 0);
 }
 
 TEST_F(ServiceList, ADropOnAPlaceholderFillsIt) {
