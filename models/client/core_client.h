@@ -50,6 +50,19 @@ class CoreClient {
     return std::move(pb::Kind<Body>::mutable_answer(*response));
   }
 
+  // The same, but an answer of another kind is refused, saying that it is not `what` ("a passage").
+  template <pb::RequestBody Body>
+  Result<pb::AnswerTo<Body>> askFor(const char* what, Body body = {}, const RefusalHandler& onRefusal = {}) {
+    auto response = callFoldingRefusal(pb::envelope(std::move(body)), onRefusal);
+    if (!response) return std::unexpected(std::move(response.error()));
+    if (!pb::Kind<Body>::answered(*response)) {
+      auto refusal = CommandRefusal::otherAnswer(what);
+      if (onRefusal) onRefusal(refusal);
+      return std::unexpected(std::move(refusal));
+    }
+    return std::move(pb::Kind<Body>::mutable_answer(*response));
+  }
+
  private:
   std::atomic<std::uint64_t> lastSeq_ = 0;
 };

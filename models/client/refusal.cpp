@@ -35,4 +35,8 @@ CommandRefusal CommandRefusal::transport(const CoreError& error) {
   return {.message = qs(error.what()), .failure = error.kind(), .alsoAnnouncedAsEvent = queueWasFull};
 }
 
+CommandRefusal CommandRefusal::otherAnswer(const char* what) {
+  return {.message = qformat("Core answered something other than {}.", what)};
+}
+
 }  // namespace qlm

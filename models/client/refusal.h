@@ -26,6 +26,8 @@ struct CommandRefusal {
 
   [[nodiscard]] static CommandRefusal inBand(const pb::Response& response);
   [[nodiscard]] static CommandRefusal transport(const CoreError& error);
+  // The engine answered, but not what was asked for.
+  [[nodiscard]] static CommandRefusal otherAnswer(const char* what);
 
   [[nodiscard]] bool isNotFound() const { return status == pb::Response::QLM_ERR_NOT_FOUND; }
 

@@ -56,7 +56,7 @@ std::optional<MediaRow> MediaDeckModel::shownRow(std::uint64_t media) const { re
 void MediaDeckModel::reload() {
   pb::ListMediaRequest request;
   request.mutable_filter()->set_query(utf8(query()));
-  const auto answer = core_.ask(request);
+  const auto answer = core_.askFor("a media list", request);
   notice = refusalOf(answer);
   if (!answer) return;
   listed_ = std::vector<MediaRow>(answer->media().begin(), answer->media().end());

@@ -59,7 +59,8 @@ bool MediaPickerModel::canUse() const {
 }
 
 bool MediaPickerModel::isPickable(const MediaRow& row) {
-  return row.status == pb::MediaItem::MEDIA_STATUS_OK || row.status == pb::MediaItem::MEDIA_STATUS_HASH_PENDING;
+  return row.status == pb::MediaItem::MEDIA_STATUS_OK ||
+         row.status == pb::MediaItem::MEDIA_STATUS_HASH_PENDING;
 }
 
 void MediaPickerModel::reload() {
@@ -67,7 +68,7 @@ void MediaPickerModel::reload() {
   request.set_sort(pb::ListMediaRequest::MEDIA_SORT_RECENTLY_ADDED);
   request.mutable_filter()->set_query(utf8(query()));
   for (const auto kind : kindsOf(tab())) request.mutable_filter()->add_kinds(kind);
-  const auto answer = core_.ask(request);
+  const auto answer = core_.askFor("a media list", request);
   if (!answer) {
     notice = answer.error().message;
     return;
@@ -122,7 +123,7 @@ bool MediaPickerModel::importFiles(const QStringList& paths) {
     for (const auto& path : request->source_paths()) entries.push_back({++lastPendingId_, qs(path)});
   });
 
-  const auto send = [&core = core_, request] { return core.ask(*request); };
+  const auto send = [&core = core_, request] { return core.askFor("an import", *request); };
   const auto land = [this, request, firstId, lastId = lastPendingId_](const auto& answer) {
     pending.update([&](auto& entries) {
       std::erase_if(entries, [&](const auto& entry) { return entry.id >= firstId && entry.id <= lastId; });

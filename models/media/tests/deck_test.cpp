@@ -1,6 +1,7 @@
 #include "models/media/media_picker_model.h"
 #include "models/media/media_scrub.h"
 #include "tests/support/models/media_test.h"
+#include "tests/support/models/tampered_core.h"
 
 namespace qlm {
 namespace {
@@ -38,6 +39,17 @@ TEST_F(MediaDeck, FiltersAndSearchesAndSaysWhyNothingShows) {
   EXPECT_EQ(deck.query(), "");
   EXPECT_EQ(deck.filter(), MediaDeckFilter::all);
   EXPECT_EQ(deck.notice(), "One failed.");
+}
+
+TEST_F(MediaDeck, KeepsWhatItShowsWhenTheEngineAnswersSomethingElse) {
+  picture("sunrise.png");
+  TamperedCore client{core};
+  MediaDeckModel misled{client};
+  misled.reload();
+  client.tamper = [](const pb::Request&, pb::Response& response) { response.mutable_import_media(); };
+  misled.reload();
+  EXPECT_EQ(misled.notice(), "Core answered something other than a media list.");
+  EXPECT_EQ(names(misled.rows()), "sunrise.png");
 }
 
 TEST_F(MediaDeck, FiresOnlyWhatCanPlayAndCountsTheRest) {

@@ -32,7 +32,7 @@ Result<pb::SearchScriptureResponse> resolveLookup(CoreClient& core, const QStrin
 Result<pb::GetPassageResponse> fetchPassage(CoreClient& core, const pb::ScriptureRef& reference) {
   pb::GetPassageRequest request;
   *request.mutable_reference() = reference;
-  return core.ask(std::move(request));
+  return core.askFor("a passage", std::move(request));
 }
 
 ScriptureRefs typedSelectionRanges(const ScriptureRefs& typed) {

@@ -3,6 +3,7 @@
 #include "models/scripture/deck/scripture_deck_model.h"
 #include "platform/desktop/preferences.h"
 #include "tests/support/models/model_test.h"
+#include "tests/support/models/tampered_core.h"
 
 namespace qlm {
 namespace {
@@ -13,27 +14,6 @@ using testing::ElementsAre;
 constexpr std::uint32_t psalms = 19;
 constexpr std::uint32_t matthew = 40;
 constexpr std::uint32_t john = 43;
-
-// The real engine, whose answers a test may alter on their way back.
-class TamperedCore final : public CoreClient {
- public:
-  explicit TamperedCore(CoreClient& real) : real_(real) {}
-
-  std::function<void(const pb::Request&, pb::Response&)> tamper = [](const auto&, auto&) {};
-
-  pb::Response call(const pb::Request& request) override {
-    pb::Response response = real_.call(request);
-    tamper(request, response);
-    return response;
-  }
-  Connection subscribeToEvents(const QObject* context, EventHandler handler) override {
-    return real_.subscribeToEvents(context, std::move(handler));
-  }
-  [[nodiscard]] QlmCore* rawHandle() const override { return real_.rawHandle(); }
-
- private:
-  CoreClient& real_;
-};
 
 ServiceItem readingAt(int row, const QString& title, const pb::ScriptureRef& reference) {
   return std::make_shared<ServiceListItemNode>(
@@ -228,6 +208,13 @@ TEST_F(ScriptureDeckTest, AChapterThatDoesNotOpenLeavesNoVersesOfAnotherTranslat
   EXPECT_TRUE(deck.notice());
   EXPECT_EQ(deck.placeholder(),
             ScriptureDeckPlaceholder(ScriptureEmptyState::chapterDidNotOpen("John 3:16")));
+
+  client.tamper = [](const pb::Request& request, pb::Response& response) {
+    if (request.has_get_passage()) response.mutable_list_translations();
+  };
+  deck.setTranslation("kjv");
+  EXPECT_TRUE(deck.tape().isEmpty());
+  EXPECT_EQ(deck.notice(), "Core answered something other than a passage.");
   type("Psa 151");
   EXPECT_EQ(deck.placeholder(), ScriptureDeckPlaceholder(ScriptureEmptyState::notAReference()));
 }
