@@ -11,6 +11,16 @@ namespace {
 
 const QString coalescedField = "lyrics";
 
+// A new song's words may be a bare heading: there is nothing yet that a pasted sheet would overwrite.
+bool hasNoWords(const SongLyricsLayout& layout) {
+  const QStringList lines = layout.text().split(u'\n');
+  const auto& rows = layout.rows();
+  for (std::size_t row = 0; row < rows.size() && row < std::size_t(lines.size()); ++row) {
+    if (rows[row].kind == SongLyricsRowKind::lyric && !isBlank(lines[qsizetype(row)])) return false;
+  }
+  return true;
+}
+
 // One stanza without a heading is just words.
 bool isSheet(const pb::ParseSongTextResponse& reading) { return reading.tagged() || reading.sections_size() > 1; }
 
@@ -105,7 +115,7 @@ std::optional<pb::ParseSongTextResponse> SongLyrics::parseSheet(const QString& s
 
 bool SongLyrics::pasteLyrics(const QString& pasted) {
   const QString sheet = OneText::normalizeLines(pasted);
-  if (!isReady_ || !isBlank(text()) || !sheet.contains(u'\n')) return false;
+  if (!isReady_ || !hasNoWords(*layout) || !sheet.contains(u'\n')) return false;
   const auto reading = parseSheet(sheet);
   return reading && isSheet(*reading) && applySheet(sheet, *reading);
 }

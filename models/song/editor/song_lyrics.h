@@ -47,7 +47,7 @@ class SongLyrics {
 
   // Answers whether the text now is this one.
   bool setLyricsText(const QString& typed);
-  // Takes a lyric sheet pasted into empty words. False leaves the text to be pasted as it is.
+  // Takes a lyric sheet pasted into words that are empty or only headings. False leaves the text to be pasted as it is.
   bool pasteLyrics(const QString& pasted);
   // Replaces the words, whatever they were.
   bool pasteSheet(const QString& pasted);

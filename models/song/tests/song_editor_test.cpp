@@ -147,6 +147,13 @@ TEST_F(SongEditorTest, ReadsAPastedSheetAndSaysWhatItMade) {
   EXPECT_FALSE(editor.lyrics.pasteLyrics(hymn));
 }
 
+TEST_F(SongEditorTest, TakesASheetPastedUnderABareHeading) {
+  ASSERT_TRUE(editor.lyrics.setLyricsText("Verse\n"));
+  ASSERT_TRUE(editor.lyrics.pasteLyrics("Verse 1\nFirst verse\n\nChorus\nRejoice"));
+  EXPECT_EQ(order(), "V C");
+  EXPECT_FALSE(editor.lyrics.pasteLyrics("Verse 1\nAgain\n\nChorus\nRejoice"));
+}
+
 TEST_F(SongEditorTest, FollowsOthersEditsButLeavesTheTextAsTyped) {
   editor.lyrics.setLyricsText("verse\nOne\n\n");
   engine.call<pb::ApplyEditRequest>(
