@@ -1,5 +1,10 @@
 // The song search, over an index that the store has written.
 #include "core/qlm-search/library_search.h"
+
+#include <fmt/format.h>
+
+#include <tuple>
+
 #include "tests/support/store/store_fixture.h"
 
 namespace qlm_store {
@@ -29,6 +34,61 @@ TEST_F(SongSearch, ATitleThatBeginsWithTheTextComesFirst) {
   EXPECT_THAT(found("al"), ElementsAre("Grace Alone"));
   EXPECT_THAT(qlm_search::search_songs(db, "retch", 1),
               ElementsAre(Field(&qlm_search::SongHit::snippet, HasSubstr("wretch"))));
+}
+
+// The ranking must give what SQLite's own bm25 gives, to the bit, with every tie settled by title
+// and then by id, wherever the limit cuts.
+TEST_F(SongSearch, RanksAsBm25DoesAndSettlesTiesByTitleThenId) {
+  const auto song = [](std::uint64_t id, const std::string& title, const std::vector<std::string>& lines,
+                       std::vector<std::string> tags = {}) {
+    auto stored = stored_song(id, title, lines);
+    stored.mutable_payload().add_authors("Grace Notes");
+    for (auto& tag : tags) stored.mutable_payload().add_tags(std::move(tag));
+    return stored;
+  };
+  // The same words in songs of the same size score alike, so titles and then ids decide.
+  for (const std::uint64_t id : std::initializer_list<std::uint64_t>{40, 41, UINT64_MAX - 1, std::uint64_t{1} << 63})
+    save(song(id, "Twin", {"grace and mercy", "amen amen"}));
+  save(song(42, "Another Twin", {"grace and mercy", "amen amen"}));
+  save(song(43, "grace notes", {"a song whose title begins with the words"}, {"grace"}));
+  // Long enough that its sizes take more than a byte each.
+  save(song(44, "Longer", {"grace", std::string(300, 'w'), "amen"}, {std::string(200, 't')}));
+  save(song(45, "Praise", {"grace grace grace", "amen"}, {"grace", "praise"}));
+  save(song(46, "Mercy", {"mercy and grace"}));
+  save(song(47, "Quiet", {"no match here"}));
+
+  const auto as_specified = [&](std::string_view text, std::uint32_t limit) {
+    return db
+        .query(
+            "SELECT rowid, title, snippet(songs_fts, -1, '', '', '…', 64),"
+            " bm25(songs_fts, 10.0, 3.0, 6.0, 1.0, 2.0) - (CASE WHEN title LIKE ?2 ESCAPE '\\' THEN 1000000.0"
+            " ELSE 0.0 END) AS score FROM songs_fts WHERE songs_fts MATCH ?1 ORDER BY score, title, rowid LIMIT ?3",
+            fmt::format("\"{}\"", text), fmt::format("{}%", text), limit)
+        .all([](const auto& row) {
+          return std::tuple{row.template get<qlm_domain::SongId>(0), row.text(1), row.text(2), row.real(3)};
+        });
+  };
+  for (const std::string_view text : {"grace", "amen", "mercy", "grace notes", "and"}) {
+    for (const std::uint32_t limit : {1, 2, 3, 4, 5, 200}) {
+      std::vector<std::tuple<qlm_domain::SongId, std::string, std::string, double>> searched;
+      for (auto& hit : qlm_search::search_songs(db, text, limit))
+        searched.emplace_back(hit.id, std::move(hit.title), std::move(hit.snippet), hit.score);
+      EXPECT_EQ(searched, as_specified(text, limit)) << text << " limit " << limit;
+    }
+  }
+  EXPECT_THAT(qlm_search::search_songs(db, "amen", 3),
+              ElementsAre(Field(&qlm_search::SongHit::id, qlm_domain::SongId{std::uint64_t{1} << 63}),
+                          Field(&qlm_search::SongHit::id, qlm_domain::SongId{UINT64_MAX - 1}),
+                          Field(&qlm_search::SongHit::id, qlm_domain::SongId{40})));
+}
+
+// A connection that closes must not leave its successor, perhaps at the same address, without the
+// ranking.
+TEST_F(SongSearch, EveryNewConnectionCanRank) {
+  for (int round = 0; round < 3; ++round) {
+    auto index = library.open_index();
+    EXPECT_THAT(qlm_search::search_songs(index, "grace", 10), SizeIs(3));
+  }
 }
 
 TEST_F(SongSearch, AMisspellingFindsTheSong) {
