@@ -1,7 +1,10 @@
 // Writing a song in the real program.
 #include <gmock/gmock.h>
 
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <csignal>
 #include <thread>
 
@@ -9,7 +12,6 @@
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/app/running_program.h"
 #include "tests/support/engine/song_files.h"
-#include "tests/support/screenshots.h"
 
 namespace qlm_test {
 namespace {
@@ -45,8 +47,16 @@ TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
   EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Praise God from whom"));
 }
 
-// The audience's screen lies to the right of the operator's.
-QImage audienceScreen() { return grabDesktop({1920, 0, 1920, 1080}); }
+constexpr int screenWidth = 1920;
+
+// The audience has the screen that the console is not on. This process's idea of the screens may be
+// out of date, so the picture comes from the root window, whose place never changes.
+QImage audienceScreen(const QRect& console) {
+  static const WId root =
+      runTool("xwininfo", {"-root", "-int"}).section("Window id: ", 1).section(' ', 0, 0).toULongLong();
+  const int left = console.center().x() < screenWidth ? screenWidth : 0;
+  return QGuiApplication::primaryScreen()->grabWindow(root, left, 0, screenWidth, 1080).toImage();
+}
 
 bool showsValue(RemoteDriver& ui, const Target& control, const QString& value) {
   return eventually([&] {
@@ -57,8 +67,8 @@ bool showsValue(RemoteDriver& ui, const Target& control, const QString& value) {
 
 // The width of the first of three lines of words on the audience's screen, which is wider than the
 // logo that covers it at first.
-int firstLineWidth() {
-  const QImage shown = audienceScreen().convertToFormat(QImage::Format_Grayscale8);
+int firstLineWidth(const QRect& console) {
+  const QImage shown = audienceScreen(console).convertToFormat(QImage::Format_Grayscale8);
   int left = shown.width(), right = 0;
   for (int y = 330; y < 440; ++y) {
     const uchar* line = shown.constScanLine(y);
@@ -70,11 +80,11 @@ int firstLineWidth() {
 }
 
 // Once a transition has ended: the same for a good part of a second.
-int settledWidth() {
+int settledWidth(const QRect& console) {
   int width = 0, same = 0;
   const bool settles = eventually([&] {
     std::this_thread::sleep_for(100ms);
-    same = std::exchange(width, firstLineWidth()) == width ? same + 1 : 0;
+    same = std::exchange(width, firstLineWidth(console)) == width ? same + 1 : 0;
     return same == 5;
   });
   return settles ? width : 0;
@@ -93,6 +103,7 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
   {
     RunningProgram program(home);
     RemoteDriver ui(program);
+    const QRect console = program.waitForWindow();
     ui.click("mode-prepare").click("editor-empty-ask").paste(sheet);
     ASSERT_TRUE(ui.waitForTextContaining("song-editor-lyrics-notice", "Chord lines were left out."));
     ASSERT_TRUE(ui.waitFor("film-slide-3"));
@@ -123,7 +134,7 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
 
     ui.click("mode-live").click("console-go-live").click("console-next");
     ASSERT_TRUE(ui.waitForTextContaining("wall-pill-state", "LIVE"));
-    const int verse = settledWidth();
+    const int verse = settledWidth(console);
     ASSERT_GT(verse, 1000);
     ui.screenshot("new-user-live");
 
@@ -131,7 +142,7 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
     // the apostrophe.
     ui.click("mode-prepare").doubleClick("film-slide-2").press("Home").type("'");
     ui.click("mode-live").click("console-next").click("console-next");
-    EXPECT_GT(settledWidth(), verse + 4);
+    EXPECT_GT(settledWidth(console), verse + 4);
     program.press("ctrl+q");
     EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
   }
