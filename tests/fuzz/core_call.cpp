@@ -33,10 +33,23 @@ bool names_a_path(const pb::Request& request) {
   return kind && std::ranges::any_of(words, [&](std::string_view word) { return kind->name().contains(word); });
 }
 
+// One empty request of each kind, so that every handler is reached from the start.
+void seed_every_kind() {
+  const auto* kinds = pb::Request::descriptor()->FindOneofByName("kind");
+  for (int index = 0; index < kinds->field_count(); ++index) {
+    const auto* kind = kinds->field(index);
+    if (kind->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+    pb::Request request;
+    request.GetReflection()->MutableMessage(&request, kind);
+    if (!names_a_path(request)) qlm_fuzz::add_seed(request.SerializeAsString());
+  }
+}
+
 }  // namespace
 
 int LLVMFuzzerInitialize(int*, char***) {
   google::protobuf::SetLogHandler(nullptr);
+  seed_every_kind();
   library = std::make_unique<Library>();
   std::atexit([] { library.reset(); });
   return 0;

@@ -10,8 +10,6 @@
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
-
 namespace qlm_fuzz {
 namespace {
 
