@@ -155,7 +155,8 @@ std::uint64_t watcher_cpu_ticks() {
     if (qlm_base::trim(qlm_base::read_file(folder / "comm")) != "mg-hotfolder") continue;
     // The fields after the name, which is in parentheses: user and system time are the 12th and 13th.
     const std::string stat = qlm_base::read_file(folder / "stat");
-    const auto fields = qlm_base::split(stat.substr(stat.rfind(')') + 2), " ");
+    const std::string after_name = stat.substr(stat.rfind(')') + 2);
+    const auto fields = qlm_base::split(after_name, " ");
     return std::stoull(std::string(fields.at(11))) + std::stoull(std::string(fields.at(12)));
   }
   throw std::runtime_error("no watcher thread");
