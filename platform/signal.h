@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/watch.h"
@@ -58,6 +59,13 @@ class Signal {
     } else {
       entry->call = [listener = std::move(listener)](const Args&...) mutable { listener(); };
     }
+    // What a listener holds goes with its context: a listener that holds the signal's own owner
+    // would otherwise keep both alive for good.
+    if (context != nullptr) {
+      entry->ended = QObject::connect(context, &QObject::destroyed, [weak = std::weak_ptr(entry)] {
+        if (const auto ended = weak.lock()) ended->release();
+      });
+    }
     listeners_.push_back(entry);
     return Connection(entry);
   }
@@ -66,13 +74,29 @@ class Signal {
     if (listeners_.empty()) return;
     const Untracked untracked;
     for (const auto listeners = listeners_; const auto& listener : listeners) {
-      if (listener->context) listener->call(args...);
+      if (!listener->context || !listener->call) continue;
+      ++listener->calling;
+      listener->call(args...);
+      if (--listener->calling == 0 && !listener->context) listener->release();
     }
   }
 
  private:
   struct Entry : Connection::State {
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() { QObject::disconnect(ended); }
+
+    // A listener that is running, and so ends its own context, lets go once it returns.
+    void release() {
+      if (calling != 0) return;
+      const auto dropped = std::exchange(call, nullptr);
+    }
+
     std::function<void(const Args&...)> call;
+    QMetaObject::Connection ended;
+    int calling = 0;
   };
 
   mutable std::vector<std::shared_ptr<Entry>> listeners_;

@@ -37,6 +37,35 @@ TEST(Signal, AListenerMayDestroyTheSignal) {
   signal->emit(1);
 }
 
+// A value that holds a listener to itself, as a view's state often does, must still go with the view.
+TEST(Signal, AListenerLetsGoOfWhatItHoldsWhenItsContextGoes) {
+  auto context = std::make_unique<QObject>();
+  auto owner = std::make_shared<Published<int>>(0);
+  owner->onChange(context.get(), [owner] { (void)owner->get(); });
+  const std::weak_ptr<Published<int>> watched = owner;
+  owner.reset();
+  ASSERT_FALSE(watched.expired());
+  context.reset();
+  EXPECT_TRUE(watched.expired());
+}
+
+TEST(Signal, AListenerThatEndsItsOwnContextFinishesFirst) {
+  Signal<> signal;
+  auto* context = new QObject;
+  auto held = std::make_shared<int>(7);
+  int heard = 0;
+  signal.connect(context, [context, held, &heard] {
+    delete context;
+    heard = *held;
+  });
+  const std::weak_ptr<int> watched = held;
+  held.reset();
+  signal.emit();
+  EXPECT_EQ(heard, 7);
+  EXPECT_TRUE(watched.expired());
+  signal.emit();
+}
+
 TEST(Watch, RunsOnceATurnAndFollowsOnlyWhatItLastRead) {
   Published<bool> useFirst{true};
   Published<int> first, second;
