@@ -237,11 +237,6 @@ struct Ranked {
 std::vector<SongHit> rank(Connection& index, std::string_view text, const std::string& phrase,
                           std::uint32_t limit) {
   register_ranking(index);
-  // One pass over the titles finds those that begin with the text, for less than a test at each match.
-  std::vector<std::int64_t> prefixed =
-      index.query("SELECT id FROM songs WHERE title LIKE ?1 ESCAPE '\\'", like_pattern(text, false))
-          .values<std::int64_t>();
-  std::ranges::sort(prefixed);
   auto rows = index.query(
       "SELECT f.rowid, song_phrase_weight(songs_fts, d.sz, 10.0, 3.0, 6.0, 1.0, 2.0), song_row_count(songs_fts)"
       " FROM songs_fts AS f LEFT JOIN songs_fts_docsize AS d ON d.id = f.rowid WHERE songs_fts MATCH ?1",
@@ -254,6 +249,13 @@ std::vector<SongHit> rank(Connection& index, std::string_view text, const std::s
     weights.push_back(rows.real(1));
     table_rows = rows.integer(2);
   }
+  if (ranked.empty()) return {};
+
+  // One pass over the titles finds those that begin with the text, for less than a test at each match.
+  std::vector<std::int64_t> prefixed =
+      index.query("SELECT id FROM songs WHERE title LIKE ?1 ESCAPE '\\'", like_pattern(text, false))
+          .values<std::int64_t>();
+  std::ranges::sort(prefixed);
   const double idf = rarity(table_rows, static_cast<std::int64_t>(ranked.size()));
   for (std::size_t i = 0; i < ranked.size(); ++i)
     ranked[i].score = -1.0 * (0.0 + idf * weights[i]) -
