@@ -16,13 +16,32 @@ class PassagePage : public qlm_test::AppTest {
     app().panes.selection->openInPrepare({PlaylistMember::Kind::passage, passage.value()});
     ASSERT_TRUE(ui.waitForText("passage-editor-count", "4 SLIDES"));
   }
+
+  // Whether the middle of a thumbnail shows light words, leaving out its number in the corner.
+  [[nodiscard]] bool showsWords(const QString& thumbnail) {
+    return ui.waitUntil([&] {
+      const QRect place = ui.rect(thumbnail);
+      const QRect middle =
+          place - QMargins(place.width() / 5, place.height() / 5, place.width() / 5, place.height() / 5);
+      const QImage seen = ui.widget(thumbnail)->window()->grab(middle).toImage();
+      for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+          if (qGray(seen.pixel(x, y)) > 160) return true;
+        }
+      }
+      return false;
+    });
+  }
 };
 
 TEST_F(PassagePage, SlidesAreJoinedByKeySplitByMenuAndUndone) {
   ui.click("passage-editor-slide-0").press(Qt::Key_Down).press(Qt::ShiftModifier | Qt::Key_Return);
   EXPECT_TRUE(ui.waitForText("passage-editor-count", "3 SLIDES"));
   EXPECT_TRUE(ui.isSelected("passage-editor-slide-1"));
-  EXPECT_TRUE(ui.waitFor("film-slide-3"));
+  // The title slide and the three of the words.
+  EXPECT_TRUE(ui.waitForGone("film-slide-4"));
+  EXPECT_TRUE(ui.waitForGone("film-slide-4"));
+  EXPECT_TRUE(showsWords("film-slide-2"));
   ui.screenshot("passage");
 
   ui.rightClick("passage-editor-slide-1");
