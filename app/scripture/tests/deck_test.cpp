@@ -48,6 +48,20 @@ TEST_F(ScriptureDeckView, ReturnRightAfterTypingTakesTheTypedVerseAndStepsPastTh
   EXPECT_TRUE(ui.rect("scripture-deck-tape").contains(ui.rect("scripture-verse-37")));
 }
 
+TEST_F(ScriptureDeckView, AMisspeltBookIsReadAndAVersePastTheEndLandsOnTheLast) {
+  lookUp("Phillipians 4:13", "Philippians 4:13");
+  EXPECT_TRUE(ui.isSelected("scripture-verse-12"));
+  lookUp("jn 3:99", "John 3:99");
+  EXPECT_TRUE(ui.isSelected("scripture-verse-35"));
+  EXPECT_EQ(ui.text("scripture-add-button"), "Add 1 verse");
+
+  // Half a reference keeps the chapter that is open rather than searching for its words.
+  ui.fill("companion-dock-search", "ps 151");
+  ui.settle();
+  EXPECT_FALSE(ui.exists("scripture-deck-caption"));
+  EXPECT_TRUE(ui.isSelected("scripture-verse-35"));
+}
+
 TEST_F(ScriptureDeckView, ASelectionIsQueuedAddedAndDragged) {
   lookUp("jn 11:35", "John 11:35");
   ui.click("scripture-verse-36", Qt::ControlModifier);
