@@ -74,6 +74,11 @@ TEST_F(LyricsEditorTest, KeepsUnusualTextAndTheCaretRight) {
   ui.type("The ");
   EXPECT_EQ(marked(), "Verse\nGloire\u00A0! 🙏 e\u0301\nשלום עליכם\nThe |End");
   EXPECT_EQ(stored().sections(0).lines(0), "Gloire\u00A0! 🙏 e\u0301");
+  // Typed into the right-to-left line, where Left moves on through the words, and beside the emoji.
+  ui.press(Qt::Key_Up).press(Qt::Key_Home).press(Qt::Key_Left).type("ש");
+  EXPECT_EQ(marked(), "Verse\nGloire\u00A0! 🙏 e\u0301\nשש|לום עליכם\nThe End");
+  ui.press(Qt::Key_Up).press(Qt::Key_End).press(Qt::Key_Left).press(Qt::Key_Left).type("!");
+  EXPECT_EQ(marked(), "Verse\nGloire\u00A0! 🙏!| e\u0301\nששלום עליכם\nThe End");
   ui.press(Qt::CTRL | Qt::Key_A).press(Qt::CTRL | Qt::Key_C);
   EXPECT_EQ(QApplication::clipboard()->text(), editor->lyrics.text());
 }
