@@ -166,6 +166,38 @@ TEST_F(MediaPage, TheCalloutOffersWhatSuitsTheFile) {
   ui.screenshot("media-cant-play");
 }
 
+TEST_F(MediaPage, AnOptimiseShowsItsProgressAndIsCancelledAndAFilmThatCannotPlayIsConverted) {
+  // An encoder that stops part-way until it is cancelled.
+  MediaOptimizer stalling(core,
+                          [](auto&&, auto&&, auto&&, const VideoOptimizer::Job& job, const auto& progress) {
+                            progress(0.4);
+                            while (!job.isCancelled()) std::this_thread::yield();
+                            return VideoOptimizer::Outcome{VideoOptimizer::Outcome::Kind::cancelled};
+                          });
+  stalling.toast = &live.toast;
+  editor.optimizer = &stalling;
+  const auto film = video("film.mkv");
+  edit({video("sparse.mp4", sparseKeyframes), film});
+  show();
+  checkVideos();
+  ASSERT_TRUE(ui.waitForText("media-editor-play-chip", "May stutter"));
+  ui.click("media-editor-callout-optimize");
+  EXPECT_TRUE(ui.waitForText("media-editor-play-chip", "Optimizing 40%"));
+  EXPECT_TRUE(ui.waitFor("media-editor-optimize-progress"));
+  ui.screenshot("media-optimizing");
+  ui.click("media-editor-callout-cancel");
+  EXPECT_TRUE(ui.waitForText("media-editor-play-chip", "May stutter"));
+  EXPECT_EQ(toastText(), "Stopped · original kept");
+
+  editor.optimizer = &optimizer;
+  engine.call<pb::ReportPlayabilityRequest>("media: {} outcome: OUTCOME_REFUSED refusal: 'No decoder'", film);
+  showRow(1);
+  ASSERT_TRUE(ui.waitFor("media-editor-callout-convert"));
+  ui.click("media-editor-callout-convert");
+  EXPECT_TRUE(ui.waitForText("media-editor-callout-heading", "Converted"));
+  EXPECT_TRUE(showsColour(ui, pictureCorner, Qt::red)) << "the converted copy plays";
+}
+
 class QuietPlayerView : public MediaTest {
  protected:
   QuietPlayer player;
