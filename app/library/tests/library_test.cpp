@@ -119,6 +119,33 @@ TEST_F(LibraryAppTest, MakesASongFromThePromptOrFromAFailedSearch) {
   EXPECT_EQ(app().models.library->listOnce(10).size(), 2);
 }
 
+// What each pane says before there is anything to show, and when a search finds nothing.
+TEST_F(LibraryAppTest, EmptyPanesAndFruitlessSearchesSayWhy) {
+  launch();
+  const std::vector<std::pair<QString, QString>> empty{
+      {"service-list-empty", "No playlist loaded"},
+      {"service-list-empty-detail", "Pick one from the menu above."},
+      {"library-placeholder", "No songs in this library yet."},
+      {"queue-empty", "Nothing queued, Advance has nothing to fire."},
+      {"preview-notice", "No preview, Pick an item to preview it here."},
+  };
+  for (const auto& [id, words] : empty) EXPECT_TRUE(ui.waitForText(id, words)) << utf8(id) << ": " << utf8(ui.text(id));
+  ui.screenshot("library-empty");
+
+  ui.click("companion-dock-pill-shows");
+  EXPECT_EQ(ui.text("shows-deck-empty"), "No shows in the library");
+  ui.click("companion-dock-pill-media");
+  EXPECT_EQ(ui.text("media-deck-notice"), "No media in this library yet.");
+
+  ui.fill("companion-dock-search", "zebra");
+  EXPECT_TRUE(ui.waitForText("media-deck-notice", "No media matches “zebra”."));
+  ui.click("companion-dock-pill-songs").click("library-new").type("Abide").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitForGone("library-placeholder"));
+  ui.fill("companion-dock-search", "zebra");
+  EXPECT_TRUE(ui.waitForText("library-placeholder", "No song matches “zebra”."));
+  ui.screenshot("library-no-song-matches");
+}
+
 TEST_F(LibraryAppTest, TrashingExplainsWhatStandsInTheWay) {
   launchWithService();
   const QString song = card(sample.amazing_grace);
