@@ -138,9 +138,14 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
     ASSERT_GT(verse, 1000);
     ui.screenshot("new-user-live");
 
+    // The arrows on an arrangement chip are the chip's, and leave the slide on air alone.
+    ui.click("mode-prepare").click("song-page-chip-0#1").press("Right");
+    EXPECT_TRUE(ui.element("song-page-chip-1#1").hasKeyboard);
+    EXPECT_EQ(settledWidth(console), verse);
+
     // A typo mended in the editor reaches the audience with the next take: the first line grows by
     // the apostrophe.
-    ui.click("mode-prepare").doubleClick("film-slide-2").press("Home").type("'");
+    ui.doubleClick("film-slide-2").press("Home").type("'");
     ui.click("mode-live").click("console-next").click("console-next");
     EXPECT_GT(settledWidth(console), verse + 4);
     program.press("ctrl+q");
