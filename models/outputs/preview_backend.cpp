@@ -19,7 +19,7 @@ Outcome registerWith(const CoreClient& core) {
     logError("core refused the preview backend ({})", status);
     return {.kind = refused, .status = status};
   } catch (const RenderMetalError& error) {
-    logError("no Metal preview backend: {}", error.what());
+    logError("no OpenGL preview backend: {}", error.what());
     return {.kind = unavailable, .description = qs(error.what())};
   }
 }
