@@ -103,8 +103,11 @@ TEST_F(OutputSettingsTest, LiveFramesComeAtTheLargestSizeClaimed) {
   EXPECT_EQ(frames.frameSize(first), QSize(1920, 1080));
   frames.claimDetailFrame(first, std::nan(""));
 
-  frames.refreshLiveFrames({{first}});
-  ASSERT_TRUE(eventually([&] { return frames.picture(first).size() == QSize(992, 558); }));
+  // Asked again and again, as the views do on their timers: a new output may not have a frame ready yet.
+  ASSERT_TRUE(eventually([&] {
+    frames.refreshLiveFrames({{first}});
+    return frames.picture(first).size() == QSize(992, 558);
+  }));
   EXPECT_TRUE(frames.picture(second).isNull());
   model.removeOutput(first);
   EXPECT_TRUE(eventually([&] { return frames.picture(first).isNull(); }));
