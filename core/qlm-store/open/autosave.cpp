@@ -1,8 +1,11 @@
 #include "core/qlm-store/open/autosave.h"
 
+#include <cerrno>
+
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-base/scope_guard.h"
 #include "core/qlm-base/threads/thread.h"
+#include "core/qlm-store/error.h"
 
 namespace qlm_store {
 namespace {
@@ -13,6 +16,21 @@ std::chrono::nanoseconds time_until_due(const OpenDocuments& open) {
   const auto due = open.next_due_ns();
   const std::uint64_t wait_ns = due ? qlm_base::saturating_sub(*due, open.now_ns()) : longest_wait_ns;
   return std::chrono::nanoseconds(std::min(wait_ns, longest_wait_ns));
+}
+
+// What the editor tells the operator of a failed save: the cause in words they can act on. The
+// file's path and the system's code stay in the failed job's report.
+std::string cause_of(const std::exception& error) {
+  const auto* failure = dynamic_cast<const StoreError*>(&error);
+  switch (failure ? failure->error_number() : 0) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EROFS: return "the library's disk has turned read-only";
+    case EACCES:
+    case EPERM: return "the library's folder may not be written to";
+    case EIO: return "the disk reported an error";
+    default: return error.what();
+  }
 }
 
 }  // namespace
@@ -52,7 +70,7 @@ struct Autosaver::Context {
     try {
       return save_edited(library, *db.lock(), ticket);
     } catch (const std::exception& error) {
-      record(key, ticket, error.what(),
+      record(key, ticket, cause_of(error),
              [](OpenDocument& document, std::uint64_t now) { document.mark_save_failed(now); });
       throw;
     }

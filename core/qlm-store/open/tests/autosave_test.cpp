@@ -80,7 +80,7 @@ TEST_F(AutosaveTest, AFailedSaveSaysSoOnceAndSucceedsWhenTheDiskDoes) {
   }
   ASSERT_TRUE(hears_after(4 * second, 4));
   EXPECT_THAT(events->heard.copy(),
-              ElementsAre(testing::HasSubstr("No space left"), "saved", "autosave", "library"));
+              ElementsAre("the disk is full", "saved", "autosave", "library"));
   EXPECT_EQ(on_disk().payload().title(), "Edited");
 }
 

@@ -81,7 +81,7 @@ TEST_F(DocumentText, AFailedSaveIsRetriedOnRequest) {
     core.call<pb::ApplySongTextRequest>("song: {} text: 'Verse\\nNew'", id);
     const pb::Event failed = core.events().wait_until(
         [](const pb::Event& event) { return event.save_state_changed().state() == pb::SAVE_STATE_FAILED; });
-    EXPECT_THAT(failed.save_state_changed().error(), HasSubstr("No space"));
+    EXPECT_EQ(failed.save_state_changed().error(), "the disk is full");
   }
   EXPECT_EQ(retry(), pb::SAVE_STATE_FAILED);
   EXPECT_EQ(core.events().wait_for(pb::Event::kAutosaveCompleted).autosave_completed().song(), id);
