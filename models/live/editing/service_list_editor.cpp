@@ -2,6 +2,8 @@
 
 #include <ranges>
 
+#include "core/qlm-proto/canonical.h"
+
 namespace qlm {
 namespace {
 
@@ -33,6 +35,8 @@ bool ServiceListEditor::edit(const QString& label, const RowSet& lockedRows, con
   const auto stored = playlist_.readStoredItems();
   if (!stored) return false;
   const Edited edited = transform(*stored);
+  // A drop where the row already is would leave an undo step that undoes nothing.
+  if (edited && std::ranges::equal(*edited, *stored, qlm_proto::same_message)) return false;
   return edited && playlist_.writeStoredItems(*edited, label);
 }
 

@@ -46,6 +46,16 @@ TEST_F(ServiceListEditorTest, EachEditIsOneNamedUndoStep) {
   EXPECT_TRUE(refusals.empty());
 }
 
+TEST_F(ServiceListEditorTest, AMoveToWhereTheRowAlreadyIsWritesNothing) {
+  open("Sunday", {group_item("G", {song("A")}), song("B")});
+  EXPECT_FALSE(live.editor.moveRow(1, Drop::end()));
+  EXPECT_FALSE(live.editor.moveRow(0, Drop::inside({0})));
+  EXPECT_FALSE(live.editor.moveSection(section(0).ref(), Drop::above(0)));
+  EXPECT_EQ(undo(), "");
+  EXPECT_TRUE(shows("[G] A B"));
+  EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(ServiceListEditorTest, AnAddLandsAfterTheSelectionAndTakesItOver) {
   open("Sunday", {group_item("G", {song("A")}), song("B")});
   live.selection.select({0});
