@@ -36,7 +36,12 @@ class SongInConsole : public AppTest {
     ASSERT_TRUE(ui.waitUntil([&] { return live().state.onAir().has_value(); }));
   }
 
-  std::string liveState() { return app().core.ask<pb::GetLiveStateRequest>().value().DebugString(); }
+  // What is on air, leaving out the count of snapshots, which the engine may bump with nothing changed.
+  std::string liveState() {
+    auto state = app().core.ask<pb::GetLiveStateRequest>().value();
+    state.clear_snapshot_seq();
+    return state.DebugString();
+  }
   SongEditorViewModel& editor() { return *app().models.songEditors->openModel(song); }
 
   std::uint64_t song = 0;
