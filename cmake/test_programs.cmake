@@ -57,7 +57,10 @@ if(TARGET app_shell_tests)
   set_tests_properties(app_shell_tests_at_scale_2 PROPERTIES LABELS app_shell_tests TIMEOUT 600 COST 100)
 endif()
 
-qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support DESKTOP)
+# The real program is started with QProcess, which ThreadSanitizer aborts on.
+if(NOT QLM_SANITIZE MATCHES thread)
+  qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support DESKTOP)
+endif()
 if(TARGET e2e_tests)
   add_dependencies(e2e_tests application probe)
 endif()

@@ -7,6 +7,7 @@
 #include "core/qlm-base/scope_guard.h"
 #include "render/tests/made_up_frames.h"
 #include "render/video/playhead.h"
+#include "tests/support/child_process.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/outputs/room_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -81,6 +82,7 @@ TEST_F(Sound, FollowsPausesRatesAndClears) {
 }
 
 TEST_F(Sound, KeepsTimeWithoutASoundServerAndReturnsWithIt) {
+  if (!can_start_with_qprocess) GTEST_SKIP() << "the sound server cannot be started under ThreadSanitizer";
   const std::string usual = std::getenv("PULSE_SERVER");
   const std::filesystem::path socket = folder / "pulse.socket";
   setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);

@@ -33,19 +33,36 @@ std::string sound_source(const std::string& expression, double seconds, int samp
 
 }  // namespace
 
-std::string run_program(const std::vector<std::string>& command) {
-  std::string line;
-  for (const std::string& word : command) line += "'" + qlm_base::replace_all(word, "'", R"('\'')") + "' ";
+namespace {
 
-  std::FILE* pipe = popen(line.c_str(), "re");
-  if (pipe == nullptr) throw std::runtime_error("could not start: " + line);
+struct Finished {
+  std::string line;
+  int status = 0;
   std::string output;
+};
+
+Finished run_to_end(const std::vector<std::string>& command) {
+  Finished run;
+  for (const std::string& word : command) run.line += "'" + qlm_base::replace_all(word, "'", R"('\'')") + "' ";
+
+  std::FILE* pipe = popen(run.line.c_str(), "re");
+  if (pipe == nullptr) throw std::runtime_error("could not start: " + run.line);
   std::array<char, 4096> chunk;
   while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), pipe))
-    output.append(chunk.data(), count);
-  if (pclose(pipe) != 0) throw std::runtime_error("failed: " + line);
-  return output;
+    run.output.append(chunk.data(), count);
+  run.status = pclose(pipe);
+  return run;
 }
+
+}  // namespace
+
+std::string run_program(const std::vector<std::string>& command) {
+  Finished run = run_to_end(command);
+  if (run.status != 0) throw std::runtime_error("failed: " + run.line);
+  return std::move(run.output);
+}
+
+std::string program_output(const std::vector<std::string>& command) { return run_to_end(command).output; }
 
 std::filesystem::path make_video(const std::filesystem::path& path, const VideoRecipe& recipe) {
   std::string sources;

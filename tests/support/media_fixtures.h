@@ -37,5 +37,7 @@ std::filesystem::path make_picture(const std::filesystem::path& path, const std:
 
 // Runs a program from the PATH and answers what it wrote to standard output. Throws if it fails.
 std::string run_program(const std::vector<std::string>& command);
+// The same, but whatever it printed, whether it succeeded or not.
+std::string program_output(const std::vector<std::string>& command);
 
 }  // namespace qlm_test

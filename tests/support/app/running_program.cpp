@@ -8,16 +8,16 @@
 #include <csignal>
 
 #include "platform/strings.h"
+#include "tests/support/media_fixtures.h"
 
 namespace qlm_test {
 
 using qlm::fromPath;
 
 QString runTool(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished();
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  std::vector<std::string> command{qlm::utf8(tool)};
+  for (const QString& argument : arguments) command.push_back(qlm::utf8(argument));
+  return QString::fromStdString(program_output(command)).trimmed();
 }
 
 RunningProgram::RunningProgram(const TestCore& library, const QStringList& variables) {
