@@ -29,6 +29,9 @@ class Router {
   // all answers the same status with a general reason.
   void defer(pb::Request::KindCase kind, std::string reason);
 
+  // Whether the kind has a handler or a reason of its own for refusing.
+  [[nodiscard]] bool handles(pb::Request::KindCase kind) const { return routes_.contains(kind); }
+
   // Runs the request's handler and puts its answer into the response.
   void route(LiveDispatcher& core, const pb::Request& request, pb::Response& response) const;
 

@@ -1,0 +1,45 @@
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "core/qlm-ffi/dispatch/router.h"
+#include "tests/support/engine/test_core.h"
+
+namespace qlm_test {
+namespace {
+
+// The kinds of the services that are not built: Listen, translation packs, updates, collections and
+// document export, demo content, the assistant and its view of the windows, phones and church sync.
+const std::set<std::string, std::less<>> unbuilt{
+    "check_translation_packs", "list_translation_packs", "install_translation_pack", "cancel_translation_pack",
+    "remove_translation_pack", "export_document", "import_document", "preview_import", "preview_export",
+    "check_for_updates", "configure_updates", "get_update_status", "set_early_access", "update_now",
+    "install_update_on_quit", "restart_and_install", "list_audio_inputs", "set_listen", "get_listen_status",
+    "download_listen_models", "cancel_listen_download", "import_listen_models", "remove_listen_models",
+    "get_demo_status", "load_demo", "cancel_demo_load", "remove_demo", "configure_assistant",
+    "get_assistant_status", "answer_assistant_request", "list_assistant_apps", "connect_assistant_app",
+    "ui_snapshot", "ui_screenshot", "ui_act", "ui_wait", "ui_highlight", "answer_ui_query",
+    "get_remote_status", "set_remote_enabled", "make_pairing_offer", "list_paired_phones", "forget_phone",
+    "set_phone_driver", "decline_drive_ask", "set_joins_hotspot", "get_sync_status", "set_live_publish",
+    "pull_gatherings", "upload_songs", "get_gathering_changes", "apply_gathering_changes"};
+
+TEST(Routes, EveryKindOfABuiltServiceHasARouteAndTheRestSayTheyAreNotBuilt) {
+  const auto* kinds = pb::Request::descriptor()->FindOneofByName("kind");
+  ASSERT_NE(kinds, nullptr);
+  std::set<std::string, std::less<>> named;
+  for (int i = 0; i < kinds->field_count(); ++i) {
+    const auto* field = kinds->field(i);
+    named.insert(field->name());
+    const bool isUnbuilt = unbuilt.contains(field->name());
+    EXPECT_EQ(qlm_ffi::routes().handles(pb::Request::KindCase(field->number())), !isUnbuilt) << field->name();
+  }
+  // A kind renamed or dropped from the schema is dropped here too.
+  for (const auto& name : unbuilt) EXPECT_TRUE(named.contains(name)) << name;
+
+  const Refusal refusal = TestCore().refusal<pb::LoadDemoRequest>();
+  EXPECT_EQ(refusal.status, pb::Response::QLM_ERR_UNIMPLEMENTED);
+  EXPECT_EQ(refusal.message, "load_demo: this build does not implement it yet -- the service behind it is not built");
+}
+
+}  // namespace
+}  // namespace qlm_test
