@@ -53,7 +53,10 @@ QString factOf(const NowSource& now, const std::optional<VideoTransport>& video)
 NowSource NowSource::from(const LiveModel& live, const std::vector<CountdownPickerRow>& countdowns) {
   const LiveState& state = live.state;
   const ServiceItems& items = live.playlist.liveItems();
-  NowSource now{.hasNext = state.nextSlideIndex() || state.nextItemIndex()};
+  // A passage walked verse by verse has no next place in the plan until its last verse, yet Next
+  // still leads on to its next verse, which only the record of what is on air names.
+  const bool walkGoesOn = state.onAir() && state.onAir()->has_next_slide_index();
+  NowSource now{.hasNext = state.nextSlideIndex() || state.nextItemIndex() || walkGoesOn};
   if (const auto current = state.current(); current && state.onAirPlaylist() != 0) {
     now.title = titleAt(items, current->itemIndex);
     if (const auto* slide = slideAt(items, *current)) now.label = slide->labelText;

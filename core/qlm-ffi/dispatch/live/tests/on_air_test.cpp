@@ -144,6 +144,44 @@ TEST_F(OnAir, ScriptureInterruptsTheServiceAndIsRememberedOnce) {
   EXPECT_EQ(core.call<pb::ListRecentScriptureRequest>().readings_size(), 2);
 }
 
+// Taken from the library with nothing live, each of these says what a Next would land on, and only
+// that: a walked passage names its next verse in what is on air, a song its next slide.
+TEST_F(OnAir, ATakeFromTheLibraryNamesWhatNextLandsOn) {
+  core.close();
+  std::filesystem::copy(bundled_bibles() / "kjv.qlmbible", core.root() / "bibles");
+  core.open();
+  const auto heard = [&](const std::function<bool(const pb::OnAir&)>& shows) {
+    return core.events()
+        .wait_until([&](const pb::Event& event) {
+          return event.live_state_changed().has_on_air() && shows(event.live_state_changed().on_air());
+        })
+        .live_state_changed();
+  };
+  const auto verse = [&](std::uint32_t index) {
+    return heard([index](const pb::OnAir& air) { return air.has_scripture() && air.slide_index() == index; });
+  };
+
+  core.call<pb::TriggerRequest>(
+      "scripture { translation: 'kjv' book: 43 chapter: 3 from_verse: 35 to_verse: 36 }");
+  pb::LiveStateChanged state = verse(0);
+  EXPECT_EQ(state.on_air().slide_count(), 2);
+  EXPECT_EQ(state.on_air().next_slide_index(), 1);
+  EXPECT_FALSE(state.has_next_slide_index()) << "the walk's next verse has no place in any plan";
+  EXPECT_FALSE(state.has_next_item_index());
+  next();
+  state = verse(1);
+  EXPECT_FALSE(state.on_air().has_next_slide_index());
+  EXPECT_FALSE(state.has_next_slide_index());
+  EXPECT_THAT(box_on().text, HasSubstr("He that believeth on the Son"));
+
+  const std::uint64_t hymn = add_song(core, sample_song("Hymn", {"Sung once", "Sung twice"}));
+  core.call<pb::TriggerRequest>("song: {}", hymn);
+  state = heard([hymn](const pb::OnAir& air) { return air.song() == hymn; });
+  EXPECT_EQ(state.on_air().next_slide_index(), 1);
+  EXPECT_EQ(state.next_slide_item_index(), 0);
+  EXPECT_EQ(state.next_slide_index(), 1);
+}
+
 TEST_F(OnAir, MalformedRequestsAreRefusedInTheirOwnWords) {
   const struct {
     std::string request;
