@@ -16,17 +16,9 @@ namespace {
 // screen tell which slide is up.
 constexpr int lettersPerStep = 4;
 
-int strokes() {
-  constexpr int scanLine = 520;
-  const QImage line = audienceShot({0, scanLine, 1920, 1});
-  int count = 0;
-  for (int x = 1; x < line.width(); ++x) count += qGray(line.pixel(x, 0)) > 200 && qGray(line.pixel(x - 1, 0)) <= 200;
-  return count;
-}
-
 // Slides count from 1; 0 is a screen without words.
 bool shows(int slide) {
-  return eventually([&] { return strokes() == 2 * lettersPerStep * slide; });
+  return eventually([&] { return audienceStrokes() == 2 * lettersPerStep * slide; });
 }
 
 void quit(RunningProgram& program) {
@@ -51,14 +43,14 @@ TEST_F(RunningAService, KeysAndButtonsReachTheAudience) {
   RemoteDriver ui(program);
   ui.press("ctrl+o").type("Sunday").press("Return");
   ui.click("console-go-live");
-  ASSERT_TRUE(shows(1)) << strokes();
+  ASSERT_TRUE(shows(1)) << audienceStrokes();
 
   const std::vector<std::pair<const char*, int>> steps{
       {"space", 2}, {"Left", 1}, {"3", 3}, {"alt+Prior", 2}, {"shift+Right", 3}, {"b", 0},
       {"b", 3},     {"l", 0},    {"l", 3}, {"F1", 0},        {"1", 1},           {"Escape", 0}};
   for (const auto& [keys, slide] : steps) {
     ui.press(keys);
-    ASSERT_TRUE(shows(slide)) << keys << " gave " << strokes();
+    ASSERT_TRUE(shows(slide)) << keys << " gave " << audienceStrokes();
   }
 
   ui.press("2");
@@ -68,7 +60,7 @@ TEST_F(RunningAService, KeysAndButtonsReachTheAudience) {
   // The button gave the keyboard back, so Space takes the next slide, which lifts the black, rather
   // than pressing the button again.
   ui.press("space");
-  EXPECT_TRUE(shows(3)) << strokes();
+  EXPECT_TRUE(shows(3)) << audienceStrokes();
 
   ui.click("console-go-dark");
   EXPECT_TRUE(ui.waitForText("console-go-dark", "Confirm: go dark"));

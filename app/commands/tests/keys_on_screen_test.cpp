@@ -21,24 +21,16 @@ class KeysOnScreen : public AppTest {
   void SetUp() override {
     std::vector<std::string> verses;
     for (const int steps : {1, 2, 3}) verses.emplace_back(steps * lettersPerStep, 'H');
-    const auto playlist = add_playlist(engine, "Sunday", {song_item(add_song(engine, sample_song("H", verses)))});
+    const auto playlist =
+        add_playlist(engine, "Sunday", {song_item(add_song(engine, sample_song("H", verses)))});
     launch();
     ASSERT_TRUE(live().catalogue.openPlaylist(playlist));
     ASSERT_TRUE(live().transport.goLive().value());
   }
 
-  // The number of upright strokes that cross the middle of the screen, just above an H's bar.
-  static int strokes() {
-    constexpr int scanLine = 520;
-    const QImage line = audienceShot({0, scanLine, 1920, 1});
-    int count = 0;
-    for (int x = 1; x < line.width(); ++x) count += qGray(line.pixel(x, 0)) > 200 && qGray(line.pixel(x - 1, 0)) <= 200;
-    return count;
-  }
-
   // Slides count from 1; 0 is a screen without words.
   bool shows(int slide) {
-    return ui.waitUntil([&] { return strokes() == 2 * lettersPerStep * slide; });
+    return ui.waitUntil([&] { return audienceStrokes() == 2 * lettersPerStep * slide; });
   }
 
   bool showsAfter(const QString& keys, int slide) {
@@ -62,7 +54,8 @@ class KeysOnScreen : public AppTest {
       take.framesBetween += line != before && line != after;
       return line == after;
     });
-    take.lasted = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+    take.lasted =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
     EXPECT_TRUE(isDone) << keys.toStdString();
     return take;
   }
@@ -71,11 +64,12 @@ class KeysOnScreen : public AppTest {
 };
 
 TEST_F(KeysOnScreen, TakesAndHoldsReachTheAudience) {
-  ASSERT_TRUE(shows(1)) << strokes();
+  ASSERT_TRUE(shows(1)) << audienceStrokes();
   const std::vector<std::pair<const char*, int>> steps{
-      {"space", 2}, {"alt+Right", 3}, {"Left", 2}, {"1", 1},  {"shift+3", 3}, {"Prior", 2},
-      {"b", 0},     {"b", 2},         {"F1", 0},   {"1", 1},  {"Escape", 0},  {"2", 2}};
-  for (const auto& [keys, slide] : steps) ASSERT_TRUE(showsAfter(keys, slide)) << keys << " gave " << strokes();
+      {"space", 2}, {"alt+Right", 3}, {"Left", 2}, {"1", 1}, {"shift+3", 3}, {"Prior", 2},
+      {"b", 0},     {"b", 2},         {"F1", 0},   {"1", 1}, {"Escape", 0},  {"2", 2}};
+  for (const auto& [keys, slide] : steps)
+    ASSERT_TRUE(showsAfter(keys, slide)) << keys << " gave " << audienceStrokes();
 
   runTool("xdotool", {"key", "f", "space"});
   ASSERT_TRUE(ui.waitUntil([&] { return live().state.isFrozen(); }));
@@ -106,7 +100,8 @@ class PressWatcher final : public QObject {
  public:
   PressWatcher() { qApp->installEventFilter(this); }
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && receiver->isWindowType()) key = static_cast<QKeyEvent*>(event)->key();
+    if (event->type() == QEvent::KeyPress && receiver->isWindowType())
+      key = static_cast<QKeyEvent*>(event)->key();
     return false;
   }
   int key = 0;
@@ -118,7 +113,7 @@ TEST_F(KeysOnScreen, DigitsGoBySlideWhereverTheLayoutPutsThem) {
   const auto backToUs = qScopeGuard([] { runTool("setxkbmap", {"us"}); });
   const PressWatcher watcher;
   // On a French keyboard the key that is 3 elsewhere types a quotation mark unshifted.
-  ASSERT_TRUE(showsAfter("quotedbl", 3)) << strokes();
+  ASSERT_TRUE(showsAfter("quotedbl", 3)) << audienceStrokes();
   EXPECT_EQ(watcher.key, Qt::Key_QuoteDbl);
   EXPECT_TRUE(showsAfter("eacute", 2));
 }
