@@ -2,8 +2,8 @@
 // read-only, the playing file goes, a screen is pulled, the sound server dies, the process is killed.
 // Each time the audience keeps its picture where it can, the operator is told, and what was saved
 // stays saved.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -63,10 +63,12 @@ int videoSecond(const QColor& colour) {
 // Whether the video is still running: each of its seconds comes round again.
 bool keepsPlaying(std::chrono::milliseconds timeout = 15s) {
   std::set<int> seen;
-  return eventually([&] {
-    if (const int second = videoSecond(audienceColour()); second >= 0) seen.insert(second);
-    return seen.size() == 3;
-  }, timeout);
+  return eventually(
+      [&] {
+        if (const int second = videoSecond(audienceColour()); second >= 0) seen.insert(second);
+        return seen.size() == 3;
+      },
+      timeout);
 }
 
 void quit(RunningProgram& program) {
@@ -80,7 +82,8 @@ bool canMountVolumes() { return geteuid() == 0 && fs::exists("/dev/loop-control"
 // can really fill and really turn read-only under the running program.
 class LibraryVolume {
  public:
-  LibraryVolume(const TestCore& home, int megabytes) : place_(home.root()), image_(home.folder() / "volume.img") {
+  LibraryVolume(const TestCore& home, int megabytes)
+      : place_(home.root()), image_(home.folder() / "volume.img") {
     run_program({"truncate", "-s", std::to_string(megabytes) + "M", image_});
     run_program({"mkfs.ext4", "-q", "-F", "-m", "0", image_});
     const fs::path aside = home.folder() / "Library.aside";
@@ -156,8 +159,9 @@ class Faults : public testing::Test {
     install_bibles(home);
     service = add_sample_service(home);
     // The sample's colours, with a tone, looping.
-    film = add_media(home, make_video(home.folder() / "film.mp4",
-                                      {.colours = {"0x1F4E6B", "0x2B6A8A", "0x3C88A8"}, .sound = steady_tone}));
+    film =
+        add_media(home, make_video(home.folder() / "film.mp4",
+                                   {.colours = {"0x1F4E6B", "0x2B6A8A", "0x3C88A8"}, .sound = steady_tone}));
     pb::PlaylistItem looping = media_item(film);
     looping.mutable_media()->set_end(pb::PlaylistItem::MediaItemRef::END_ACTION_LOOP);
     add_playlist(home, "Film", {looping});
@@ -201,7 +205,8 @@ enum class DiskFault { fills, turnsReadOnly };
 class DiskFaults : public Faults, public testing::WithParamInterface<DiskFault> {};
 
 TEST_P(DiskFaults, TheServiceRunsOnTheOperatorIsToldAndSavedWordsStay) {
-  if (!canMountVolumes()) GTEST_SKIP() << "mounting a file system for the library needs root and loop devices";
+  if (!canMountVolumes())
+    GTEST_SKIP() << "mounting a file system for the library needs root and loop devices";
   LibraryVolume volume(home, 32);
   {
     RunningProgram program(home);
@@ -292,9 +297,8 @@ TEST_F(Faults, APulledScreenIsNamedAndGetsItsPictureBackWhenItReturns) {
   ui.screenshot("fault-screen-pulled");
 
   runTool("xrandr", {"--setmonitor", "R", "1920/500x1080/300+1920+0", "none"});
-  EXPECT_TRUE(eventually([&] {
-    return ui.identifiers().filter(QRegularExpression("^status-chip-disconnected:")).isEmpty();
-  }));
+  EXPECT_TRUE(eventually(
+      [&] { return ui.identifiers().filter(QRegularExpression("^status-chip-disconnected:")).isEmpty(); }));
   EXPECT_TRUE(eventually(showsWords)) << qlm::utf8(program.log());
   quit(program);
 }

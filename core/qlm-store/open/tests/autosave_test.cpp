@@ -79,8 +79,7 @@ TEST_F(AutosaveTest, AFailedSaveSaysSoOnceAndSucceedsWhenTheDiskDoes) {
     EXPECT_EQ(on_disk().payload().title(), "Stored");
   }
   ASSERT_TRUE(hears_after(4 * second, 4));
-  EXPECT_THAT(events->heard.copy(),
-              ElementsAre("the disk is full", "saved", "autosave", "library"));
+  EXPECT_THAT(events->heard.copy(), ElementsAre("the disk is full", "saved", "autosave", "library"));
   EXPECT_EQ(on_disk().payload().title(), "Edited");
 }
 
