@@ -333,7 +333,7 @@ class SoundServer {
   QProcess process_;
 };
 
-TEST_F(Faults, WhenTheSoundServerDiesTheVideoPlaysOnInSilence) {
+TEST_F(Faults, WhenTheSoundServerDiesTheFilmPlaysOnInSilenceAndSoundsAgainOnItsReturn) {
   auto sound = std::make_unique<SoundServer>(home.folder() / "pulse.socket");
   // The room is heard through the test's own server too.
   const QByteArray desktopServer = qgetenv("PULSE_SERVER");
@@ -351,6 +351,13 @@ TEST_F(Faults, WhenTheSoundServerDiesTheVideoPlaysOnInSilence) {
   }
   EXPECT_TRUE(keepsPlaying()) << qlm::utf8(program.log());
   ui.screenshot("fault-sound-server-died");
+
+  // When the sound server is back, so is the sound.
+  sound = std::make_unique<SoundServer>(home.folder() / "pulse.socket");
+  {
+    const RoomRecorder room;
+    EXPECT_TRUE(eventually([&] { return room.isLoud(); })) << qlm::utf8(program.log());
+  }
 
   // The console answers as before.
   ui.press("Escape");
