@@ -47,6 +47,45 @@ TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
   EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Praise God from whom"));
 }
 
+// Types in one xdotool run, with no pause between the keys.
+void typeAtFullSpeed(const QString& text) {
+  QStringList keys{"key", "--delay", "0"};
+  for (const QChar typed : text)
+    keys << (typed == u'\n' ? "Return" : typed == u' ' ? "space" : QString(typed));
+  runTool("xdotool", keys);
+}
+
+// The keys after a title's Return come while the keyboard is on its way to the words, and on a new
+// song while the page that holds them is still being built.
+TEST(SongEditing, WordsTypedStraightAfterATitlesReturnAllLandInTheWords) {
+  TestCore home{TestCore::Start::closed};
+  {
+    RunningProgram program(home);
+    RemoteDriver ui(program);
+    program.waitForWindow();
+    ui.click("mode-prepare").click("editor-empty-ask");
+    typeAtFullSpeed("Doxology\nPraise God from whom");
+    EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom"));
+
+    ui.click("song-editor-title").press("End");
+    typeAtFullSpeed(" Hymn\n\nAll creatures here below");
+    EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom\nAll creatures here below"))
+        << qlm::utf8(ui.element("song-editor-words").text);
+    EXPECT_TRUE(eventually([&] { return is_song_on_disk(home, "All creatures here below"); }, 5s));
+    program.press("ctrl+q");
+    EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+  }
+
+  home.open();
+  const auto listed = home.call<pb::ListSongsRequest>();
+  ASSERT_EQ(listed.songs_size(), 1);
+  const auto song = home.call<pb::GetSongRequest>("song: {}", listed.songs(0).song()).song();
+  EXPECT_EQ(song.title(), "Doxology Hymn");
+  ASSERT_EQ(song.sections_size(), 1);
+  EXPECT_THAT(song.sections(0).lines(),
+              testing::ElementsAre("Praise God from whom", "All creatures here below"));
+}
+
 constexpr int screenWidth = 1920;
 
 // The audience has the screen that the console is not on. This process's idea of the screens may be

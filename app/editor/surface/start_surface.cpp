@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/editor/page/editor_key_view.h"
+#include "app/editor/page/held_keys.h"
 #include "app/editor/page/page_controls.h"
 #include "app/editor/page/reading_column.h"
 #include "app/editor/slide_size.h"
@@ -46,7 +47,10 @@ View askField(EditorSurfaceModel& model) {
       .placeholder(EmptyStateText::askPlaceholder)
       .placeholderInk(tokens::textChordFaint)
       .onSubmit([&](const QString&) {
-        if (!model.openSelected()) QApplication::beep();
+        // A new song's page is built and given the keyboard a little later.
+        const bool makesSong = model.ask.selectedAct() == StartAct::newSong;
+        if (!model.openSelected()) return QApplication::beep();
+        if (makesSong) holdKeys();
       })
       .onKey(Qt::Key_Up, [&] { model.moveSelection(-1); })
       .onKey(Qt::Key_Down, [&] { model.moveSelection(1); })
@@ -66,7 +70,8 @@ View askSubLine() {
                       {EmptyStateText::askSubMiddle}};
   // In a narrow column the key and the rest go on a second line, so that the example stays readable.
   return flow({.lineSpacing = 4}, richText(lead).font(Metrics::subSize),
-              row(pageKeycap(EmptyStateText::askSubKey()).rigid(), text(EmptyStateText::askSubTail).font(Metrics::subSize)))
+              row(pageKeycap(EmptyStateText::askSubKey()).rigid(),
+                  text(EmptyStateText::askSubTail).font(Metrics::subSize)))
       .ink(tokens::textPlaceholder);
 }
 
@@ -80,11 +85,12 @@ View headedList(Value<QString> heading, View rows) {
 }
 
 View recents(EditorSurfaceModel& model, MediaThumbnailLoader& thumbnails) {
-  const auto rows = forEach(column({.align = Align::fill}), model.recentRows, &RecentRow::target,
-                            [&](const Published<RecentRow>& recent) { return recentRowView(model, thumbnails, recent); });
-  return headedList(EmptyStateText::recentHeading, rows)
-      .margin({0, 0, 0, Metrics::rowsBelow})
-      .visible([&] { return !model.recentRows->empty(); });
+  const auto rows =
+      forEach(column({.align = Align::fill}), model.recentRows, &RecentRow::target,
+              [&](const Published<RecentRow>& recent) { return recentRowView(model, thumbnails, recent); });
+  return headedList(EmptyStateText::recentHeading, rows).margin({0, 0, 0, Metrics::rowsBelow}).visible([&] {
+    return !model.recentRows->empty();
+  });
 }
 
 View needs(EditorSurfaceModel& model) {
@@ -97,11 +103,11 @@ View needs(EditorSurfaceModel& model) {
 }  // namespace
 
 View startSurface(EditorSurfaceModel& model, MediaThumbnailLoader& thumbnails) {
-  const auto content =
-      column({.padding = {0, Metrics::topPadding, 0, Metrics::bottomPadding}, .align = Align::fill},
-             askField(model).margin(textMargin(Metrics::askBelow)).entrance(),
-             askSubLine().margin(textMargin(Metrics::subBelow)).entrance(),
-             startActRows(model).margin({0, 0, 0, Metrics::actsBelow}), recents(model, thumbnails), needs(model));
+  const auto content = column(
+      {.padding = {0, Metrics::topPadding, 0, Metrics::bottomPadding}, .align = Align::fill},
+      askField(model).margin(textMargin(Metrics::askBelow)).entrance(),
+      askSubLine().margin(textMargin(Metrics::subBelow)).entrance(),
+      startActRows(model).margin({0, 0, 0, Metrics::actsBelow}), recents(model, thumbnails), needs(model));
 
   const State<int> gutter(EditorPageMetrics::sidePadding);
   const View surface =

@@ -1,6 +1,7 @@
 #include "app/song/page/page_fields.h"
 
 #include "app/editor/page/compact_page.h"
+#include "app/editor/page/held_keys.h"
 #include "app/kit/kit.h"
 #include "models/song/editor/song_editor_view_model.h"
 #include "models/song/song_details.h"
@@ -73,7 +74,11 @@ Value<double> shownWhile(Value<bool> condition, MotionToken token) {
 View honouring(FocusRequest& request, View view, Action focus) {
   const State<bool> isShown;
   return view.onShown(isShown.setter()).effect([&request, view, isShown, focus] {
-    if (isShown() && request.take()) postToMain(view.get(), focus);
+    if (!isShown() || !request.take()) return;
+    postToMain(view.get(), [focus] {
+      focus();
+      deliverHeldKeys();
+    });
   });
 }
 
@@ -106,7 +111,10 @@ View songTitleField(SongEditorViewModel& editor) {
                           .font(pageTitleFont)
                           .placeholder(SongPage::untitledPlaceholder)
                           .placeholderInk(tokens::pageText4)
-                          .onSubmit([&editor](const QString&) { editor.wordsFocus.request(); })
+                          .onSubmit([&editor](const QString&) {
+                            holdKeys();
+                            editor.wordsFocus.request();
+                          })
                           .ink(tokens::textPrimary)
                           .label("Title")
                           .id("song-editor-title");
