@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -39,11 +38,6 @@ TaskQueue& mainTasks() {
 }
 
 }  // namespace
-
-bool isMainThread() {
-  const auto* application = QCoreApplication::instance();
-  return application && application->thread() == QThread::currentThread();
-}
 
 void postToMain(std::function<void()> task) {
   auto* application = QCoreApplication::instance();

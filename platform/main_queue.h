@@ -6,8 +6,6 @@
 
 namespace qlm {
 
-[[nodiscard]] bool isMainThread();
-
 // Runs the task on a later turn of the event loop, in the order posted. Any thread.
 void postToMain(std::function<void()> task);
 

@@ -95,7 +95,6 @@ class ItemView : public Scroller {
   // item goes away.
   void beginRename(const QString& key, const QString& text,
                    std::function<void(std::optional<QString>)> ended);
-  void cancelRename() { endRename(false); }
 
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] bool hasHeightForWidth() const override { return fitsContent(); }
