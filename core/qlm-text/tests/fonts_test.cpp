@@ -100,6 +100,24 @@ TEST_F(Fallback, LoadsAFamilyMadeForEachScriptThatTheBuiltInFacesLack) {
   EXPECT_FALSE(fonts->can_draw("\U0010FFFD"));
 }
 
+// Colour emoji fonts are pictures without outlines, so the emoji come from an outline font that the
+// set-up installs.
+TEST_F(Fallback, GivesEmojiRealGlyphsFromAnOutlineFont) {
+  fonts = std::make_shared<FontDb>(std::vector<std::filesystem::path>{"/usr/share/fonts"});
+  engine = LayoutEngine(fonts);
+  const std::string words = "Amen \U0001F64F\U0001F389\U0001F600\u2764";
+  EXPECT_GT(draw(words).missing_glyphs, 0U);
+  fonts->load_fallbacks(words);
+  const LaidOutText drawn = draw(words);
+  EXPECT_EQ(drawn.missing_glyphs, 0U);
+  ASSERT_EQ(drawn.glyphs.size(), 8U);
+  const std::span glyphQuads(drawn.quads.end() - 8, drawn.quads.end());
+  for (std::size_t emoji = 4; emoji < 8; ++emoji) {
+    EXPECT_NE(drawn.glyphs[emoji].request.glyph, 0U) << emoji;
+    EXPECT_GT(glyphQuads[emoji].texels.width * glyphQuads[emoji].texels.height, 16) << emoji;
+  }
+}
+
 using DamagedFont = TextFixture;
 
 TEST_F(DamagedFont, DoesNoHarm) {
