@@ -97,8 +97,10 @@ std::optional<Row> wholePassageRow(const Passage& passage, const QString& transl
   for (const VerseHit& verse : passage.verses) texts << verse.text;
   const QString first = passage.title.isEmpty() ? passage.verses.front().label
                                                 : qformat("{}:{}", passage.title, range.from_verse());
+  // A whole chapter is asked for up to the largest verse number there could be; name the last one.
+  const std::uint32_t last = std::min(range.to_verse(), passage.verses.back().reference.from_verse());
   return Row{.id = qformat("{}-{}", verseId(range), range.to_verse()),
-             .name = qformat("{}–{}", first, range.to_verse()),
+             .name = qformat("{}–{}", first, last),
              .detail = texts.join(' '),
              .action = FireScripture{range},
              .previewLine = joinNonEmpty({translation, counted(texts.size(), "verse")})};

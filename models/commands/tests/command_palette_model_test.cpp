@@ -9,18 +9,28 @@ using namespace qlm;
 using Palette::Modifier;
 using Palette::Scope;
 
-pb::ScriptureRef johnThree(std::uint32_t from, std::uint32_t to) {
+pb::ScriptureRef verses(std::uint32_t book, std::uint32_t chapter, std::uint32_t from, std::uint32_t to) {
   pb::ScriptureRef reference;
   reference.set_translation("kjv");
-  reference.set_book(43);
-  reference.set_chapter(3);
+  reference.set_book(book);
+  reference.set_chapter(chapter);
   reference.set_from_verse(from);
   reference.set_to_verse(to);
   return reference;
 }
 
+pb::ScriptureRef johnThree(std::uint32_t from, std::uint32_t to) { return verses(43, 3, from, to); }
+
 std::optional<Palette::Passage> lookUp(const QString& query) {
   if (query == "tobit 1") return Palette::Passage();
+  if (query == "ps 23") {
+    // A whole chapter, as the engine reads a reference without verses.
+    Palette::Passage passage{verses(19, 23, 1, 65535), "Psalms 23"};
+    for (std::uint32_t verse = 1; verse <= 6; ++verse) {
+      passage.verses.push_back({qformat("Psalms 23:{}", verse), "x", verses(19, 23, verse, verse)});
+    }
+    return passage;
+  }
   if (!query.startsWith("jn")) return std::nullopt;
   Palette::Passage passage{johnThree(16, 21), "John 3"};
   for (std::uint32_t verse = 16; verse <= 21; ++verse) {
@@ -79,6 +89,7 @@ TEST_F(PaletteModelTest, GroupsWhatItFindsByScope) {
   EXPECT_TRUE(palette.emptyNotice().startsWith("Nothing matches “z”."));
   EXPECT_EQ(find("tobit 1"), "tobit 1: That passage isn’t in the installed translations.");
   EXPECT_EQ(find("jn"), "John 3 · KJV: John 3:16–21, John 3:16, John 3:17, John 3:18");
+  EXPECT_EQ(find("ps 23"), "Psalms 23 · KJV: Psalms 23:1–6, Psalms 23:1, Psalms 23:2, Psalms 23:3");
   EXPECT_EQ(find(" grace "), "Playlist: Amazing Grace | Songs: Grace Alone");
   EXPECT_EQ(palette.preview().detail, "Song · item 2 of 2");
 
