@@ -32,7 +32,12 @@ void read_whole(const qlm_search::Bible& bible) {
   allowing_refusal([&] {
     if (bible.has_index()) (void)bible.indexed_word("beginning");
   });
-  allowing_refusal([&] { (void)bible.verses_at(qlm_search::search_words(bible, "in the")); });
+  // As the search box reads what is typed into it: words, and then a reference.
+  allowing_refusal([&] {
+    const auto found = qlm_search::resolve_query(bible, "in the", "tst");
+    if (const auto* words = std::get_if<qlm_search::WordHits>(&found)) (void)bible.verses_at(words->hits);
+  });
+  allowing_refusal([&] { (void)qlm_search::resolve_query(bible, "John 1:1-2", "tst"); });
 }
 
 }  // namespace
