@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -35,15 +36,11 @@ class KeyHold final : public QObject {
     isHolding_ = false;
     limit_.stop();
     qApp->removeEventFilter(this);
-    // A key can move the keyboard on, as Tab does, so each goes to whatever has it by then. One that
-    // sends it on its way again, as Return in a title does, holds the rest once more.
-    auto held = std::exchange(held_, {});
-    for (auto key = held.begin(); key != held.end(); ++key) {
-      if (isHolding_) {
-        held_.insert(held_.begin(), std::make_move_iterator(key), std::make_move_iterator(held.end()));
-        return;
-      }
-      if (QWidget* focused = QApplication::focusWidget()) QCoreApplication::sendEvent(focused, key->get());
+    // Each goes to its window as it first did, so that the window's own keys still work and a key
+    // that moves the keyboard on, as Tab does, sends the rest after it. One that sends the keyboard on
+    // its way again, as Return in a title does, holds the rest once more.
+    for (const auto held = std::exchange(held_, {}); const auto& key : held) {
+      if (QWindow* window = QGuiApplication::focusWindow()) QCoreApplication::sendEvent(window, key.get());
     }
   }
 
