@@ -99,7 +99,10 @@ void JobRunner::stop() {
 }
 
 void JobRunner::work() {
+  // Declared first, so that what the jobs kept is destroyed here, once this worker has nothing left to do.
+  WorkerKeep keep;
   while (auto entry = take()) {
+    entry->context->worker_keep_ = &keep;
     const JobId id = entry->context->id();
     const JobOutcome outcome = run(std::move(entry->job), *entry->context);
     if (options_.events) options_.events->completed(id, outcome);

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "core/qlm-base/clock.h"
@@ -52,6 +54,48 @@ struct JobRunnerOptions {
   std::function<std::uint64_t()> now_ns = qlm_base::now_ns;
 };
 
+// What a worker keeps from one job to the next, such as a connection that thousands of small jobs
+// would otherwise each open for themselves. A thing is made when a job first asks for it and lives
+// until it is dropped or the runner stops; both happen on the worker's own thread, and only the
+// job running on that worker may touch it.
+class WorkerKeep {
+ public:
+  WorkerKeep() = default;
+  WorkerKeep(const WorkerKeep&) = delete;
+  WorkerKeep& operator=(const WorkerKeep&) = delete;
+
+  // The `T` kept under `key`, made by `make` when there is none. Nothing is kept when `make` throws.
+  template <typename T, typename Make>
+  T& get_or_make(const std::string& key, Make make) {
+    Key wanted{typeid(T), key};
+    auto found = kept_.find(wanted);
+    if (found == kept_.end())
+      found = kept_.emplace(std::move(wanted), std::make_unique<Holding<T>>(make)).first;
+    return static_cast<Holding<T>&>(*found->second).value;
+  }
+
+  // Destroys the `T` kept under `key`, so that the next job to ask makes a fresh one.
+  template <typename T>
+  void drop(const std::string& key) noexcept {
+    kept_.erase({typeid(T), key});
+  }
+
+ private:
+  struct Kept {
+    virtual ~Kept() = default;
+  };
+  template <typename T>
+  struct Holding final : Kept {
+    template <typename Make>
+    explicit Holding(Make& make) : value(make()) {}
+    T value;
+  };
+
+  using Key = std::pair<std::type_index, std::string>;
+
+  std::map<Key, std::unique_ptr<Kept>> kept_;
+};
+
 // What a running job is given.
 class JobCtx {
  public:
@@ -62,6 +106,8 @@ class JobCtx {
   [[nodiscard]] bool is_cancelled() const { return cancelled_.load(); }
   // Cheap enough for every item: at most one report in 100 ms is published.
   void progress(std::uint32_t done, std::uint32_t total, std::string_view phase);
+  // What the worker running this job keeps between jobs. Only while the job runs.
+  [[nodiscard]] WorkerKeep& worker_keep() const { return *worker_keep_; }
 
  private:
   friend class JobRunner;
@@ -69,6 +115,7 @@ class JobCtx {
   qlm_domain::JobId id_;
   std::string kind_;
   const JobRunnerOptions& options_;
+  WorkerKeep* worker_keep_ = nullptr;
   std::atomic<bool> cancelled_ = false;
   std::optional<std::uint64_t> last_published_ns_;
 };

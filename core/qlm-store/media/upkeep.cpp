@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <utility>
+
 #include "core/qlm-base/saturating.h"
+#include "core/qlm-base/scope_guard.h"
 #include "core/qlm-store/media/identity.h"
 #include "core/qlm-store/media/media_files.h"
 #include "core/qlm-store/media/pictures/thumbnails.h"
@@ -55,13 +59,32 @@ bool has_work(List list) {
   return found;
 }
 
+// A connection is handed on to the next piece of work only when this one succeeded and left no
+// transaction open; otherwise it is closed, and the next opens a fresh one.
+template <typename Work, typename Close>
+void handing_on(Db& db, Work work, Close close) {
+  qlm_base::ScopeGuard close_on_failure(std::move(close));
+  work(db);
+  if (!db.in_transaction()) close_on_failure.dismiss();
+}
+
+// Upkeep comes in thousands of small jobs, and opening the index, with its schema to read and its
+// statements to prepare, can cost more than the work itself: each worker keeps one connection for
+// all of them, closed when the runner stops.
+template <typename Work>
+void on_worker_connection(const Library& library, JobCtx& job, Work work) {
+  WorkerKeep& keep = job.worker_keep();
+  const std::string index = library.install_dir().native();
+  Db& db = keep.get_or_make<Db>(index, [&] { return library.connect(); });
+  handing_on(db, work, [&] { keep.drop<Db>(index); });
+}
+
 }  // namespace
 
 template <typename Work>
 JobId Upkeep::submit(std::string_view kind, Priority priority, Work work) const {
   return jobs_.submit(kind, priority, [library = library_, events = events_, work](JobCtx& job) {
-    Db db = library.connect();
-    work(library, db, *events, job);
+    on_worker_connection(library, job, [&](Db& db) { work(library, db, *events, job); });
   });
 }
 
@@ -80,8 +103,15 @@ JobId Upkeep::thumbnail(MediaId id, Priority priority) const {
 }
 
 bool Upkeep::thumbnail_now(MediaId id) const {
-  Db db = library_.connect();
-  return thumbnail_row(library_, db, *events_, id);
+  std::optional<Db> db = spare_->exchange(std::nullopt);
+  if (!db) db.emplace(library_.connect());
+  bool made = false;
+  handing_on(
+      *db, [&](Db& connection) { made = thumbnail_row(library_, connection, *events_, id); },
+      [&]() noexcept { db.reset(); });
+  // Of two callers at once, the one that finishes last leaves its connection.
+  if (db) spare_->exchange(std::move(db));
+  return made;
 }
 
 JobId Upkeep::hash_pending_media() const {

@@ -1,15 +1,18 @@
 // The slow facts about media, found in the background: full hashes, thumbnails and durations.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/qlm-base/guarded.h"
 #include "core/qlm-store/jobs/job_runner.h"
 #include "core/qlm-store/media/catalogue.h"
 
 namespace qlm_store::media {
 
-// Queues the jobs. A cheap value for any thread, which must not outlive the runner. A job opens its
-// connection only when it starts, because thousands may be waiting.
+// Queues the jobs. A cheap value for any thread, which must not outlive the runner. No connection is
+// opened for a job until it runs, because thousands may be waiting; then the worker's own serves it.
 class Upkeep {
  public:
   Upkeep(Library library, JobRunner& jobs, SharedStoreEvents events)
@@ -17,7 +20,8 @@ class Upkeep {
 
   qlm_domain::JobId hash_media(MediaId id) const;
   qlm_domain::JobId thumbnail(MediaId id, Priority priority) const;
-  // On this thread, with a connection of its own. Throws StoreError.
+  // On this thread, on a connection of its own: the one that the last call left, or a new one. Copies
+  // of this value share that connection, which closes with the last of them. Throws StoreError.
   bool thumbnail_now(MediaId id) const;
 
   // Over the whole catalogue; one bad file does not stop them.
@@ -39,6 +43,8 @@ class Upkeep {
   Library library_;
   JobRunner& jobs_;
   SharedStoreEvents events_;
+  std::shared_ptr<qlm_base::Guarded<std::optional<Db>>> spare_ =
+      std::make_shared<qlm_base::Guarded<std::optional<Db>>>();
 };
 
 // Measures the videos and sounds of unknown length, on this thread. Answers those it filled in.

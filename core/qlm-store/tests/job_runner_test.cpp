@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <latch>
+#include <thread>
 
 #include "core/qlm-store/error.h"
 #include "tests/support/wait_for.h"
@@ -103,6 +104,55 @@ TEST_F(Jobs, ProgressIsPublishedAtMostEveryHundredMilliseconds) {
   });
   ASSERT_TRUE(jobs.wait_until_idle(qlm_test::patience));
   EXPECT_THAT(heard->steps, ElementsAre(0, 120, 220));
+}
+
+TEST_F(Jobs, AWorkerKeepsWhatItsJobsMadeUntilTheRunnerStops) {
+  struct Tally {
+    std::vector<std::thread::id>& ended_on;
+    int uses = 0;
+    ~Tally() { ended_on.push_back(std::this_thread::get_id()); }
+  };
+  int made = 0;
+  std::vector<std::thread::id> ended_on;
+  const auto count = [&](bool fails) {
+    jobs.submit("count", Priority::High, [&, fails](JobCtx& job) {
+      ++job.worker_keep()
+            .get_or_make<Tally>("tally",
+                                [&] {
+                                  if (fails) throw StoreError::busy("open the tally");
+                                  ++made;
+                                  return Tally{ended_on};
+                                })
+            .uses;
+    });
+  };
+  int last_uses = 0;
+  const auto uses_now = [&] {
+    jobs.submit("read", Priority::High, [&](JobCtx& job) {
+      last_uses = job.worker_keep()
+                      .get_or_make<Tally>("tally", []() -> Tally { throw std::logic_error("gone"); })
+                      .uses;
+    });
+    EXPECT_TRUE(jobs.wait_until_idle(qlm_test::patience));
+    return last_uses;
+  };
+
+  count(true);
+  for (int times = 0; times < 3; ++times) count(false);
+  EXPECT_EQ(uses_now(), 3);
+  EXPECT_EQ(made, 1);
+  EXPECT_THAT(ended_on, testing::IsEmpty());
+
+  jobs.submit("drop", Priority::High, [](JobCtx& job) { job.worker_keep().drop<Tally>("tally"); });
+  count(false);
+  EXPECT_EQ(uses_now(), 1);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(ended_on.size(), 1U);
+
+  jobs.stop();
+  EXPECT_EQ(ended_on.size(), 2U);
+  EXPECT_THAT(ended_on, testing::Each(testing::Ne(std::this_thread::get_id())));
+  EXPECT_EQ(heard->outcomes.front().state, State::Failed);
 }
 
 }  // namespace
