@@ -1,5 +1,5 @@
 // A connection to a library's index database. One thread at a time: the dispatcher shares its
-// connection as a `Guarded<Db>`, and each background job opens its own.
+// connection as a `Guarded<Db>`; background work has its own, which a job worker keeps for media upkeep.
 #pragma once
 
 #include <fmt/core.h>

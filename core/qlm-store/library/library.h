@@ -37,7 +37,7 @@ class Library {
   // A new connection, after bringing the hot folders and any unread columns up to date. The first
   // connection to a library is made this way.
   [[nodiscard]] Db open_index() const;
-  // A further connection, for a background job.
+  // A further connection, for background work.
   [[nodiscard]] Db connect() const;
 
   // Makes a copied root a library of its own, with a new id and an empty per-install directory.
