@@ -15,6 +15,9 @@ struct ServiceListHooks {
   std::function<void(int row)> onRowSelected;
   std::function<void()> onSelectionCleared;
   std::function<void(const LibraryDragItem&, const ServiceDropPosition&)> onLibraryItemDropped;
+  // An undo that goes ahead of the playlist's own, such as the trashing whose toast still shows. Answers
+  // whether it took the key.
+  std::function<bool()> undoFirst;
 
   // The add menu.
   std::function<void()> onFindPassage;

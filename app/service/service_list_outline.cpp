@@ -122,6 +122,10 @@ void followModel(ItemView* list, LiveModel& live) {
 
 }  // namespace
 
+void undoInServiceList(LiveModel& live, const ServiceListHooks& hooks) {
+  if (!hooks.undoFirst || !hooks.undoFirst()) live.editor.undo();
+}
+
 View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const ServiceListHooks& hooks,
                         MenuSource addMenu) {
   const auto list = rowList<Row>(
@@ -137,6 +141,9 @@ View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const
   claimKey(view, Qt::AltModifier | Qt::Key_Up, [&live] { live.editor.stepSelection(ServiceListStep::up); });
   claimKey(view, Qt::AltModifier | Qt::Key_Down,
            [&live] { live.editor.stepSelection(ServiceListStep::down); });
+  // The playlist's own history, whatever the editor column shows.
+  claimKey(view, Qt::ControlModifier | Qt::Key_Z, [&live, &hooks] { undoInServiceList(live, hooks); });
+  claimKey(view, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, [&live] { live.editor.redo(); });
 
   return list.revealsSelection(false)
       .onSelectMany([&](const std::vector<Row>& rows) { select(live, hooks, rows); })

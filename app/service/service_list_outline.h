@@ -15,4 +15,7 @@ struct ServiceListHooks;
 ui::View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const ServiceListHooks& hooks,
                             ui::MenuSource addMenu);
 
+// Ctrl+Z in the list: the hook's undo if it takes the key, or else the playlist's last edit.
+void undoInServiceList(LiveModel& live, const ServiceListHooks& hooks);
+
 }  // namespace qlm

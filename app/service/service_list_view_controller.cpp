@@ -81,4 +81,8 @@ void ServiceListViewController::setChips(QWidget* chips) { chips_->replaceConten
 
 MenuItems ServiceListViewController::listMenu() { return addMenu(live_, *this, outline_); }
 
+void ServiceListViewController::undo() { undoInServiceList(live_, *this); }
+
+void ServiceListViewController::redo() { live_.editor.redo(); }
+
 }  // namespace qlm

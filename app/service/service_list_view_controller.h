@@ -34,6 +34,10 @@ class ServiceListViewController : public QObject, public ServiceListHooks {
   // The add menu.
   [[nodiscard]] ui::MenuItems listMenu();
 
+  // What Ctrl+Z and Ctrl+Shift+Z do in the list, for the window to offer where no control takes them.
+  void undo();
+  void redo();
+
  private:
   [[nodiscard]] ui::View rowStyleButton();
 

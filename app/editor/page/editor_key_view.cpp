@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/editor/page/editor_page_model.h"
+#include "app/kit/view/claimed_keys.h"
 #include "models/editor/editor_key_commands.h"
 
 namespace qlm {
@@ -30,7 +31,7 @@ bool EditorKeyView::eventFilter(QObject* receiver, QEvent* event) {
 }
 
 bool EditorKeyView::takeKey(const QKeyEvent& key) {
-  if (isCovered || !isVisible() || !isEnabled()) return false;
+  if (isCovered || !isVisible() || !isEnabled() || isKeyClaimed(key)) return false;
   const auto command = EditorKeys::command(key.keyCombination());
   const bool isUndo = command == SongEditorKeyCommand::undo;
   if (!page_.subject()) return isUndo && onUndoWithNothingOpen && onUndoWithNothingOpen();

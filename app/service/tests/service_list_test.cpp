@@ -1,3 +1,4 @@
+#include "app/editor/editor_column.h"
 #include "app/kit/kit.h"
 #include "app/service/service_list_view_controller.h"
 #include "models/live/live_model.h"
@@ -68,6 +69,27 @@ TEST_F(ServiceList, RowsAndSectionsMoveByDragAndByKey) {
 
   ui.drag(qlm_test::labelled("The Word"), qlm_test::labelled("Gathering"));
   EXPECT_TRUE(ui.waitUntil([&] { return plan()[0].contains("The Word"); }));
+}
+
+// The song that the click opens in the editor keeps its own history; the list's keys undo the playlist.
+TEST_F(ServiceList, TheUndoKeysAndTheEditMenuTakeBackAnEditOfThePlaylist) {
+  ui.click("mode-prepare");
+  const QStringList built = plan();
+  ui.click(rowAt(2)).press(Qt::Key_Delete);
+  ASSERT_TRUE(ui.waitUntil([&] { return plan().size() == built.size() - 1; }));
+  const QStringList removed = plan();
+  ui.click(rowAt(1));
+  ASSERT_TRUE(ui.waitUntil([&] { return app().panes.editorColumn->page.document() != nullptr; }));
+
+  ui.press(Qt::CTRL | Qt::Key_Z);
+  EXPECT_TRUE(ui.waitUntil([&] { return plan() == built; })) << utf8(plan().join(" | "));
+  ui.press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+  EXPECT_TRUE(ui.waitUntil([&] { return plan() == removed; })) << utf8(plan().join(" | "));
+
+  ui.click(rowAt(1)).click("main-menu").click("main-menu-edit").click("main-menu-undo");
+  EXPECT_TRUE(ui.waitUntil([&] { return plan() == built; })) << utf8(plan().join(" | "));
+  ui.click(rowAt(1)).click("main-menu").click("main-menu-edit").click("main-menu-redo");
+  EXPECT_TRUE(ui.waitUntil([&] { return plan() == removed; })) << utf8(plan().join(" | "));
 }
 
 TEST_F(ServiceList, ASectionFoldsAndIsNamedInPlace) {

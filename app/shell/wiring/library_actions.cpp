@@ -4,6 +4,7 @@
 #include "app/library/dock/companion_dock_controller.h"
 #include "app/library/library_pane_controller.h"
 #include "app/library/shows_deck_view.h"
+#include "app/service/service_list_view_controller.h"
 #include "app/shell/selection/selection_follower.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/editor/document_ref.h"
@@ -102,7 +103,8 @@ void connectTrash(Application& app) {
   column.page.trashDocument = [&](const pb::DocumentRef& document, const QString& title) {
     trash.moveToTrash(TrashTarget::ofDocument(document), title);
   };
-  column.view()->onUndoWithNothingOpen = [&] { return trash.undoLastTrash(); };
+  // While its toast shows, a trashing is the first thing that Undo takes back.
+  column.view()->onUndoWithNothingOpen = app.panes.serviceList->undoFirst = [&] { return trash.undoLastTrash(); };
 }
 
 }  // namespace

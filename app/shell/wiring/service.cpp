@@ -1,5 +1,8 @@
+#include <QKeyEvent>
+
 #include "app/editor/prepare_navigator.h"
 #include "app/kit/layout/section.h"
+#include "app/kit/view/gestures.h"
 #include "app/service/service_list_view_controller.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/editor/surface/editor_surface_model.h"
@@ -52,6 +55,17 @@ void mountService(Application& app) {
   live.selectionFollowedLive.connect(list, list->onRowSelected);
   list->onLibraryItemDropped = std::bind_front(dropOnPlaylist, std::cref(app));
   list->createBlankShow = [&] { return app.models.showPicker->createBlankShow(); };
+  // A press that no control of the console took still reaches the playlist's history.
+  ui::handleKeys(app.window().widget(), [list](const QKeyEvent& key) {
+    if (ui::isKey(key, Qt::Key_Z, Qt::ControlModifier)) {
+      list->undo();
+    } else if (ui::isKey(key, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)) {
+      list->redo();
+    } else {
+      return false;
+    }
+    return true;
+  });
   app.window().mount(ConsoleSlot::serviceList, ui::sectionCard(list->view(), PlaylistBand::height));
 }
 

@@ -49,6 +49,26 @@ bool ServiceListEditor::editRow(const QString& label, int row, const RowSet& loc
   });
 }
 
+template <class Request>
+Request ServiceListEditor::aboutOpenPlaylist() {
+  editHint = std::nullopt;
+  Request request;
+  request.mutable_document()->set_playlist(playlist_.playlistId());
+  return request;
+}
+
+bool ServiceListEditor::undo() {
+  if (!playlist_.isOpen()) return false;
+  const auto answer = requests_.ask(aboutOpenPlaylist<pb::UndoRequest>());
+  return answer && answer->undone();
+}
+
+bool ServiceListEditor::redo() {
+  if (!playlist_.isOpen()) return false;
+  const auto answer = requests_.ask(aboutOpenPlaylist<pb::RedoRequest>());
+  return answer && answer->redone();
+}
+
 void ServiceListEditor::expectRewritten(int row) {
   selection_.expectRewritten(row);
   origin_.originAwaitsWrite(row);

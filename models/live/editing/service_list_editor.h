@@ -85,6 +85,11 @@ class ServiceListEditor {
   bool removeSelectedRows();
   bool removeFromPlaylist(const PlaylistMember& member, std::optional<int> openedRow = std::nullopt);
 
+  // Take back the last edit of the open playlist, or do again the last one taken back. Each answers
+  // whether a step was taken; with none to take nothing is said.
+  bool undo();
+  bool redo();
+
  private:
   using Edited = ServiceListEditing::Edited;
   using Transform = std::function<Edited(const PlaylistItems&)>;
@@ -99,6 +104,9 @@ class ServiceListEditor {
   bool wrapInSection(const RowSet& rows);
   bool removeRows(const RowSet& rows);
   void expectRewritten(int row);
+  // Clears the hint, as every edit does.
+  template <class Request>
+  Request aboutOpenPlaylist();
 
   const LiveRequests& requests_;
   OpenPlaylist& playlist_;
