@@ -16,8 +16,6 @@
 namespace qlm_test {
 namespace {
 
-constexpr int screenWidth = 1920;
-
 // As it is copied from a hymnal site: chords over the words, the first verse written out again at
 // the end, and a typo in the last line.
 const QString amazingGrace =
@@ -50,13 +48,6 @@ const QString holyHolyHoly =
     "Holy, holy, holy! All the saints adore Thee,\n"
     "Casting down their golden crowns around the glassy sea;\n";
 
-// The audience screen, the one on the right, kept as NAME.png when it has a name.
-QImage audience(const QString& name = {}) {
-  const QImage picture = grabDesktop({screenWidth, 0, screenWidth, 1080});
-  if (!name.isEmpty()) keepScreenshot(picture, name);
-  return picture;
-}
-
 // Words on the default ground: a little white on a great deal of black. The cover's violet
 // ground and its pale feather are neither.
 bool showsWords(const QImage& picture) {
@@ -69,21 +60,6 @@ bool showsWords(const QImage& picture) {
     }
   }
   return white > all / 1000 && black > all / 2;
-}
-
-// The audience screen once it has stopped changing, at the end of a transition: the same in
-// three looks running.
-QImage settledAudience(const QString& name) {
-  QImage last = audience(name);
-  int same = 1;
-  const bool settled = eventually([&] {
-    QImage now = audience(name);
-    same = now == last ? same + 1 : 1;
-    last = std::move(now);
-    return same == 3;
-  });
-  if (!settled) throw std::runtime_error("the audience screen never settled");
-  return last;
 }
 
 // The cover's ground is a dark violet.
@@ -104,6 +80,28 @@ class FirstService : public testing::Test {
     home.close();
     make_picture(picture, "orange", 1920, 1080);
     make_video(video, {.colours = {"red", "lime", "blue"}, .width = 640, .height = 360});
+  }
+
+  // Where the console is, the audience is not. Its screen is kept as NAME.png when it has a name.
+  QImage audience(const QString& name = {}) const {
+    const QImage picture = audienceScreen(console);
+    if (!name.isEmpty()) keepScreenshot(picture, name);
+    return picture;
+  }
+
+  // The audience screen once it has stopped changing, at the end of a transition: the same in
+  // three looks running.
+  QImage settledAudience(const QString& name) {
+    QImage last = audience(name);
+    int same = 1;
+    const bool settled = eventually([&] {
+      QImage now = audience(name);
+      same = now == last ? same + 1 : 1;
+      last = std::move(now);
+      return same == 3;
+    });
+    if (!settled) throw std::runtime_error("the audience screen never settled");
+    return last;
   }
 
   // Presses Space on air and waits for the column to say that something else is up.
@@ -130,6 +128,7 @@ class FirstService : public testing::Test {
   }
 
   TestCore home;
+  QRect console;
   std::filesystem::path picture = home.folder() / "sunrise.png";
   std::filesystem::path video = home.folder() / "waves.mp4";
 };
@@ -137,6 +136,7 @@ class FirstService : public testing::Test {
 TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
   {
     RunningProgram program(home);
+    console = program.waitForWindow();
     RemoteDriver ui(program);
 
     // Two hymns, pasted in as sheets.
@@ -242,6 +242,7 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
   // The next morning.
   {
     RunningProgram program(home);
+    console = program.waitForWindow();
     RemoteDriver ui(program);
     ui.press("ctrl+o").type("Sunday").press("Return");
     for (const QString name :

@@ -86,17 +86,6 @@ TEST(SongEditing, WordsTypedStraightAfterATitlesReturnAllLandInTheWords) {
               testing::ElementsAre("Praise God from whom", "All creatures here below"));
 }
 
-constexpr int screenWidth = 1920;
-
-// The audience has the screen that the console is not on. This process's idea of the screens may be
-// out of date, so the picture comes from the root window, whose place never changes.
-QImage audienceScreen(const QRect& console) {
-  static const WId root =
-      runTool("xwininfo", {"-root", "-int"}).section("Window id: ", 1).section(' ', 0, 0).toULongLong();
-  const int left = console.center().x() < screenWidth ? screenWidth : 0;
-  return QGuiApplication::primaryScreen()->grabWindow(root, left, 0, screenWidth, 1080).toImage();
-}
-
 bool showsValue(RemoteDriver& ui, const Target& control, const QString& value) {
   return eventually([&] {
     const auto found = ui.find(control);

@@ -20,6 +20,14 @@ QString runTool(const QString& tool, const QStringList& arguments) {
   return QString::fromStdString(program_output(command)).trimmed();
 }
 
+QImage audienceScreen(const QRect& console) {
+  constexpr int screenWidth = 1920;
+  static const WId root =
+      runTool("xwininfo", {"-root", "-int"}).section("Window id: ", 1).section(' ', 0, 0).toULongLong();
+  const int left = console.center().x() < screenWidth ? screenWidth : 0;
+  return QGuiApplication::primaryScreen()->grabWindow(root, left, 0, screenWidth, 1080).toImage();
+}
+
 RunningProgram::RunningProgram(const TestCore& library, const QStringList& variables) {
   const auto data = library.folder() / "data";
   if (std::filesystem::create_directory(data)) {

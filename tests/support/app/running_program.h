@@ -18,6 +18,11 @@ namespace qlm_test {
 // Runs a desktop tool such as xdotool to its end and answers what it printed.
 QString runTool(const QString& tool, const QStringList& arguments);
 
+// The audience has the screen of the two that the console, at this frame, is not on. This process's
+// idea of the screens may be out of date, so the picture comes from the root window, whose place
+// never changes.
+QImage audienceScreen(const QRect& console);
+
 class RunningProgram {
  public:
   // Its library and preferences lie in the core's folder. Close the core first, unless the library
