@@ -49,13 +49,13 @@ const QString holyHolyHoly =
     "Casting down their golden crowns around the glassy sea;\n";
 
 // Words on the default ground: a little white on a great deal of black. The cover's violet
-// ground and its pale feather are neither.
+// ground and its pale feather are neither, and words still fading in are not yet wholly white.
 bool showsWords(const QImage& picture) {
   int white = 0, black = 0, all = 0;
   for (int y = 0; y < picture.height(); y += 6) {
     for (int x = 0; x < picture.width(); x += 6, ++all) {
       const QColor pixel = picture.pixelColor(x, y);
-      white += pixel.value() > 200 && pixel.saturation() < 40;
+      white += pixel.value() >= 254 && pixel.saturation() < 40;
       black += pixel.value() < 12;
     }
   }
@@ -204,7 +204,7 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
         QImage mended;
         ASSERT_TRUE(eventually([&] {
           mended = settledAudience("first-service-mended");
-          return lower(mended) != lower(withTypo);
+          return showsWords(mended) && lower(mended) != lower(withTypo);
         }));
         EXPECT_TRUE(upper(mended) == upper(withTypo));
         mendedTypo = true;
