@@ -67,6 +67,13 @@ TEST_F(PreviewConsole, MediaShowsItsPictureAndOnlyAVideoGetsThePlayer) {
 
   select(video);
   EXPECT_TRUE(ui.waitFor("preview-quiet-play"));
+  // The badge follows the item as it is edited, without another click on its row.
+  EXPECT_TRUE(ui.text("preview-quiet-badge").endsWith("■")) << utf8(ui.text("preview-quiet-badge"));
+  ASSERT_TRUE(live().editor.editMedia(video, sample.video, "Loop", [](pb::PlaylistItem::MediaItemRef& media) {
+    media.set_end(pb::PlaylistItem::MediaItemRef::END_ACTION_LOOP);
+  }));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.text("preview-quiet-badge").endsWith("↻"); }))
+      << utf8(ui.text("preview-quiet-badge"));
   ui.doubleClick("queue-card-0");
   EXPECT_TRUE(ui.waitUntil([&] { return ui.value("queue-card-0") == "LIVE" && pane().showsImage(); }));
   ui.screenshot("queue-video");

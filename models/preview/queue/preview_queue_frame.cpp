@@ -36,6 +36,14 @@ void PreviewQueueFrame::pickLibraryMedia(const MediaRow& row) {
   show({.title = row.name, .media = row.media}, row);
 }
 
+void PreviewQueueFrame::followPlaylistItem(std::optional<std::uint64_t> mediaId,
+                                           const VideoItem::Reference& item) {
+  if (!pick_ || !pick_->isFromPlaylist || mediaId != pick_->media) return;
+  pick_->item = item;
+  // Only the player's stretch and badge follow; the picture that the pane holds stays.
+  if (const auto row = media_.row(pick_->media)) quietVideo = videoOf(*pick_, *row);
+}
+
 void PreviewQueueFrame::refreshPlay() {
   if (!pick_) return;
   if (const auto row = media_.row(pick_->media)) show(Pick(*pick_), *row);

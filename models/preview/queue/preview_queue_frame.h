@@ -30,6 +30,8 @@ class PreviewQueueFrame final : public QObject {
   void showPlaylistMedia(const QString& name, std::optional<std::uint64_t> mediaId,
                          const VideoItem::Reference& item);
   void pickLibraryMedia(const MediaRow& row);
+  // The playlist changed the item that is shown: its trim and what it does when it ends.
+  void followPlaylistItem(std::optional<std::uint64_t> mediaId, const VideoItem::Reference& item);
   // Shows the selected item as the catalogue has it now.
   void refreshPlay();
 

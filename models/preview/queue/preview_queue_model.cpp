@@ -64,6 +64,9 @@ void PreviewQueueModel::present(Shown next) {
     selectedIndex = next.cards.selected;
   }
   shown = std::move(next);
+  if (shown->source == Source::playlist && shown->item) {
+    frame.followPlaylistItem(shown->item->mediaId, shown->item->mediaRef);
+  }
 }
 
 void PreviewQueueModel::followServiceSelection() {
