@@ -38,6 +38,8 @@ double soakMinutes() {
 struct ProcessFigures {
   double residentMib = 0;
   double proportionalMib = 0;
+  // What no other process shares; the proportional figure also moves when they come and go.
+  double privateMib = 0;
   double threads = 0;
   double openFiles = 0;
 };
@@ -51,7 +53,8 @@ ProcessFigures sample(qint64 pid) {
   const QString memory = qlm::qs(qlm_base::read_file(proc / "smaps_rollup"));
   const QString status = qlm::qs(qlm_base::read_file(proc / "status"));
   const auto files = std::filesystem::directory_iterator(proc / "fd");
-  return {field(memory, "Rss") / 1024, field(memory, "Pss") / 1024, field(status, "Threads"),
+  return {field(memory, "Rss") / 1024, field(memory, "Pss") / 1024,
+          (field(memory, "Private_Clean") + field(memory, "Private_Dirty")) / 1024, field(status, "Threads"),
           static_cast<double>(std::distance(begin(files), end(files)))};
 }
 
@@ -73,25 +76,34 @@ std::pair<double, double> quarters(const std::vector<ProcessFigures>& samples,
   return {over(quarter, 2 * quarter), over(3 * quarter, samples.size())};
 }
 
-// The longest wait between two frames that reached the audience's screen, from the renderer's
-// trace (output, seq, target, actual present time, ...), from `since` on the monotonic clock.
-double longestStallMs(const std::filesystem::path& trace, Clock::time_point since) {
+struct Stalls {
+  double longestMs = 0;
+  int overBudget = 0;
+};
+
+// The waits between two frames that reached the audience's screen, from the renderer's trace
+// (output, seq, target, actual present time, ...), from `since` on the monotonic clock.
+Stalls stallsIn(const std::filesystem::path& trace, Clock::time_point since, double budgetMs) {
   const auto from = static_cast<std::uint64_t>(since.time_since_epoch().count());
   std::ifstream rows(trace);
   std::string row;
   std::getline(rows, row);
   std::map<std::string, std::uint64_t> lastPresent;
-  std::uint64_t longestNs = 0;
+  Stalls stalls;
   while (std::getline(rows, row)) {
     const QStringList cells = qlm::qs(row).split(',');
     if (cells.size() < 4) continue;
     const std::uint64_t present = cells[3].toULongLong();
     if (present < from) continue;
     auto& last = lastPresent[qlm::utf8(cells[0])];
-    if (last != 0 && present > last) longestNs = std::max(longestNs, present - last);
+    if (last != 0 && present > last) {
+      const double waitMs = static_cast<double>(present - last) / 1e6;
+      stalls.longestMs = std::max(stalls.longestMs, waitMs);
+      stalls.overBudget += waitMs > budgetMs;
+    }
     last = present;
   }
-  return static_cast<double>(longestNs) / 1e6;
+  return stalls;
 }
 
 // What the operator does, round after round. Each step counts as one action.
@@ -203,7 +215,10 @@ QLM_BENCHMARK(soak) {
   qlm_bench::report(area + ": crashes", lived && exitCode == 0 ? 0 : 1, "", 0);
   qlm_bench::report(area + ": actions", operator_.actions(), "", actionsPerMinute * minutes,
                     qlm_bench::Bound::at_least);
-  qlm_bench::report(area + ": longest stall of the audience output", longestStallMs(trace, start), "ms", 100);
+  constexpr double stallBudgetMs = 100;
+  const Stalls stalls = stallsIn(trace, start, stallBudgetMs);
+  qlm_bench::report(area + ": longest stall of the audience output", stalls.longestMs, "ms", stallBudgetMs);
+  fmt::print("{:<64} {:>10d}\n", area + ": waits between two frames over that budget", stalls.overBudget);
   const auto growth = [&](const char* name, double ProcessFigures::* figure, double slack, const char* unit) {
     const auto [second, last] = quarters(samples, figure);
     fmt::print("{:<64} {:>10.1f} {:<6} then {:.1f}\n", area + ": " + name + ", second quarter", second, unit,
@@ -212,6 +227,7 @@ QLM_BENCHMARK(soak) {
   };
   growth("resident memory", &ProcessFigures::residentMib, 20, "MiB");
   growth("proportional memory", &ProcessFigures::proportionalMib, 20, "MiB");
+  growth("private memory", &ProcessFigures::privateMib, 20, "MiB");
   growth("threads", &ProcessFigures::threads, 2, "");
   growth("open files", &ProcessFigures::openFiles, 4, "");
   if (exitCode != 0) fmt::print(stderr, "{}\n", qlm::utf8(program.log()).substr(0, 4000));
