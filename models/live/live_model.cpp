@@ -54,7 +54,19 @@ void LiveModel::applyLiveState(const pb::LiveStateChanged& event) {
   const std::optional<LivePosition> cueBefore = state.current();
   playlist.followLivePlaylist(event.live_playlist());
   state.apply(event);
-  if (cueBefore) moveSelectionWithCue(cueBefore->itemIndex);
+  if (cueBefore) {
+    moveSelectionWithCue(cueBefore->itemIndex);
+  } else {
+    selectCueTaken();
+  }
+}
+
+void LiveModel::selectCueTaken() {
+  if (!playlist.isLive() || !state.current() || !selection.selectedRows().empty()) return;
+  const int row = state.current()->itemIndex;
+  if (!playlist.item(row)) return;
+  selection.select({row});
+  selectionFollowedLive.emit(row);
 }
 
 void LiveModel::moveSelectionWithCue(int fromRow) {

@@ -53,7 +53,8 @@ class LiveModel final : public QObject {
   Signal<Ids> themesChanged;
   // Songs and shows.
   Signal<pb::LibraryChanged::Kind, Ids> documentsChanged;
-  // The selection was on the cue on air and has moved with it to this row.
+  // The selection was on the cue on air and has moved with it to this row, or nothing was selected
+  // when the service went live and the cue taken is selected now.
   Signal<int> selectionFollowedLive;
 
   // Subscribes and loads the lists; it opens no playlist.
@@ -70,6 +71,8 @@ class LiveModel final : public QObject {
   void applyLiveState(const pb::LiveStateChanged& event);
   void applyLibraryChange(const pb::LibraryChanged& event);
   void moveSelectionWithCue(int fromRow);
+  // So that the preview queue shows what the next advance will fire.
+  void selectCueTaken();
 };
 
 }  // namespace qlm

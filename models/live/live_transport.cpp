@@ -1,5 +1,7 @@
 #include "models/live/live_transport.h"
 
+#include <algorithm>
+
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/saturating.h"
 #include "models/live/readouts/stage_message_text.h"
@@ -67,8 +69,10 @@ std::optional<Result<void>> LiveTransport::takeLibrarySong(std::uint64_t song, i
 std::optional<Result<void>> LiveTransport::goLive() {
   if (!canGoLive()) return std::nullopt;
   if (!playlist_.isOpen()) return showLogo();
+  // From the first selected row that is still in the playlist, else from the top.
   const RowSet& selected = selection_.selectedRows();
-  return take(selected.empty() ? 0 : *selected.begin(), std::nullopt);
+  const auto from = std::ranges::find_if(selected, [this](int row) { return playlist_.item(row) != nullptr; });
+  return take(from == selected.end() ? 0 : *from, std::nullopt);
 }
 
 Result<void> LiveTransport::goDark() { return catalogue_.sendSetLivePlaylist(0); }

@@ -59,6 +59,18 @@ TEST_F(PreviewConsole, ACardPreviewsOnAClickGoesLiveOnADoubleClickAndAdvancesWhe
   EXPECT_EQ(pane().itemTitle(), "Amazing Grace");
 }
 
+TEST_F(PreviewConsole, GoingLiveWithNothingSelectedQueuesWhatAnAdvanceFires) {
+  EXPECT_TRUE(ui.exists("queue-empty"));
+  ui.click("console-go-live");
+  ASSERT_TRUE(isAt(notices, 0));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.value("queue-card-0") == "LIVE"; }));
+  EXPECT_EQ(ui.value("queue-card-1"), "NEXT");
+  EXPECT_FALSE(ui.exists("queue-empty"));
+  ui.click("console-next");
+  EXPECT_TRUE(isAt(notices, 1));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.value("queue-card-1") == "LIVE"; }));
+}
+
 TEST_F(PreviewConsole, MediaShowsItsPictureAndOnlyAVideoGetsThePlayer) {
   select(picture);
   EXPECT_TRUE(ui.waitFor("preview-picture"));

@@ -71,6 +71,13 @@ TEST_F(LiveModelTest, GoesLiveFromTheSelectionAndFollowsTheCue) {
 
   ASSERT_TRUE(live.transport.perform(WallAct::goDark).value());
   EXPECT_TRUE(eventually([&] { return live.state.livePlaylistId() == 0 && !live.playlist.liveCue(); }));
+
+  // With nothing selected, the service starts at the top and the cue taken becomes the selection.
+  live.selection.select({});
+  ASSERT_TRUE(live.transport.goLive().value());
+  ASSERT_TRUE(isOnAir(0, 0));
+  EXPECT_EQ(live.selection.selectedRows(), RowSet{0});
+  EXPECT_EQ(followed, (std::vector{3, 0}));
 }
 
 TEST_F(LiveModelTest, KeepsTheLatestRequestsItSentInOrder) {
