@@ -152,5 +152,19 @@ TEST_F(Preparing, TheLiveChipShowsAPlayingVideoOnlyInTheEditor) {
   EXPECT_FALSE(ui.exists("title-bar-live-chip"));
 }
 
+TEST_F(Preparing, AToastLeavesTheEditorsCaptionInSight) {
+  const auto sample = prepareSampleService();
+  const QString song = qlm::qformat("library-song-{}", sample.be_thou_my_vision);
+  ui.click(song);
+  ASSERT_TRUE(ui.waitForText("prepare-editor-origin", "From Songs"));
+  ui.hover(song).click(qlm_test::Target("library-song-add").inside(song));
+  ASSERT_TRUE(ui.waitFor("toast"));
+  ui.screenshot("prepare-toast");
+  const QRect toast = ui.rect("toast");
+  EXPECT_FALSE(toast.intersects(ui.rect("prepare-editor-caption"))) << toast.y();
+  EXPECT_FALSE(toast.intersects(ui.rect("prepare-editor-origin"))) << toast.y();
+  EXPECT_NEAR(toast.center().x(), 720, 1);
+}
+
 }  // namespace
 }  // namespace qlm

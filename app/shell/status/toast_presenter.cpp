@@ -1,6 +1,7 @@
 #include "app/shell/status/toast_presenter.h"
 
 #include "app/kit/controls/button.h"
+#include "app/editor/pane_band.h"
 #include "app/kit/layout/dynamic.h"
 #include "models/chrome/toast_model.h"
 
@@ -8,6 +9,10 @@ namespace qlm {
 namespace {
 
 using namespace ui;
+
+// The columns' caption bands run along the top of the work area; the toast sits just under them, so
+// that it never hides what a column is showing.
+constexpr int toastTop = paneBandHeight + 8;
 
 TextRuns wordsOf(const Toast& toast) {
   TextRuns runs{{.text = toast.name, .ink = tokens::textPrimary, .weight = Weight::semibold}};
@@ -31,7 +36,7 @@ View toastView(ToastModel& model, const Toast& toast) {
       .id("toast")
       .role(QAccessible::Notification)
       .height(34)
-      .margin({24, 8, 24, 0})
+      .margin({24, toastTop, 24, 0})
       .at(Qt::AlignTop | Qt::AlignHCenter)
       .radius(tokens::radiusToast)
       .fill(tokens::toastFill)
