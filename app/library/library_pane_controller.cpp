@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/editor/page/held_keys.h"
 #include "app/kit/kit.h"
 #include "app/library/dock/companion_dock_controller.h"
 #include "app/library/dock/sort_menu.h"
@@ -141,7 +142,11 @@ void LibraryPaneController::beginNewSong() {
 }
 
 void LibraryPaneController::commitNewSong(const QString& title) {
-  if (model.createSong(title)) return closeNewSongPrompt();
+  if (model.createSong(title)) {
+    // The new song's page takes the keyboard a little later; what is typed meanwhile is its words.
+    holdKeys();
+    return closeNewSongPrompt();
+  }
   QApplication::beep();
   // A title that the engine refused stays for another try; the status strip says why.
   if (!LibraryCardText::isBlank(title)) return;

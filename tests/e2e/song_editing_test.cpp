@@ -86,6 +86,32 @@ TEST(SongEditing, WordsTypedStraightAfterATitlesReturnAllLandInTheWords) {
               testing::ElementsAre("Praise God from whom", "All creatures here below"));
 }
 
+// A song made in the library comes with a bare heading, and the first words typed go under it.
+TEST(SongEditing, WordsTypedStraightAfterANewSongInTheLibraryGoUnderItsHeading) {
+  TestCore home{TestCore::Start::closed};
+  {
+    RunningProgram program(home);
+    RemoteDriver ui(program);
+    program.waitForWindow();
+    ui.click("mode-prepare").click("library-new");
+    typeAtFullSpeed("Abide\nAbide with me\nFast falls the eventide");
+    EXPECT_TRUE(ui.waitForText("song-editor-words", "Verse\nAbide with me\nFast falls the eventide"))
+        << qlm::utf8(ui.element("song-editor-words").text);
+    EXPECT_TRUE(eventually([&] { return is_song_on_disk(home, "Fast falls the eventide"); }, 5s));
+    program.press("ctrl+q");
+    EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+  }
+
+  home.open();
+  const auto listed = home.call<pb::ListSongsRequest>();
+  ASSERT_EQ(listed.songs_size(), 1);
+  const auto song = home.call<pb::GetSongRequest>("song: {}", listed.songs(0).song()).song();
+  EXPECT_EQ(song.title(), "Abide");
+  ASSERT_EQ(song.sections_size(), 1);
+  EXPECT_TRUE(song.sections(0).label().has_verse()) << song.sections(0).DebugString();
+  EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Abide with me", "Fast falls the eventide"));
+}
+
 bool showsValue(RemoteDriver& ui, const Target& control, const QString& value) {
   return eventually([&] {
     const auto found = ui.find(control);

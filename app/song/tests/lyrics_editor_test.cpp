@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -52,6 +53,25 @@ TEST_F(LyricsEditorTest, ANewSongIsTypedFromItsTitleToItsArrangement) {
   EXPECT_EQ(ui.identifiers("song-page-chip-"), QStringList{"song-page-chip-0#1"});
   EXPECT_FALSE(ui.exists("song-page-tip"));
   EXPECT_EQ(words().window()->windowTitle(), "Abide");
+}
+
+// A song made in the library has a bare heading: what is typed at once is its first line, below it.
+TEST_F(LyricsEditorTest, ANewSongWithABareHeadingIsTypedBelowIt) {
+  const auto made = add_song(engine, message<pb::Song>("title: 'Abide' sections { label { verse {} } }"));
+  songs.beginNewSongOnOpen(made, "Abide");
+  ui.activate(&songs.open(made).window());
+  ASSERT_TRUE(ui.waitUntil([&] { return words().hasFocus(); }));
+  const auto& model = *songs.openModel(made);
+  EXPECT_EQ(QString(model.lyrics.text()).insert(words().textCursor().position(), '|'), "Verse\n|");
+  EXPECT_FALSE(model.undoState->canUndo());
+  ui.screenshot("song-new-under-heading");
+
+  ui.type("Abide with me");
+  const auto song = engine.call<pb::GetSongRequest>("song: {}", made).song();
+  ASSERT_EQ(song.sections_size(), 1);
+  EXPECT_TRUE(song.sections(0).label().has_verse());
+  EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Abide with me"));
+  EXPECT_EQ(song.arrangements_size(), 1);
 }
 
 TEST_F(LyricsEditorTest, APastedSheetBecomesSectionsAndUndoesAsOne) {

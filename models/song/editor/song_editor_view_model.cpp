@@ -74,6 +74,7 @@ bool SongEditorViewModel::apply(const SongEdit& edit) {
 
 void SongEditorViewModel::beginNewSong(const QString& title) {
   pageMode = SongPageMode::newSong;
+  lyrics.openFirstLine();
   const QString trimmed = title.trimmed();
   if (trimmed.isEmpty()) return titleFocus.request();
   if (trimmed != qs(song->title())) properties.setTitle(trimmed);

@@ -54,6 +54,12 @@ void SongLyrics::songWasRead(bool sectionsChanged) {
   show(words.value_or(QString()));
 }
 
+void SongLyrics::openFirstLine() {
+  const QString& words = text();
+  if (!isReady_ || words.isEmpty() || layout->rowAt(int(words.size())).kind != SongLyricsRowKind::heading) return;
+  show(words + u'\n');
+}
+
 bool SongLyrics::adoptStructure() {
   isStructureStale_ = !editor_.readSong();
   return !isStructureStale_;

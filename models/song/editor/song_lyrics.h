@@ -44,6 +44,9 @@ class SongLyrics {
 
   // After the song has been read. Unchanged sections leave the text as it was typed.
   void songWasRead(bool sectionsChanged);
+  // Ends words that stop at a bare heading with an empty line, where the caret then waits for the
+  // first line of the song. The engine reads the text as before, so nothing is sent.
+  void openFirstLine();
 
   // Answers whether the text now is this one.
   bool setLyricsText(const QString& typed);
