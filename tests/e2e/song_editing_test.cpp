@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include "platform/strings.h"
@@ -55,31 +56,41 @@ void typeAtFullSpeed(const QString& text) {
   runTool("xdotool", keys);
 }
 
-// The keys after a title's Return come while the keyboard is on its way to the words, and on a new
-// song while the page that holds them is still being built.
-TEST(SongEditing, WordsTypedStraightAfterATitlesReturnAllLandInTheWords) {
+// Runs the program on an empty home and lets `write` make one song, whose last words are `last`; then
+// quits and reads that song back from the disk.
+pb::Song writtenSong(const std::function<void(RemoteDriver&)>& write, std::string_view last) {
   TestCore home{TestCore::Start::closed};
   {
     RunningProgram program(home);
     RemoteDriver ui(program);
     program.waitForWindow();
-    ui.click("mode-prepare").click("editor-empty-ask");
-    typeAtFullSpeed("Doxology\nPraise God from whom");
-    EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom"));
-
-    ui.click("song-editor-title").press("End");
-    typeAtFullSpeed(" Hymn\n\nAll creatures here below");
-    EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom\nAll creatures here below"))
-        << qlm::utf8(ui.element("song-editor-words").text);
-    EXPECT_TRUE(eventually([&] { return is_song_on_disk(home, "All creatures here below"); }, 5s));
+    write(ui);
+    EXPECT_TRUE(eventually([&] { return is_song_on_disk(home, last); }, 5s));
     program.press("ctrl+q");
     EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
   }
-
   home.open();
   const auto listed = home.call<pb::ListSongsRequest>();
-  ASSERT_EQ(listed.songs_size(), 1);
-  const auto song = home.call<pb::GetSongRequest>("song: {}", listed.songs(0).song()).song();
+  EXPECT_EQ(listed.songs_size(), 1);
+  if (listed.songs_size() == 0) return {};
+  return home.call<pb::GetSongRequest>("song: {}", listed.songs(0).song()).song();
+}
+
+// The keys after a title's Return come while the keyboard is on its way to the words, and on a new
+// song while the page that holds them is still being built.
+TEST(SongEditing, WordsTypedStraightAfterATitlesReturnAllLandInTheWords) {
+  const auto song = writtenSong(
+      [](RemoteDriver& ui) {
+        ui.click("mode-prepare").click("editor-empty-ask");
+        typeAtFullSpeed("Doxology\nPraise God from whom");
+        EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom"));
+
+        ui.click("song-editor-title").press("End");
+        typeAtFullSpeed(" Hymn\n\nAll creatures here below");
+        EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom\nAll creatures here below"))
+            << qlm::utf8(ui.element("song-editor-words").text);
+      },
+      "All creatures here below");
   EXPECT_EQ(song.title(), "Doxology Hymn");
   ASSERT_EQ(song.sections_size(), 1);
   EXPECT_THAT(song.sections(0).lines(),
@@ -88,24 +99,14 @@ TEST(SongEditing, WordsTypedStraightAfterATitlesReturnAllLandInTheWords) {
 
 // A song made in the library comes with a bare heading, and the first words typed go under it.
 TEST(SongEditing, WordsTypedStraightAfterANewSongInTheLibraryGoUnderItsHeading) {
-  TestCore home{TestCore::Start::closed};
-  {
-    RunningProgram program(home);
-    RemoteDriver ui(program);
-    program.waitForWindow();
-    ui.click("mode-prepare").click("library-new");
-    typeAtFullSpeed("Abide\nAbide with me\nFast falls the eventide");
-    EXPECT_TRUE(ui.waitForText("song-editor-words", "Verse\nAbide with me\nFast falls the eventide"))
-        << qlm::utf8(ui.element("song-editor-words").text);
-    EXPECT_TRUE(eventually([&] { return is_song_on_disk(home, "Fast falls the eventide"); }, 5s));
-    program.press("ctrl+q");
-    EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
-  }
-
-  home.open();
-  const auto listed = home.call<pb::ListSongsRequest>();
-  ASSERT_EQ(listed.songs_size(), 1);
-  const auto song = home.call<pb::GetSongRequest>("song: {}", listed.songs(0).song()).song();
+  const auto song = writtenSong(
+      [](RemoteDriver& ui) {
+        ui.click("mode-prepare").click("library-new");
+        typeAtFullSpeed("Abide\nAbide with me\nFast falls the eventide");
+        EXPECT_TRUE(ui.waitForText("song-editor-words", "Verse\nAbide with me\nFast falls the eventide"))
+            << qlm::utf8(ui.element("song-editor-words").text);
+      },
+      "Fast falls the eventide");
   EXPECT_EQ(song.title(), "Abide");
   ASSERT_EQ(song.sections_size(), 1);
   EXPECT_TRUE(song.sections(0).label().has_verse()) << song.sections(0).DebugString();
