@@ -71,8 +71,12 @@ void PreviewPaneModel::showSlide(const Slide& slide, const QString& title, const
   itemTitle = title;
   firstLine = line;
   media = {};
-  if (std::exchange(slide_, slide) == slide) return;
-  present({});
+  const auto former = std::exchange(slide_, slide);
+  if (former == slide) return;
+  // From one slide of a document to another the old picture stays until the new one lands, so that an
+  // advance never blinks the pane empty; anything else that it showed goes at once.
+  const bool isSameDocument = former && former->source == slide.source && former->document == slide.document;
+  if (!isSameDocument) present({});
   redraw();
 }
 

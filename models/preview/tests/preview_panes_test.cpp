@@ -81,8 +81,16 @@ TEST_F(PreviewPanesTest, FollowsTheNextSlideUntilSomethingIsPicked) {
   ASSERT_TRUE(live.transport.goLive().value());
   EXPECT_TRUE(shows(sunday, 1));
   EXPECT_EQ(panes.livePane.firstLine(), "One");
+  // An advance goes straight from one picture to the next.
+  int blanks = 0;
+  const QObject watching;
+  for (PreviewPaneModel* pane : {&panes.previewPane, &panes.livePane}) {
+    pane->image.onChange(&watching, [&](const QImage& image) { blanks += image.isNull() ? 1 : 0; });
+  }
   ASSERT_TRUE(core.ask<pb::NextRequest>());
   EXPECT_TRUE(shows(sunday, 2));
+  EXPECT_TRUE(eventually([&] { return panes.livePane.firstLine() == "Two"; }));
+  EXPECT_EQ(blanks, 0);
 
   panes.select(Preview::Song{song, "Amazing Grace"});
   EXPECT_TRUE(panes.previewPane.image->isNull());
