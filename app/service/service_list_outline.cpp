@@ -129,7 +129,8 @@ void undoInServiceList(LiveModel& live, const ServiceListHooks& hooks) {
 View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const ServiceListHooks& hooks,
                         MenuSource addMenu) {
   const auto list = rowList<Row>(
-      {.rowHeight = ServiceRowPainter::itemRowHeight, .spacing = 6, .padding = {4, 6}}, live.outline.serviceRows,
+      {.rowHeight = ServiceRowPainter::itemRowHeight, .spacing = 6, .padding = {4, 6}, .followsEachItem = true},
+      live.outline.serviceRows,
       [&](const Row& row) { return describe(live, painter, row); },
       [&](ItemPainter& item, const Row& row) {
         std::visit([&](const auto& node) { painter.paint(item, node); }, row);

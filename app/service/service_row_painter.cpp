@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <iterator>
 
 #include "app/kit/controls/video_hairline.h"
 #include "app/kit/lists/item_painter.h"
@@ -78,6 +79,7 @@ ServiceRowPainter::Marks ServiceRowPainter::readMarks() const {
               .shut = live_.outline.collapsedSections()};
   if (const auto onAir = live_.outline.onAirRow()) {
     marks.onAir = onAir->itemIndex;
+    marks.onAirSlide = onAir->slideIndex;
     marks.next = live_.state.nextItemIndex();
   }
   return marks;
@@ -86,11 +88,39 @@ ServiceRowPainter::Marks ServiceRowPainter::readMarks() const {
 void ServiceRowPainter::followMarks() {
   const Marks marks = readMarks();
   const Untracked untracked;
-  if (marks == marks_()) return;
-  formerMarks_ = marks.playlist == marks_->playlist ? marks_() : marks;
-  marks_ = marks;
+  if (marks == marks_) return;
+  const Marks former = std::exchange(marks_, marks);
+  formerMarks_ = marks.playlist == former.playlist ? former : marks;
+  if (marks.playlist != former.playlist) {
+    for (const auto& [row, changes] : rowMarks_) changes.notify();
+    foldMarks_.notify();
+  } else {
+    RowSet changed;
+    for (const auto row : {former.onAir, marks.onAir, former.next, marks.next}) {
+      if (row) changed.insert(*row);
+    }
+    std::ranges::set_symmetric_difference(former.selected, marks.selected, std::inserter(changed, changed.end()));
+    remark(changed);
+    if (former.shut != marks.shut) foldMarks_.notify();
+  }
   markFade_.jump(0);
   markFade_.to(1);
+}
+
+const ServiceRowPainter::Marks& ServiceRowPainter::marksOf(int row) const {
+  rowMarks_[row].track();
+  return marks_;
+}
+
+const ServiceRowPainter::Marks& ServiceRowPainter::foldMarks() const {
+  foldMarks_.track();
+  return marks_;
+}
+
+void ServiceRowPainter::remark(const RowSet& rows) const {
+  for (const int row : rows) {
+    if (const auto found = rowMarks_.find(row); found != rowMarks_.end()) found->second.notify();
+  }
 }
 
 void ServiceRowPainter::followVideo() {
@@ -101,7 +131,14 @@ void ServiceRowPainter::followVideo() {
 }
 
 void ServiceRowPainter::reveal(const std::optional<AddedRows>& added) {
+  const auto rowsOf = [](const AddedRows& rows) {
+    RowSet all;
+    for (int row = rows.first; row < rows.first + rows.count; ++row) all.insert(row);
+    return all;
+  };
+  remark(rowsOf(fresh_));
   fresh_ = added.value_or(AddedRows());
+  remark(rowsOf(fresh_));
   freshArrival_.jump(0);
   freshArrival_.to(1, MotionToken::move);
   freshRise_.jump(riseDistance);
@@ -111,7 +148,8 @@ void ServiceRowPainter::reveal(const std::optional<AddedRows>& added) {
 }
 
 bool ServiceRowPainter::isFresh(int row) const {
-  return freshTint_() > 0 && row >= fresh_.first && row < fresh_.first + fresh_.count;
+  static_cast<void>(marksOf(row));  // A new addition repaints the row.
+  return row >= fresh_.first && row < fresh_.first + fresh_.count && freshTint_() > 0;
 }
 
 // A card that is not on air is filled with clear red, so that only the alpha changes in a fade.
@@ -129,15 +167,18 @@ Surface ServiceRowPainter::Marks::cardPaint(int row) const {
 
 Surface ServiceRowPainter::cardOf(int row) const {
   const Surface before = formerMarks_.cardPaint(row);
-  Surface card = marks_->cardPaint(row);
+  Surface card = marksOf(row).cardPaint(row);
+  if (before.fill == card.fill && before.border == card.border) return card;
   card.fill = blend(before.fill, card.fill, markFade_());
   card.border = blend(before.border, card.border, markFade_());
   return card;
 }
 
 QString ServiceRowPainter::badgeOf(const ServiceListItemNode& item) const {
-  return ServiceRowText::liveBadgeText(marks_->onAir == item.itemIndex, marks_->next == item.itemIndex,
-                                       live_.outline.slidePosition(item),
+  const Marks& marks = marksOf(item.itemIndex);
+  const bool isOnAir = marks.onAir == item.itemIndex;
+  return ServiceRowText::liveBadgeText(isOnAir, marks.next == item.itemIndex,
+                                       isOnAir ? marks.onAirSlide : std::nullopt,
                                        static_cast<int>(item.slides.size()));
 }
 
@@ -155,21 +196,24 @@ void ServiceRowPainter::paint(ItemPainter& row, const ServiceListSectionNode& se
   const QRect chevron = line.takeLeft(iconTileSide, cardInset);
   row.painter.save();
   row.painter.translate(QRectF(chevron).center());
-  row.painter.rotate(std::lerp(angleIn(formerMarks_), angleIn(marks_()), markFade_()));
+  const Marks& marks = foldMarks();
+  const double angle = angleIn(marks);
+  const double formerAngle = angleIn(formerMarks_);
+  row.painter.rotate(formerAngle == angle ? angle : std::lerp(formerAngle, angle, markFade_()));
   row.icon({-6, -6, 12, 12}, "caret-shut", tokens::textSecondary, 12);
   row.painter.restore();
 
   const QString count = QString::number(section.itemCount);
   row.text(line.takeRight(textWidth(count, sectionCountFont) + 1, cardInset), count,
            {.font = sectionCountFont, .ink = tokens::textTertiary});
-  const bool isShut = marks_->shut.contains(section.groupPath);
+  const bool isShut = marks.shut.contains(section.groupPath);
   row.name(line.rest, section.name().toUpper(),
            {.font = sectionNameFont, .ink = isShut ? tokens::textTertiary : tokens::textSecondary});
 }
 
 void ServiceRowPainter::paint(ItemPainter& row, const ServiceItem& item) const {
   const QRect card = plateOf(row.rect, item->indentationLevel());
-  const bool isOnAir = marks_->onAir == item->itemIndex;
+  const bool isOnAir = marksOf(item->itemIndex).onAir == item->itemIndex;
   const auto media = item->mediaId ? media_.row(*item->mediaId) : std::nullopt;
 
   row.painter.save();
@@ -194,7 +238,7 @@ void ServiceRowPainter::paintTile(ItemPainter& row, Slices& line, const ServiceL
 
   const bool isSlide = showsPictures && hasSlidePicture(item);
   const bool isVisual = showsPictures && media && media->kind != pb::MediaItem::MEDIA_KIND_AUDIO;
-  const QImage picture = isSlide    ? pictures_.picture(item, marks_->playlist)
+  const QImage picture = isSlide    ? pictures_.picture(item, marks_.playlist)
                          : isVisual ? media_.picture(*media)
                                     : QImage();
   if (!picture.isNull()) {

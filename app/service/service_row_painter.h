@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -49,6 +50,7 @@ class ServiceRowPainter : public QObject {
   struct Marks {
     std::uint64_t playlist = 0;
     std::optional<int> onAir;
+    std::optional<int> onAirSlide;
     std::optional<int> next;
     RowSet selected;
     std::set<QStringList> shut;
@@ -59,6 +61,11 @@ class ServiceRowPainter : public QObject {
 
   [[nodiscard]] Marks readMarks() const;
   void followMarks();
+  // A row reads only its own marks, and a section only the folds, so that a change repaints the rows it
+  // concerns.
+  [[nodiscard]] const Marks& marksOf(int row) const;
+  [[nodiscard]] const Marks& foldMarks() const;
+  void remark(const RowSet& rows) const;
   void followVideo();
   void reveal(const std::optional<AddedRows>& added);
   [[nodiscard]] bool isFresh(int row) const;
@@ -74,7 +81,9 @@ class ServiceRowPainter : public QObject {
   const ServiceMediaSource media_;
 
   Marks formerMarks_;
-  Published<Marks> marks_;
+  Marks marks_;
+  mutable std::map<int, Changes> rowMarks_;
+  Changes foldMarks_;
   ui::Animated markFade_{1};
 
   AddedRows fresh_;

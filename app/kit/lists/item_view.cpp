@@ -1,5 +1,7 @@
 #include "app/kit/lists/item_view.h"
 
+#include <QPaintEvent>
+
 #include "platform/main_queue.h"
 
 namespace qlm::ui {
@@ -46,6 +48,7 @@ void ItemView::setItems(std::vector<ItemInfo> items) {
     indexByKey_.insert(key, index);
   }
   hoveredIndex_ = -1;
+  forgetGoneItems();
   const auto pointer = pointer_;
   layOut();
   if (const int index = pinned ? indexOf(pinned->first) : -1;
@@ -68,6 +71,24 @@ void ItemView::setItems(std::vector<ItemInfo> items) {
     break;
   }
   if (fitsContent()) updateGeometry();
+}
+
+void ItemView::setItem(int index, ItemInfo item) {
+  if (index < 0 || index >= count()) return;
+  if (item.key.isEmpty()) item.key = item.id.isEmpty() ? QString::number(index) : item.id;
+  if (item.key != items_[index].key || item.height != items_[index].height) {
+    auto items = items_;
+    items[index] = std::move(item);
+    return setItems(std::move(items));
+  }
+  const bool isNewlySelected = item.isSelected && !items_[index].isSelected;
+  items_[index] = std::move(item);
+  if (isNewlySelected && revealsSelection && !press_) revealItem(items_[index].key);
+  update(rectOf(index));
+}
+
+void ItemView::forgetGoneItems() {
+  std::erase_if(itemReads_, [this](const auto& reads) { return !indexByKey_.contains(reads.first); });
 }
 
 void ItemView::setItemLayout(const ItemLayout& layout) {
@@ -211,8 +232,24 @@ QString ItemView::helpAt(QPoint point) const {
 void ItemView::paintItem(QPainter& painter, int index, const QRect& rect) const {
   painter.save();
   ItemPainter item(painter, rect, stateOf(index), index == hoveredIndex_ ? pointer_ : std::nullopt, true);
-  handlers.paint(item);
+  if (layout_.followsEachItem) {
+    const QString& key = items_[index].key;
+    auto& reads = itemReads_[key];
+    if (!reads) {
+      reads = std::make_unique<ReadTracker>([view = const_cast<ItemView*>(this), key] {
+        if (const int shown = view->indexOf(key); shown >= 0) view->update(view->rectOf(shown));
+      });
+    }
+    reads->run([&] { handlers.paint(item); });
+  } else {
+    handlers.paint(item);
+  }
   painter.restore();
+}
+
+void ItemView::paintEvent(QPaintEvent* event) {
+  paintRegion_ = event->region();
+  Scroller::paintEvent(event);
 }
 
 void ItemView::paintContent(QPainter& painter) {
@@ -222,6 +259,8 @@ void ItemView::paintContent(QPainter& painter) {
   for (int index = first; index < end; ++index) {
     const auto& key = items_[index].key;
     auto rect = rectOf(index);
+    // An item followed on its own asks for its own rectangle, and the others need not be painted then.
+    if (layout_.followsEachItem && progress >= 1 && !paintRegion_.intersects(rect)) continue;
     qreal presence = draggedKeys_.contains(key) ? draggedOpacity : 1;
     if (progress < 1 && formerPlaces_.contains(key)) {
       rect.translate((formerPlaces_[key] - frames_[index].topLeft()) * (1 - progress));

@@ -6,11 +6,15 @@
 #pragma once
 
 #include <QHash>
+#include <QRegion>
 #include <QSet>
+#include <map>
+#include <memory>
 
 #include "app/kit/controls/field.h"
 #include "app/kit/layout/scroll.h"
 #include "app/kit/lists/item_painter.h"
+#include "platform/watch.h"
 
 namespace qlm::ui {
 
@@ -35,6 +39,9 @@ struct ItemLayout {
   int columns = 0;
   qreal aspect = 0;  // Of a cell's picture.
   std::optional<int> lineSpacing;
+  // Each item is described and painted again only when what it read has changed, rather than all of
+  // them at once: for long lists whose items follow state of their own, such as a mark that moves.
+  bool followsEachItem = false;
 };
 
 // Where a drag is over the items.
@@ -75,6 +82,8 @@ class ItemView : public Scroller {
   bool animatesChanges = false;  // Moved items glide and new ones fade in.
 
   void setItems(std::vector<ItemInfo> items);
+  // The same item, described anew; in place when it keeps its key and its height.
+  void setItem(int index, ItemInfo item);
   void setItemLayout(const ItemLayout& layout);
   void acceptItemDrops();
 
@@ -105,6 +114,7 @@ class ItemView : public Scroller {
   void revealPart(int index) override { reveal(rectOf(index)); }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void paintContent(QPainter& painter) override;
   [[nodiscard]] QString helpAt(QPoint point) const override;
   void scrolled() override;
@@ -140,6 +150,7 @@ class ItemView : public Scroller {
   [[nodiscard]] ItemState stateOf(int index) const;
   void inspect(int index, const std::function<void(const ItemPainter&)>& use) const;
   void paintItem(QPainter& painter, int index, const QRect& rect) const;
+  void forgetGoneItems();
   void paintDropHint(QPainter& painter) const;
   void placeRenameField();
   void endRename(bool keeps);
@@ -168,6 +179,9 @@ class ItemView : public Scroller {
   DropPlace dropPlace_;
   Timer edgeScroll_;
   std::optional<Rename> rename_;
+  QRegion paintRegion_;
+  // What each item read while it was painted, by key, when items are followed one by one.
+  mutable std::map<QString, std::unique_ptr<ReadTracker>> itemReads_;
 };
 
 }  // namespace qlm::ui

@@ -9,7 +9,11 @@
 // Both functions are followed like any binding: what they read refreshes the list.
 #pragma once
 
+#include <QPointer>
+#include <set>
+
 #include "app/kit/lists/item_view.h"
+#include "platform/main_queue.h"
 
 namespace qlm::ui {
 
@@ -26,6 +30,10 @@ class List : public ViewOf<ItemView> {
     handlers().paint = [shown = shown_, paint = std::move(paint)](ItemPainter& item) {
       paint(item, (*shown)[item.index]);
     };
+    if (layout.followsEachItem) {
+      followEach(std::move(items), std::move(describe));
+      return;
+    }
     watch(get(), [view = get(), shown = shown_, items = std::move(items), describe = std::move(describe)] {
       *shown = items();
       std::vector<ItemInfo> infos;
@@ -139,6 +147,57 @@ class List : public ViewOf<ItemView> {
       for (const int index : indexes) picked.push_back((*shown)[index]);
       return picked;
     };
+  }
+
+  // Each description has its own reads: a change to what one item read describes that one again, on
+  // the next turn, and only a change to the items themselves describes them all.
+  struct Descriptions : std::enable_shared_from_this<Descriptions> {
+    Describe describe;
+    std::shared_ptr<Items> shown;
+    std::vector<std::unique_ptr<ReadTracker>> reads;
+    std::set<std::size_t> stale;
+
+    void describeStale(ItemView& view) {
+      for (const std::size_t index : std::exchange(stale, {})) {
+        if (index >= reads.size()) continue;
+        ItemInfo info;
+        reads[index]->run([&] { info = describe((*shown)[index]); });
+        view.setItem(static_cast<int>(index), std::move(info));
+      }
+    }
+
+    std::unique_ptr<ReadTracker> readsOf(ItemView* view, std::size_t index) {
+      return std::make_unique<ReadTracker>([weak = this->weak_from_this(), view = QPointer(view), index] {
+        const auto described = weak.lock();
+        if (!described || !view) return;
+        if (described->stale.empty()) {
+          postToMain(view, [weak, view] {
+            if (const auto described = weak.lock(); described && view) described->describeStale(*view);
+          });
+        }
+        described->stale.insert(index);
+      });
+    }
+  };
+
+  void followEach(Value<Items> items, Describe describe) {
+    const auto described = std::make_shared<Descriptions>();
+    described->describe = std::move(describe);
+    described->shown = shown_;
+    watch(get(), [view = get(), items = std::move(items), described] {
+      Descriptions& each = *described;
+      *each.shown = items();
+      const Untracked untracked;
+      each.stale.clear();
+      each.reads.clear();
+      std::vector<ItemInfo> infos;
+      infos.reserve(each.shown->size());
+      for (std::size_t index = 0; index < each.shown->size(); ++index) {
+        each.reads.push_back(each.readsOf(view, index));
+        each.reads.back()->run([&] { infos.push_back(each.describe((*each.shown)[index])); });
+      }
+      view->setItems(std::move(infos));
+    });
   }
 
   std::shared_ptr<Items> shown_ = std::make_shared<Items>();

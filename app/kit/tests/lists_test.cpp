@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <numeric>
 
 #include "app/kit/kit.h"
@@ -99,6 +100,39 @@ TEST_F(PaintedList, OffersAMenuFollowsTheModelsSelectionAndAsksForMore) {
   selected = {499};
   EXPECT_EQ(ui.rect("row-499").bottom(), 299);
   EXPECT_EQ(heard.back(), "more");
+}
+
+// A mark that moves from row to row describes and repaints those rows, not the whole list.
+TEST_F(PaintedList, AnItemFollowedOnItsOwnIsTheOnlyOneDescribedAndPaintedAgain) {
+  std::deque<Published<QString>> marks(rows->size());
+  int described = 0;
+  std::vector<int> painted;
+  const auto list = rowList<int>(
+      {.rowHeight = 30, .followsEachItem = true}, rows,
+      [&](int row) {
+        ++described;
+        return ItemInfo{.id = qformat("row-{}", row), .value = marks[row]()};
+      },
+      [&](ItemPainter& item, int row) {
+        // Reading out the row's parts goes through here too, but draws on no widget.
+        if (item.painter.device()->devType() == QInternal::Widget) painted.push_back(row);
+        item.name(item.rect, marks[row]());
+      });
+  ui.show(list.id("list"), {400, 300});
+  ASSERT_TRUE(ui.waitUntil([&] { return !painted.empty(); }));
+
+  described = 0;
+  painted.clear();
+  marks[4] = "On air";
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.value("row-4") == "On air" && !painted.empty(); }));
+  EXPECT_EQ(described, 1);
+  EXPECT_EQ(painted, std::vector{4});
+
+  rows.update([](std::vector<int>& numbers) { numbers.pop_back(); });
+  ASSERT_TRUE(ui.waitUntil([&] { return described == 500; }));
+  marks[4] = "Next";
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.value("row-4") == "Next"; }));
+  EXPECT_EQ(described, 501);
 }
 
 TEST_F(PaintedList, AGridFillsItsWidthAndArrowsMoveByLines) {
