@@ -120,29 +120,42 @@ bool showsValue(RemoteDriver& ui, const Target& control, const QString& value) {
   });
 }
 
-// The width of the first of three lines of words on the audience's screen, which is wider than the
-// logo that covers it at first.
-int firstLineWidth(const QRect& console) {
+// The first of three lines of words on the audience's screen: its width, which is wider than the logo
+// that covers it at first, and whether any of it is wholly white yet, as words are only once they
+// have faded in.
+struct FirstLine {
+  int width = 0;
+  bool isWhollyIn = false;
+  bool operator==(const FirstLine&) const = default;
+};
+
+FirstLine firstLine(const QRect& console) {
   const QImage shown = audienceScreen(console).convertToFormat(QImage::Format_Grayscale8);
-  int left = shown.width(), right = 0;
+  int left = shown.width(), right = 0, brightest = 0;
   for (int y = 330; y < 440; ++y) {
     const uchar* line = shown.constScanLine(y);
     for (int x = 0; x < shown.width(); ++x) {
       if (line[x] > 150) left = std::min(left, x), right = std::max(right, x);
+      brightest = std::max<int>(brightest, line[x]);
     }
   }
-  return std::max(right - left, 0);
+  return {.width = std::max(right - left, 0), .isWhollyIn = brightest >= 254};
 }
 
-// Once a transition has ended: the same for a good part of a second.
+// The width once a transition has ended: the words are wholly in, and the same for a good part of a
+// second. A screen that is slow to draw can stand still halfway through a dissolve, and the words
+// that come in are not yet white there.
 int settledWidth(const QRect& console) {
-  int width = 0, same = 0;
+  FirstLine last;
+  int same = 0;
   const bool settles = eventually([&] {
     std::this_thread::sleep_for(100ms);
-    same = std::exchange(width, firstLineWidth(console)) == width ? same + 1 : 0;
+    const FirstLine now = firstLine(console);
+    same = now.isWhollyIn && now == last ? same + 1 : 0;
+    last = now;
     return same == 5;
   });
-  return settles ? width : 0;
+  return settles ? last.width : 0;
 }
 
 int chipCount(RemoteDriver& ui) {
@@ -200,7 +213,14 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
 
     // A typo mended in the editor reaches the audience with the next take: the first line grows by
     // the apostrophe.
-    ui.doubleClick("film-slide-2").press("Home").type("'");
+    ui.doubleClick("film-slide-2");
+    ASSERT_TRUE(eventually([&] {
+      const auto words = ui.find("song-editor-words");
+      return words && words->hasKeyboard;
+    }));
+    ui.press("Home").type("'");
+    ASSERT_TRUE(ui.waitForTextContaining("song-editor-words", "\n'Twas grace that taught"))
+        << qlm::utf8(ui.element("song-editor-words").text);
     ui.click("mode-live").click("console-next").click("console-next");
     EXPECT_GT(settledWidth(console), verse + 4);
     program.press("ctrl+q");
