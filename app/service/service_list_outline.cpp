@@ -29,7 +29,7 @@ QString keyOf(const Section& section) {
                  fmt::join(section.authoredPath.value_or(IndexPath()), "."));
 }
 
-ItemInfo describe(const LiveModel& live, const ServiceRowPainter& painter, const Row& row) {
+ItemInfo describe(const ServiceRowPainter& painter, const Row& row) {
   if (const auto* section = std::get_if<Section>(&row)) {
     return {.key = keyOf(*section),
             .id = qformat("service-list-section-{}", section->firstRow),
@@ -41,7 +41,7 @@ ItemInfo describe(const LiveModel& live, const ServiceRowPainter& painter, const
   return {.id = idOf(item.itemIndex),
           .label = ServiceRowText::title(item),
           .value = painter.badgeOf(item),
-          .isSelected = live.selection.selectedRows->contains(item.itemIndex)};
+          .isSelected = painter.isSelected(item.itemIndex)};
 }
 
 void select(LiveModel& live, const ServiceListHooks& hooks, const std::vector<Row>& picked) {
@@ -131,7 +131,7 @@ View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const
   const auto list = rowList<Row>(
       {.rowHeight = ServiceRowPainter::itemRowHeight, .spacing = 6, .padding = {4, 6}, .followsEachItem = true},
       live.outline.serviceRows,
-      [&](const Row& row) { return describe(live, painter, row); },
+      [&](const Row& row) { return describe(painter, row); },
       [&](ItemPainter& item, const Row& row) {
         std::visit([&](const auto& node) { painter.paint(item, node); }, row);
       });

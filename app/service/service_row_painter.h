@@ -44,6 +44,8 @@ class ServiceRowPainter : public QObject {
 
   // "On air · 2 of 6", "Next" or nothing.
   [[nodiscard]] QString badgeOf(const ServiceListItemNode& item) const;
+  // As the row's marks have it, which follow the model's selection within the turn.
+  [[nodiscard]] bool isSelected(int row) const { return marksOf(row).selected.contains(row); }
 
  private:
   // Everything about the rows whose change is faded.
