@@ -21,23 +21,38 @@ constexpr ItemLayout gridLayout{.rowHeight = queueLabelHeight,
                                 .spacing = 8,
                                 .padding = {16, 12},
                                 .minCellWidth = 168,
-                                .aspect = 16 / 9.0};
+                                .aspect = 16 / 9.0,
+                                .followsEachItem = true};
 
 struct Card {
   PreviewQueueRow row;
   // Unset for the tile of the item that follows.
   std::optional<int> index;
+  // Its picture is one that the queue renders, rather than a media file's.
+  bool isRendered = false;
+  // For a media card, the playlist item whose play it tells of.
+  ServiceItem item;
+
+  bool operator==(const Card&) const = default;
 };
 
 std::vector<Card> cardsOf(const PreviewQueueModel::Shown& shown) {
   std::vector<Card> cards;
-  for (const PreviewQueueRow& row : shown.cards.rows) cards.push_back({row, static_cast<int>(cards.size())});
+  const bool isPlaylist = shown.source == PreviewQueueModel::Source::playlist;
+  for (const PreviewQueueRow& row : shown.cards.rows) {
+    const bool isMedia = row.shape == PreviewQueueRow::Shape::media;
+    cards.push_back({.row = row,
+                     .index = static_cast<int>(cards.size()),
+                     .isRendered = isPlaylist && row.slideIndex.has_value(),
+                     .item = isMedia ? shown.item : nullptr});
+  }
   if (const ServiceItem& then = shown.then) {
-    cards.push_back({{.label = "→ Then " + PreviewQueueRows::title(*then),
-                      .body = then->slides.empty() ? QString() : then->slides.front().firstLine,
-                      .itemIndex = then->itemIndex,
-                      .slideIndex = 0,
-                      .mediaId = then->mediaId}});
+    cards.push_back({.row = {.label = "→ Then " + PreviewQueueRows::title(*then),
+                             .body = then->slides.empty() ? QString() : then->slides.front().firstLine,
+                             .itemIndex = then->itemIndex,
+                             .slideIndex = 0,
+                             .mediaId = then->mediaId},
+                     .isRendered = isPlaylist});
   }
   return cards;
 }
@@ -78,21 +93,22 @@ class CardPainter final : public QObject {
     const PreviewQueueRow& row = card.row;
     const std::optional<MediaRow> file = row.mediaId ? queue_.media.row(*row.mediaId) : std::nullopt;
     const QImage picture =
-        file ? queue_.thumbnails.picture(*file, PreviewQueueFrame::maxPixel) : slidePicture(row);
+        file ? queue_.thumbnails.picture(*file, PreviewQueueFrame::maxPixel) : slidePicture(card);
     if (!card.index) return paintQueueThenTile(item, row, picture);
 
     const QueueCardFace face{picture, selectedness(*card.index)};
     if (row.shape != PreviewQueueRow::Shape::media) return paintQueuePictureCard(item, row, face);
-    paintQueueMediaCard(item, row, face, factsOf(row, file));
+    paintQueueMediaCard(item, row, face, factsOf(card, file));
   }
 
   // Repaints the time left on a playing video.
   void tick() const { clock_.notify(); }
 
  private:
-  [[nodiscard]] QImage slidePicture(const PreviewQueueRow& row) const {
-    const bool isRendered = queue_.shown->source == PreviewQueueModel::Source::playlist && row.slideIndex;
-    return isRendered ? queue_.pictures.picture(row.itemIndex, *row.slideIndex) : QImage();
+  // Each card carries what it needs of the queue, so that a card is painted again only when it changed.
+  [[nodiscard]] QImage slidePicture(const Card& card) const {
+    const PreviewQueueRow& row = card.row;
+    return card.isRendered ? queue_.pictures.picture(row.itemIndex, row.slideIndex.value_or(0)) : QImage();
   }
 
   [[nodiscard]] double selectedness(int index) const {
@@ -100,10 +116,10 @@ class CardPainter final : public QObject {
     return index == deselected_ ? 1 - edgeFade_() : 0;
   }
 
-  [[nodiscard]] QueueMediaFacts factsOf(const PreviewQueueRow& row,
-                                        const std::optional<MediaRow>& file) const {
+  [[nodiscard]] QueueMediaFacts factsOf(const Card& card, const std::optional<MediaRow>& file) const {
+    const PreviewQueueRow& row = card.row;
     QueueMediaFacts facts{.file = file, .meta = file ? fileMeta(*file) : QString()};
-    const ServiceItem& item = queue_.shown->item;
+    const ServiceItem& item = card.item;
     if (!item || (file && file->kind == pb::MediaItem::MEDIA_KIND_AUDIO)) return facts;
 
     const std::optional<VideoPlayhead> playhead = queue_.playheadOf(row);

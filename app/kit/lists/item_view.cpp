@@ -81,6 +81,7 @@ void ItemView::setItem(int index, ItemInfo item) {
     items[index] = std::move(item);
     return setItems(std::move(items));
   }
+  if (item == items_[index]) return;
   const bool isNewlySelected = item.isSelected && !items_[index].isSelected;
   items_[index] = std::move(item);
   if (isNewlySelected && revealsSelection && !press_) revealItem(items_[index].key);

@@ -28,6 +28,8 @@ struct ItemInfo {
   bool isSelected = false;
   bool isSelectable = true;
   bool spansRow = false;  // In a grid: a line of its own.
+
+  bool operator==(const ItemInfo&) const = default;
 };
 
 struct ItemLayout {
@@ -82,7 +84,8 @@ class ItemView : public Scroller {
   bool animatesChanges = false;  // Moved items glide and new ones fade in.
 
   void setItems(std::vector<ItemInfo> items);
-  // The same item, described anew; in place when it keeps its key and its height.
+  // The same item, described anew; in place when it keeps its key and its height, and left alone when
+  // nothing in its description changed.
   void setItem(int index, ItemInfo item);
   void setItemLayout(const ItemLayout& layout);
   void acceptItemDrops();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QPointer>
+#include <concepts>
 #include <set>
 
 #include "app/kit/lists/item_view.h"
@@ -186,8 +187,29 @@ class List : public ViewOf<ItemView> {
     described->shown = shown_;
     watch(get(), [view = get(), items = std::move(items), described] {
       Descriptions& each = *described;
-      *each.shown = items();
+      Items next = items();
       const Untracked untracked;
+      // As many items as before: those that are the same keep their descriptions, and only the others
+      // are described and repainted again.
+      if constexpr (std::equality_comparable<Item>) {
+        if (next.size() == each.shown->size() && each.reads.size() == next.size()) {
+          std::vector<std::size_t> changed;
+          for (std::size_t index = 0; index < next.size(); ++index) {
+            if (!(next[index] == (*each.shown)[index])) changed.push_back(index);
+          }
+          *each.shown = std::move(next);
+          for (const std::size_t index : changed) {
+            each.stale.erase(index);
+            ItemInfo info;
+            each.reads[index]->run([&] { info = each.describe((*each.shown)[index]); });
+            view->setItem(static_cast<int>(index), std::move(info));
+            // Its painting may differ even where its description does not.
+            view->update(view->rectOf(static_cast<int>(index)));
+          }
+          return;
+        }
+      }
+      *each.shown = std::move(next);
       each.stale.clear();
       each.reads.clear();
       std::vector<ItemInfo> infos;

@@ -135,6 +135,38 @@ TEST_F(PaintedList, AnItemFollowedOnItsOwnIsTheOnlyOneDescribedAndPaintedAgain) 
   EXPECT_EQ(described, 501);
 }
 
+// Items replaced by as many: those that stayed the same are neither described nor painted again.
+TEST_F(PaintedList, ReplacedItemsFollowedOnTheirOwnRedoOnlyThoseThatChanged) {
+  using Numbered = std::pair<int, int>;
+  std::vector<Numbered> first;
+  for (int row = 0; row < 20; ++row) first.emplace_back(row, 0);
+  Published<std::vector<Numbered>> numbers(first);
+  std::vector<int> described;
+  std::vector<int> painted;
+  const auto list = rowList<Numbered>(
+      {.rowHeight = 10, .followsEachItem = true}, numbers,
+      [&](const Numbered& item) {
+        described.push_back(item.first);
+        return ItemInfo{.id = qformat("row-{}", item.first), .value = qformat("{}", item.second)};
+      },
+      [&](ItemPainter& item, const Numbered& number) {
+        if (item.painter.device()->devType() == QInternal::Widget) painted.push_back(number.first);
+      });
+  ui.show(list.id("list"), {400, 300});
+  ASSERT_TRUE(ui.waitUntil([&] { return !painted.empty(); }));
+
+  described.clear();
+  painted.clear();
+  numbers.update([](std::vector<Numbered>& all) { all[3].second = 7; });
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.value("row-3") == "7" && !painted.empty(); }));
+  EXPECT_EQ(described, std::vector{3});
+  EXPECT_EQ(painted, std::vector{3});
+
+  numbers.update([](std::vector<Numbered>& all) { all.emplace_back(20, 0); });
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.value("row-20") == "0"; }));
+  EXPECT_EQ(described.size(), 1u + 21u);
+}
+
 TEST_F(PaintedList, AGridFillsItsWidthAndArrowsMoveByLines) {
   show({.rowHeight = 20, .spacing = 10, .minCellWidth = 110, .aspect = 2});
   EXPECT_EQ(ui.rect("row-4"), QRect(136, 93, 126, 83));
