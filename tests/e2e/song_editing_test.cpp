@@ -48,12 +48,21 @@ TEST(SongEditing, WordsOutliveAKillThreeSecondsAfterTheLastKey) {
   EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Praise God from whom"));
 }
 
-// Types in one xdotool run, with no pause between the keys.
-void typeAtFullSpeed(const QString& text) {
+// Types in one xdotool run, with no pause between the keys, and expects the song's words to read
+// `words` once they have landed.
+void typeAtFullSpeed(RemoteDriver& ui, const QString& text, const QString& words) {
   QStringList keys{"key", "--delay", "0"};
   for (const QChar typed : text)
     keys << (typed == u'\n' ? "Return" : typed == u' ' ? "space" : QString(typed));
   runTool("xdotool", keys);
+  EXPECT_TRUE(ui.waitForText("song-editor-words", words)) << qlm::utf8(ui.element("song-editor-words").text);
+}
+
+// The song has this title and one section, which holds these lines.
+void expectOneSection(const pb::Song& song, std::string_view title, const std::vector<std::string>& lines) {
+  EXPECT_EQ(song.title(), title);
+  ASSERT_EQ(song.sections_size(), 1);
+  EXPECT_THAT(song.sections(0).lines(), testing::ElementsAreArray(lines));
 }
 
 // Runs the program on an empty home and lets `write` make one song, whose last words are `last`; then
@@ -82,19 +91,13 @@ TEST(SongEditing, WordsTypedStraightAfterATitlesReturnAllLandInTheWords) {
   const auto song = writtenSong(
       [](RemoteDriver& ui) {
         ui.click("mode-prepare").click("editor-empty-ask");
-        typeAtFullSpeed("Doxology\nPraise God from whom");
-        EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom"));
-
+        typeAtFullSpeed(ui, "Doxology\nPraise God from whom", "Praise God from whom");
         ui.click("song-editor-title").press("End");
-        typeAtFullSpeed(" Hymn\n\nAll creatures here below");
-        EXPECT_TRUE(ui.waitForText("song-editor-words", "Praise God from whom\nAll creatures here below"))
-            << qlm::utf8(ui.element("song-editor-words").text);
+        typeAtFullSpeed(ui, " Hymn\n\nAll creatures here below",
+                        "Praise God from whom\nAll creatures here below");
       },
       "All creatures here below");
-  EXPECT_EQ(song.title(), "Doxology Hymn");
-  ASSERT_EQ(song.sections_size(), 1);
-  EXPECT_THAT(song.sections(0).lines(),
-              testing::ElementsAre("Praise God from whom", "All creatures here below"));
+  expectOneSection(song, "Doxology Hymn", {"Praise God from whom", "All creatures here below"});
 }
 
 // A song made in the library comes with a bare heading, and the first words typed go under it.
@@ -102,15 +105,13 @@ TEST(SongEditing, WordsTypedStraightAfterANewSongInTheLibraryGoUnderItsHeading) 
   const auto song = writtenSong(
       [](RemoteDriver& ui) {
         ui.click("mode-prepare").click("library-new");
-        typeAtFullSpeed("Abide\nAbide with me\nFast falls the eventide");
-        EXPECT_TRUE(ui.waitForText("song-editor-words", "Verse\nAbide with me\nFast falls the eventide"))
-            << qlm::utf8(ui.element("song-editor-words").text);
+        typeAtFullSpeed(ui, "Abide\nAbide with me\nFast falls the eventide",
+                        "Verse\nAbide with me\nFast falls the eventide");
       },
       "Fast falls the eventide");
-  EXPECT_EQ(song.title(), "Abide");
+  expectOneSection(song, "Abide", {"Abide with me", "Fast falls the eventide"});
   ASSERT_EQ(song.sections_size(), 1);
   EXPECT_TRUE(song.sections(0).label().has_verse()) << song.sections(0).DebugString();
-  EXPECT_THAT(song.sections(0).lines(), testing::ElementsAre("Abide with me", "Fast falls the eventide"));
 }
 
 bool showsValue(RemoteDriver& ui, const Target& control, const QString& value) {
