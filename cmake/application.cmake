@@ -14,3 +14,11 @@ install(TARGETS quillmere QuillmereCore RUNTIME DESTINATION bin LIBRARY DESTINAT
 install(DIRECTORY ${QLM_SHARE_DIR} DESTINATION share)
 install(FILES resources/desktop/quillmere.desktop DESTINATION share/applications)
 install(FILES resources/desktop/quillmere.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The desktop entry must pass the distribution's own validator, or menus may leave it out.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  add_test(NAME desktop_entry_is_valid
+           COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/resources/desktop/quillmere.desktop)
+  set_tests_properties(desktop_entry_is_valid PROPERTIES LABELS app_shell_tests)
+endif()
