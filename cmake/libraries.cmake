@@ -40,3 +40,4 @@ qlm_external(media PACKAGES libavformat libavcodec libavutil libswscale libswres
              LINK cubeb)
 qlm_external(input PACKAGES xcb xcb-xtest LINK Qt6::Test)
 qlm_external(benchmark PACKAGES benchmark)
+qlm_external(archive PACKAGES libarchive)
