@@ -28,7 +28,7 @@ endif()
 target_compile_options(blake3 PRIVATE -O2)
 target_include_directories(blake3 SYSTEM PUBLIC ${blake3_dir})
 
-qlm_external(base PACKAGES fmt icu-uc icu-i18n libsodium sqlite3 nlohmann_json LINK blake3)
+qlm_external(base PACKAGES fmt icu-uc icu-i18n libsodium libcrypto sqlite3 nlohmann_json LINK blake3)
 qlm_external(images PACKAGES libpng libjpeg libwebp libwebpdemux libtiff-4 LINK gif)
 qlm_external(qrcode PACKAGES qrcodegencpp)
 qlm_external(protobuf PACKAGES protobuf)
@@ -41,3 +41,6 @@ qlm_external(media PACKAGES libavformat libavcodec libavutil libswscale libswres
 qlm_external(input PACKAGES xcb xcb-xtest LINK Qt6::Test)
 qlm_external(benchmark PACKAGES benchmark)
 qlm_external(archive PACKAGES libarchive)
+# The network layer. Boost is header-only here and stays out of our headers.
+find_package(Boost 1.81 REQUIRED)
+qlm_external(net PACKAGES libcurl openssl libsecret-1 LINK Boost::headers)

@@ -20,6 +20,8 @@ endforeach()
 qlm_tests(qlm_proto_tests core/qlm-proto PCH messages USES test_support qlm_proto)
 qlm_tests(qlm_store_tests core/qlm-store PCH messages USES test_support qlm_store)
 qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support qlm_ffi)
+qlm_support(net_support tests/support/net PCH standard USES test_support ext::net)
+qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net)
 
 add_executable(c_client_tests tests/c_client/main.c)
 target_link_libraries(c_client_tests PRIVATE QuillmereCore)

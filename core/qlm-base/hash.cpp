@@ -1,9 +1,10 @@
 #include "core/qlm-base/hash.h"
 
 #include <blake3.h>
-#include <sodium.h>
+#include <openssl/evp.h>
 
 #include <cstring>
+#include <new>
 
 namespace qlm_base {
 
@@ -29,21 +30,33 @@ Digest Blake3::finish() const {
   return digest;
 }
 
-struct Sha256::State : crypto_hash_sha256_state {};
+// OpenSSL's SHA-256 runs several times faster here than libsodium's portable one.
+struct Sha256::State {
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  ~State() { EVP_MD_CTX_free(context); }
+};
 
-Sha256::Sha256() : state_(std::make_unique<State>()) { crypto_hash_sha256_init(state_.get()); }
+Sha256::Sha256() : state_(std::make_unique<State>()) {
+  if (state_->context == nullptr || EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr) != 1) {
+    throw std::bad_alloc();
+  }
+}
 
 Sha256::~Sha256() = default;
 
 Sha256& Sha256::update(std::string_view bytes) {
-  crypto_hash_sha256_update(state_.get(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  EVP_DigestUpdate(state_->context, bytes.data(), bytes.size());
   return *this;
 }
 
 Digest Sha256::finish() const {
-  State spent = *state_;  // Finishing wipes the state it is given.
+  State spent;  // Finishing ends the context it is given, so finish a copy.
+  if (spent.context == nullptr || EVP_MD_CTX_copy_ex(spent.context, state_->context) != 1) {
+    throw std::bad_alloc();
+  }
   Digest digest{};
-  crypto_hash_sha256_final(&spent, digest.data());
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(spent.context, digest.data(), &length);
   return digest;
 }
 
