@@ -1,0 +1,120 @@
+// The Asio and Beast types behind the server, for the doors' own .cpp files only: never include
+// this from a header, since it costs seconds a file to compile.
+//
+// A door runs its coroutines on its runtime's `io_context` (`io_context_of`), on the door thread,
+// and reads and writes an upgraded socket through `stream_of`.
+#pragma once
+
+#include "core/qlm-net/server/frame_scanner.h"
+#include "core/qlm-net/server/runtime.h"
+#include "core/qlm-net/server/websocket.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <optional>
+#include <string>
+
+namespace qlm_net::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using tcp = asio::ip::tcp;
+
+// A byte stream under a WebSocket that can start with bytes already read (those past the
+// opening request's head), can swallow the writes of one step (the stream's own 101, when the
+// door has written its own), and ends the connection at the first frame past a limit.
+template <typename Next>
+class LimitedStream {
+ public:
+  using next_layer_type = Next;
+  using executor_type = typename Next::executor_type;
+
+  template <typename... Args>
+  explicit LimitedStream(Args&&... args) : next_(std::forward<Args>(args)...) {}
+
+  executor_type get_executor() noexcept { return next_.get_executor(); }
+  Next& next_layer() noexcept { return next_; }
+  const Next& next_layer() const noexcept { return next_; }
+
+  void set_prefix(std::string bytes) { prefix_ = std::move(bytes); }
+  void set_swallow_writes(bool swallow) { swallow_ = swallow; }
+  void limit_frames(std::uint64_t max_payload, FrameScanner::Start start) {
+    scanner_.emplace(max_payload, start);
+  }
+
+  template <typename Buffers, typename Token>
+  auto async_read_some(const Buffers& buffers, Token&& token) {
+    return asio::async_initiate<Token, void(beast::error_code, std::size_t)>(
+        [this](auto handler, const Buffers& buffers) {
+          auto executor = asio::get_associated_executor(handler, next_.get_executor());
+          if (!prefix_.empty()) {
+            const std::size_t n = asio::buffer_copy(buffers, asio::buffer(prefix_));
+            const auto error = scan(buffers, n);
+            prefix_.erase(0, n);
+            asio::post(executor, beast::bind_front_handler(std::move(handler), error, n));
+            return;
+          }
+          next_.async_read_some(
+              buffers, asio::bind_executor(executor, [this, buffers, handler = std::move(handler)](
+                                                         beast::error_code error, std::size_t n) mutable {
+                if (!error) error = scan(buffers, n);
+                std::move(handler)(error, n);
+              }));
+        },
+        token, buffers);
+  }
+
+  template <typename Buffers, typename Token>
+  auto async_write_some(const Buffers& buffers, Token&& token) {
+    if (!swallow_) return next_.async_write_some(buffers, std::forward<Token>(token));
+    return asio::async_initiate<Token, void(beast::error_code, std::size_t)>(
+        [this](auto handler, const Buffers& buffers) {
+          auto executor = asio::get_associated_executor(handler, next_.get_executor());
+          asio::post(executor, beast::bind_front_handler(std::move(handler), beast::error_code{},
+                                                         asio::buffer_size(buffers)));
+        },
+        token, buffers);
+  }
+
+  friend void teardown(beast::role_type role, LimitedStream& stream, beast::error_code& error) {
+    using websocket::teardown;
+    teardown(role, stream.next_, error);
+  }
+  template <typename Handler>
+  friend void async_teardown(beast::role_type role, LimitedStream& stream, Handler&& handler) {
+    using websocket::async_teardown;
+    async_teardown(role, stream.next_, std::forward<Handler>(handler));
+  }
+
+ private:
+  template <typename Buffers>
+  beast::error_code scan(const Buffers& buffers, std::size_t n) {
+    if (!scanner_) return {};
+    for (auto buffer : beast::buffers_prefix(n, buffers)) {
+      const auto* data = static_cast<const std::byte*>(buffer.data());
+      if (!scanner_->feed({data, buffer.size()})) return websocket::error::message_too_big;
+    }
+    return {};
+  }
+
+  Next next_;
+  std::string prefix_;
+  bool swallow_ = false;
+  std::optional<FrameScanner> scanner_;
+};
+
+// The stream of an upgraded server-side socket.
+using ServerStream = websocket::stream<LimitedStream<beast::tcp_stream>>;
+
+// The runtime's loop; its executor runs everything on the door thread.
+[[nodiscard]] asio::io_context& io_context_of(const Runtime& runtime);
+
+// The upgraded socket's stream. Use it on the door thread only, with at most one read and one
+// write under way.
+[[nodiscard]] ServerStream& stream_of(WebSocket& socket);
+
+}  // namespace qlm_net::server

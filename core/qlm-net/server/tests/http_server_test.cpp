@@ -1,0 +1,251 @@
+#include "core/qlm-net/server/http_server.h"
+
+#include "core/qlm-net/server/runtime.h"
+#include "core/qlm-net/server/tests/echo_door.h"
+#include "tests/support/net/raw_socket.h"
+#include "tests/support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+
+namespace qlm_net::server {
+namespace {
+
+using namespace std::chrono_literals;
+using qlm_test::patience;
+using qlm_test::RawSocket;
+using qlm_test::wait_for;
+
+struct Door {
+  explicit Door(ServerLimits limits = {}, ListenOptions listen = {})
+      : runtime(RuntimeOptions{.thread_name = "qlm-net-test"}),
+        handler(std::make_shared<testing::EchoDoor>(runtime)),
+        server(*HttpServer::start(runtime, listen, limits, handler)) {}
+
+  Runtime runtime;
+  std::shared_ptr<testing::EchoDoor> handler;
+  HttpServer server;
+};
+
+bool has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+TEST(HttpServer, AnswersWhatTheDoorDecidesAndTellsItTheEndpointsFirst) {
+  Door door;
+  RawSocket socket(door.server.port());
+  ASSERT_TRUE(wait_for([&] { return door.handler->connections().size() == 1; }));
+  const auto seen = door.handler->connections().front();
+  EXPECT_EQ(seen.peer, (Endpoint{"127.0.0.1", socket.local_port()}));
+  EXPECT_EQ(seen.local, (Endpoint{"127.0.0.1", door.server.port()}));
+
+  // Three requests on one kept-alive connection; HEAD's answer has the length and no body.
+  socket.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\nHEAD /hello HTTP/1.1\r\nHost: x\r\n\r\n"
+              "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto answers = socket.receive_until("HTTP/1.1 404 Not Found\r\n", patience);
+  EXPECT_TRUE(answers.starts_with("HTTP/1.1 200 OK\r\n")) << answers;
+  const auto second = answers.find("HTTP/1.1 200 OK\r\n", 1);
+  ASSERT_NE(second, std::string::npos) << answers;
+  EXPECT_TRUE(has(answers.substr(0, second), "Content-Length: 5\r\n\r\nhello"));
+  const auto third = answers.find("HTTP/1.1 404");
+  const auto head_answer = answers.substr(second, third - second);
+  EXPECT_TRUE(has(head_answer, "Content-Length: 5\r\n")) << head_answer;
+  EXPECT_TRUE(head_answer.ends_with("\r\n\r\n")) << head_answer;
+}
+
+TEST(HttpServer, ReadsABodyOnlyWhenAskedAndWithinItsBound) {
+  Door door;
+  {
+    RawSocket socket(door.server.port());
+    socket.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n\r\nechoed");
+    const auto answer = socket.receive_until("echoed", patience);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer;
+  }
+  // A declared length past the door's bound is refused before any of the body is sent.
+  {
+    RawSocket socket(door.server.port());
+    socket.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n");
+    const auto answer = socket.receive_all(patience);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413 Payload Too Large\r\n")) << answer;
+    EXPECT_TRUE(answer.ends_with("body too large")) << answer;
+  }
+  // A chunked body is counted as it comes.
+  {
+    RawSocket socket(door.server.port());
+    socket.send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "400\r\n" + std::string(1024, 'a') + "\r\n";
+    socket.send(chunk + chunk);
+    const auto answer = socket.receive_all(patience);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer;
+  }
+}
+
+TEST(HttpServer, RefusesAHeadPastItsBoundWithoutWaitingForItsEnd) {
+  Door door(ServerLimits{.head_bytes = 8 * 1024});
+  RawSocket socket(door.server.port());
+  socket.send("GET /hello HTTP/1.1\r\nHost: x\r\n");
+  // Nine KiB of headers and no blank line: the head never ends, yet the answer comes.
+  for (int i = 0; i < 9; ++i) socket.send("X-Filler: " + std::string(1010, 'f') + "\r\n");
+  const auto answer = socket.receive_all(patience);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 431 Request Header Fields Too Large\r\n")) << answer;
+
+  RawSocket garbled(door.server.port());
+  garbled.send("NOT HTTP AT ALL\r\n\r\n");
+  EXPECT_TRUE(garbled.receive_all(patience).starts_with("HTTP/1.1 400 Bad Request\r\n"));
+}
+
+TEST(HttpServer, StartAnswersTheBoundPortOrATypedError) {
+  Runtime runtime(RuntimeOptions{});
+  auto handler = std::make_shared<testing::EchoDoor>(runtime);
+  auto first = HttpServer::start(runtime, {.port = 0}, {}, handler);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_NE(first->port(), 0);
+  EXPECT_TRUE(RawSocket(first->port()).send("x"));
+
+  auto taken = HttpServer::start(runtime, {.port = first->port()}, {}, handler);
+  ASSERT_FALSE(taken.has_value());
+  EXPECT_EQ(taken.error().kind, StartError::Kind::address_in_use);
+  EXPECT_EQ(taken.error().sentence, "address in use");
+
+  auto nonsense = HttpServer::start(runtime, {.address = "not an address"}, {}, handler);
+  ASSERT_FALSE(nonsense.has_value());
+  EXPECT_EQ(nonsense.error().kind, StartError::Kind::other);
+
+  auto v6 = HttpServer::start(runtime, {.address = "::1"}, {}, handler);
+  if (v6) {
+    RawSocket socket(v6->port(), "::1");
+    socket.send("GET /hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(socket.receive_all(patience).ends_with("hello"));
+  }
+}
+
+TEST(HttpServer, StopFinishesTheRequestUnderWayClosesIdleOnesAndFreesThePort) {
+  auto door = std::make_unique<Door>();
+  const auto port = door->server.port();
+  RawSocket idle(port);
+  RawSocket busy(port);
+  busy.send("POST /held HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx");
+  ASSERT_TRUE(wait_for([&] { return door->handler->held.load() == 1; }));
+
+  auto stopped = std::async(std::launch::async, [&] { door->server.stop(); });
+  EXPECT_TRUE(idle.closed_within(patience));
+  EXPECT_EQ(stopped.wait_for(0ms), std::future_status::timeout);
+  ASSERT_TRUE(door->handler->release_held("late"));
+  const auto answer = busy.receive_all(patience);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer;
+  EXPECT_TRUE(has(answer, "Connection: close\r\n")) << answer;
+  EXPECT_TRUE(answer.ends_with("late"));
+  stopped.get();
+
+  Runtime runtime(RuntimeOptions{});
+  EXPECT_TRUE(HttpServer::start(runtime, {.port = port}, {}, door->handler).has_value());
+}
+
+TEST(HttpServer, AnAnswerNeverGivenIsA500) {
+  struct Forgetful : HttpHandler {
+    HeadVerdict head(const RequestHead&, const ConnectionInfo&) override { return ReadBody{.max_bytes = 10}; }
+    void request(Request, const ConnectionInfo&, Reply) override {}
+  };
+  Runtime runtime(RuntimeOptions{});
+  auto server = *HttpServer::start(runtime, {}, {}, std::make_shared<Forgetful>());
+  RawSocket socket(server.port());
+  socket.send("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(socket.receive_all(patience).starts_with("HTTP/1.1 500 Internal Server Error\r\n"));
+}
+
+TEST(HttpServer, AThousandSilentConnectionsCostLittleAndCloseAtTheirIdleLimit) {
+  constexpr int count = 1000;
+  ASSERT_GE(qlm_test::raise_descriptor_limit(4 * count), 3u * count);
+  const auto resident_kib = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    }
+    return 0L;
+  };
+  // A backlog that holds them all, so that no connect waits for a SYN to be sent again.
+  Door door(ServerLimits{.idle = 5s, .connections = 2 * count}, ListenOptions{.backlog = 2 * count});
+  const auto before = resident_kib();
+  std::vector<RawSocket> sockets;
+  sockets.reserve(count);
+  for (int i = 0; i < count; ++i) sockets.emplace_back(door.server.port());
+  ASSERT_TRUE(wait_for([&] { return door.server.connections() == count; }))
+      << door.server.connections() << " " << door.handler->connections().size();
+  const auto grown_mib = double(resident_kib() - before) / 1024;
+  EXPECT_LT(grown_mib, 64) << grown_mib << " MiB for " << count << " connections";
+  RecordProperty("resident_mib_for_1000_silent", std::to_string(grown_mib));
+
+  ASSERT_TRUE(wait_for([&] { return door.server.connections() == 0; }));
+  for (auto& socket : sockets) ASSERT_TRUE(socket.closed_within(patience));
+}
+
+TEST(HttpServer, AtTheCapRefusesTheNewestOrClosesTheOldestUnsettled) {
+  {
+    Door door(ServerLimits{.connections = 2});
+    RawSocket first(door.server.port());
+    RawSocket second(door.server.port());
+    ASSERT_TRUE(wait_for([&] { return door.server.connections() == 2; }));
+    RawSocket third(door.server.port());
+    EXPECT_TRUE(third.closed_within(patience));
+    first.send("GET /hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(first.receive_all(patience).ends_with("hello"));
+  }
+  {
+    Door door(ServerLimits{.connections = 2, .overflow = Overflow::close_oldest_unsettled});
+    door.handler->settle_after_messages = 1;
+    // A WebSocket that has finished its door's handshake stays; the oldest other one goes.
+    RawSocket settled(door.server.port());
+    settled.send("GET /ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    ASSERT_TRUE(has(settled.receive_until("\r\n\r\n", patience), "101"));
+    // A masked text frame "hi": the echo settles the socket.
+    settled.send(std::string("\x81\x82\x01\x02\x03\x04", 6) + std::string{char('h' ^ 1), char('i' ^ 2)});
+    ASSERT_EQ(settled.receive_until("hi", patience), std::string("\x81\x02hi", 4));
+    RawSocket waiting(door.server.port());
+    ASSERT_TRUE(wait_for([&] { return door.server.connections() == 2; }));
+    RawSocket newcomer(door.server.port());
+    EXPECT_TRUE(waiting.closed_within(patience));
+    newcomer.send("GET /hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(newcomer.receive_all(patience).ends_with("hello"));
+    settled.send(std::string("\x81\x82\x01\x02\x03\x04", 6) + std::string{char('h' ^ 1), char('i' ^ 2)});
+    EXPECT_EQ(settled.receive_until("hi", patience), std::string("\x81\x02hi", 4));
+  }
+}
+
+TEST(HttpServer, UpgradesWithTheDoorsOwn101AndBoundsMessages) {
+  struct Exact : testing::EchoDoor {
+    using EchoDoor::EchoDoor;
+    HeadVerdict head(const RequestHead& head, const ConnectionInfo& connection) override {
+      if (head.path() != "/exact") return EchoDoor::head(head, connection);
+      Response switching = Response::empty(101);
+      switching.with("connection", "upgrade").with("upgrade", "websocket");
+      switching.with("sec-websocket-accept", websocket_accept_value(*head.first("sec-websocket-key")));
+      return Upgrade{switching};
+    }
+  };
+  Runtime runtime(RuntimeOptions{});
+  auto server = *HttpServer::start(runtime, {}, {.websocket_message_bytes = 1000, .websocket_frame_bytes = 1000},
+                                   std::make_shared<Exact>(runtime));
+  RawSocket socket(server.port());
+  // The first frame comes in the same packet as the head, and is not lost.
+  socket.send("GET /exact HTTP/1.1\r\nHost: x\r\nConnection: keep-alive, Upgrade\r\nUpgrade: WebSocket\r\n"
+              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+              "Sec-WebSocket-Protocol: chat\r\n\r\n" +
+              std::string("\x81\x82\x01\x02\x03\x04", 6) + std::string{char('h' ^ 1), char('i' ^ 2)});
+  const auto answer = socket.receive_until("\x81\x02hi", patience);
+  EXPECT_EQ(answer, "HTTP/1.1 101 Switching Protocols\r\nconnection: upgrade\r\nupgrade: websocket\r\n"
+                    "sec-websocket-accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n\x81\x02hi");
+
+  // A frame that declares more than the bound is refused from its header: close 1009.
+  std::string header("\x82\xff", 2);
+  for (int shift = 56; shift >= 0; shift -= 8) header += char((std::uint64_t{1} << 20) >> shift & 0xff);
+  header += std::string("\x01\x02\x03\x04", 4);
+  socket.send(header);
+  const auto close = socket.receive_all(patience);
+  ASSERT_GE(close.size(), 4u);
+  EXPECT_EQ(close.substr(0, 4), std::string("\x88\x02\x03\xf1", 4));
+}
+
+}  // namespace
+}  // namespace qlm_net::server
