@@ -1,0 +1,204 @@
+// What a theme says of the whole screen: its background, the dim over a picture, the canvas shape,
+// how words are cut into slides, and its transitions. A value the theme leaves unset shows the
+// built-in theme's.
+#include <algorithm>
+#include <cmath>
+
+#include "models/theme/theme_editor_model.h"
+#include "platform/strings.h"
+
+namespace qlm {
+namespace {
+
+pb::Rgba opaque(float r, float g, float b) {
+  pb::Rgba colour;
+  colour.set_r(r);
+  colour.set_g(g);
+  colour.set_b(b);
+  colour.set_a(1);
+  return colour;
+}
+
+}  // namespace
+
+ThemeBackgroundKind ThemeEditorModel::backgroundKind() const {
+  const pb::Theme* source = theme() && theme()->has_background() ? &*theme() : floor() ? &*floor() : nullptr;
+  if (!source || !source->has_background()) return ThemeBackgroundKind::none;
+  if (source->background().has_solid()) return ThemeBackgroundKind::colour;
+  if (source->background().has_media()) return ThemeBackgroundKind::media;
+  return ThemeBackgroundKind::none;
+}
+
+pb::Rgba ThemeEditorModel::backgroundColour() const {
+  for (const auto* source : {&theme(), &floor()}) {
+    if (*source && (*source)->background().has_solid()) return (*source)->background().solid().color();
+  }
+  return opaque(0, 0, 0);
+}
+
+std::uint64_t ThemeEditorModel::backgroundMedia() const {
+  if (theme() && theme()->background().has_media()) return theme()->background().media().media();
+  return 0;
+}
+
+float ThemeEditorModel::backgroundDim() const {
+  for (const auto* source : {&theme(), &floor()}) {
+    if (*source && (*source)->has_background_dim()) return (*source)->background_dim();
+  }
+  return 0;
+}
+
+std::optional<pb::SlideSplit> ThemeEditorModel::slideSplit() const {
+  for (const auto* source : {&theme(), &floor()}) {
+    if (*source && (*source)->has_slide_split()) return (*source)->slide_split();
+  }
+  return std::nullopt;
+}
+
+ColourRowViewModel& ThemeEditorModel::backgroundColourRow() {
+  if (!backgroundColourRow_) {
+    backgroundColourRow_ = std::make_unique<ColourRowViewModel>(
+        "Colour", false, "theme:background.solid.color",
+        [this](const pb::Rgba& colour, const QString& key) { return setBackgroundColour(colour, key); });
+    refreshPanel();
+  }
+  return *backgroundColourRow_;
+}
+
+bool ThemeEditorModel::setBackgroundNone() {
+  pb::Value value;
+  value.mutable_background_value()->mutable_content()->mutable_empty();
+  return writeProperty("background", std::move(value), "Set background");
+}
+
+bool ThemeEditorModel::setBackgroundColour(const pb::Rgba& colour, const QString& coalesceKey) {
+  pb::Value value;
+  *value.mutable_background_value()->mutable_content()->mutable_solid()->mutable_color() = colour;
+  return writeProperty("background", std::move(value), "Set background colour", coalesceKey);
+}
+
+bool ThemeEditorModel::setBackgroundMedia(std::uint64_t media) {
+  if (media == 0) return false;
+  pb::Value value;
+  value.mutable_background_value()->mutable_content()->mutable_media()->set_media(media);
+  const bool written = writeProperty("background", std::move(value), "Set background");
+  if (written) previewBackground(std::nullopt);
+  return written;
+}
+
+bool ThemeEditorModel::setBackgroundDim(float dim, const QString& coalesceKey) {
+  if (!std::isfinite(dim)) return false;
+  pb::Value value;
+  value.mutable_background_dim_value()->set_value(std::clamp(dim, 0.0F, 1.0F));
+  return writeProperty("background_dim", std::move(value), "Set dim", coalesceKey);
+}
+
+bool ThemeEditorModel::setAspect(std::uint32_t w, std::uint32_t h) {
+  if (w == 0 || h == 0 || !theme()) return false;
+  if (aspect(*theme()) == std::pair(w, h)) return false;
+  pb::Value value;
+  value.mutable_canvas_value()->mutable_canvas()->set_w(w);
+  value.mutable_canvas_value()->mutable_canvas()->set_h(h);
+  return writeProperty("canvas", std::move(value), "Set canvas shape");
+}
+
+bool ThemeEditorModel::setMaxLines(std::uint32_t lines) {
+  lines = std::clamp<std::uint32_t>(lines, 1, 255);
+  pb::SlideSplit split = slideSplit().value_or(pb::SlideSplit());
+  if (split.max_lines() == lines) return false;
+  split.set_max_lines(lines);
+  pb::Value value;
+  *value.mutable_slide_split_value()->mutable_slide_split() = split;
+  return writeProperty("slide_split", std::move(value), "Set lines per slide");
+}
+
+bool ThemeEditorModel::setVersesPerSlide(std::uint32_t verses) {
+  verses = std::min<std::uint32_t>(verses, 255);
+  pb::SlideSplit split = slideSplit().value_or(pb::SlideSplit());
+  if (split.verses_per_slide() == verses) return false;
+  if (split.max_lines() == 0) split.set_max_lines(4);
+  split.set_verses_per_slide(verses);
+  pb::Value value;
+  *value.mutable_slide_split_value()->mutable_slide_split() = split;
+  return writeProperty("slide_split", std::move(value), "Set verses per slide");
+}
+
+void ThemeEditorModel::previewBackground(std::optional<std::uint64_t> media) {
+  if (previewBackgroundMedia.set(media)) drawCanvas(false);
+}
+
+void ThemeEditorModel::refreshPanel() {
+  if (backgroundColourRow_) {
+    backgroundColourRow_->isReadOnly = isReadOnly();
+    backgroundColourRow_->show(backgroundColour(), !(theme() && theme()->background().has_solid()));
+  }
+  showRole();
+}
+
+void ThemeEditorModel::readGlobalTransitions() {
+  // The outputs' own transitions are not asked for here: a moment the theme leaves unset shows the
+  // built-in theme's.
+  globalTransitions_.clear();
+}
+
+QString ThemeEditorModel::transitionPath(TransitionMoment moment) {
+  switch (moment) {
+    case TransitionMoment::slide: return "transition";
+    case TransitionMoment::background: return "background_transition";
+    case TransitionMoment::nextItem: return "next_item_transition";
+  }
+  std::unreachable();
+}
+
+namespace {
+
+const pb::Transition* momentOf(const pb::Theme& theme, TransitionMoment moment) {
+  switch (moment) {
+    case TransitionMoment::slide: return theme.has_transition() ? &theme.transition() : nullptr;
+    case TransitionMoment::background:
+      return theme.has_background_transition() ? &theme.background_transition() : nullptr;
+    case TransitionMoment::nextItem: return theme.has_next_item_transition() ? &theme.next_item_transition() : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ThemeEditorModel::transitionIsOwn(TransitionMoment moment) const {
+  return theme() && momentOf(*theme(), moment);
+}
+
+pb::Transition ThemeEditorModel::transition(TransitionMoment moment) const {
+  for (const auto* source : {&theme(), &floor()}) {
+    if (*source) {
+      if (const pb::Transition* found = momentOf(**source, moment)) return *found;
+    }
+  }
+  if (const auto global = globalTransitions_.find(moment); global != globalTransitions_.end()) return global->second;
+  pb::Transition cut;
+  cut.set_kind(pb::Transition::TRANSITION_KIND_NONE);
+  return cut;
+}
+
+QString ThemeEditorModel::effectName(pb::Transition::TransitionKind kind) {
+  using T = pb::Transition;
+  switch (kind) {
+    case T::TRANSITION_KIND_DISSOLVE: return "Blend";
+    case T::TRANSITION_KIND_THROUGH_BLACK: return "Through black";
+    case T::TRANSITION_KIND_WIPE: return "Wipe";
+    case T::TRANSITION_KIND_PUSH: return "Push";
+    case T::TRANSITION_KIND_SLIDE_OVER: return "Slide over";
+    case T::TRANSITION_KIND_ZOOM: return "Zoom";
+    case T::TRANSITION_KIND_SOFT_FOCUS: return "Soft focus";
+    default: return "Cut";
+  }
+}
+
+bool ThemeEditorModel::setTransition(TransitionMoment moment, const std::optional<pb::Transition>& transition) {
+  pb::Value value;
+  auto* optional = value.mutable_transition_value();
+  if (transition) *optional->mutable_transition() = *transition;
+  return writeProperty(transitionPath(moment), std::move(value), "Set transition");
+}
+
+}  // namespace qlm
