@@ -58,6 +58,13 @@ LiveError LiveError::no_such_output(OutputId output) {
   return {ErrorKind::invalid_argument, fmt::format("output {} does not exist", output)};
 }
 
+LiveError LiveError::screen_taken(std::string_view screen, std::string_view other) {
+  return {ErrorKind::invalid_argument,
+          fmt::format("{} already shows the {} output. Choose another screen for this one, or move the {} "
+                      "output off it first",
+                      screen, other, other)};
+}
+
 LiveError LiveError::slots_exhausted() {
   return {
       ErrorKind::invalid_argument,

@@ -69,6 +69,7 @@ class LiveError : public qlm_base::Error {
   static LiveError no_such_timer(TimerId timer);
   static LiveError no_such_output(OutputId output);
   static LiveError slots_exhausted();
+  static LiveError screen_taken(std::string_view screen, std::string_view other);
   static LiveError id_seed();
 
   // Something threw while it was applied.

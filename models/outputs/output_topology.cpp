@@ -14,8 +14,14 @@ OutputConnection connectionOf(const pb::Output& output, const pb::OutputTopology
   const auto isSavedOne = [&](const auto& screen) {
     return qlm_proto::same_message(screen, output.screen());
   };
-  return std::ranges::any_of(topology.screens(), isSavedOne) ? OutputConnection::connected
-                                                             : OutputConnection::disconnected;
+  // A screen draws one output: of several saved on it, the engine gives it to the lowest slot.
+  const bool isDrawnElsewhere = std::ranges::any_of(topology.outputs(), [&](const pb::Output& other) {
+    return other.slot() < output.slot() && other.has_screen() &&
+           qlm_proto::same_message(other.screen(), output.screen());
+  });
+  return std::ranges::any_of(topology.screens(), isSavedOne) && !isDrawnElsewhere
+             ? OutputConnection::connected
+             : OutputConnection::disconnected;
 }
 
 const pb::ScreenIdentity* standInFor(std::uint64_t output, const pb::OutputTopologyChanged& topology) {

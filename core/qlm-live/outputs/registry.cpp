@@ -55,6 +55,13 @@ auto standing_in_order(const Output* output) {
                     output->slot);
 }
 
+// Two records of one attached screen: by identity where both have one, else by name, else by place.
+bool same_screen(const ScreenIdentity& a, const ScreenIdentity& b) {
+  if (a.edid_hash && b.edid_hash) return a.edid_hash == b.edid_hash;
+  if (!a.name.empty() && !b.name.empty()) return a.name == b.name;
+  return a.position == b.position;
+}
+
 }  // namespace
 
 ThemeId stage_theme_or_default(ThemeId named) { return named ? named : default_stage_theme_id; }
@@ -71,6 +78,7 @@ OutputRegistry OutputRegistry::restored(SavedTopology saved) {
 OutputId OutputRegistry::create(qlm_base::IdGen& ids, const OutputSettings& settings) {
   const auto slot = static_cast<std::uint8_t>(std::countr_one(saved_.slots_ever_used));
   if (slot == output_slot_budget) throw LiveError::slots_exhausted();
+  check_screen_is_free({}, settings.screen);
   saved_.slots_ever_used |= std::uint64_t{1} << slot;
 
   const auto id = ids.next<OutputId>();
@@ -80,8 +88,20 @@ OutputId OutputRegistry::create(qlm_base::IdGen& ids, const OutputSettings& sett
 }
 
 void OutputRegistry::update(OutputId id, const OutputSettings& settings) {
-  apply_settings(*find(id), settings);
+  Output& output = *find(id);
+  check_screen_is_free(id, settings.screen);
+  apply_settings(output, settings);
   rematch();
+}
+
+void OutputRegistry::check_screen_is_free(OutputId id, const std::optional<ScreenIdentity>& screen) const {
+  if (!screen) return;
+  for (const Output& other : saved_.outputs) {
+    if (other.id == id || !other.screen || !connected_.contains(other.id)) continue;
+    if (same_screen(*screen, *other.screen))
+      throw LiveError::screen_taken(screen->name.empty() ? "That screen" : screen->name,
+                                    default_name(other.kind));
+  }
 }
 
 void OutputRegistry::set_routing(OutputId id, LayerKindMask layers) { find(id)->routing.layers = layers; }
@@ -150,7 +170,11 @@ void OutputRegistry::seed(qlm_base::IdGen& ids) {
   // The main display is the operator's, and is the one at the origin.
   const auto projector = std::ranges::find_if(
       screens_, [](const ScreenIdentity& screen) { return screen.position != ScreenPosition{}; });
-  if (projector != screens_.end()) create(ids, {.screen = *projector, .audio = true});
+  const bool isFree =
+      projector != screens_.end() && std::ranges::none_of(saved_.outputs, [&](const Output& output) {
+        return connected_.contains(output.id) && same_screen(*output.screen, *projector);
+      });
+  if (isFree) create(ids, {.screen = *projector, .audio = true});
   saved_.seeded = true;
 }
 

@@ -73,6 +73,8 @@ class OutputRegistry {
 
  private:
   std::vector<Output>::iterator find(OutputId id);
+  // One screen draws one output: another output already drawn there keeps it.
+  void check_screen_is_free(OutputId id, const std::optional<ScreenIdentity>& screen) const;
   void seed(qlm_base::IdGen& ids);
   void rematch();
 

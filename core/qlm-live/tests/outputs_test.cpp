@@ -86,6 +86,31 @@ TEST(Registry, NamesAreMatchedBeforePositionsAndTheAudienceStandsInFirst) {
   EXPECT_EQ(registry.connected(), std::set{stage});
 }
 
+TEST_F(Screens, AScreenThatShowsOneOutputIsNotGivenToAnother) {
+  const ScreenIdentity projector = screen("R", 1920, 1);
+  run(SetScreens{{screen("L", 0, 2), projector}});
+  const auto seeded = run<reply::Outputs>(ListOutputs{}).outputs;
+  const auto audience = std::ranges::find(seeded, OutputKind::Audience, &Output::kind)->id;
+  const OutputId stage =
+      run<reply::Configured>(ConfigureOutput{.settings = {.kind = OutputKind::Stage}}).output;
+  const auto outputsBefore = run<reply::Outputs>(ListOutputs{}).outputs.size();
+
+  const std::string taken =
+      "R already shows the Audience output. Choose another screen for this one, or move "
+      "the Audience output off it first";
+  EXPECT_EQ(refusal(ConfigureOutput{stage, {projector, OutputKind::Stage}}), taken);
+  EXPECT_EQ(refusal(ConfigureOutput{{}, {projector, OutputKind::Stage}}), taken);
+  EXPECT_EQ(run<reply::Outputs>(ListOutputs{}).outputs.size(), outputsBefore)
+      << "a refused output is not made";
+  EXPECT_FALSE(scene().topology->outputs.at(stage).screen);
+
+  // The output that holds it may take it again, and once it moves off, the screen is free.
+  run<reply::Configured>(ConfigureOutput{audience, {projector}});
+  run<reply::Configured>(ConfigureOutput{audience, {}});
+  run<reply::Configured>(ConfigureOutput{stage, {projector, OutputKind::Stage}});
+  EXPECT_EQ(scene().topology->outputs.at(stage).screen, projector);
+}
+
 TEST_F(Screens, SlotsAreNeverHandedOutAgain) {
   for (unsigned made = 0; made < output_slot_budget; ++made) {
     const OutputId output = run<reply::Configured>(ConfigureOutput{}).output;

@@ -40,6 +40,19 @@ TEST(OutputRows, FollowWhereEachPictureReallyGoes) {
   EXPECT_THAT(spare, testing::ElementsAre(testing::Property(&pb::ScreenIdentity::name, "Spare")));
 }
 
+TEST(OutputRows, TwoOutputsSavedOnOneScreenDoNotBothClaimIt) {
+  const auto topology = message<pb::OutputTopologyChanged>(R"(
+      outputs { id: 7 slot: 3 kind: OUTPUT_KIND_STAGE screen { edid_hash: 'r' name: 'R' } }
+      outputs { id: 8 slot: 1 screen { edid_hash: 'r' name: 'R' } }
+      screens { edid_hash: 'r' name: 'R' })");
+  const OutputRows rows = outputRows(topology, {2, "L", "l"}, false);
+  EXPECT_EQ(healthText(rows[0]), "Unplugged · settings kept");
+  EXPECT_EQ(healthText(rows[1]), "Showing");
+  EXPECT_EQ(healthSummary(rows), "1 of 2 needs attention");
+  EXPECT_EQ(presentedScreen(7, topology), std::nullopt);
+  EXPECT_EQ(presentedScreen(8, topology), "r");
+}
+
 TEST(OutputRows, TroubleWithTheScreenOutranksTroubleWithTheDrawing) {
   using enum OutputHealth;
   constexpr auto stalled = OutputDotState::stalled;

@@ -18,6 +18,10 @@ struct OnAir {
     configure.mutable_screen()->mutable_position()->set_x(audience.positionX);
     configure.mutable_screen()->mutable_size()->set_width(audience.widthPixels);
     configure.mutable_screen()->mutable_size()->set_height(audience.heightPixels);
+    // A new library may have made its audience output on that screen already, and a screen shows one output.
+    for (const pb::Output& output : core.call<pb::ListOutputsRequest>().outputs()) {
+      if (output.screen().edid_hash() == configure.screen().edid_hash()) configure.set_output(output.id());
+    }
     core.call(configure);
   }
 
