@@ -5,6 +5,7 @@
 #include "core/qlm-base/id.h"
 #include "core/qlm-base/log.h"
 #include "core/qlm-base/text/utf8.h"
+#include "core/qlm-ffi/dispatch/collections/collections.h"
 #include "core/qlm-ffi/dispatch/documents.h"
 #include "core/qlm-ffi/dispatch/editing/remembered_boxes.h"
 #include "core/qlm-ffi/dispatch/library/trash/trash_removals.h"
@@ -114,6 +115,7 @@ struct LiveDispatcher::State {
   std::atomic<bool> superseded = false;
   TrashRemovals trash_removals;
   RememberedBoxes remembered_boxes;
+  Guarded<collections::Previewed> previewed_collections;
   const std::shared_ptr<qlm_text::FontDb> fonts = library_fonts(library);
 
   JobRunner jobs;
@@ -196,6 +198,7 @@ const std::shared_ptr<qlm_frame::FrameRegistry>& LiveDispatcher::frames() const 
 LiveServices& LiveDispatcher::live() { return *state_->live; }
 
 RememberedBoxes& LiveDispatcher::remembered_boxes() { return state_->remembered_boxes; }
+Guarded<collections::Previewed>& LiveDispatcher::previewed_collections() { return state_->previewed_collections; }
 
 PreviewServices& LiveDispatcher::previews() { return state_->previews; }
 

@@ -45,6 +45,9 @@ class TrashRemovals;
 struct LiveServices;
 struct MediaServices;
 struct PreviewServices;
+namespace collections {
+struct Previewed;
+}
 
 class LiveDispatcher {
  public:
@@ -89,6 +92,7 @@ class LiveDispatcher {
   [[nodiscard]] PreviewServices& previews();
   [[nodiscard]] TrashRemovals& trash_removals();
   [[nodiscard]] RememberedBoxes& remembered_boxes();
+  [[nodiscard]] qlm_base::Guarded<collections::Previewed>& previewed_collections();
 
  private:
   struct State;

@@ -29,7 +29,6 @@ using namespace qlm_store;
 using qlm_proto::to_wire;
 
 constexpr std::uint32_t proto_version = 1;
-constexpr std::string_view version_string = "1.0.0-beta.3";
 
 pb::GetVersionResponse get_version(LiveDispatcher&, const pb::GetVersionRequest&) {
   pb::GetVersionResponse answer;

@@ -1,5 +1,6 @@
 #include "core/qlm-ffi/dispatch/library/routes.h"
 
+#include "core/qlm-ffi/dispatch/collections/collections.h"
 #include "core/qlm-ffi/dispatch/editing/routes.h"
 #include "core/qlm-ffi/dispatch/engine_requests.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"
@@ -18,7 +19,7 @@ void add_deferred_routes(Router& router) {
         Request::kSaveAsTemplate, Request::kFindRelinkCandidates, Request::kRelinkFromFolder}) {
     router.defer(kind, "the editor and library land it in Phase 4");
   }
-  for (const auto kind : {Request::kStartImport, Request::kCancelJob, Request::kGetImportReport,
+  for (const auto kind : {Request::kStartImport, Request::kGetImportReport,
                           Request::kDetectImportSources}) {
     router.defer(kind, "the importers land it in Phase 5");
   }
@@ -32,6 +33,7 @@ Router make_routes() {
   add_live_routes(router);
   add_preview_routes(router);
   add_media_routes(router);
+  add_collection_routes(router);
   add_deferred_routes(router);
   return router;
 }
