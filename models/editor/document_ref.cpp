@@ -15,6 +15,7 @@ pb::DocumentRef naming(void (pb::DocumentRef::*setKind)(std::uint64_t), std::uin
 pb::DocumentRef songRef(std::uint64_t id) { return naming(&pb::DocumentRef::set_song, id); }
 pb::DocumentRef showRef(std::uint64_t id) { return naming(&pb::DocumentRef::set_show, id); }
 pb::DocumentRef passageRef(std::uint64_t id) { return naming(&pb::DocumentRef::set_passage, id); }
+pb::DocumentRef playlistRef(std::uint64_t id) { return naming(&pb::DocumentRef::set_playlist, id); }
 
 std::uint64_t documentId(const pb::DocumentRef& document) {
   switch (document.kind_case()) {

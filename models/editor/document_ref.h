@@ -10,6 +10,7 @@ namespace qlm {
 [[nodiscard]] pb::DocumentRef songRef(std::uint64_t id);
 [[nodiscard]] pb::DocumentRef showRef(std::uint64_t id);
 [[nodiscard]] pb::DocumentRef passageRef(std::uint64_t id);
+[[nodiscard]] pb::DocumentRef playlistRef(std::uint64_t id);
 
 // The id of whichever kind is named; zero for none.
 [[nodiscard]] std::uint64_t documentId(const pb::DocumentRef& document);

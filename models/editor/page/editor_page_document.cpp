@@ -5,6 +5,15 @@
 #include "platform/strings.h"
 
 namespace qlm {
+namespace {
+
+// The step that gave a new show its first slide is never offered as Undo.
+SongUndoState withNewShowFloor(SongUndoState state) {
+  if (state.nextUndoLabel == EditorPageDocument::newShowLabel) state.undoDepth = 0;
+  return state;
+}
+
+}  // namespace
 
 PlaylistMember EditorPageDocument::pageMember() const {
   if (kind_ == EditorPageKind::song) return {PlaylistMember::Kind::song, id_};
@@ -43,11 +52,12 @@ void EditorPageDocument::retrySave() {
   observeSaveState(answer ? answer->save_state() : saveState());
 }
 
-void EditorPageDocument::refreshHistory() {
+bool EditorPageDocument::refreshHistory() {
   const auto answer = askAboutDocument<pb::GetUndoStateRequest>();
-  if (!answer) return;
-  undoState = SongUndoState::from(*answer);
+  if (!answer) return false;
+  undoState = withNewShowFloor(SongUndoState::from(*answer));
   observeSaveState(answer->save_state());
+  return true;
 }
 
 void EditorPageDocument::followHistory(const pb::Event& event) {
@@ -56,8 +66,8 @@ void EditorPageDocument::followHistory(const pb::Event& event) {
     return (kind_ == EditorPageKind::show ? body.show() : body.passage()) == id_;
   };
   if (const auto& history = event.undo_state_changed(); isOurs(history)) {
-    undoState = SongUndoState{history.undo_depth(), history.redo_depth(), qs(history.next_undo_label()),
-                              qs(history.next_redo_label())};
+    undoState = withNewShowFloor(SongUndoState{history.undo_depth(), history.redo_depth(),
+                                               qs(history.next_undo_label()), qs(history.next_redo_label())});
   } else if (const auto& save = event.save_state_changed(); isOurs(save)) {
     observeSaveState(save.state(), qs(save.error()));
   }

@@ -17,6 +17,9 @@ namespace qlm {
 
 class EditorPageDocument : public QObject {
  public:
+  // The label of the step that made a show with its first slide, which no page undoes.
+  static inline const QString newShowLabel = "New show";
+
   RefusalHandler onRefusal;
 
   // The shell sets these two.
@@ -64,8 +67,9 @@ class EditorPageDocument : public QObject {
     *request.mutable_document() = pageDocument();
     return core_.ask(std::move(request), onRefusal);
   }
-  // Reads the undo history and the save state, which `followHistory` then keeps up to date.
-  void refreshHistory();
+  // Reads the undo history and the save state, which `followHistory` then keeps up to date. Answers
+  // whether the engine answered.
+  bool refreshHistory();
   void followHistory(const pb::Event& event);
   void observeSaveState(pb::SaveState state, const QString& error = {});
 

@@ -1,0 +1,83 @@
+// The "/" menu of the words editor: what a slide can hold beside its words, which of those the caret's
+// slide refuses and why, and the typed filter and highlight. A plain value; any thread.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "core/qlm-proto/messages.h"
+
+namespace qlm {
+
+// In the order of the menu.
+enum class ShowInsertKind : std::uint8_t {
+  text,
+  slideBreak,
+  image,
+  video,
+  audio,
+  transition,
+  lowerThird,
+  qr,
+  countdown
+};
+inline constexpr std::array allShowInsertKinds{
+    ShowInsertKind::text,       ShowInsertKind::slideBreak, ShowInsertKind::image,
+    ShowInsertKind::video,      ShowInsertKind::audio,      ShowInsertKind::transition,
+    ShowInsertKind::lowerThird, ShowInsertKind::qr,         ShowInsertKind::countdown};
+[[nodiscard]] QString rawValue(ShowInsertKind kind);
+[[nodiscard]] std::optional<ShowInsertKind> showInsertKind(const QString& raw);
+
+struct ShowInsertItem {
+  ShowInsertKind kind{};
+  // One character that stands for the kind.
+  QString glyph;
+  QString title;
+  QString hint;
+  // Absent when it can be chosen.
+  std::optional<QString> disabledReason;
+
+  [[nodiscard]] bool isEnabled() const { return !disabledReason; }
+  bool operator==(const ShowInsertItem&) const = default;
+};
+
+struct ShowInsertMenu {
+  ShowInsertMenu(int caret, std::vector<ShowInsertItem> items);
+
+  // Where the caret was in the words text when the menu opened.
+  int caret = 0;
+  std::vector<ShowInsertItem> all;
+  // What was typed after "/".
+  QString query;
+  std::optional<ShowInsertKind> selected;
+
+  // Those that match the query.
+  [[nodiscard]] std::vector<ShowInsertItem> items() const;
+  // The highlighted item, when it can be chosen.
+  [[nodiscard]] std::optional<ShowInsertItem> current() const;
+  // Among the enabled items, wrapping at both ends.
+  void move(int step);
+  void select(ShowInsertKind kind);
+  // Both answer whether anything still matches; deleting from an empty query changes nothing.
+  bool type(const QString& text);
+  bool deleteBackward();
+
+  bool operator==(const ShowInsertMenu&) const = default;
+
+ private:
+  void keepHighlight();
+};
+
+// What Insert refuses on a slide because the slide has its one already.
+struct ShowInsertRefusals {
+  std::set<pb::StageElementKind> refused;
+  bool hasBackground = false;
+
+  bool operator==(const ShowInsertRefusals&) const = default;
+};
+
+}  // namespace qlm

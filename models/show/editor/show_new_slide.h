@@ -1,0 +1,26 @@
+// The menu of ways to add a slide to a show. Plain values; any thread.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace qlm {
+
+enum class ShowNewSlideKind : std::uint8_t { text, media, blank, copy };
+inline constexpr std::array allShowNewSlideKinds{ShowNewSlideKind::text, ShowNewSlideKind::media,
+                                                 ShowNewSlideKind::blank, ShowNewSlideKind::copy};
+[[nodiscard]] QString rawValue(ShowNewSlideKind kind);
+[[nodiscard]] std::optional<ShowNewSlideKind> showNewSlideKind(const QString& raw);
+
+struct ShowNewSlideItem {
+  ShowNewSlideKind kind{};
+  QString title;
+
+  // "show-strip-new-slide-blank" and so on.
+  [[nodiscard]] QString identifier() const { return "show-strip-new-slide-" + rawValue(kind); }
+  bool operator==(const ShowNewSlideItem&) const = default;
+};
+
+}  // namespace qlm
