@@ -94,7 +94,9 @@ class LimitedStream {
   template <typename Buffers>
   beast::error_code scan(const Buffers& buffers, std::size_t n) {
     if (!scanner_) return {};
-    for (auto buffer : beast::buffers_prefix(n, buffers)) {
+    const auto read = beast::buffers_prefix(n, buffers);
+    for (auto at = asio::buffer_sequence_begin(read); at != asio::buffer_sequence_end(read); ++at) {
+      const asio::const_buffer buffer = *at;
       const auto* data = static_cast<const std::byte*>(buffer.data());
       if (!scanner_->feed({data, buffer.size()})) return websocket::error::message_too_big;
     }

@@ -1,12 +1,14 @@
 #include "core/qlm-net/server/http_server.h"
 
 #include "core/qlm-net/server/runtime.h"
+#include "core/qlm-net/server/websocket_client.h"
 #include "core/qlm-net/server/tests/echo_door.h"
 #include "tests/support/net/raw_socket.h"
 #include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <future>
 
@@ -245,6 +247,54 @@ TEST(HttpServer, UpgradesWithTheDoorsOwn101AndBoundsMessages) {
   const auto close = socket.receive_all(patience);
   ASSERT_GE(close.size(), 4u);
   EXPECT_EQ(close.substr(0, 4), std::string("\x88\x02\x03\xf1", 4));
+}
+
+// Python's websockets, an outside peer: a text and a binary message there and back.
+TEST(HttpServer, EchoesToPythonsWebsocketsClient) {
+  if (std::system("/usr/bin/python3 -c 'import websockets' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "Python's websockets is not installed";
+  }
+  Door door;
+  const std::string script =
+      "import asyncio, sys, websockets\n"
+      "async def main():\n"
+      "    async with websockets.connect(sys.argv[1], compression=None) as ws:\n"
+      "        await ws.send('h\\u00e9llo')\n"
+      "        print(await ws.recv())\n"
+      "        await ws.send(bytes([0, 1, 255]))\n"
+      "        print((await ws.recv()).hex())\n"
+      "asyncio.run(asyncio.wait_for(main(), 20))\n";
+  const std::string command = "timeout 30 /usr/bin/python3 -c \"" + script + "\" ws://127.0.0.1:" +
+                              std::to_string(door.server.port()) + "/ws 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, pipe)) output += chunk;
+  EXPECT_EQ(::pclose(pipe), 0) << output;
+  EXPECT_EQ(output, "h\u00e9llo\n0001ff\n");
+}
+
+TEST(HttpServer, EchoesToOurOwnClientAndLetsTheDoorKeepTheSocket) {
+  Door door;
+  auto client = WebSocketClient::connect("ws://127.0.0.1:" + std::to_string(door.server.port()) + "/ws");
+  ASSERT_TRUE(client.has_value()) << client.error().text;
+  ASSERT_TRUE(wait_for([&] { return door.handler->sockets_open.load() == 1; }));
+  const std::string kibibyte(1024, 'k');
+  ASSERT_TRUE(client->send_binary(kibibyte));
+  const auto echoed = client->read(patience);
+  ASSERT_TRUE(std::holds_alternative<BinaryMessage>(echoed));
+  EXPECT_EQ(std::get<BinaryMessage>(echoed).bytes, kibibyte);
+
+  // Stopping the server leaves the upgraded socket to its door.
+  door.server.stop();
+  ASSERT_TRUE(client->send_text("still here"));
+  const auto after = client->read(patience);
+  ASSERT_TRUE(std::holds_alternative<TextMessage>(after));
+  EXPECT_EQ(std::get<TextMessage>(after).text, "still here");
+  EXPECT_EQ(door.server.connections(), 1u);
+  client->close();
+  ASSERT_TRUE(wait_for([&] { return door.server.connections() == 0; }));
 }
 
 }  // namespace

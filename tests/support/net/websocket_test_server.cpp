@@ -1,0 +1,266 @@
+#include "tests/support/net/websocket_test_server.h"
+
+#include "core/qlm-net/server/detail/blocking_websocket.h"
+
+#include <boost/asio/ssl.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace qlm_test::net {
+
+namespace server = qlm_net::server;
+namespace asio = server::asio;
+namespace beast = server::beast;
+namespace http = beast::http;
+namespace websocket = server::websocket;
+using server::tcp;
+
+namespace {
+
+constexpr auto handshake_limit = std::chrono::seconds(20);
+constexpr std::size_t request_limit = 64 * 1024;
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+struct Connection {
+  ~Connection() {
+    if (shutdown_handle >= 0) ::close(shutdown_handle);
+  }
+  asio::io_context io{1};
+  // A duplicate of the socket's descriptor, which stays valid after the socket has closed: shut
+  // down from the destroying thread to end the connection, whatever its thread is waiting for.
+  int shutdown_handle = -1;
+  std::thread thread;
+};
+
+template <typename Next>
+class Peer final : public WebSocketPeer {
+ public:
+  Peer(server::detail::Blocking<Next>& socket, const WebSocketRequest& request, const std::atomic<bool>& stopping)
+      : socket_(socket), request_(request), stopping_(stopping) {}
+
+  const WebSocketRequest& request() const override { return request_; }
+  server::ReadResult read(std::chrono::milliseconds timeout) override { return socket_.read(timeout); }
+  bool send_text(std::string_view text) override { return socket_.send(true, text).has_value(); }
+  bool send_binary(std::string_view bytes) override { return socket_.send(false, bytes).has_value(); }
+  bool ping(std::string_view payload) override { return socket_.ping(payload).has_value(); }
+  void close(std::uint16_t code, std::string_view reason) override {
+    socket_.close(code, reason, std::chrono::seconds(1));
+  }
+  bool stopping() const override { return stopping_.load(); }
+
+ private:
+  server::detail::Blocking<Next>& socket_;
+  const WebSocketRequest& request_;
+  const std::atomic<bool>& stopping_;
+};
+
+void echo(WebSocketPeer& peer) {
+  while (!peer.stopping()) {
+    auto event = peer.read(std::chrono::seconds(1));
+    if (auto* text = std::get_if<server::TextMessage>(&event)) {
+      if (!peer.send_text(text->text)) return;
+    } else if (auto* binary = std::get_if<server::BinaryMessage>(&event)) {
+      if (!peer.send_binary(binary->bytes)) return;
+    } else if (std::holds_alternative<server::Closed>(event) || std::holds_alternative<server::ReadFailed>(event)) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> WebSocketRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (same_ignoring_case(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+struct WebSocketTestServer::State {
+  explicit State(WebSocketServerOptions options)
+      : options(std::move(options)), authority(this->options.certificate_names), acceptor(accept_io) {}
+
+  WebSocketServerOptions options;
+  TestAuthority authority;
+  asio::ssl::context tls{asio::ssl::context::tls_server};
+  asio::io_context accept_io{1};
+  tcp::acceptor acceptor;
+  std::uint16_t port = 0;
+  std::thread accepting;
+  std::atomic<bool> stopping{false};
+
+  mutable std::mutex mutex;
+  std::condition_variable stopped;
+  std::map<std::string, WebSocketRoute, std::less<>> routes;
+  std::vector<WebSocketRequest> requests;
+  std::list<std::shared_ptr<Connection>> connections;
+
+  void accept_loop();
+  template <typename Next>
+  void serve(Next stream, Connection& connection);
+};
+
+void WebSocketTestServer::State::accept_loop() {
+  while (!stopping) {
+    auto connection = std::make_shared<Connection>();
+    beast::error_code error;
+    tcp::socket socket = acceptor.accept(connection->io, error);
+    if (stopping) break;
+    if (error) continue;
+    connection->shutdown_handle = ::dup(socket.native_handle());
+    std::lock_guard lock(mutex);
+    connections.push_back(connection);
+    connection->thread = std::thread([this, connection, socket = std::move(socket)]() mutable {
+      try {
+        if (options.tls) {
+          beast::ssl_stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(socket)), tls);
+          serve(std::move(stream), *connection);
+        } else {
+          serve(beast::tcp_stream(std::move(socket)), *connection);
+        }
+      } catch (...) {
+        // A connection's failure ends that connection only.
+      }
+    });
+  }
+}
+
+template <typename Next>
+void WebSocketTestServer::State::serve(Next stream, Connection& connection) {
+  auto& io = connection.io;
+  const auto deadline = server::detail::Clock::now() + handshake_limit;
+  bool done = false;
+  beast::error_code error;
+  const auto finish = [&](beast::error_code result, auto&&...) {
+    error = result;
+    done = true;
+  };
+  if constexpr (!std::is_same_v<Next, beast::tcp_stream>) {
+    stream.async_handshake(asio::ssl::stream_base::server, finish);
+    if (!server::detail::run_until(io, done, deadline) || error) return;
+  }
+
+  beast::flat_buffer buffer(request_limit);
+  http::request<http::string_body> request;
+  done = false;
+  http::async_read(stream, buffer, request, finish);
+  if (!server::detail::run_until(io, done, deadline) || error) return;
+
+  WebSocketRequest recorded;
+  recorded.target = std::string(request.target());
+  for (const auto& field : request) {
+    recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+  }
+  std::string path = recorded.target.substr(0, recorded.target.find('?'));
+  WebSocketRoute route;
+  {
+    std::lock_guard lock(mutex);
+    requests.push_back(recorded);
+    const auto found = routes.find(path);
+    if (found == routes.end()) {
+      route.refuse = 404;
+    } else {
+      route = found->second;
+    }
+  }
+
+  if (route.stall_handshake) {
+    std::unique_lock lock(mutex);
+    stopped.wait(lock, [&] { return stopping.load(); });
+    return;
+  }
+  if (route.refuse || !websocket::is_upgrade(request)) {
+    http::response<http::string_body> answer{static_cast<http::status>(route.refuse.value_or(400)), 11};
+    answer.body() = route.refuse_body;
+    answer.prepare_payload();
+    answer.keep_alive(false);
+    done = false;
+    http::async_write(stream, answer, finish);
+    server::detail::run_until(io, done, deadline);
+    return;
+  }
+
+  std::string rest(static_cast<const char*>(buffer.data().data()), buffer.size());
+  websocket::stream<server::LimitedStream<Next>> ws(std::move(stream));
+  ws.next_layer().set_prefix(std::move(rest));
+  ws.auto_fragment(false);
+  ws.read_message_max(64 * 1024 * 1024);
+  done = false;
+  ws.async_accept(request, finish);
+  if (!server::detail::run_until(io, done, deadline) || error) return;
+
+  server::detail::Blocking<Next> socket(io, std::move(ws), std::chrono::seconds(20));
+  Peer<Next> peer(socket, recorded, stopping);
+  if (route.serve) {
+    route.serve(peer);
+  } else {
+    echo(peer);
+  }
+}
+
+WebSocketTestServer::WebSocketTestServer(WebSocketServerOptions options)
+    : state_(std::make_shared<State>(std::move(options))) {
+  if (state_->options.tls) TestAuthority::install(state_->tls.native_handle(), state_->authority.server());
+  const tcp::endpoint loopback(asio::ip::make_address("127.0.0.1"), 0);
+  state_->acceptor.open(loopback.protocol());
+  state_->acceptor.bind(loopback);
+  state_->acceptor.listen(256);
+  state_->port = state_->acceptor.local_endpoint().port();
+  state_->accepting = std::thread([state = state_.get()] { state->accept_loop(); });
+}
+
+WebSocketTestServer::~WebSocketTestServer() {
+  state_->stopping = true;
+  ::shutdown(state_->acceptor.native_handle(), SHUT_RDWR);
+  state_->accepting.join();
+  std::list<std::shared_ptr<Connection>> connections;
+  {
+    std::lock_guard lock(state_->mutex);
+    connections = state_->connections;
+    state_->stopped.notify_all();
+  }
+  for (const auto& connection : connections) {
+    if (connection->shutdown_handle >= 0) ::shutdown(connection->shutdown_handle, SHUT_RDWR);
+  }
+  for (const auto& connection : connections) {
+    if (connection->thread.joinable()) connection->thread.join();
+  }
+}
+
+void WebSocketTestServer::route(std::string path, WebSocketRoute route) {
+  std::lock_guard lock(state_->mutex);
+  state_->routes[std::move(path)] = std::move(route);
+}
+
+std::string WebSocketTestServer::url(std::string_view path, std::string_view host) const {
+  return std::string(state_->options.tls ? "wss://" : "ws://") + std::string(host) + ":" +
+         std::to_string(state_->port) + std::string(path);
+}
+
+std::uint16_t WebSocketTestServer::port() const { return state_->port; }
+const TestAuthority& WebSocketTestServer::authority() const { return state_->authority; }
+
+std::vector<WebSocketRequest> WebSocketTestServer::requests() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->requests;
+}
+
+std::size_t WebSocketTestServer::connections() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->connections.size();
+}
+
+}  // namespace qlm_test::net
