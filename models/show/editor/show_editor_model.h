@@ -62,6 +62,8 @@ class ShowEditorModel final : public EditorPageDocument {
 
   // The work queue, if any, takes the layout pictures and the pickers' imports off the main thread.
   ShowEditorModel(CoreClient& core, std::uint64_t showId, WorkQueue* workQueue = nullptr);
+  // The client itself, for the pickers that the editor and its stage hand out.
+  using EditorPageDocument::core;
   ~ShowEditorModel() override;
 
   // As last read; edits that know their effect patch it in place.

@@ -342,6 +342,7 @@ class ShowStageModel final : public QObject {
   Published<bool> snapOn_{true};
   bool isEditable_ = true;
   std::shared_ptr<MediaPickerModel> slideMediaPickerHeld_;
+  MediaPickerModel::Kinds slideMediaPickerHeldKinds_;
   std::unique_ptr<Gesture> gesture_;
   std::uint64_t gestures_ = 0;
   bool placing_ = false;

@@ -48,6 +48,7 @@ class ShowStripModel final : public QObject {
   static inline const QString removeSlidesTip = "Remove (⌫)";
 
   explicit ShowStripModel(ShowEditorModel& editor);
+  ~ShowStripModel() override;
 
   // Every slide as a grid, in place of following the slide on the stage.
   Published<bool> isGrid;
