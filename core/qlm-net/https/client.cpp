@@ -19,6 +19,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds poll_interval{50};
 // How much of an address a sentence repeats.
 constexpr std::size_t quoted_address_limit = 200;
+// The most that one read of the body takes from the connection.
+constexpr long receive_buffer_size = 256 * 1024;
 
 bool same_name(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
@@ -292,6 +294,8 @@ std::optional<Failure> configure(CURL* easy, Transfer& transfer, curl_slist*& he
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.max_redirects > 0 ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(request.max_redirects, 0)));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Fewer, larger pieces: a fast download spends less time in callbacks and the loop.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, receive_buffer_size);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header_line);

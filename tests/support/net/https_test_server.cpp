@@ -121,6 +121,22 @@ std::optional<std::uint64_t> range_start(const RecordedRequest& request) {
   return start;
 }
 
+// `pattern_byte` for a run of offsets, copied from two periods of the pattern made once, so that a
+// large body goes out at the speed of the connection. The pattern repeats every 4093 * 256 bytes.
+void fill_pattern(std::string& piece, std::uint64_t from) {
+  constexpr std::uint64_t period = 4093 * 256;
+  static const std::string periods = [] {
+    std::string bytes(2 * period, '\0');
+    for (std::uint64_t at = 0; at < bytes.size(); ++at) bytes[at] = pattern_byte(at);
+    return bytes;
+  }();
+  for (std::size_t done = 0; done < piece.size();) {
+    const std::size_t count = std::min<std::size_t>(piece.size() - done, period);
+    piece.replace(done, count, periods, (from + done) % period, count);
+    done += count;
+  }
+}
+
 // Writes one reply as scripted. Answers whether the connection may carry another request.
 template <typename Stream>
 bool respond(Stream& stream, tcp::socket& socket, Threads& threads, const RecordedRequest& request, Reply reply) {
@@ -161,10 +177,13 @@ bool respond(Stream& stream, tcp::socket& socket, Threads& threads, const Record
       if (boundary && sent < *boundary) until = std::min(until, start + *boundary);
     }
     piece.resize(until - offset);
-    for (std::uint64_t at = offset; at < until; ++at) {
-      char byte = reply.generated ? pattern_byte(at) : reply.body[at];
-      if (reply.flip_byte_at == at) byte ^= 1;
-      piece[at - offset] = byte;
+    if (reply.generated) {
+      fill_pattern(piece, offset);
+    } else {
+      piece.assign(reply.body, offset, until - offset);
+    }
+    if (reply.flip_byte_at && *reply.flip_byte_at >= offset && *reply.flip_byte_at < until) {
+      piece[*reply.flip_byte_at - offset] ^= 1;
     }
     asio::write(stream, asio::buffer(piece));
     sent += piece.size();
