@@ -148,6 +148,10 @@ TEST_F(Client, GoesThroughTheProxyThatTheEnvironmentNames) {
   ASSERT_TRUE(response) << response.error().sentence;
   EXPECT_EQ(response->body, "tunnelled");
   EXPECT_EQ(proxy.targets(), (std::vector<std::string>{fmt::format("127.0.0.1:{}", server.port())}));
+
+  const ScopedVariable bypass("NO_PROXY", "127.0.0.1");
+  ASSERT_TRUE(fetch(get(server.url("/via"))));
+  EXPECT_EQ(proxy.targets().size(), 1u) << "NO_PROXY names the server, so the proxy is passed by";
 }
 
 TEST(ProxyChoice, TakesTheFirstUsableVariableInItsOwnOrder) {
