@@ -105,6 +105,7 @@ const char* from_environment(const std::function<const char*(const char*)>& envi
 struct Transfer {
   const Request& request;
   const Receiver& receiver;
+  CURL* easy;
 
   Head head;
   bool in_head = false;
@@ -171,6 +172,10 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
 
   transfer.head_delivered = true;
   transfer.head_deadline.reset();
+  char* effective = nullptr;
+  if (curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
+    transfer.head.url = effective;
+  }
   if (transfer.request.limits.body.count() > 0) transfer.body_deadline = Clock::now() + transfer.request.limits.body;
 
   const auto& limit = transfer.request.body_limit;
@@ -367,14 +372,14 @@ std::optional<std::string> chosen_proxy(const std::function<const char*(const ch
 
 std::expected<Exchanged, Failure> exchange(const Request& request, const Receiver& receiver) {
   start_curl();
-  Handles fresh_handles;
-  Handles& handles = request.handle == Handle::per_thread ? thread_handles() : fresh_handles;
+  std::optional<Handles> fresh_handles;
+  Handles& handles = request.handle == Handle::per_thread ? thread_handles() : fresh_handles.emplace();
   if (!handles.multi || !handles.easy) return std::unexpected(Failure{FailureKind::failed, "the client could not start"});
   CURL* easy = handles.easy.get();
   CURLM* multi = handles.multi.get();
   curl_easy_reset(easy);
 
-  Transfer transfer{.request = request, .receiver = receiver};
+  Transfer transfer{.request = request, .receiver = receiver, .easy = easy};
   curl_slist* raw_headers = nullptr;
   const auto refused = configure(easy, transfer, raw_headers);
   const std::unique_ptr<curl_slist, ListDeleter> header_list(raw_headers);
@@ -437,10 +442,6 @@ std::expected<Exchanged, Failure> exchange(const Request& request, const Receive
     return std::unexpected(curl_failure(code, transfer));
   } else if (!transfer.head_delivered) {
     return std::unexpected(Failure{FailureKind::broken_answer, "the server's answer had no head"});
-  }
-  char* effective = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
-    transfer.head.url = effective;
   }
   return Exchanged{.head = std::move(transfer.head), .body_bytes = transfer.body_bytes, .body_read = !transfer.declined};
 }

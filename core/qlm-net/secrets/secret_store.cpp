@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t service_text_limit = 300;
 
 const SecretFailure no_keyring{SecretFailureKind::no_keyring,
-                               "the desktop's keyring has no default collection to keep this in, so nothing was stored"};
+                               "the desktop's keyring has no default collection to keep secrets in"};
 const SecretFailure locked{SecretFailureKind::locked,
                            "the desktop's keyring is locked; unlock it and try again"};
 const SecretFailure stopped{SecretFailureKind::stopped, "the secret store was closed before it could answer"};

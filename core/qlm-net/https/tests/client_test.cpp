@@ -60,6 +60,7 @@ TEST_F(Client, FetchesOverHttpsAndHandsTheHeadOverBeforeTheBody) {
   const Receiver receiver{
       .head = [&](const Head& head) {
         events.push_back(fmt::format("head {} {}", head.status, head.find("x-answer").value_or("-")));
+        EXPECT_EQ(head.url, server.url("/hello?q=1"));
         return true;
       },
       .body = [&](std::string_view piece) { events.push_back(std::string(piece)); },

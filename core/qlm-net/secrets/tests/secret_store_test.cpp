@@ -72,7 +72,7 @@ TEST(SecretStore, SaysSoWhenTheServiceHasNoKeyringAndMakesNone) {
   PrivateKeyring keyring(KeyringKind::without_keyring);
   SecretStore store;
   expect_refused_everywhere(keyring, store, SecretFailureKind::no_keyring,
-                            "the desktop's keyring has no default collection to keep this in, so nothing was stored");
+                            "the desktop's keyring has no default collection to keep secrets in");
   EXPECT_EQ(keyring.run({"secret-tool", "search", "--all", "application", "quillmere"}).output.find("secret"),
             std::string::npos);
 }
