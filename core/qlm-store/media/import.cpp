@@ -10,6 +10,7 @@
 #include "core/qlm-store/media/classify.h"
 #include "core/qlm-store/media/identity.h"
 #include "core/qlm-store/media/media_files.h"
+#include "core/qlm-store/media/pictures/stills.h"
 
 namespace qlm_store::media {
 namespace {
@@ -23,8 +24,9 @@ constexpr std::size_t staged_name_bytes = 200;
 // The leading dot keeps the hot-folder watcher off it.
 std::string staging_name(const fs::path& source) {
   static std::atomic<std::uint64_t> staged = 0;
-  return fmt::format(".{}.{}-{}.qlm-import", qlm_base::truncate_utf8(display(source.filename()), staged_name_bytes),
-                     getpid(), staged++);
+  return fmt::format(".{}.{}-{}.qlm-import",
+                     qlm_base::truncate_utf8(display(source.filename()), staged_name_bytes), getpid(),
+                     staged++);
 }
 
 // "loop.mp4", then "loop (2).mp4".
@@ -38,7 +40,8 @@ bool has_its_file(const Library& library, const MediaItem& item) {
 }
 
 // Gives the file at `ref.path_hint` to the row of the same content, if that row has no other.
-std::optional<Catalogued> heal(const Library& library, Db& db, const MediaRef& ref, std::optional<HotFolderId> folder) {
+std::optional<Catalogued> heal(const Library& library, Db& db, const MediaRef& ref,
+                               std::optional<HotFolderId> folder) {
   const auto id = find(db, ref);
   if (!id) return std::nullopt;
   return in_context(fmt::format("heal media {}", *id), [&]() -> std::optional<Catalogued> {
@@ -46,18 +49,28 @@ std::optional<Catalogued> heal(const Library& library, Db& db, const MediaRef& r
     const auto row = try_get(db, *id);
     if (!row || (row->ref.full_hash && row->ref.full_hash != ref.full_hash)) return std::nullopt;
     if (row->ref.path_hint != ref.path_hint && has_its_file(library, *row)) return std::nullopt;
-    db.execute("UPDATE media SET path_hint = ?1, folder_id = ?2, status = ?3 WHERE id = ?4", ref.path_hint, folder,
-               status_column(row->ref.full_hash ? MediaStatus::Ok : MediaStatus::HashPending), *id);
+    db.execute("UPDATE media SET path_hint = ?1, folder_id = ?2, status = ?3 WHERE id = ?4", ref.path_hint,
+               folder, status_column(row->ref.full_hash ? MediaStatus::Ok : MediaStatus::HashPending), *id);
     transaction.commit();
     return Catalogued{*id, Catalogued::As::Healed};
   });
+}
+
+// A picture that the reader cannot decode would reach the screens as a blank: it is refused as damaged
+// here, where the operator hears of it. Formats that this build reads no pixels of are let through.
+void require_decodable(const fs::path& path, const Classification& is) {
+  constexpr std::uint32_t trial_width = 64;
+  if (is.kind != qlm_domain::MediaKind::Image || is.mime == "image/heic") return;
+  (void)decode_thumbnail(path, trial_width);
 }
 
 }  // namespace
 
 std::optional<ImportSource> ImportSource::read(const fs::path& path) {
   const FileHead head = read_head(path);
-  return classify(head.bytes, path).transform([&](const Classification& is) {
+  const auto is = classify(head.bytes, path);
+  if (is) require_decodable(path, *is);
+  return is.transform([&](const Classification& is) {
     return ImportSource{path, {.head_hash = head.hash(), .size = head.size, .mime = std::string(is.mime)}};
   });
 }
@@ -87,7 +100,8 @@ std::optional<Catalogued> StagedImport::finish(Db& db) && {
   auto outcome = ref.full_hash ? heal(library_, db, ref, folder) : std::nullopt;
   if (!outcome) outcome = add(library_, db, file(), folder, ref.full_hash);
   // The watcher may have catalogued this very file first.
-  if (outcome && (outcome->as != Catalogued::As::Present || get(db, outcome->id).ref.path_hint == ref.path_hint)) {
+  if (outcome &&
+      (outcome->as != Catalogued::As::Present || get(db, outcome->id).ref.path_hint == ref.path_hint)) {
     copy_.path.clear();
   }
   return outcome;

@@ -83,22 +83,30 @@ TEST_F(MediaLibrary, AnswersForEachFileOfAnImportAlone) {
               IsRefusal(invalid_arg, StartsWith("`relative.png` is not an absolute path")));
 }
 
-TEST_F(MediaLibrary, APictureThatWillNotDecodeFailsOnlyItsOwnThumbnail) {
+TEST_F(MediaLibrary, APictureThatWillNotDecodeIsRefusedAsDamaged) {
   using namespace std::string_literals;
   const std::string whole = qlm_base::read_file(make_picture(outside("whole.png")));
   // The header of 60,000 by 60,000 pixels, with its checksum.
   const std::string huge =
       whole.substr(0, 16) + "\0\0\xEA\x60\0\0\xEA\x60\x08\x02\0\0\0\x0F\xB0\xE2\x15"s + whole.substr(33);
-  const std::pair<std::string, std::string> cases[] = {{huge, "it is 60000x60000, over the limit"},
-                                                       {whole.substr(0, whole.size() / 2), "thumbnail "},
-                                                       {"noise", "could not be determined"}};
-  for (const auto& [bytes, words] : cases) {
-    const std::uint64_t id = add_media(core, core.folder().write("bad.png", bytes));
-    const auto failed = core.events().wait_until(
-        [](const pb::Event& event) { return event.job_completed().DebugString().contains("thumbnail "); });
-    EXPECT_THAT(failed.DebugString(), HasSubstr(words));
-    EXPECT_THAT(item(id).thumbnail_path(), IsEmpty());
+  std::string scrambled = whole;
+  for (std::size_t at = 40; at < scrambled.size(); at += 7) scrambled[at] = static_cast<char>(~scrambled[at]);
+  pb::ImportMediaRequest request;
+  for (const auto& [name, bytes] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"huge.png", huge},
+           {"cut.png", whole.substr(0, whole.size() / 2)},
+           {"noise.png", "noise"},
+           {"scrambled.png", scrambled},
+           {"cut.jpg", "\xFF\xD8\xFF\xE0 and no more"}}) {
+    request.add_source_paths(core.folder().write(name, bytes));
   }
+  const auto answer = core.call(request);
+  EXPECT_THAT(answer.imported(), IsEmpty());
+  ASSERT_EQ(answer.failures_size(), request.source_paths_size());
+  for (const auto& failure : answer.failures()) {
+    EXPECT_EQ(failure.reason(), pb::RowFailure::REASON_CORRUPT) << failure.path();
+  }
+  EXPECT_THAT(core.call<pb::ListMediaRequest>().media(), IsEmpty()) << "nothing damaged is catalogued";
   item_once(add_media(core, outside("whole.png")), is_finished);
 }
 
