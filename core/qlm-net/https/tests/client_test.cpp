@@ -1,6 +1,11 @@
 #include "core/qlm-net/https/client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <future>
@@ -183,6 +188,21 @@ TEST_F(Client, ResumesWithARangeAndHandsThe206Over) {
   EXPECT_EQ(rest->head.find("content-range"), "bytes 123456-299999/300000");
   EXPECT_EQ(rest->body.size(), 300'000u - 123'456u);
   EXPECT_TRUE(is_pattern(rest->body, 123'456));
+
+  const auto past_the_end = fetch(Request{.url = server.url("/file"), .headers = {{"Range", "bytes=300000-"}}});
+  EXPECT_EQ(past_the_end.value().head.status, 416);
+
+  file.ranges = false;
+  file.flip_byte_at = 200'000;
+  server.route("/flipped", file);
+  const auto whole = fetch(Request{.url = server.url("/flipped"), .headers = {{"Range", "bytes=123456-"}}});
+  ASSERT_TRUE(whole) << whole.error().sentence;
+  EXPECT_EQ(whole->head.status, 200) << "a server without ranges answers with the whole body";
+  ASSERT_EQ(whole->body.size(), 300'000u);
+  EXPECT_EQ(whole->body[200'000], static_cast<char>(pattern_byte(200'000) ^ 1));
+  std::string mended = whole->body;
+  mended[200'000] ^= 1;
+  EXPECT_TRUE(is_pattern(mended, 0));
 }
 
 TEST_F(Client, LimitsTheBodyAsItStreamsAndTheDeclaredLengthWhenAsked) {
@@ -231,17 +251,33 @@ TEST_F(Client, StopsAStalledTransferSoonAfterACancel) {
   server.route("/body", stalls_in_body);
   server.route("/head", Reply{.stall_before_head = true});
 
-  for (const char* path : {"/body", "/head"}) {
+  // A listener that never accepts: the connection is made by the kernel, and the TLS handshake
+  // then waits for ever.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string handshake = fmt::format("https://127.0.0.1:{}/", ntohs(address.sin_port));
+
+  for (const std::string& url : {server.url("/body"), server.url("/head"), handshake}) {
     std::atomic<bool> cancel = false;
     std::atomic<bool> stalled = false;
     auto running = std::async(std::launch::async, [&] {
-      return exchange(Request{.url = server.url(path), .cancel = &cancel},
+      return exchange(Request{.url = url, .cancel = &cancel},
                       Receiver{.body = [&](std::string_view) { stalled = true; }});
     });
-    if (std::string_view(path) == "/body") {
+    if (url == server.url("/body")) {
       ASSERT_TRUE(qlm_test::wait_for([&] { return stalled.load(); }));
+    } else if (url == server.url("/head")) {
+      ASSERT_TRUE(qlm_test::wait_for([&] { return server.count("/head") == 1; }));
     } else {
-      ASSERT_TRUE(qlm_test::wait_for([&] { return server.count(path) == 1; }));
+      // Queued on the listener, so the client is in its handshake.
+      ASSERT_TRUE(qlm_test::wait_for([&] {
+        pollfd waiting{.fd = silent, .events = POLLIN};
+        return ::poll(&waiting, 1, 0) == 1;
+      }));
     }
     const auto cancelled_at = std::chrono::steady_clock::now();
     cancel = true;
@@ -250,8 +286,9 @@ TEST_F(Client, StopsAStalledTransferSoonAfterACancel) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, FailureKind::cancelled);
     EXPECT_EQ(result.error().sentence, "cancelled");
-    EXPECT_LT(took, 100ms) << path;
+    EXPECT_LT(took, 100ms) << url;
   }
+  ::close(silent);
 }
 
 TEST_F(Client, GivesUpOnAHeadOrBodyThatTakesLongerThanItsLimit) {
