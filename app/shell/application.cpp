@@ -15,19 +15,20 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
     : core(core), preferences(preferences), libraryRoot(std::move(libraryRoot)) {
   using namespace wiring;
   for (const auto build : {buildLive, buildOutputs, buildMedia, buildPreview, buildSong, buildLibrary,
-                           buildScripture, buildEditor, buildCommands}) {
+                           buildScripture, buildEditor, buildCommands, buildTheme}) {
     build(*this);
   }
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
   panes.settings = own<SettingsOverlay>(*window_);
   buildSelection(*this);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture,
-                           mountEditor, mountSong, mountNavigator, mountCommands}) {
+                           mountEditor, mountSong, mountNavigator, mountCommands, mountTheme}) {
     mount(*this);
   }
   connectSelection(*this);
   connectLibraryPreviews(*this);
   connectLibraryActions(*this);
+  connectTheme(*this);
   beginLaunchWork(*this);
 }
 

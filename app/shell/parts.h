@@ -40,6 +40,7 @@ class ShowsDeckView;
 class SongEditorPresenter;
 class SongPickerModel;
 class StatusStripModel;
+class ThemeEditorModel;
 class WallControls;
 class WorkQueue;
 
@@ -82,6 +83,10 @@ struct Models {
 
   KeyboardSurface* keyboard = nullptr;
   CommandPaletteModel* palette = nullptr;
+
+  ThemeEditorModel* themeEditor = nullptr;
+  // Draws the theme editor's canvas and strip.
+  WorkQueue* themePreviewQueue = nullptr;
 };
 
 // Made as the panes are mounted in the window.

@@ -44,9 +44,10 @@ struct OpenSettings {
 };
 struct StageMessage {};
 struct RescanLibrary {};
+struct OpenThemes {};
 
 using Action = std::variant<QlmCommand, GoToCue, OpenSong, AddSong, FireScripture, PreviewScripture,
-                            AddScripture, OpenSettings, StageMessage, RescanLibrary>;
+                            AddScripture, OpenSettings, StageMessage, RescanLibrary, OpenThemes>;
 
 struct Row {
   // Begins with its kind: "cmd:", "local:", "setting:", "verse:", "cue:" or "song:".

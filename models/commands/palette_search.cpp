@@ -58,8 +58,9 @@ std::vector<Entry> screenEntries() {
 std::vector<Entry> libraryEntries(const Sources& sources) {
   const QString detail =
       ask(sources.isRescanning) ? "A rescan is running." : "Find songs, media and shows changed on disk.";
-  return {{{"local:rescan", "Rescan library", detail, RescanLibrary{}},
-           {"scan", "refresh", "reload", "library"}}};
+  return {{{"local:rescan", "Rescan library", detail, RescanLibrary{}}, {"scan", "refresh", "reload", "library"}},
+          {{"local:themes", "Themes", "Design how words, backgrounds and stage screens look.", OpenThemes{}},
+           {"theme", "design", "look", "style", "font", "background"}}};
 }
 
 // Only beginnings count, so an empty query finds them all.

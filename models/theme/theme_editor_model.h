@@ -125,6 +125,9 @@ class ThemeEditorModel final : public QObject {
   Published<std::uint64_t> stripCut{0};
   Published<std::optional<TransitionMoment>> openTransition;
 
+  // Drops the renders not begun and waits for the one under way: at quit, before the engine goes.
+  void stop();
+
   // Session.
   bool open(std::uint64_t id);
   void close();

@@ -194,7 +194,7 @@ QString ThemeEditorModel::sectionSummary(ThemeSection section) const {
       return text;
     }
     case ThemeSection::transitions:
-      return effectName(transition(TransitionMoment::slide).kind()) + dot +
+      return effectName(transition(TransitionMoment::words).kind()) + dot +
              effectName(transition(TransitionMoment::background).kind());
     case ThemeSection::defaultFor: {
       QStringList names;

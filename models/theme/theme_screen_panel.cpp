@@ -143,7 +143,7 @@ void ThemeEditorModel::readGlobalTransitions() {
 
 QString ThemeEditorModel::transitionPath(TransitionMoment moment) {
   switch (moment) {
-    case TransitionMoment::slide: return "transition";
+    case TransitionMoment::words: return "transition";
     case TransitionMoment::background: return "background_transition";
     case TransitionMoment::nextItem: return "next_item_transition";
   }
@@ -154,7 +154,7 @@ namespace {
 
 const pb::Transition* momentOf(const pb::Theme& theme, TransitionMoment moment) {
   switch (moment) {
-    case TransitionMoment::slide: return theme.has_transition() ? &theme.transition() : nullptr;
+    case TransitionMoment::words: return theme.has_transition() ? &theme.transition() : nullptr;
     case TransitionMoment::background:
       return theme.has_background_transition() ? &theme.background_transition() : nullptr;
     case TransitionMoment::nextItem: return theme.has_next_item_transition() ? &theme.next_item_transition() : nullptr;

@@ -17,6 +17,13 @@ ThemeEditorModel::ThemeEditorModel(CoreClient& core, WorkQueue* previews)
 
 ThemeEditorModel::~ThemeEditorModel() = default;
 
+void ThemeEditorModel::stop() {
+  subscription_.disconnect();
+  if (!previews_) return;
+  previews_->cancelPending();
+  previews_->waitUntilIdle();
+}
+
 const RefusalHandler& ThemeEditorModel::report(bool quietly) const { return quietly ? quiet_ : onRefusal; }
 
 void ThemeEditorModel::subscribe() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/qlm-proto/messages.h"
+#include "models/transitions/transition_rows.h"
 
 namespace qlm {
 
@@ -96,7 +97,5 @@ inline constexpr std::array all{ThemeRoleFit::fixed, ThemeRoleFit::shrink, Theme
 // The background kinds the screen panel offers.
 enum class ThemeBackgroundKind : std::uint8_t { none, colour, media };
 
-// The moments a theme may give a transition of its own.
-enum class TransitionMoment : std::uint8_t { slide, background, nextItem };
 
 }  // namespace qlm

@@ -121,6 +121,9 @@ std::vector<MainMenuController::Command> MainMenuController::applicationCommands
       {"Rescan Library", "main-menu-rescan-library", {}, isRescanning() ? nullptr : onRescanLibrary, true},
       {"Quit Quillmere", "main-menu-quit", Qt::CTRL | Qt::Key_Q, onQuit, true},
   };
+  if (onOpenThemes) {
+    commands.insert(commands.end() - 1, {"Themes…", "main-menu-themes", {}, onOpenThemes, true});
+  }
   if (onOpenSettings) {
     commands.insert(commands.begin() + 1,
                     {"Settings…", "main-menu-settings", settingsKey, onOpenSettings, true});

@@ -19,6 +19,8 @@ class MainMenuController {
   // Without this hook the item is left out; without any other, its item is disabled.
   Action onOpenSettings;
   Action onRescanLibrary;
+  // The theme editor. Without it the item is left out.
+  Action onOpenThemes;
   Query isRescanning = [] { return false; };
   Action turnOffThisMacsDisplay;
   Query isThisMacsDisplayOn = [] { return false; };

@@ -14,6 +14,7 @@ QString identifierOf(ConsoleOverlay overlay) {
     case ConsoleOverlay::outputs: return "outputs-overlay";
     case ConsoleOverlay::settings: return "settings-overlay";
     case ConsoleOverlay::trashSheet: return "trash-sheet-overlay";
+    case ConsoleOverlay::theme: return "theme-overlay";
   }
   std::unreachable();
 }
@@ -55,6 +56,7 @@ void OverlayHost::present(ConsoleOverlay overlay) {
 
   const Surface& surface = found->second;
   QWidget* content = surface.content();
+  shown_ = overlay;
   placeHost();
   host_->raise();
   host_->show();
@@ -62,7 +64,6 @@ void OverlayHost::present(ConsoleOverlay overlay) {
                          {.id = identifierOf(overlay),
                           .onCancel = [this] { cancel(); },
                           .isModal = surface.sheetWidth.has_value()});
-  shown_ = overlay;
 }
 
 void OverlayHost::dismiss(ConsoleOverlay overlay) {
@@ -92,8 +93,10 @@ void OverlayHost::cancel() {
 void OverlayHost::placeHost() {
   if (!host_ || !uncoveredColumn_) return;
   const QWidget* layer = host_->parentWidget();
-  const int right =
-      uncoveredColumn_->isHidden() ? layer->width() : uncoveredColumn_->mapTo(layer, QPoint()).x();
+  const auto shown = shown_();
+  const bool covers = shown && surfaces_.at(*shown).coversColumn;
+  const int right = covers || uncoveredColumn_->isHidden() ? layer->width()
+                                                           : uncoveredColumn_->mapTo(layer, QPoint()).x();
   host_->setGeometry(0, 0, right, layer->height());
 }
 

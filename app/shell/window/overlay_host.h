@@ -17,7 +17,7 @@ namespace ui {
 class Overlay;
 }
 
-enum class ConsoleOverlay : std::uint8_t { outputs, settings, trashSheet };
+enum class ConsoleOverlay : std::uint8_t { outputs, settings, trashSheet, theme };
 
 class OverlayHost final : public QObject {
  public:
@@ -30,6 +30,8 @@ class OverlayHost final : public QObject {
     ui::Action onCancel;
     // Another surface is taking its place.
     ui::Action onDisplaced;
+    // A page that needs the room: it covers the output column too.
+    bool coversColumn = false;
   };
 
   // The overlays cover the layer, up to the column's left edge while that column shows.

@@ -47,6 +47,9 @@ struct PaletteActor {
   void operator()(Palette::RescanLibrary) const {
     if (const auto& rescan = app.window().menu.onRescanLibrary) rescan();
   }
+  void operator()(Palette::OpenThemes) const {
+    if (const auto& themes = app.window().menu.onOpenThemes) themes();
+  }
 };
 
 std::vector<Palette::Cue> cuesOf(const OpenPlaylist& playlist) {

@@ -3,6 +3,8 @@
 // installs its hooks. application.cpp gives the order.
 #pragma once
 
+#include <cstdint>
+
 #include "app/shell/application.h"
 
 namespace qlm::wiring {
@@ -16,6 +18,7 @@ void buildLibrary(Application& app);
 void buildScripture(Application& app);
 void buildEditor(Application& app);
 void buildCommands(Application& app);
+void buildTheme(Application& app);
 
 // Before the panes, which report their selections to what it makes; and after them.
 void buildSelection(Application& app);
@@ -30,10 +33,15 @@ void mountEditor(Application& app);
 void mountSong(Application& app);
 void mountNavigator(Application& app);
 void mountCommands(Application& app);
+void mountTheme(Application& app);
+
+// Opens the theme editor on a theme, or on the list alone for 0. Answers whether it is showing.
+bool openThemeEditor(Application& app, std::uint64_t theme);
 
 // Once the panes at both ends are mounted.
 void connectLibraryPreviews(Application& app);
 void connectLibraryActions(Application& app);
+void connectTheme(Application& app);
 
 // What the engine is asked to do once everything listens.
 void beginLaunchWork(Application& app);

@@ -1,0 +1,103 @@
+// The theme editor in the whole application: opened from the menu, a theme dragged, resized and
+// nudged on its canvas with one undo step each, and the page's keys.
+#include <QTest>
+
+#include "app/shell/application.h"
+#include "app/shell/wiring/wiring.h"
+#include "models/live/live_model.h"
+#include "models/theme/theme_editor_model.h"
+#include "platform/strings.h"
+#include "tests/support/app/app_test.h"
+#include "tests/support/engine/sample_service.h"
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+const QString lyricsFrame = "theme-editor-frame-roles.lyrics.frame";
+
+class ThemeEditorAppTest : public AppTest {
+ protected:
+  ThemeEditorModel& editor() const { return *app().models.themeEditor; }
+  [[nodiscard]] FrameRect lyrics() const { return editor().frame(pb::TEXT_ROLE_LYRICS).value_or(FrameRect()); }
+
+  void openOnNewTheme() {
+    launch();
+    app().window().menu.onOpenThemes();
+    ASSERT_TRUE(ui.waitFor("theme-overlay"));
+    ASSERT_TRUE(ui.waitFor("theme-editor-nothing"));
+    ui.click("themes-list-new");
+    ui.click("themes-list-new-presentation");
+    ASSERT_TRUE(ui.waitUntil([&] { return editor().isOpen() && !editor().isReadOnly(); }));
+    ASSERT_TRUE(ui.waitFor(lyricsFrame));
+    ASSERT_TRUE(ui.waitUntil([&] { return !editor().preview().isNull(); }));
+  }
+};
+
+TEST_F(ThemeEditorAppTest, DragsResizesAndNudgesTheLyricsOneUndoStepEach) {
+  openOnNewTheme();
+  ui.screenshot("theme-editor-new");
+  const FrameRect start = lyrics();
+
+  ui.dragBy(lyricsFrame, {60, 30});
+  ASSERT_TRUE(ui.waitUntil([&] { return lyrics().x > start.x && !editor().isDragging(); }));
+  EXPECT_EQ(lyrics().w, start.w);
+  const FrameRect moved = lyrics();
+
+  ui.dragBy(lyricsFrame + "-bottom-right", {-40, -20});
+  ASSERT_TRUE(ui.waitUntil([&] { return lyrics().w < moved.w; }));
+  EXPECT_EQ(lyrics().x, moved.x);
+  const FrameRect resized = lyrics();
+
+  ui.press(Qt::SHIFT | Qt::Key_Left);
+  ASSERT_TRUE(ui.waitUntil([&] { return lyrics().x < resized.x; }));
+  EXPECT_NEAR(lyrics().x, resized.x - 10 * ThemeEditorModel::nudgeStep, 1e-5);
+  ui.screenshot("theme-editor-selected");
+
+  ui.press(Qt::CTRL | Qt::Key_Z);
+  ASSERT_TRUE(ui.waitUntil([&] { return lyrics() == resized; }));
+  ui.press(Qt::CTRL | Qt::Key_Z);
+  ASSERT_TRUE(ui.waitUntil([&] { return lyrics() == moved; }));
+  ui.press(Qt::CTRL | Qt::Key_Z);
+  ASSERT_TRUE(ui.waitUntil([&] { return lyrics() == start; }));
+
+  // Escape lets the role go, then closes the page.
+  ui.click(lyricsFrame);
+  ASSERT_TRUE(ui.waitFor("theme-role-panel"));
+  ui.press(Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitFor("theme-panel"));
+  EXPECT_TRUE(ui.exists("theme-overlay"));
+  ui.press(Qt::Key_Escape);
+  EXPECT_TRUE(ui.waitForGone("theme-overlay"));
+}
+
+TEST_F(ThemeEditorAppTest, TheLastThemeReopensAndABuiltInIsReadOnly) {
+  const std::uint64_t theme = add_theme(engine, "Evening");
+  launch({1024, 640});
+  ASSERT_TRUE(wiring::openThemeEditor(app(), theme));
+  ASSERT_TRUE(ui.waitFor(lyricsFrame));
+  ASSERT_TRUE(ui.waitUntil([&] { return !editor().preview().isNull() && !editor().stripSlides().empty(); }));
+  // The bar has no room for the segments at this width.
+  EXPECT_FALSE(ui.exists("theme-editor-caption"));
+  ui.screenshot("theme-editor-1024");
+  ui.click("theme-editor-close");
+  ASSERT_TRUE(ui.waitForGone("theme-overlay"));
+
+  app().window().menu.onOpenThemes();
+  ASSERT_TRUE(ui.waitFor(lyricsFrame));
+  EXPECT_EQ(editor().openID(), theme);
+
+  ui.click("themes-list-row-1");
+  ASSERT_TRUE(ui.waitFor("theme-editor-built-in"));
+  ui.click(lyricsFrame);
+  ASSERT_TRUE(ui.waitFor("theme-role-panel"));
+  EXPECT_FALSE(ui.exists(lyricsFrame + "-bottom-right"));
+  ui.press(Qt::Key_Escape);
+  ui.click("theme-editor-duplicate");
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().isOpen() && !editor().isReadOnly(); }));
+  EXPECT_FALSE(ui.exists("theme-editor-built-in"));
+}
+
+}  // namespace
+}  // namespace qlm
