@@ -60,7 +60,7 @@ std::vector<Entry> libraryEntries(const Sources& sources) {
       ask(sources.isRescanning) ? "A rescan is running." : "Find songs, media and shows changed on disk.";
   return {{{"local:rescan", "Rescan library", detail, RescanLibrary{}}, {"scan", "refresh", "reload", "library"}},
           {{"local:themes", "Themes", "Design how words, backgrounds and stage screens look.", OpenThemes{}},
-           {"theme", "design", "look", "style", "font", "background"}}};
+           {"theme", "design", "look", "font"}}};
 }
 
 // Only beginnings count, so an empty query finds them all.
