@@ -106,9 +106,9 @@ class ShowBlocks {
   bool removeBackground(int slide) { return removeBlock(slide, ShowBlockKind::background); }
   bool removeSound(int slide) { return removeBlock(slide, ShowBlockKind::audio); }
   // Read once and kept; "Media" when it can't be read.
-  [[nodiscard]] QString mediaName(std::uint64_t media);
+  [[nodiscard]] QString mediaName(std::uint64_t media) const;
   // Read each time; empty when it can't be read.
-  [[nodiscard]] QString mediaDetail(std::uint64_t media);
+  [[nodiscard]] QString mediaDetail(std::uint64_t media) const;
   ShowTidyOutcome tidySlide(int slide);
   [[nodiscard]] std::optional<ShowBlockSetting> blockSetting(int slide, ShowBlockKind kind,
                                                              const QString& setting) const;
@@ -117,7 +117,7 @@ class ShowBlocks {
   [[nodiscard]] std::optional<pb::MediaItem> readMedia(std::uint64_t media) const;
 
   ShowEditorModel& editor_;
-  std::map<std::uint64_t, QString> mediaNames_;
+  mutable std::map<std::uint64_t, QString> mediaNames_;
 };
 
 }  // namespace qlm
