@@ -168,7 +168,6 @@ class ShowEditorModel final : public EditorPageDocument {
   bool sendEdits(const std::vector<pb::EditOp>& ops, const QString& label,
                  const std::optional<QString>& coalesce = std::nullopt);
 
-  using EditorPageDocument::core;
   [[nodiscard]] std::uint64_t showId() const { return pageId(); }
   [[nodiscard]] pb::DocumentRef showRef() const { return pageDocument(); }
   [[nodiscard]] bool isLoaded() const { return isLoaded_; }

@@ -62,8 +62,9 @@ struct ShowInsertMenu {
   // Among the enabled items, wrapping at both ends.
   void move(int step);
   void select(ShowInsertKind kind);
-  // Both answer whether anything still matches; deleting from an empty query changes nothing.
+  // Answers whether anything still matches.
   bool type(const QString& text);
+  // Answers false, changing nothing, when the query is empty.
   bool deleteBackward();
 
   bool operator==(const ShowInsertMenu&) const = default;

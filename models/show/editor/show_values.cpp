@@ -215,7 +215,7 @@ bool ShowInsertMenu::deleteBackward() {
   if (query.isEmpty()) return false;
   query.chop(1);
   keepHighlight();
-  return !items().empty();
+  return true;
 }
 
 namespace {
