@@ -158,7 +158,11 @@ struct SecretStore::Worker {
   // connection is GLib's shared one, which by default ends the whole process when the bus closes: a
   // presentation must outlive its desktop session's bus, so that is switched off first.
   std::expected<SecretService*, SecretFailure> connect() {
-    if (service != nullptr && g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service)) == nullptr) g_clear_object(&service);
+    if (service != nullptr) {
+      gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
+      if (owner == nullptr) g_clear_object(&service);
+      g_free(owner);
+    }
     if (service != nullptr) return service;
 
     ErrorHolder error;
