@@ -147,3 +147,24 @@ TEST_F(ShowStageTest, KeepsTheSelectionOnBoxesThatStillExistAfterEditsElsewhere)
 
 }  // namespace
 }  // namespace qlm
+
+namespace qlm {
+namespace {
+
+class ReadOnlyWordsTest : public qlm_test::ShowStageTest {
+ protected:
+  ReadOnlyWordsTest() : ShowStageTest({"Welcome\n\nto church"}) {}
+};
+
+TEST_F(ReadOnlyWordsTest, AShowWhoseWordsCannotBeOneTextStillEditsOnItsStage) {
+  EXPECT_EQ(editor.wordsState(), ShowWordsState::readOnly);
+  EXPECT_FALSE(editor.readOnlyLine().isEmpty());
+  const ShowStageBox shape = inserted(ShowStageInsertKind::shape);
+  EXPECT_EQ(shape.kind, pb::STAGE_ELEMENT_KIND_SHAPE);
+  EXPECT_TRUE(stage.nudge(0, 1, true));
+  EXPECT_EQ(nextUndo(), "Move box");
+  EXPECT_TRUE(refusals.empty());
+}
+
+}  // namespace
+}  // namespace qlm
