@@ -54,16 +54,31 @@ LaidOutText layout_at(LayoutEngine& engine, const TextInput& input, AtlasSink& a
   return text;
 }
 
+// Words that will not fit even at the smallest size that shrinking allows run off the bottom of the
+// slide, from the top of their box: centred, they would climb over the title or whatever else stands
+// above the box. Filling passes the box on purpose, and is left where its alignment puts it.
+LaidOutText layout_fitted(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit,
+                          AtlasSink& atlas, float scale) {
+  LaidOutText text = layout_at(engine, input, atlas, scale);
+  const bool shrinks = std::holds_alternative<qlm_domain::ShrinkToFit>(autofit);
+  if (!shrinks || !text.overflow || input.style.valign == qlm_domain::VAlign::Top) return text;
+  qlm_domain::TextStyle from_the_top = input.style;
+  from_the_top.valign = qlm_domain::VAlign::Top;
+  const TextInput anchored{input.text,  from_the_top, input.runs,         input.frame, input.fallback_family,
+                           input.theme, input.aspect, input.canvas_height};
+  return layout_at(engine, anchored, atlas, scale);
+}
+
 LaidOutText fit(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit,
                 AtlasSink& atlas, AutofitCache* cache) {
   if (cache == nullptr || std::holds_alternative<qlm_domain::NoAutoFit>(autofit)) {
-    return layout_at(engine, input, atlas, search(engine, input, autofit));
+    return layout_fitted(engine, input, autofit, atlas, search(engine, input, autofit));
   }
   const FitKey key = fit_key(input, autofit);
   if (const auto known = cache->get(key); known && known->scale > 0 && known->scale <= largest_fit_scale) {
-    return layout_at(engine, input, atlas, known->scale);
+    return layout_fitted(engine, input, autofit, atlas, known->scale);
   }
-  LaidOutText text = layout_at(engine, input, atlas, search(engine, input, autofit));
+  LaidOutText text = layout_fitted(engine, input, autofit, atlas, search(engine, input, autofit));
   cache->put(key, {text.scale, text.overflow});
   return text;
 }

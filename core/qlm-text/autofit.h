@@ -15,6 +15,9 @@ inline constexpr float largest_fit_scale = 4;
 float search(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit);
 
 LaidOutText layout_at(LayoutEngine& engine, const TextInput& input, AtlasSink& atlas, float scale);
+// The same, except that words which shrinking could not make fit start at the top of their box.
+LaidOutText layout_fitted(LayoutEngine& engine, const TextInput& input, const qlm_domain::AutoFit& autofit,
+                          AtlasSink& atlas, float scale);
 
 // Searches, unless the cache remembers the scale, and lays the box out. Only the final layout reaches the
 // atlas.

@@ -36,10 +36,10 @@ LaidOutText AtlasLayout::lay_out(const TextInput& input, const qlm_domain::AutoF
   atlas_.trim();
   const float scale = search(engine_, input, autofit);
   WithOutlines first_pass(atlas_, outline_stroke(input.style.effects, scale, input.canvas_height));
-  LaidOutText text = layout_at(engine_, input, first_pass, scale);
+  LaidOutText text = layout_fitted(engine_, input, autofit, first_pass, scale);
   if (atlas_.pending()) {
     atlas_.publish();
-    text = layout_at(engine_, input, atlas_, scale);
+    text = layout_fitted(engine_, input, autofit, atlas_, scale);
   }
   expand(text, input.style.effects, atlas_);
   return text;

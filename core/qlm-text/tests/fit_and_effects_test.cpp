@@ -30,6 +30,21 @@ TEST_F(Autofit, ShrinksToTheLargestStepThatFits) {
   EXPECT_EQ(draw(verse, ShrinkToFit{NAN}).scale, smallest_fit_scale);
 }
 
+TEST_F(Autofit, WordsThatWillNotShrinkToFitRunDownFromTheTopOfTheirBox) {
+  std::string garbage;
+  for (int word = 0; word < 400; ++word) garbage += "zxq@wv ";
+  style.valign = qlm_domain::VAlign::Middle;
+  const LaidOutText text = draw(garbage, ShrinkToFit{0.5F});
+  EXPECT_TRUE(text.overflow);
+  EXPECT_EQ(text.scale, 0.5F);
+  ASSERT_FALSE(text.line_rects.empty());
+  EXPECT_GE(text.line_rects.front().y, frame.y) << "nothing above the box";
+
+  const LaidOutText fits = draw(verse, ShrinkToFit{0.5F});
+  EXPECT_FALSE(fits.overflow);
+  EXPECT_GT(fits.line_rects.front().y, frame.y) << "words that fit stay centred";
+}
+
 TEST_F(Autofit, FillsToTheFirstStepThatPassesTheBox) {
   EXPECT_EQ(draw("", ScaleToFill{}).scale, 1);
   EXPECT_EQ(draw("Amen", ScaleToFill{}).scale, 4);
