@@ -19,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds poll_interval{50};
 // How much of an address a sentence repeats.
 constexpr std::size_t quoted_address_limit = 200;
+// The most that the heads of one exchange (redirects included) may hold, in bytes and in lines.
+constexpr std::size_t head_byte_limit = 256 * 1024;
+constexpr std::size_t head_line_limit = 1000;
 // The most that one read of the body takes from the connection.
 constexpr long receive_buffer_size = 256 * 1024;
 
@@ -110,6 +113,8 @@ struct Transfer {
   Head head;
   bool in_head = false;
   bool head_delivered = false;
+  std::size_t head_bytes = 0;
+  std::size_t head_lines = 0;
   bool declined = false;
   std::string last_location;
   std::uint64_t body_bytes = 0;
@@ -138,6 +143,13 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
   auto& transfer = *static_cast<Transfer*>(context);
   const std::size_t length = size * count;
   const std::string_view line(data, length);
+  transfer.head_bytes += length;
+  if (transfer.head_bytes > head_byte_limit || ++transfer.head_lines > head_line_limit) {
+    transfer.refusal = Failure{FailureKind::broken_answer,
+                               fmt::format("the server's head passed {} bytes or {} lines", head_byte_limit,
+                                           head_line_limit)};
+    return 0;
+  }
 
   if (line.starts_with("HTTP/")) {
     transfer.head = Head{};

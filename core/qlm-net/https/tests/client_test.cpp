@@ -226,6 +226,13 @@ TEST_F(Client, LimitsTheBodyAsItStreamsAndTheDeclaredLengthWhenAsked) {
   EXPECT_EQ(declared.error().sentence, "the server declared 1000000 bytes, more than the 100 allowed");
   EXPECT_FALSE(body_seen);
 
+  Reply crowded = Reply::text("");
+  for (int n = 0; n < 1200; ++n) crowded.headers.emplace_back(fmt::format("X-Filler-{}", n), "x");
+  server.route("/crowded", crowded);
+  const auto head = fetch(get(server.url("/crowded")));
+  ASSERT_FALSE(head);
+  EXPECT_EQ(head.error().sentence, "the server's head passed 262144 bytes or 1000 lines");
+
   const auto broken = fetch(get(server.url("/liar")));
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error().kind, FailureKind::broken_answer) << broken.error().sentence;
