@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "core/qlm-base/build_settings.h"
 #include "core/qlm-ffi/c_api/response_buffers.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/events/event_bus.h"
@@ -25,6 +26,8 @@ struct QlmCore {
   explicit QlmCore(const qlm_store::Library& library)
       : lock(qlm_store::LibraryLock::acquire(library.install_dir())), dispatcher(library, bus) {}
 
+  // The maker's hosts and keys with the environment's overrides, read once here for every door.
+  const qlm_base::BuildSettings build_settings = qlm_base::read_build_settings();
   qlm_store::LibraryLock lock;
   std::shared_ptr<qlm_ffi::EventBus> bus = std::make_shared<qlm_ffi::EventBus>();
   qlm_ffi::LiveDispatcher dispatcher;
