@@ -2,6 +2,7 @@
 
 #include "core/qlm-base/error.h"
 #include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/runtime_impl.h"
 #include "core/qlm-net/server/detail/websocket_impl.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -123,10 +124,11 @@ void HttpHandler::request(Request /*request*/, const ConnectionInfo& /*connectio
 void HttpHandler::upgraded(WebSocket /*socket*/, const RequestHead& /*head*/) {}
 
 struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
-  Impl(Runtime& runtime, ServerLimits limits, std::shared_ptr<HttpHandler> handler)
-      : runtime(runtime), io(io_context_of(runtime)), acceptor(io), limits(limits), handler(std::move(handler)) {}
+  Impl(const Runtime& owner, ServerLimits limits, std::shared_ptr<HttpHandler> handler)
+      : runtime(owner.impl()), io(runtime->io), acceptor(io), limits(limits), handler(std::move(handler)) {}
 
-  Runtime& runtime;
+  // Held so that the loop outlives the listening socket.
+  std::shared_ptr<Runtime::Impl> runtime;
   asio::io_context& io;
   tcp::acceptor acceptor;
   Endpoint bound;
@@ -291,9 +293,8 @@ asio::awaitable<void> HttpServer::Impl::serve(tcp::socket socket, std::shared_pt
       auto state = std::make_shared<Reply::State>();
       asio::steady_timer wake(io, asio::steady_timer::time_point::max());
       state->wake = &wake;
-      state->post = [weak = std::weak_ptr<Runtime::Impl>(runtime.impl()), &runtime = this->runtime](
-                        std::function<void()> task) {
-        if (weak.lock()) runtime.spawn(std::move(task));
+      state->post = [weak = std::weak_ptr<Runtime::Impl>(runtime)](std::function<void()> task) {
+        if (const auto loop = weak.lock()) loop->spawn(std::move(task));
       };
       handler->request(std::move(request), info, Reply(state));
       // The answer comes through the runtime's queue, which also cancels the wait.
@@ -405,7 +406,7 @@ std::expected<HttpServer, StartError> HttpServer::start(Runtime& runtime, Listen
   }
   impl->bound = endpoint_of(impl->acceptor.local_endpoint(error));
   if (error) return fail(error);
-  runtime.spawn([impl] { asio::co_spawn(impl->io, impl->accept_loop(), asio::detached); });
+  runtime.impl()->spawn([impl] { asio::co_spawn(impl->io, impl->accept_loop(), asio::detached); });
   return HttpServer(std::move(impl));
 }
 
@@ -432,7 +433,7 @@ void HttpServer::stop() {
   auto impl = impl_;
   // The runtime drops tasks once it has stopped, and with them the promise: then there is
   // nothing left to wait for.
-  impl->runtime.spawn([impl, done = std::move(done)]() mutable {
+  impl->runtime->spawn([impl, done = std::move(done)]() mutable {
     impl->stopped = std::move(done);
     impl->begin_stop();
   });

@@ -115,7 +115,8 @@ class HttpServer {
   struct Impl;
 
   // Binds and listens before it returns, so that the port is known at once, then serves on the
-  // runtime's thread. Called on the owner's thread. The runtime must outlive the server.
+  // runtime's thread. Called on the owner's thread. Stop the server before its runtime for a
+  // graceful end; a runtime stopped first drops the server's connections with its tasks.
   [[nodiscard]] static std::expected<HttpServer, StartError> start(
       Runtime& runtime, ListenOptions listen, ServerLimits limits,
       std::shared_ptr<HttpHandler> handler);

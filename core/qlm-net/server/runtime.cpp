@@ -2,10 +2,8 @@
 
 #include "core/qlm-base/error.h"
 #include "core/qlm-base/threads/thread.h"
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/runtime_impl.h"
 
-#include <condition_variable>
-#include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -14,17 +12,7 @@ namespace qlm_net::server {
 
 namespace {
 
-// The blocking workers. Shared with the workers themselves, so that work still running when
-// the runtime has given up waiting can finish after the runtime has gone.
-struct Pool {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<std::function<void()>> queue;
-  std::size_t threads = 0;
-  std::size_t idle = 0;
-  std::size_t busy = 0;
-  bool stopping = false;
-};
+using detail::Pool;
 
 void work(const std::shared_ptr<Pool>& pool) {
   std::unique_lock lock(pool->mutex);
@@ -53,21 +41,15 @@ void work(const std::shared_ptr<Pool>& pool) {
 
 }  // namespace
 
-struct Runtime::Impl {
-  RuntimeOptions options;
-  std::optional<asio::io_context> io;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
-  std::jthread thread;
-  std::thread::id thread_id;
-  std::shared_ptr<Pool> pool = std::make_shared<Pool>();
-  std::mutex mutex;  // guards `stopped` against spawns from other threads
-  bool stopped = false;
-};
+void Runtime::Impl::spawn(std::function<void()> task) {
+  std::lock_guard lock(mutex);
+  if (stopped) return;
+  asio::post(io, std::move(task));
+}
 
 Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
   impl_->options = std::move(options);
-  impl_->io.emplace(1);
-  impl_->keep_running.emplace(impl_->io->get_executor());
+  impl_->keep_running.emplace(impl_->io.get_executor());
   std::promise<std::thread::id> started;
   auto started_id = started.get_future();
   try {
@@ -75,7 +57,7 @@ Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
       started.set_value(std::this_thread::get_id());
       for (;;) {
         try {
-          impl->io->run();
+          impl->io.run();
           break;
         } catch (...) {
           // A task's escaped failure ends that task only.
@@ -91,11 +73,7 @@ Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
 
 Runtime::~Runtime() { stop(); }
 
-void Runtime::spawn(std::function<void()> task) const {
-  std::lock_guard lock(impl_->mutex);
-  if (impl_->stopped) return;
-  asio::post(*impl_->io, std::move(task));
-}
+void Runtime::spawn(std::function<void()> task) const { impl_->spawn(std::move(task)); }
 
 void Runtime::run_blocking(std::function<void()> job) const {
   const auto& pool = impl_->pool;
@@ -126,10 +104,10 @@ void Runtime::stop(std::optional<std::chrono::milliseconds> blocking_limit) {
     impl_->stopped = true;
   }
   impl_->keep_running.reset();
-  impl_->io->stop();
+  impl_->io.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
-  // Destroying the loop drops every task still on it, and the sockets they hold.
-  impl_->io.reset();
+  // Drops every task still on the loop, and the sockets they hold.
+  impl_->io.shutdown();
 
   const auto& pool = impl_->pool;
   std::unique_lock lock(pool->mutex);
@@ -144,6 +122,6 @@ void Runtime::stop(std::optional<std::chrono::milliseconds> blocking_limit) {
   }
 }
 
-asio::io_context& io_context_of(const Runtime& runtime) { return *runtime.impl()->io; }
+asio::io_context& io_context_of(const Runtime& runtime) { return runtime.impl()->io; }
 
 }  // namespace qlm_net::server

@@ -143,6 +143,19 @@ TEST(HttpServer, StopFinishesTheRequestUnderWayClosesIdleOnesAndFreesThePort) {
   EXPECT_TRUE(HttpServer::start(runtime, {.port = port}, {}, door->handler).has_value());
 }
 
+TEST(HttpServer, ARuntimeStoppedFirstDropsItsConnectionsAndTheServerStillStops) {
+  auto runtime = std::make_unique<Runtime>(RuntimeOptions{});
+  auto handler = std::make_shared<testing::EchoDoor>(*runtime);
+  auto server = *HttpServer::start(*runtime, {}, {}, handler);
+  RawSocket busy(server.port());
+  busy.send("POST /held HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx");
+  ASSERT_TRUE(wait_for([&] { return handler->held.load() == 1; }));
+  runtime.reset();
+  EXPECT_TRUE(busy.closed_within(patience));
+  server.stop();
+  EXPECT_TRUE(handler->release_held("too late"));
+}
+
 TEST(HttpServer, AnAnswerNeverGivenIsA500) {
   struct Forgetful : HttpHandler {
     HeadVerdict head(const RequestHead&, const ConnectionInfo&) override { return ReadBody{.max_bytes = 10}; }
