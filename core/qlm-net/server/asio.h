@@ -114,9 +114,66 @@ using ServerStream = websocket::stream<LimitedStream<beast::tcp_stream>>;
 
 // The runtime's loop; its executor runs everything on the door thread.
 [[nodiscard]] asio::io_context& io_context_of(const Runtime& runtime);
+[[nodiscard]] inline asio::io_context::executor_type runtime_executor(const Runtime& runtime) {
+  return io_context_of(runtime).get_executor();
+}
 
 // The upgraded socket's stream. Use it on the door thread only, with at most one read and one
 // write under way.
 [[nodiscard]] ServerStream& stream_of(WebSocket& socket);
+
+// Runs `work` on one of the runtime's blocking workers and completes on the door thread with its
+// result, or with the exception it threw. Cancelling the wait (a timer beside it in `||`, say)
+// completes it at once with `operation_aborted`; the work runs on and its result is dropped.
+//
+//   auto answer = co_await (on_worker(runtime, [&] { return engine.call(request); }) ||
+//                           limit.async_wait(asio::use_awaitable));
+template <typename Work, typename Token = asio::use_awaitable_t<>>
+auto on_worker(const Runtime& runtime, Work work, Token&& token = {}) {
+  using Result = std::invoke_result_t<Work&>;
+  static_assert(!std::is_void_v<Result> && std::is_default_constructible_v<Result>,
+                "the work answers a value, which a cancelled wait completes with default-made");
+  return asio::async_initiate<Token, void(std::exception_ptr, Result)>(
+      [&runtime](auto handler, Work work) {
+        using Handler = decltype(handler);
+        struct Waiting {
+          std::optional<Handler> handler;
+          asio::cancellation_slot slot;
+          // Door thread only: the first of the answer and the cancellation completes the wait.
+          void complete(std::exception_ptr failure, Result result) {
+            if (!handler) return;
+            if (slot.is_connected()) slot.clear();
+            auto done = std::move(*handler);
+            handler.reset();
+            std::move(done)(std::move(failure), std::move(result));
+          }
+        };
+        auto executor = asio::get_associated_executor(handler, runtime_executor(runtime));
+        auto waiting = std::make_shared<Waiting>();
+        waiting->slot = asio::get_associated_cancellation_slot(handler);
+        waiting->handler.emplace(std::move(handler));
+        if (waiting->slot.is_connected()) {
+          waiting->slot.assign([weak = std::weak_ptr<Waiting>(waiting)](asio::cancellation_type) {
+            if (const auto waiting = weak.lock()) waiting->complete(std::make_exception_ptr(boost::system::system_error(asio::error::operation_aborted)),
+                              Result{});
+          });
+        }
+        // The runtime's loop is kept for the answer to be posted to, however late it comes.
+        auto shared_work = std::make_shared<Work>(std::move(work));
+        runtime.run_blocking([waiting, executor, keep = runtime.impl(), shared_work] {
+          std::exception_ptr failure;
+          Result result{};
+          try {
+            result = (*shared_work)();
+          } catch (...) {
+            failure = std::current_exception();
+          }
+          asio::post(executor, [waiting, failure, result = std::move(result)]() mutable {
+            waiting->complete(failure, std::move(result));
+          });
+        });
+      },
+      token, std::move(work));
+}
 
 }  // namespace qlm_net::server

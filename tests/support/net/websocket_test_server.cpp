@@ -48,11 +48,17 @@ struct Connection {
 template <typename Next>
 class Peer final : public WebSocketPeer {
  public:
-  Peer(server::detail::Blocking<Next>& socket, const WebSocketRequest& request, const std::atomic<bool>& stopping)
-      : socket_(socket), request_(request), stopping_(stopping) {}
+  Peer(server::detail::Blocking<Next>& socket, const WebSocketRequest& request, const std::atomic<bool>& stopping,
+       std::function<void(std::string)> heard)
+      : socket_(socket), request_(request), stopping_(stopping), heard_(std::move(heard)) {}
 
   const WebSocketRequest& request() const override { return request_; }
-  server::ReadResult read(std::chrono::milliseconds timeout) override { return socket_.read(timeout); }
+  server::ReadResult read(std::chrono::milliseconds timeout) override {
+    auto event = socket_.read(timeout);
+    if (const auto* text = std::get_if<server::TextMessage>(&event)) heard_(text->text);
+    if (const auto* binary = std::get_if<server::BinaryMessage>(&event)) heard_(binary->bytes);
+    return event;
+  }
   bool send_text(std::string_view text) override { return socket_.send(true, text).has_value(); }
   bool send_binary(std::string_view bytes) override { return socket_.send(false, bytes).has_value(); }
   bool ping(std::string_view payload) override { return socket_.ping(payload).has_value(); }
@@ -65,6 +71,7 @@ class Peer final : public WebSocketPeer {
   server::detail::Blocking<Next>& socket_;
   const WebSocketRequest& request_;
   const std::atomic<bool>& stopping_;
+  std::function<void(std::string)> heard_;
 };
 
 void echo(WebSocketPeer& peer) {
@@ -106,6 +113,7 @@ struct WebSocketTestServer::State {
   std::condition_variable stopped;
   std::map<std::string, WebSocketRoute, std::less<>> routes;
   std::vector<WebSocketRequest> requests;
+  std::vector<std::string> messages;
   std::list<std::shared_ptr<Connection>> connections;
 
   void accept_loop();
@@ -160,6 +168,11 @@ void WebSocketTestServer::State::serve(Next stream, Connection& connection) {
   if (!server::detail::run_until(io, done, deadline) || error) return;
 
   WebSocketRequest recorded;
+  if constexpr (!std::is_same_v<Next, beast::tcp_stream>) {
+    if (const char* name = SSL_get_servername(stream.native_handle(), TLSEXT_NAMETYPE_host_name)) {
+      recorded.server_name = name;
+    }
+  }
   recorded.target = std::string(request.target());
   for (const auto& field : request) {
     recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
@@ -203,7 +216,10 @@ void WebSocketTestServer::State::serve(Next stream, Connection& connection) {
   if (!server::detail::run_until(io, done, deadline) || error) return;
 
   server::detail::Blocking<Next> socket(io, std::move(ws), std::chrono::seconds(20));
-  Peer<Next> peer(socket, recorded, stopping);
+  Peer<Next> peer(socket, recorded, stopping, [this](std::string message) {
+    std::lock_guard lock(mutex);
+    messages.push_back(std::move(message));
+  });
   if (route.serve) {
     route.serve(peer);
   } else {
@@ -256,6 +272,11 @@ const TestAuthority& WebSocketTestServer::authority() const { return state_->aut
 std::vector<WebSocketRequest> WebSocketTestServer::requests() const {
   std::lock_guard lock(state_->mutex);
   return state_->requests;
+}
+
+std::vector<std::string> WebSocketTestServer::messages() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->messages;
 }
 
 std::size_t WebSocketTestServer::connections() const {

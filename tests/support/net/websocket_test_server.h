@@ -26,6 +26,7 @@ namespace qlm_test::net {
 struct WebSocketRequest {
   std::string target;  // as sent, query included
   std::vector<std::pair<std::string, std::string>> headers;
+  std::string server_name;  // the name the client sent in TLS (SNI), if any
 
   [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
 };
@@ -74,6 +75,8 @@ class WebSocketTestServer {
   [[nodiscard]] const TestAuthority& authority() const;
 
   [[nodiscard]] std::vector<WebSocketRequest> requests() const;
+  // Every text and binary message that any connection read, in order.
+  [[nodiscard]] std::vector<std::string> messages() const;
   [[nodiscard]] std::size_t connections() const;
 
  private:

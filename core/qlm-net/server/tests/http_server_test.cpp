@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <future>
@@ -108,6 +110,18 @@ TEST(HttpServer, StartAnswersTheBoundPortOrATypedError) {
   ASSERT_FALSE(taken.has_value());
   EXPECT_EQ(taken.error().kind, StartError::Kind::address_in_use);
   EXPECT_EQ(taken.error().sentence, "address in use");
+
+  // Only where this process may not bind the low ports (not as root, nor where the system lets
+  // anyone bind them).
+  std::ifstream unprivileged("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+  int first_unprivileged = 1024;
+  unprivileged >> first_unprivileged;
+  if (::geteuid() != 0 && first_unprivileged > 1) {
+    auto low = HttpServer::start(runtime, {.port = 1}, {}, handler);
+    ASSERT_FALSE(low.has_value());
+    EXPECT_EQ(low.error().kind, StartError::Kind::permission_denied);
+    EXPECT_EQ(low.error().sentence, "permission denied");
+  }
 
   auto nonsense = HttpServer::start(runtime, {.address = "not an address"}, {}, handler);
   ASSERT_FALSE(nonsense.has_value());

@@ -79,7 +79,20 @@ TEST(WebSocketClient, SpeaksPlainAndTlsAndToldATimeOutFromAnError) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].target, "/echo?session=1");
     EXPECT_EQ(server.requests()[0].header("Sec-WebSocket-Protocol"), std::nullopt);
+    EXPECT_EQ(server.requests()[0].server_name, "");  // an address is never sent as a name
+    EXPECT_EQ(server.messages(), (std::vector<std::string>{"héllo", std::string("\0\1\2", 3), "again"}));
   }
+}
+
+TEST(WebSocketClient, SendsTheHostAsItsTlsServerName) {
+  WebSocketTestServer server(WebSocketServerOptions{.tls = true});
+  server.route("/echo", {});
+  TrustAuthority trust(server.authority());
+  auto client = WebSocketClient::connect(server.url("/echo", "localhost"));
+  ASSERT_TRUE(client.has_value()) << client.error().text;
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].server_name, "localhost");
+  EXPECT_EQ(server.requests()[0].header("Host"), "localhost:" + std::to_string(server.port()));
 }
 
 TEST(WebSocketClient, RefusesAWrongHostsCertificate) {

@@ -1,0 +1,128 @@
+#include "core/qlm-net/server/runtime.h"
+
+#include "core/qlm-net/server/asio.h"
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
+#include "tests/support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <numeric>
+#include <vector>
+
+namespace qlm_net::server {
+namespace {
+
+using namespace std::chrono_literals;
+using qlm_test::wait_for;
+
+TEST(Runtime, RunsSpawnedTasksInOrderOnTheDoorThread) {
+  Runtime runtime(RuntimeOptions{.thread_name = "qlm-net-test"});
+  EXPECT_FALSE(runtime.on_door_thread());
+  std::mutex mutex;
+  std::vector<int> order;
+  std::atomic<int> on_door{0};
+  for (int i = 0; i < 100; ++i) {
+    runtime.spawn([&, i] {
+      on_door += runtime.on_door_thread();
+      std::lock_guard lock(mutex);
+      order.push_back(i);
+    });
+  }
+  ASSERT_TRUE(wait_for([&] { return on_door.load() == 100; }));
+  std::vector<int> expected(100);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(order, expected);
+}
+
+TEST(Runtime, RunsAtMostItsWorkersAtOnceAndGivesUpWaitingAtItsLimit) {
+  Runtime runtime(RuntimeOptions{.workers = 2});
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  std::atomic<int> done{0};
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  for (int i = 0; i < 6; ++i) {
+    runtime.run_blocking([&, released] {
+      most = std::max(most.load(), ++running);
+      released.wait();
+      --running;
+      ++done;
+    });
+  }
+  ASSERT_TRUE(wait_for([&] { return running.load() == 2; }));
+  release.set_value();
+  ASSERT_TRUE(wait_for([&] { return done.load() == 6; }));
+  EXPECT_EQ(most.load(), 2);
+
+  // Work that never ends holds the stop for its limit only, and is left to run on.
+  auto stuck = std::make_shared<std::promise<void>>();
+  std::shared_future<void> unstick = stuck->get_future().share();
+  std::atomic<bool> started{false};
+  runtime.run_blocking([&started, unstick] {
+    started = true;
+    unstick.wait();
+  });
+  ASSERT_TRUE(wait_for([&] { return started.load(); }));
+  const auto before = std::chrono::steady_clock::now();
+  runtime.stop(50ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 50ms);
+  stuck->set_value();
+
+  // Once stopped, nothing more runs.
+  std::atomic<bool> ran{false};
+  runtime.spawn([&] { ran = true; });
+  runtime.run_blocking([&] { ran = true; });
+  runtime.stop();
+  EXPECT_FALSE(ran.load());
+}
+
+TEST(Runtime, AwaitsWorkersOnTheDoorThreadAndStopsWaitingWhenCancelled) {
+  using namespace asio::experimental::awaitable_operators;
+  Runtime runtime(RuntimeOptions{});
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  struct Outcome {
+    int answer = 0;
+    std::string failure;
+    bool answered_on_door = false;
+    bool limit_won = false;
+  };
+  std::promise<Outcome> finished;
+  asio::co_spawn(
+      io_context_of(runtime),
+      [&]() -> asio::awaitable<void> {
+        Outcome outcome;
+        outcome.answer = co_await on_worker(runtime, [] { return 42; });
+        outcome.answered_on_door = runtime.on_door_thread();
+        try {
+          co_await on_worker(runtime, []() -> int { throw std::runtime_error("the engine refused"); });
+        } catch (const std::runtime_error& error) {
+          outcome.failure = error.what();
+        }
+        // A call that outlives its limit: the limit wins at once, and the call's answer is dropped.
+        asio::steady_timer limit(io_context_of(runtime), 20ms);
+        auto raced = co_await (on_worker(runtime, [released] {
+                                 released.wait();
+                                 return 1;
+                               }) ||
+                               limit.async_wait(asio::use_awaitable));
+        outcome.limit_won = raced.index() == 1;
+        finished.set_value(outcome);
+      },
+      asio::detached);
+  auto done = finished.get_future();
+  ASSERT_EQ(done.wait_for(qlm_test::patience), std::future_status::ready);
+  const auto outcome = done.get();
+  release.set_value();
+  EXPECT_EQ(outcome.answer, 42);
+  EXPECT_TRUE(outcome.answered_on_door);
+  EXPECT_EQ(outcome.failure, "the engine refused");
+  EXPECT_TRUE(outcome.limit_won);
+}
+
+}  // namespace
+}  // namespace qlm_net::server
