@@ -22,7 +22,8 @@
 namespace qlm_net::https {
 
 
-// How long each phase of one exchange may take. A zero duration means no limit of that phase.
+// How long each phase of one exchange may take. A zero duration means no limit of that phase, except
+// that connecting then keeps libcurl's own limit of 300 s.
 struct TimeLimits {
   // From the start of the call until the connection (TLS included) is made.
   std::chrono::milliseconds connect = std::chrono::seconds(30);
