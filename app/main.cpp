@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
 #include <cstdlib>
 
 #include "app/shell/launch/app_session.h"
 #include "app/shell/launch/termination_signals.h"
+#include "models/collections/collection_text.h"
+#include "platform/desktop/application_bus.h"
 #include "platform/log.h"
 
 namespace {
@@ -16,6 +20,18 @@ bool chooseWindowSystem() {
   return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
+// Collection files given to a second copy go to the copy that is running, which opens them.
+bool handOverCollections() {
+  QList<QUrl> files;
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QUrl url = arguments[i].startsWith("file:") ? QUrl(arguments[i])
+                                                      : QUrl::fromLocalFile(QFileInfo(arguments[i]).absoluteFilePath());
+    if (url.isLocalFile() && qlm::CollectionText::isCollectionPath(url.toLocalFile())) files.append(url);
+  }
+  return !files.isEmpty() && qlm::handToRunningCopy(files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +43,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("quillmere");
   const QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  if (handOverCollections()) return EXIT_SUCCESS;
 
   // Not QApplication::quit(), which gives up when an output window declines to close.
   const auto quit = [] { QApplication::exit(); };

@@ -4,7 +4,13 @@
 
 namespace qlm {
 
+class CollectionExportModel;
+class CollectionImportModel;
+class CollectionPanels;
 class CommandPaletteModel;
+class DemoModel;
+class OnboardingModel;
+class OnboardingDialog;
 class CompanionDockController;
 class ConsoleTimersModel;
 class CopiedRootModel;
@@ -87,6 +93,11 @@ struct Models {
   ThemeEditorModel* themeEditor = nullptr;
   // Draws the theme editor's canvas and strip.
   WorkQueue* themePreviewQueue = nullptr;
+
+  CollectionExportModel* collectionExport = nullptr;
+  CollectionImportModel* collectionImport = nullptr;
+  DemoModel* demo = nullptr;
+  OnboardingModel* onboarding = nullptr;
 };
 
 // Made as the panes are mounted in the window.
@@ -101,6 +112,7 @@ struct Panes {
   SongEditorColumnController* editorColumn = nullptr;
   PrepareNavigatorController* navigator = nullptr;
   PrepareCanvasController* canvas = nullptr;
+  CollectionPanels* collections = nullptr;
 };
 
 }  // namespace qlm

@@ -63,6 +63,8 @@ struct StatusStripDebugSnapshot {
 
 class StatusStripModel : public QObject {
  public:
+  // A collection is being saved or imported; the strip then does not say that all is clear.
+  Published<bool> collectionJobActive;
   static constexpr Seconds noticeLifetime{30};
   static constexpr const char* trashChipId = "trashed";
 

@@ -7,7 +7,7 @@ std::vector<EditorPageMenuItem> EditorPageModel::menu() const {
   if (!shown) return {};
   auto items = shown->pageMenu({.opensWindow = openSongWindow && shown->pageKind() == EditorPageKind::song,
                                 .managesDocument = managesDocument(),
-                                .exports = exportDocument && shown->pageKind() == EditorPageKind::show});
+                                .exports = static_cast<bool>(exportDocument)});
   if (!removeFromPlaylist) {
     std::erase_if(items, [](const auto& item) { return item.action == EditorPageMenuAction::removeFromPlaylist; });
   }

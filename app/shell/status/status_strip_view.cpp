@@ -70,7 +70,9 @@ View statusStripView(StatusStripModel& model, const StatusStripSlots& slots) {
   const auto allClear = text("All clear", tokens::textBody, tokens::textPlaceholder)
                             .id("status-all-clear")
                             .padding({6, 0})
-                            .visible([&model] { return model.outputDots->empty() && model.chips->empty(); });
+                            .visible([&model] {
+                              return model.outputDots->empty() && model.chips->empty() && !model.collectionJobActive();
+                            });
   return column({.align = Align::fill}, divider(tokens::pageLine),
                 row({.spacing = 8, .padding = {8, 0}}, allClear, dots, chips, spacer(), slots.accessory,
                     slots.updateChip, slots.trashButton)

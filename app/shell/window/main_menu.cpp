@@ -128,6 +128,19 @@ std::vector<MainMenuController::Command> MainMenuController::applicationCommands
     commands.insert(commands.begin() + 1,
                     {"Settings…", "main-menu-settings", settingsKey, onOpenSettings, true});
   }
+  // Before Rescan Library: what moves documents in and out of the library.
+  const auto rescan = std::ranges::find(commands, QString("main-menu-rescan-library"), &Command::id);
+  std::vector<Command> library;
+  if (onGetStarted) {
+    library.push_back({"Get started…", "main-menu-get-started", {}, canGetStarted() ? onGetStarted : nullptr, true});
+  }
+  if (onImportCollection) {
+    library.push_back({"Import Collection…", "main-menu-import-collection", {}, onImportCollection, library.empty()});
+  }
+  if (onExportCollection) {
+    library.push_back({"Export Collection…", "main-menu-export-collection", {}, onExportCollection, library.empty()});
+  }
+  commands.insert(rescan, library.begin(), library.end());
   return commands;
 }
 

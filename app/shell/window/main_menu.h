@@ -21,6 +21,11 @@ class MainMenuController {
   Action onRescanLibrary;
   // The theme editor. Without it the item is left out.
   Action onOpenThemes;
+  // Each item comes only with its hook.
+  Action onExportCollection;
+  Action onImportCollection;
+  Action onGetStarted;
+  Query canGetStarted = [] { return true; };
   Query isRescanning = [] { return false; };
   Action turnOffThisMacsDisplay;
   Query isThisMacsDisplayOn = [] { return false; };

@@ -15,6 +15,9 @@ QString identifierOf(ConsoleOverlay overlay) {
     case ConsoleOverlay::settings: return "settings-overlay";
     case ConsoleOverlay::trashSheet: return "trash-sheet-overlay";
     case ConsoleOverlay::theme: return "theme-overlay";
+    case ConsoleOverlay::collectionExport: return "collection-export-overlay";
+    case ConsoleOverlay::collectionImport: return "collection-import-overlay";
+    case ConsoleOverlay::getStarted: return "onboarding-overlay";
   }
   std::unreachable();
 }

@@ -17,7 +17,15 @@ namespace ui {
 class Overlay;
 }
 
-enum class ConsoleOverlay : std::uint8_t { outputs, settings, trashSheet, theme };
+enum class ConsoleOverlay : std::uint8_t {
+  outputs,
+  settings,
+  trashSheet,
+  theme,
+  collectionExport,
+  collectionImport,
+  getStarted,
+};
 
 class OverlayHost final : public QObject {
  public:

@@ -19,6 +19,7 @@ void buildScripture(Application& app);
 void buildEditor(Application& app);
 void buildCommands(Application& app);
 void buildTheme(Application& app);
+void buildCollections(Application& app);
 
 // Before the panes, which report their selections to what it makes; and after them.
 void buildSelection(Application& app);
@@ -34,6 +35,7 @@ void mountSong(Application& app);
 void mountNavigator(Application& app);
 void mountCommands(Application& app);
 void mountTheme(Application& app);
+void mountCollections(Application& app);
 
 // Opens the theme editor on a theme, or on the list alone for 0. Answers whether it is showing.
 bool openThemeEditor(Application& app, std::uint64_t theme);
