@@ -19,6 +19,9 @@ std::shared_ptr<SongEditorViewModel> SongEditorPresenter::acquire(Id song) {
   models_[song] = model;
   model->onRefusal = onRefusal;
   model->playlistWriter = playlistWriter;
+  model->openThemeEditor = [weak = QPointer(this)](Id theme) {
+    return weak && weak->openThemeEditor && weak->openThemeEditor(theme);
+  };
   model->start();
   connectModel(*model);
   if (const auto owed = newSongOwed_.extract(song)) model->beginNewSong(owed.mapped());

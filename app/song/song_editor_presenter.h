@@ -24,6 +24,8 @@ class SongEditorPresenter final : public QObject {
   std::function<void(Id song, const QString& title)> onTitleEdited;
   // Puts a song at the end of a playlist, and answers whether it did.
   std::function<bool(Id song, Id playlist)> playlistWriter;
+  // Opens the theme editor on a theme, and answers whether it did.
+  std::function<bool(Id theme)> openThemeEditor;
   // Every open song follows these two.
   Published<PlaylistTarget> playlistTarget;
   Published<ServiceMembership> playlistMembership;

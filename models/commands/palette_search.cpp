@@ -58,9 +58,9 @@ std::vector<Entry> screenEntries() {
 std::vector<Entry> libraryEntries(const Sources& sources) {
   const QString detail =
       ask(sources.isRescanning) ? "A rescan is running." : "Find songs, media and shows changed on disk.";
-  return {{{"local:rescan", "Rescan library", detail, RescanLibrary{}}, {"scan", "refresh", "reload", "library"}},
-          {{"local:themes", "Themes", "Design how words, backgrounds and stage screens look.", OpenThemes{}},
-           {"theme", "design", "look", "font"}}};
+  return {{{"local:themes", "Themes", "Open the theme editor on the last theme edited.", OpenThemes{}},
+           {"style", "design", "edit theme"}},
+          {{"local:rescan", "Rescan library", detail, RescanLibrary{}}, {"scan", "refresh", "reload", "library"}}};
 }
 
 // Only beginnings count, so an empty query finds them all.

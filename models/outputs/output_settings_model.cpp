@@ -43,6 +43,14 @@ void OutputSettingsModel::select(std::uint64_t output) {
   if (findOutput(rows(), output)) selectedID = output;
 }
 
+bool OutputSettingsModel::canEditTheme(const OutputRow& output) {
+  return output.kind == pb::OUTPUT_KIND_STAGE && output.stageTheme != 0;
+}
+
+bool OutputSettingsModel::editTheme(const OutputRow& output) const {
+  return canEditTheme(output) && openThemeEditor && openThemeEditor(output.stageTheme);
+}
+
 std::vector<ThemeRow> OutputSettingsModel::stageThemePicks() const {
   std::vector<ThemeRow> picks = stageThemeChoices();
   picks.insert(picks.begin(), {0, ScreensPanel::defaultStageName});

@@ -3,6 +3,7 @@
 // application owns the model; main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "models/outputs/output_topology.h"
@@ -30,6 +31,9 @@ class OutputSettingsModel final : public QObject {
 
  public:
   explicit OutputSettingsModel(CoreClient& core, Scheduler& scheduler = mainScheduler());
+
+  // Opens the theme editor on a theme, and answers whether it did.
+  std::function<bool(std::uint64_t theme)> openThemeEditor;
 
   Published<OutputRows> rows;
   Published<std::vector<pb::ScreenIdentity>> screens;
@@ -75,6 +79,9 @@ class OutputSettingsModel final : public QObject {
   bool setRouting(std::uint64_t output, pb::LayerKind layer, bool on);
   bool removeOutput(std::uint64_t output);
   bool identifyScreens();
+  // A stage output's own stage theme, in the theme editor.
+  [[nodiscard]] static bool canEditTheme(const OutputRow& output);
+  bool editTheme(const OutputRow& output) const;
   bool setIncludeMenuBarScreen(bool include);
 
  private:

@@ -3,6 +3,7 @@
 #include "app/outputs/drawer/drawer_parts.h"
 #include "models/assistant/ui_elements.h"
 #include "models/outputs/output_layers.h"
+#include "models/theme/theme_editor_model.h"
 
 namespace qlm {
 using namespace ui;
@@ -27,6 +28,11 @@ MenuItems stageThemeItems(OutputSettingsModel& model, const OutputRow& output) {
                      .id = qformat("output-stage-theme-{}", theme),
                      .isChecked = theme == output.stageTheme});
   }
+  items.push_back({.title = ThemeEditorModel::editThemeLink + "…",
+                   .run = [&model, output] { model.editTheme(output); },
+                   .id = "output-edit-theme",
+                   .isEnabled = OutputSettingsModel::canEditTheme(output),
+                   .ruleAbove = true});
   return items;
 }
 

@@ -122,7 +122,7 @@ std::vector<MainMenuController::Command> MainMenuController::applicationCommands
       {"Quit Quillmere", "main-menu-quit", Qt::CTRL | Qt::Key_Q, onQuit, true},
   };
   if (onOpenThemes) {
-    commands.insert(commands.end() - 1, {"Themes…", "main-menu-themes", {}, onOpenThemes, true});
+    commands.insert(commands.end() - 1, {"Themes", "main-menu-themes", {}, onOpenThemes, true});
   }
   if (onOpenSettings) {
     commands.insert(commands.begin() + 1,

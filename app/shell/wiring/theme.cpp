@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/commands/keyboard_surface.h"
+#include "app/song/song_editor_presenter.h"
 #include "app/shell/wiring/wiring.h"
 #include "app/theme/theme_editor_view.h"
 #include "models/outputs/output_settings_model.h"
@@ -59,6 +60,11 @@ void mountTheme(Application& app) {
                      }
                    },
                    .coversColumn = true});
+  const auto opener = [&app](std::uint64_t theme) { return openThemeEditor(app, theme); };
+  app.models.songEditors->openThemeEditor = opener;
+  app.models.outputSettings->openThemeEditor = opener;
+  // The themes list opens what it selects over the console too.
+  model.route = [&app](std::uint64_t theme) { openThemeEditor(app, theme); };
   app.window().menu.onOpenThemes = [&app] {
     const auto last = app.models.themeEditor->lastThemeToOpen();
     openThemeEditor(app, last.value_or(0));

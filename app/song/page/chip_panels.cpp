@@ -4,6 +4,7 @@
 #include "app/song/page/page_fields.h"
 #include "models/song/editor/song_editor_view_model.h"
 #include "models/song/song_key.h"
+#include "models/theme/theme_editor_model.h"
 #include "models/theme/theme_row_text.h"
 #include "platform/strings.h"
 
@@ -57,34 +58,39 @@ View timeChoices(SongEditorViewModel& editor) {
   return row({.spacing = 4, .padding = {0, 2}}, each(SongPage::timeChoices, choice)).id("song-page-time");
 }
 
-View themeList(SongEditorViewModel& editor) {
+View themeList(SongEditorViewModel& editor, const Action& close) {
   const auto item = [&editor](const QString& name, std::uint64_t theme) {
     return songPopItem({name, [&editor, theme] { editor.properties.setTheme(theme); },
                         [&editor, theme] { return editor.song->theme() == theme; }});
   };
   constexpr int tallest = 280;
+  const auto editTheme = [&editor, close] {
+    if (close) close();
+    editor.editTheme();
+  };
   const View list = column({.align = Align::fill}, item(ThemeRowText::unnamedDefault, 0),
                            each(editor.properties.themeChoices(),
-                                [&](const auto& theme) { return item(qs(theme.name()), theme.theme()); }));
+                                [&](const auto& theme) { return item(qs(theme.name()), theme.theme()); }),
+                           songPopRule(), songPopItem({ThemeEditorModel::editThemeItem, editTheme}).id("song-page-edit-theme"));
   return scrollView(list).fitsContent().maxHeight(tallest).id("song-page-theme");
 }
 
-View valueEditor(SongEditorViewModel& editor, SongPropertyField field) {
+View valueEditor(SongEditorViewModel& editor, SongPropertyField field, const Action& close) {
   switch (field) {
     case SongPropertyField::tags: return songTagsValue(editor);
     case SongPropertyField::time: return timeChoices(editor);
-    case SongPropertyField::theme: return themeList(editor);
+    case SongPropertyField::theme: return themeList(editor, close);
     default: return songTextValue(editor, field).margin({0, 2});
   }
 }
 
-View propertyRow(SongEditorViewModel& editor, SongPropertyField field) {
+View propertyRow(SongEditorViewModel& editor, SongPropertyField field, const Action& close) {
   const SongPropertyInfo& property = info(field);
   const View key = row({.spacing = 8}, icon(property.icon, 12).width(14).opacity(0.75), text(property.label))
                        .size(96, rowHeight)
                        .ink(tokens::pageText3)
                        .decorative();
-  return row({.align = Align::start}, key, valueEditor(editor, field).expandX())
+  return row({.align = Align::start}, key, valueEditor(editor, field, close).expandX())
       .id("song-page-row-" + property.id);
 }
 
@@ -108,9 +114,10 @@ View songKeyGridPopover(SongEditorViewModel& editor, const Action& close) {
       .id("song-page-key-popover");
 }
 
-View songMorePopover(SongEditorViewModel& editor, const std::vector<SongPropertyField>& fields) {
-  const View rows = column({.spacing = 2, .align = Align::fill},
-                           each(fields, [&editor](SongPropertyField field) { return propertyRow(editor, field); }));
+View songMorePopover(SongEditorViewModel& editor, const std::vector<SongPropertyField>& fields, const Action& close) {
+  const View rows = column({.spacing = 2, .align = Align::fill}, each(fields, [&editor, close](SongPropertyField field) {
+                             return propertyRow(editor, field, close);
+                           }));
   return songChipPopover(SongPage::moreCaption, rows).width(340).id("song-page-more-popover");
 }
 

@@ -16,6 +16,8 @@ ui::View songChipPopover(const QString& title, QWidget* content);
 // Closes after a pick.
 ui::View songKeyGridPopover(SongEditorViewModel& editor, const ui::Action& close);
 // A labelled row for each field.
-ui::View songMorePopover(SongEditorViewModel& editor, const std::vector<SongPropertyField>& fields);
+// `close` takes the panel down, as "Edit theme…" does before the theme editor opens.
+ui::View songMorePopover(SongEditorViewModel& editor, const std::vector<SongPropertyField>& fields,
+                         const ui::Action& close = {});
 
 }  // namespace qlm

@@ -94,8 +94,8 @@ View moreChip(SongEditorViewModel& editor, const Chip& chip, const State<bool>& 
     if (closes) isOpen.set(false);
     return closes;
   };
-  const View made = chipButton(chip, isOpen, [&editor, &chip, closeOnDetailsKey] {
-    return songMorePopover(editor, chip->fields).onKey(closeOnDetailsKey).autofocus();
+  const View made = chipButton(chip, isOpen, [&editor, &chip, closeOnDetailsKey, isOpen] {
+    return songMorePopover(editor, chip->fields, [isOpen] { isOpen.set(false); }).onKey(closeOnDetailsKey).autofocus();
   });
   requests.onChange(made.get(), [isOpen] { isOpen.set(!isOpen()); });
   return made;

@@ -76,6 +76,20 @@ TEST_F(SongPageTest, TheMorePanelEditsTheRemainingProperties) {
   EXPECT_FALSE(ui.exists("song-page-more-popover"));
 }
 
+TEST_F(SongPageTest, EditThemeClosesThePanelAndOpensTheSongsTheme) {
+  const auto night = add_theme(engine, "Night");
+  std::vector<std::uint64_t> opened;
+  songs.openThemeEditor = [&](std::uint64_t theme) {
+    opened.push_back(theme);
+    return true;
+  };
+  songs.open(id).page.morePropertiesRequests = 1;
+  ui.click(labelled("Night"));
+  ui.click("song-page-edit-theme");
+  EXPECT_FALSE(ui.exists("song-page-more-popover"));
+  EXPECT_EQ(opened, std::vector{night});
+}
+
 TEST_F(SongPageTest, ChipsAreWorkedByKey) {
   ui.click("song-page-chip-1#1").press(Qt::CTRL | Qt::Key_D).press(Qt::ALT | Qt::Key_Right);
   EXPECT_EQ(order(), "V1 C V2 C");

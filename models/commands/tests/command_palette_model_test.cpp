@@ -100,6 +100,12 @@ TEST_F(PaletteModelTest, GroupsWhatItFindsByScope) {
   EXPECT_EQ(find("jn").count("John 3:"), 7);
 }
 
+TEST_F(PaletteModelTest, FindsTheThemeEditorByItsWords) {
+  EXPECT_EQ(find("edit th"), "Library: Themes");
+  EXPECT_EQ(find("design"), "Library: Themes");
+  choose<Palette::OpenThemes>("themes");
+}
+
 TEST_F(PaletteModelTest, ModifiersChangeTheActionAndRecentsKeepTheLastFour) {
   EXPECT_EQ(choose<QlmCommand>("cover", Modifier::shift), QlmCommand::logo);
   EXPECT_EQ(choose<QlmCommand>("black"), QlmCommand::blank);

@@ -56,6 +56,20 @@ TEST_F(OutputSettingsTest, AChangeOfJobKeepsOrGivesUpTheScreenAndTheme) {
   EXPECT_FALSE(hold.held);
 }
 
+TEST_F(OutputSettingsTest, OnlyAStageOutputsOwnThemeOpensInTheThemeEditor) {
+  std::vector<std::uint64_t> opened;
+  const OutputRow stage{.kind = pb::OUTPUT_KIND_STAGE, .stageTheme = 7};
+  EXPECT_FALSE(model.editTheme(stage));
+  model.openThemeEditor = [&](std::uint64_t theme) {
+    opened.push_back(theme);
+    return true;
+  };
+  EXPECT_TRUE(model.editTheme(stage));
+  EXPECT_FALSE(model.editTheme({.kind = pb::OUTPUT_KIND_STAGE, .stageTheme = 0}));
+  EXPECT_FALSE(model.editTheme({.kind = pb::OUTPUT_KIND_AUDIENCE, .stageTheme = 7}));
+  EXPECT_EQ(opened, std::vector<std::uint64_t>{7});
+}
+
 TEST_F(OutputSettingsTest, ARefusalStandsUntilARequestSucceeds) {
   EXPECT_FALSE(model.covers.chooseLogo("/nowhere/cover.png"));
   ASSERT_TRUE(model.notice());

@@ -104,6 +104,10 @@ EditorPageAddState SongEditorViewModel::pageAddState() const {
                               : EditorPageAddState::add("Add to " + playlist);
 }
 
+bool SongEditorViewModel::editTheme() const {
+  return isLoaded() && openThemeEditor && openThemeEditor(song->theme());
+}
+
 bool SongEditorViewModel::addToPlaylist() {
   return playlistTarget->playlist != 0 && !isInTargetPlaylist() && playlistWriter &&
          playlistWriter(songId(), playlistTarget->playlist);

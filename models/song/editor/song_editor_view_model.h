@@ -26,6 +26,8 @@ class SongEditorViewModel final : public EditorPageDocument {
 
   // Puts the song at the end of a playlist, and answers whether it did.
   std::function<bool(std::uint64_t song, std::uint64_t playlist)> playlistWriter;
+  // Opens the theme editor on a theme (0 for the list alone), and answers whether it did.
+  std::function<bool(std::uint64_t theme)> openThemeEditor;
 
   // As last read, with the edits made here since.
   Published<pb::Song> song;
@@ -58,6 +60,8 @@ class SongEditorViewModel final : public EditorPageDocument {
   [[nodiscard]] QString pageTitle() const override;
   [[nodiscard]] EditorPageAddState pageAddState() const override;
   bool addToPlaylist() override;
+  // The song's own theme in the theme editor, once the song has been read.
+  bool editTheme() const;
   bool undo() override;
   bool redo() override;
 
