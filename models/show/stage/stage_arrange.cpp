@@ -59,8 +59,9 @@ bool ShowStageModel::arrange(ShowArrange arrange) {
 
 std::optional<ShowCanvasVideo> ShowStageModel::canvasVideo() const {
   if (!isEditable_) return std::nullopt;
-  const auto described = [](const ShowStageElementPanel& face, const ShowStageRect& frame) {
-    return ShowCanvasVideo{face.target, frame, face.loops.value_or(false), face.fit.value_or("cover")};
+  const auto described = [this](const ShowStageElementPanel& face, const ShowStageRect& frame) {
+    return ShowCanvasVideo{face.target, frame, face.loops.value_or(false), face.fit.value_or("cover"),
+                           videoMedia(face.target).value_or(0)};
   };
   if (const auto box = selectedBox()) {
     const auto& face = panel().selected;

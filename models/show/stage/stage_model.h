@@ -24,6 +24,7 @@
 
 #include "core/qlm-proto/messages.h"
 #include "models/media/media_picker_model.h"
+#include "models/media/quiet_player_model.h"
 #include "models/show/stage/stage_space.h"
 #include "models/show/stage/stage_values.h"
 #include "models/transitions/transition_pick.h"
@@ -34,7 +35,6 @@ namespace qlm {
 
 class CountdownPickerModel;
 class ShowEditorModel;
-struct QuietVideo;
 struct ShowBlockChoice;
 struct ShowWordsSelection;
 enum class ShowTextToggle : std::uint8_t;

@@ -205,6 +205,8 @@ struct ShowCanvasVideo {
   ShowStageRect frame;
   bool loops = false;
   QString fit;
+  // The clip's media id, so that a clip replaced in the same element is seen as another.
+  std::uint64_t media = 0;
 
   bool operator==(const ShowCanvasVideo&) const = default;
 };

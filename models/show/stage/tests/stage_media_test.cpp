@@ -68,6 +68,46 @@ TEST_F(StageMediaTest, APictureBoxBecomesTheBackgroundAndComesBack) {
   EXPECT_TRUE(refusals.empty());
 }
 
+TEST_F(StageMediaTest, ASelectedVideoPlaysOverTheCanvasAndAReplacedClipIsSeen) {
+  const std::uint64_t film = add_media(engine, make_video(engine.folder() / "film.mp4", {.colours = {"red"}}));
+  const std::uint64_t second = add_media(engine, make_video(engine.folder() / "second.mp4", {.colours = {"blue"}}));
+  ASSERT_NE(film, second);
+  ASSERT_TRUE(stage.insert(ShowStageInsertKind::media, MediaPick{film, pb::MediaItem::MEDIA_KIND_VIDEO}));
+  ASSERT_TRUE(stage.panel().selected);
+  const ShowStageElementPanel face = *stage.panel().selected;
+  EXPECT_EQ(face.target.kind, pb::STAGE_ELEMENT_KIND_VIDEO);
+  EXPECT_TRUE(face.plays.has_value() && face.volume.has_value() && face.loops.has_value());
+  EXPECT_EQ(face.clipName, "film");
+
+  auto video = stage.canvasVideo();
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->media, film);
+  EXPECT_EQ(video->frame, stage.selection().front().bounds);
+  EXPECT_TRUE(stage.setValue(pb::ELEMENT_SETTING_LOOPS, "on", face.target));
+  EXPECT_FALSE(stage.setValue(pb::ELEMENT_SETTING_LOOPS, "yes", face.target));
+  EXPECT_FALSE(stage.setValue(pb::ELEMENT_SETTING_VOLUME, " 0.5", face.target));
+  EXPECT_TRUE(stage.setValue(pb::ELEMENT_SETTING_VOLUME, "0.25", face.target));
+  EXPECT_EQ(ShowStageModel::volumeText(stage.panel().selected->volume.value_or(0)), "25%");
+  ASSERT_TRUE(stage.canvasVideo());
+  EXPECT_TRUE(stage.canvasVideo()->loops);
+
+  QStringList located;
+  const auto clip = stage.canvasClip(face.target, [&](const QString& hint) {
+    located << hint;
+    return "/files/" + hint;
+  });
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(located.size(), 1);
+  EXPECT_EQ(clip->url, "/files/" + located.value(0));
+  EXPECT_TRUE(clip->lengthNs.has_value());
+
+  EXPECT_TRUE(stage.replaceMedia(face.target, {second, pb::MediaItem::MEDIA_KIND_VIDEO}));
+  ASSERT_TRUE(stage.canvasVideo());
+  EXPECT_EQ(stage.canvasVideo()->media, second);
+  EXPECT_NE(*stage.canvasVideo(), *video);
+  EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(StageMediaTest, APickerOutlivingItsEditorChangesNothing) {
   auto editor = std::make_unique<ShowEditorModel>(core, showId);
   ASSERT_TRUE(editor->open());
