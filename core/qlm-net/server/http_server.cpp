@@ -276,6 +276,15 @@ asio::awaitable<void> HttpServer::Impl::serve(tcp::socket socket, std::shared_pt
         co_await write_answer(stream, read_body->too_large, head_request, false);
         co_return;
       }
+      // A client that waits to be told before it sends its body is told now.
+      if (const auto* expect = head.first("Expect"); expect && beast::iequals(*expect, "100-continue")) {
+        http::response<http::empty_body> go_on{http::status::continue_, 11};
+        stream.expires_after(limits.write_time);
+        auto [continue_error, continue_written] = co_await http::async_write(stream, go_on, use_tuple);
+        (void)continue_written;
+        if (continue_error) co_return;
+        stream.expires_after(limits.request_time);
+      }
       http::request_parser<http::string_body> body_parser(std::move(parser));
       body_parser.body_limit(max);
       auto [body_error, body_read] = co_await http::async_read(stream, buffer, body_parser, use_tuple);

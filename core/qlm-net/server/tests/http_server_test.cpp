@@ -65,6 +65,14 @@ TEST(HttpServer, ReadsABodyOnlyWhenAskedAndWithinItsBound) {
     const auto answer = socket.receive_until("echoed", patience);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer;
   }
+  // A client that waits for leave to send its body is given it.
+  {
+    RawSocket socket(door.server.port());
+    socket.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n");
+    EXPECT_EQ(socket.receive_until("\r\n\r\n", patience), "HTTP/1.1 100 Continue\r\n\r\n");
+    socket.send("body");
+    EXPECT_TRUE(socket.receive_until("body", patience).starts_with("HTTP/1.1 200 OK\r\n"));
+  }
   // A declared length past the door's bound is refused before any of the body is sent.
   {
     RawSocket socket(door.server.port());
