@@ -200,15 +200,19 @@ class TrimTrack final : public Element {
   bool wasPlaying_ = false;
 };
 
+// Where the block is too narrow for the hint beside the summary, the hint goes on a line of its own
+// rather than losing its end.
 View header(const MediaEditorModel& media) {
-  return row({.spacing = 10, .align = Align::baseline},
-             text("TRIM", tokens::textRowTitle, tokens::textTertiary, Weight::semibold).rigid(),
-             text([&] { return media.trim.summary(); }, tokens::textCueTitle, tokens::textSecondary)
-                 .id("media-editor-trim-summary")
-                 .tabular()
-                 .rigid(),
-             spacer(),
-             text("I · O set start and end at the playhead", tokens::textRowTitle, tokens::textPlaceholder));
+  return flow({.spacing = 10, .lineSpacing = 4},
+              row({.spacing = 10, .align = Align::baseline},
+                  text("TRIM", tokens::textRowTitle, tokens::textTertiary, Weight::semibold).rigid(),
+                  text([&] { return media.trim.summary(); }, tokens::textCueTitle, tokens::textSecondary)
+                      .id("media-editor-trim-summary")
+                      .tabular()
+                      .rigid()),
+              text("I · O set start and end at the playhead", tokens::textRowTitle, tokens::textPlaceholder)
+                  .rigid()
+                  .id("media-editor-trim-hint"));
 }
 
 // The first label is flush left, the last flush right, and those between slide across in proportion.
