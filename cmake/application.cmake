@@ -14,6 +14,8 @@ install(TARGETS quillmere QuillmereCore RUNTIME DESTINATION bin LIBRARY DESTINAT
 install(DIRECTORY ${QLM_SHARE_DIR} DESTINATION share)
 install(FILES resources/desktop/quillmere.desktop DESTINATION share/applications)
 install(FILES resources/desktop/quillmere.svg DESTINATION share/icons/hicolor/scalable/apps)
+# Collection files: known by their extension, or by the manifest that every one begins with.
+install(FILES resources/desktop/quillmere-collection.xml DESTINATION share/mime/packages)
 
 # The desktop entry must pass the distribution's own validator, or menus may leave it out.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
@@ -21,4 +23,13 @@ if(DESKTOP_FILE_VALIDATE)
   add_test(NAME desktop_entry_is_valid
            COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/resources/desktop/quillmere.desktop)
   set_tests_properties(desktop_entry_is_valid PROPERTIES LABELS app_shell_tests)
+endif()
+# And the collection type must build into a MIME database, with its extension and its magic.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(UPDATE_MIME_DATABASE)
+  add_test(NAME collection_mime_type_is_valid
+           COMMAND sh -c "d=$(mktemp -d) && mkdir $d/packages && cp \"$1\" $d/packages/ && \"$2\" $d && \
+                          grep -q qlmcollection $d/globs2 && grep -q manifest.qlmmanifest $d/magic; r=$?; rm -rf $d; exit $r"
+                   check ${CMAKE_SOURCE_DIR}/resources/desktop/quillmere-collection.xml ${UPDATE_MIME_DATABASE})
+  set_tests_properties(collection_mime_type_is_valid PROPERTIES LABELS app_shell_tests)
 endif()

@@ -90,7 +90,11 @@ void CollectionPanels::save() {
                      {.kind = CollectionText::fileTypeName,
                       .extensions = {CollectionText::fileExtension},
                       .name = exporter.suggestedFileName() + "." + CollectionText::fileExtension},
-                     [this](const QString& path) { exporter.exportTo(path, QFileInfo(path).completeBaseName()); });
+                     [this](const QString& path) {
+                       // The sheet is closed by now, so a refusal is told in a toast.
+                       if (!exporter.exportTo(path, QFileInfo(path).completeBaseName()) && exporter.error())
+                         toast_.show({.name = "Collection", .action = "wasn't saved: " + *exporter.error()});
+                     });
 }
 
 void CollectionPanels::presentImport() {
@@ -112,7 +116,8 @@ void CollectionPanels::presentPreview(const QString& path) {
 void CollectionPanels::finishImport(bool import) {
   if (sheet() != CollectionSheet::importing) return;
   sheet = CollectionSheet::none;
-  if (import && previewed) importer.importPreviewed();
+  if (import && previewed && !importer.importPreviewed() && importer.error())
+    toast_.show({.name = "Collection", .action = "wasn't imported: " + *importer.error()});
 }
 
 void CollectionPanels::openFile(const QString& path) {

@@ -75,7 +75,7 @@ View PlaylistBand::nameField() {
 
 std::vector<MenuItems> PlaylistBand::acts() {
   const bool isOpen = live_.playlist.isOpen();
-  return {{{.title = "New",
+  std::vector<MenuItems> acts{{{.title = "New",
             .run = [this] { newPlaylist(); },
             .id = "playlist-new",
             .help = PlaylistSwitcher::newPlaylistText,
@@ -96,6 +96,16 @@ std::vector<MenuItems> PlaylistBand::acts() {
             .id = "playlist-delete",
             .isEnabled = live_.catalogue.canDeletePlaylist(),
             .help = live_.playlist.isLive() ? PlaylistCatalogue::deletePlaylistTooltip : "Delete playlist"}}};
+  if (onExportPlaylist) {
+    acts.front().push_back({.title = "Export…",
+                            .run = [this] {
+                              onExportPlaylist(live_.playlist.playlistId(), live_.catalogue.currentPlaylistName());
+                            },
+                            .id = "playlist-export",
+                            .isEnabled = isOpen,
+                            .help = "Export playlist as a collection"});
+  }
+  return acts;
 }
 
 bool PlaylistBand::isSwitcherOpen() const { return switcher_ && switcher_->isOpen(); }

@@ -2,6 +2,8 @@
 // where a playlist is made, copied, renamed and deleted. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
@@ -29,6 +31,8 @@ class PlaylistBand : public QObject {
   explicit PlaylistBand(LiveModel& live) : live_(live) {}
 
   Published<ActHighlight> actHighlight;
+  // Exports the open playlist, by id and name. Without it the item is left out.
+  std::function<void(std::uint64_t, const QString&)> onExportPlaylist;
 
   // Call once. The accessories sit at the strip's trailing end.
   [[nodiscard]] ui::View view(QWidget* accessories);

@@ -35,12 +35,17 @@ View savedChip(const TransitionPicker& picker, Model& model, const SavedTransiti
   const auto rename = [=, &model] {
     askForName(chip, prefix, saved.name, Model::renameTitle, [&model, saved](const QString& name) { model.rename(saved.id, name); });
   };
-  const MenuItems menu{{.title = Model::renameTitle, .run = rename, .id = prefix + "-rename"},
-                       {.title = Model::deleteTitle,
-                        .run = [&model, saved] { model.remove(saved.id); },
-                        .id = prefix + "-delete",
-                        .ruleAbove = true,
-                        .isDestructive = true}};
+  MenuItems menu{{.title = Model::renameTitle, .run = rename, .id = prefix + "-rename"}};
+  if (model.exportTransition) {
+    menu.push_back({.title = "Export…",
+                    .run = [&model, saved] { model.exportTransition(saved.id, saved.name); },
+                    .id = prefix + "-export"});
+  }
+  menu.push_back({.title = Model::deleteTitle,
+                  .run = [&model, saved] { model.remove(saved.id); },
+                  .id = prefix + "-delete",
+                  .ruleAbove = true,
+                  .isDestructive = true});
   return chip.id(qformat("{}-{}", prefix, saved.id))
       .help(saved.pick.phrase())
       .selected([picker, saved] { return !picker.noneChosen() && Model::isCurrent(saved, picker.pick()); })

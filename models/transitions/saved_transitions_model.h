@@ -2,6 +2,8 @@
 // application owns the model; main thread only.
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct SavedTransitionRow {
 
 class SavedTransitionsModel final : public QObject {
  public:
+  // Exports one saved transition, by id and name. Without it the item is left out.
+  std::function<void(std::uint64_t, const QString&)> exportTransition;
   static inline const QString savedHeading = "Saved";
   static inline const QString saveAsTitle = "Save as…";
   static inline const QString renameTitle = "Rename";

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "app/collections/collection_panels.h"
+#include "app/service/service_list_view_controller.h"
 #include "models/chrome/status_strip_model.h"
 #include "models/collections/collection_export_model.h"
 #include "models/collections/collection_import_model.h"
@@ -104,6 +105,39 @@ TEST_F(CollectionsApp, AFileOpenedOnAirWaitsUntilTheWallIsDark) {
   ASSERT_TRUE(app().core.ask(pb::ClearAllRequest{}));
   ASSERT_TRUE(app().core.ask(pb::SetLivePlaylistRequest{}));
   ASSERT_TRUE(ui.waitUntil([&] { return ui.exists("collection-import-sheet"); }));
+}
+
+}  // namespace
+}  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using CollectionsStarts = CollectionsApp;
+
+TEST_F(CollectionsStarts, APlaylistsExportOpensTheConfirmStepAndNotOnAir) {
+  const auto playlist = add_playlist(engine, "Evening", {song_item(add_song(engine, "Abide With Me"))});
+  launch();
+  auto& band = app().panes.serviceList->band;
+  ASSERT_TRUE(band.onExportPlaylist);
+  band.onExportPlaylist(playlist, "Evening");
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.exists("collection-export-sheet"); }));
+  EXPECT_EQ(ui.text("collection-export-title"), "Export Evening");
+  EXPECT_EQ(ui.text("collection-export-needed-line"), "With the 1 thing it needs");
+  ui.click("collection-export-needed-toggle");
+  ui.screenshot("collection-export-confirm");
+  ui.click("collection-export-add-more");
+  EXPECT_EQ(ui.text("collection-export-title"), "Export collection");
+  ui.press(Qt::Key_Escape);
+  EXPECT_FALSE(ui.exists("collection-export-sheet"));
+
+  pb::SetLivePlaylistRequest onAir;
+  onAir.set_playlist(playlist);
+  ASSERT_TRUE(app().core.ask(onAir));
+  ASSERT_TRUE(ui.waitUntil([&] { return panels().exporter.isLive(); }));
+  band.onExportPlaylist(playlist, "Evening");
+  EXPECT_FALSE(ui.exists("collection-export-sheet"));
+  EXPECT_EQ(live().toast.current()->text(), "Export waits until the wall is dark");
 }
 
 }  // namespace

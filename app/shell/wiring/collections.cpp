@@ -16,6 +16,8 @@
 #include "models/library/library_view_model.h"
 #include "models/live/live_model.h"
 #include "models/theme/theme_editor_model.h"
+#include "models/transitions/saved_transitions_model.h"
+#include "app/service/service_list_view_controller.h"
 #include "platform/desktop/application_bus.h"
 #include "platform/desktop/desktop.h"
 #include "platform/main_queue.h"
@@ -135,6 +137,16 @@ void mountCollections(Application& app) {
   if (ThemeEditorModel* themes = models.themeEditor) {
     themes->list.exportThemes = [&panels, &list = themes->list](const std::vector<std::uint64_t>& ids) {
       panels.presentThemes(ids, [&list](std::uint64_t id) { return list.name(id); });
+    };
+  }
+  if (app.panes.serviceList) {
+    app.panes.serviceList->band.onExportPlaylist = [&panels](std::uint64_t playlist, const QString& name) {
+      panels.startExport({CollectionText::reference(CollectionItemKind::playlist, playlist)}, name);
+    };
+  }
+  if (SavedTransitionsModel* transitions = models.savedTransitions) {
+    transitions->exportTransition = [&panels](std::uint64_t transition, const QString& name) {
+      panels.startExport({CollectionText::reference(CollectionItemKind::transition, transition)}, name);
     };
   }
   if (app.panes.editorColumn) {
