@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/qlm-domain/tests/slide_builders.h"
 #include "core/qlm-domain/theme/style.h"
 
@@ -52,6 +54,39 @@ TEST(StageThemes, OnlyAnUntouchedOlderListIsUpgraded) {
     EXPECT_FALSE(edited.upgrade_legacy_stage_elements());
     EXPECT_FALSE(presentation.upgrade_legacy_stage_elements());
   }
+}
+
+TEST(StageThemes, StatedRolesPlaceAndStyleTheBoxesThatShowThem) {
+  const Theme& builtin = Theme::default_stage();
+  const auto boxes = [&](const Theme& stage) { return theme::resolve(builtin, &stage).stage_elements; };
+  const auto find = [](const std::vector<TextElement>& all, auto matches) {
+    return *std::ranges::find_if(all, matches);
+  };
+  const auto clock = [](const TextElement& box) { return box.token<ClockToken>() != nullptr; };
+  const auto remaining = [](const TextElement& box) { return box.token<VideoRemaining>() != nullptr; };
+  const auto words = [](const TextElement& box) { return box.token<CurrentSlideText>() != nullptr; };
+
+  // Stating nothing, or what the built-in states, draws as the built-in does.
+  const Theme plain{.id = ThemeId{40}, .kind = ThemeKind::Stage};
+  EXPECT_EQ(boxes(plain), builtin.stage_elements);
+  Theme copy = builtin;
+  copy.id = ThemeId{41};
+  EXPECT_EQ(boxes(copy), builtin.stage_elements);
+
+  // The clock moved down by a tenth and made twice as tall takes the video's time with it.
+  Theme moved = plain;
+  RoleStyle placed = Theme::default_role_style(ThemeKind::Stage, TextRole::Clock);
+  const Rect before = placed.frame;
+  placed.frame = {before.x, before.y + 0.1F, before.w, before.h * 2};
+  placed.style.color = Rgba{1, 0, 0, 1};
+  moved.roles[TextRole::Clock] = placed;
+  const auto drawn = boxes(moved);
+  EXPECT_EQ(find(drawn, clock).frame, placed.frame);
+  EXPECT_EQ(find(drawn, clock).style.color, (Rgba{1, 0, 0, 1}));
+  const Rect time = find(builtin.stage_elements, remaining).frame;
+  EXPECT_FLOAT_EQ(find(drawn, remaining).frame.y, placed.frame.y + (time.y - before.y) * 2);
+  EXPECT_FLOAT_EQ(find(drawn, remaining).frame.h, time.h * 2);
+  EXPECT_EQ(find(drawn, words), find(builtin.stage_elements, words));
 }
 
 TEST(ShowStyle, LyricsTurnDarkOnlyWhereALightBackgroundShows) {

@@ -11,6 +11,10 @@ void lay_over(ResolvedTheme& resolved, const Theme& layer, TransitionLevel level
   if (!layer.stage_elements.empty()) resolved.stage_elements = layer.stage_elements;
   if (!layer.stage_idle_elements.empty()) resolved.stage_idle_elements = layer.stage_idle_elements;
   for (const auto& [role, style] : layer.roles) resolved.roles[role] = style;
+  // A stage theme's own roles move and style its boxes; the built-in one's are where they stand.
+  if (layer.kind == ThemeKind::Stage && &layer != &Theme::default_stage() && layer.id != default_stage_theme_id) {
+    place_stage_roles(resolved.stage_elements, layer.roles);
+  }
 
   const auto take = [level](const std::optional<Transition>& stated, Transition& moment,
                             TransitionLevel& source) {

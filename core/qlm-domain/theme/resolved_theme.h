@@ -85,6 +85,11 @@ struct ResolvedTheme {
 namespace theme {
 
 // Lays the themes that are given over `floor`, the last one deepest.
+// Moves and restyles the stage boxes that show one of these roles (the words, the next slide's label
+// and words, the notes, the clock and the video's time, the title and the band) from the role's
+// built-in place and style to the stated ones. Boxes of other roles stay as they are.
+void place_stage_roles(std::vector<TextElement>& boxes, const std::map<TextRole, RoleStyle>& stated);
+
 ResolvedTheme resolve(const Theme& floor, const Theme* first = nullptr, const Theme* second = nullptr,
                       const Theme* slide = nullptr);
 

@@ -198,6 +198,20 @@ TEST_F(ThemeEditorTest, StageThemesOfferOnlyTheStageSample) {
   EXPECT_FALSE(editor.isTileRole(pb::TEXT_ROLE_CREDIT));
 }
 
+TEST_F(ThemeEditorTest, AStageThemesMovedClockMovesOnItsPicture) {
+  const std::uint64_t stage = add_theme(engine, "Band", pb::THEME_KIND_STAGE);
+  ASSERT_TRUE(editor.open(stage));
+  editor.setPreviewWidth(640);
+  const QImage before = editor.preview();
+  ASSERT_FALSE(before.isNull());
+  ASSERT_TRUE(editor.beginDrag(pb::TEXT_ROLE_CLOCK, ThemeFrameHandle::move));
+  ASSERT_TRUE(editor.dragBy(-0.5F, 0.5F));
+  editor.endDrag();
+  EXPECT_NE(editor.preview(), before);
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(editor.preview(), before);
+}
+
 TEST_F(ThemeEditorTest, RoleEditsWriteTheRolesOwnValues) {
   ASSERT_TRUE(editor.open(custom));
   ThemeRolePanel& panel = editor.rolePanel();
