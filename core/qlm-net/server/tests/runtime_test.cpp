@@ -27,15 +27,21 @@ TEST(Runtime, RunsSpawnedTasksInOrderOnTheDoorThread) {
   std::atomic<int> on_door{0};
   for (int i = 0; i < 100; ++i) {
     runtime.spawn([&, i] {
-      on_door += runtime.on_door_thread();
+      const bool here = runtime.on_door_thread();
       std::lock_guard lock(mutex);
       order.push_back(i);
+      on_door += here;
     });
   }
-  ASSERT_TRUE(wait_for([&] { return on_door.load() == 100; }));
+  ASSERT_TRUE(wait_for([&] {
+    std::lock_guard lock(mutex);
+    return order.size() == 100;
+  }));
   std::vector<int> expected(100);
   std::iota(expected.begin(), expected.end(), 0);
+  std::lock_guard lock(mutex);
   EXPECT_EQ(order, expected);
+  EXPECT_EQ(on_door.load(), 100);
 }
 
 TEST(Runtime, RunsAtMostItsWorkersAtOnceAndGivesUpWaitingAtItsLimit) {
