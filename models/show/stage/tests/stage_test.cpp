@@ -168,3 +168,30 @@ TEST_F(ReadOnlyWordsTest, AShowWhoseWordsCannotBeOneTextStillEditsOnItsStage) {
 
 }  // namespace
 }  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using qlm_test::ShowStageTest;
+
+TEST_F(ShowStageTest, SnappingTellsWhenItChangesAndEscapeClearsTheBackground) {
+  stage.setSnapOn(false);
+  ASSERT_TRUE(toast.current());
+  EXPECT_EQ(toast.current()->name, "Snapping");
+  EXPECT_EQ(toast.current()->action, "off");
+  const int serial = toast.current()->serial;
+  stage.setSnapOn(false);
+  EXPECT_EQ(toast.current()->serial, serial);
+  stage.setSnapOn(true);
+  EXPECT_EQ(toast.current()->action, "on");
+  EXPECT_EQ(stage.snapTitle(), "Snapping on");
+
+  EXPECT_FALSE(stage.clearSelection());
+  EXPECT_FALSE(stage.selectBackground());  // The slide has none.
+  stage.backgroundSelected = true;
+  EXPECT_TRUE(stage.clearSelection());
+  EXPECT_FALSE(stage.backgroundSelected());
+}
+
+}  // namespace
+}  // namespace qlm
