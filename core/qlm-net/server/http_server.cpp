@@ -70,6 +70,25 @@ asio::awaitable<beast::error_code> write_answer(beast::tcp_stream& stream, const
   co_return error;
 }
 
+// After an answer that leaves part of the request unread: stops sending, then reads and drops
+// what the client still sends, for a bounded time and amount, before the connection closes.
+// Closed at once, a socket with unread bytes is reset, and the client may lose the answer.
+constexpr std::chrono::seconds linger_time{1};
+constexpr std::size_t linger_bytes = 1024 * 1024;
+
+asio::awaitable<void> linger(beast::tcp_stream& stream) {
+  beast::error_code ignored;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  stream.expires_after(linger_time);
+  std::array<char, 4096> sink{};
+  std::size_t dropped = 0;
+  while (dropped < linger_bytes) {
+    auto [error, size] = co_await stream.async_read_some(asio::buffer(sink), use_tuple);
+    if (error) break;
+    dropped += size;
+  }
+}
+
 // A request that passes Beast's own opening-handshake checks. The door has already judged the
 // real one and written its own 101, so the stream's answer to this one is swallowed.
 http::request<http::empty_body> stand_in_opening() {
@@ -248,14 +267,14 @@ asio::awaitable<void> HttpServer::Impl::serve(tcp::socket socket, std::shared_pt
     (void)read;
     if (read_error == http::error::header_limit || read_error == http::error::buffer_overflow) {
       stream.expires_after(limits.write_time);
-      co_await write_answer(stream, Response::empty(431), false, false);
+      if (!co_await write_answer(stream, Response::empty(431), false, false)) co_await linger(stream);
       co_return;
     }
     if (read_error) {
       if (read_error != http::error::end_of_stream && read_error != beast::error::timeout &&
           read_error != asio::error::operation_aborted && buffer.size() > 0) {
         stream.expires_after(limits.write_time);
-        co_await write_answer(stream, Response::empty(400), false, false);
+        if (!co_await write_answer(stream, Response::empty(400), false, false)) co_await linger(stream);
       }
       co_return;
     }
@@ -269,11 +288,15 @@ asio::awaitable<void> HttpServer::Impl::serve(tcp::socket socket, std::shared_pt
       keep_alive = keep_alive && !answer->response.close && !head.has_body();
       stream.expires_after(limits.write_time);
       if (co_await write_answer(stream, answer->response, head_request, keep_alive)) co_return;
+      if (head.has_body()) {
+        co_await linger(stream);
+        co_return;
+      }
     } else if (auto* read_body = std::get_if<ReadBody>(&verdict)) {
       const std::size_t max = std::min(read_body->max_bytes, limits.body_bytes);
       if (head.content_length && *head.content_length > max) {
         stream.expires_after(limits.write_time);
-        co_await write_answer(stream, read_body->too_large, head_request, false);
+        if (!co_await write_answer(stream, read_body->too_large, head_request, false)) co_await linger(stream);
         co_return;
       }
       // A client that waits to be told before it sends its body is told now.
@@ -292,7 +315,7 @@ asio::awaitable<void> HttpServer::Impl::serve(tcp::socket socket, std::shared_pt
       if (body_error) {
         if (body_error == http::error::body_limit) {
           stream.expires_after(limits.write_time);
-          co_await write_answer(stream, read_body->too_large, head_request, false);
+          if (!co_await write_answer(stream, read_body->too_large, head_request, false)) co_await linger(stream);
         }
         co_return;
       }

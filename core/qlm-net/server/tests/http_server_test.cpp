@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace qlm_net::server {
 namespace {
@@ -80,6 +81,20 @@ TEST(HttpServer, ReadsABodyOnlyWhenAskedAndWithinItsBound) {
     const auto answer = socket.receive_all(patience);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 413 Payload Too Large\r\n")) << answer;
     EXPECT_TRUE(answer.ends_with("body too large")) << answer;
+  }
+  // The refusal reaches a client that is still sending the body it announced, and the rest of
+  // that body is not waited for.
+  {
+    RawSocket socket(door.server.port());
+    socket.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n");
+    std::thread sender([&socket] {
+      const std::string piece(64 * 1024, 'b');
+      for (int i = 0; i < 150 && socket.send(piece); ++i) {
+      }
+    });
+    const auto answer = socket.receive_until("body too large", patience);
+    sender.join();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413 Payload Too Large\r\n")) << answer.size();
   }
   // A chunked body is counted as it comes.
   {
@@ -176,6 +191,19 @@ TEST(HttpServer, ARuntimeStoppedFirstDropsItsConnectionsAndTheServerStillStops) 
   EXPECT_TRUE(busy.closed_within(patience));
   server.stop();
   EXPECT_TRUE(handler->release_held("too late"));
+}
+
+TEST(HttpServer, ADoorCanTurnAConnectionAwayBeforeAnythingIsRead) {
+  struct Choosy : HttpHandler {
+    bool connected(const ConnectionInfo& connection) override { return connection.peer.address != "127.0.0.1"; }
+    HeadVerdict head(const RequestHead&, const ConnectionInfo&) override { return Answer{Response::empty(200)}; }
+  };
+  Runtime runtime(RuntimeOptions{});
+  auto server = *HttpServer::start(runtime, {}, {}, std::make_shared<Choosy>());
+  RawSocket socket(server.port());
+  socket.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(socket.receive_all(patience), "");
+  ASSERT_TRUE(wait_for([&] { return server.connections() == 0; }));
 }
 
 TEST(HttpServer, AnAnswerNeverGivenIsA500) {
