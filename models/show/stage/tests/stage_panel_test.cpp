@@ -152,6 +152,17 @@ TEST_F(ShowStageTest, TheLookShowsMixedSizesAndWritesOnlyWhatChanged) {
   EXPECT_NEAR(look.outlineWidth().stored(), 3.0 / 1080, 1e-6);
   EXPECT_FALSE(look.writeGroup("style.effects.glow", std::nullopt));
 
+  // The shadow's opacity keeps its offset and blur; taking the shadow away leaves the outline.
+  EXPECT_TRUE(look.shadowSection().add());
+  EXPECT_EQ(look.effectsSummary(), "Outline, Shadow");
+  look.shadowOpacity().type("50");
+  look.shadowOpacity().commitTyping();
+  EXPECT_NEAR(look.shadowOpacity().stored(), 0.5, 1e-6);
+  EXPECT_NEAR(look.shadowY().stored(), 4.0 / 1080, 1e-6);
+  EXPECT_NEAR(look.shadowBlur().stored(), 15.0 / 1080, 1e-6);
+  EXPECT_TRUE(look.shadowSection().remove());
+  EXPECT_EQ(look.effectsSummary(), "Outline");
+
   // Read-only: nothing is sent.
   stage.setEditable(false);
   EXPECT_FALSE(look.setWeight(300));
