@@ -23,6 +23,7 @@ HeadVerdict EchoDoor::head(const RequestHead& head, const ConnectionInfo& /*conn
     return ReadBody{.max_bytes = 1024, .too_large = Response::text(413, "body too large")};
   }
   if (head.path() == "/held" && head.method == "POST") return ReadBody{.max_bytes = 1024};
+  if (head.path() == "/large" && head.method == "POST") return ReadBody{.max_bytes = 1024 * 1024};
   if (head.path() == "/ws") {
     if (auto switching = websocket_switch(head)) return Upgrade{std::move(*switching)};
     return Answer{Response::text(400, "not a WebSocket request")};
@@ -31,6 +32,10 @@ HeadVerdict EchoDoor::head(const RequestHead& head, const ConnectionInfo& /*conn
 }
 
 void EchoDoor::request(Request request, const ConnectionInfo& /*connection*/, Reply reply) {
+  if (request.head.path() == "/large") {
+    reply.send(Response::text(200, std::to_string(request.body.size())));
+    return;
+  }
   if (request.head.path() == "/held") {
     std::lock_guard lock(mutex_);
     held_.emplace(std::move(reply));

@@ -66,6 +66,17 @@ TEST(HttpServer, ReadsABodyOnlyWhenAskedAndWithinItsBound) {
     const auto answer = socket.receive_until("echoed", patience);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer;
   }
+  // A body of exactly the bound is read through a head-sized buffer; a chunk past it is not.
+  for (const std::size_t size : {std::size_t{1024 * 1024}, std::size_t{1024 * 1024 + 1}}) {
+    RawSocket socket(door.server.port());
+    std::thread sender([&socket, size] {
+      socket.send("POST /large HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                  fmt::format("{:x}\r\n", size) + std::string(size, 'L') + "\r\n0\r\n\r\n");
+    });
+    const auto answer = socket.receive_until(size == 1024 * 1024 ? "1048576" : "413", patience);
+    sender.join();
+    EXPECT_TRUE(answer.starts_with(size == 1024 * 1024 ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 413")) << answer;
+  }
   // A client that waits for leave to send its body is given it.
   {
     RawSocket socket(door.server.port());
