@@ -71,6 +71,18 @@ TEST_F(PreviewConsole, GoingLiveWithNothingSelectedQueuesWhatAnAdvanceFires) {
   EXPECT_TRUE(ui.waitUntil([&] { return ui.value("queue-card-1") == "LIVE"; }));
 }
 
+TEST_F(PreviewConsole, WithNothingSelectedTheItemOnAirOutranksAVerseLeftInTheDeck) {
+  queue().scriptureQueue = {{{.label = "Psalms 23:1 KJV", .body = "The LORD is my shepherd", .itemIndex = 0}},
+                            0};
+  EXPECT_TRUE(ui.waitForText("queue-card-0", "Psalms 23:1 KJV")) << "nothing on air: the deck stands in";
+
+  ui.click("console-go-live");
+  ASSERT_TRUE(isAt(notices, 0));
+  live().selection.select({});
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.value("queue-card-0") == "LIVE"; }));
+  EXPECT_NE(ui.text("queue-card-0"), "Psalms 23:1 KJV");
+}
+
 TEST_F(PreviewConsole, MediaShowsItsPictureAndOnlyAVideoGetsThePlayer) {
   select(picture);
   EXPECT_TRUE(ui.waitFor("preview-picture"));

@@ -34,9 +34,13 @@ PreviewQueueModel::PreviewQueueModel(CoreClient& core, LiveModel& live, PreviewP
   });
 }
 
+// With no row selected while the playlist is on air, the queue shows the item on air rather than a
+// reading that was left open in the scripture deck.
 ServiceItem PreviewQueueModel::selectedItem() const {
   const RowSet& rows = live.selection.selectedRows();
-  return rows.size() == 1 ? live.playlist.item(*rows.begin()) : nullptr;
+  if (rows.size() == 1) return live.playlist.item(*rows.begin());
+  const auto onAir = live.state.current();
+  return rows.empty() && onAir && live.playlist.isLive() ? live.playlist.item(onAir->itemIndex) : nullptr;
 }
 
 PreviewQueueModel::Shown PreviewQueueModel::derive() const {
