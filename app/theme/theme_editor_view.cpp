@@ -168,7 +168,7 @@ bool isPlainArrow(int key) { return key == Qt::Key_Left || key == Qt::Key_Right 
 
 }  // namespace
 
-ThemeEditorHost::ThemeEditorHost(ThemeEditorModel& model, SavedTransitionsModel* saved) : model_(model) {
+ThemeEditorHost::ThemeEditorHost(ThemeEditorModel& model, SavedTransitionsModel* saved, MediaThumbnailLoader* thumbnails) : model_(model) {
   setObjectName("theme-editor-host");
   setFocusPolicy(Qt::StrongFocus);
   const auto close = [this] {
@@ -177,10 +177,11 @@ ThemeEditorHost::ThemeEditorHost(ThemeEditorModel& model, SavedTransitionsModel*
   list_ = themesListView(model.list, [&model] { return model.liveThemes(); });
   QWidget* page = row({.align = Align::fill}, list_, canvasColumn(model, this, close),
                       when([&model] { return model.isOpen(); },
-                           [&model, saved] {
+                           [&model, saved, thumbnails] {
                              return switchOn([&model] { return model.selectedRole().has_value(); },
-                                             [&model, saved](bool role) {
-                                               return role ? themeRolePanelView(model) : themePanelView(model, saved);
+                                             [&model, saved, thumbnails](bool role) {
+                                               return role ? themeRolePanelView(model)
+                                                           : themePanelView(model, saved, thumbnails);
                                              });
                            }))
                       .expand()

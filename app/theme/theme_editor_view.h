@@ -13,6 +13,7 @@ namespace qlm {
 
 class ThemeEditorModel;
 class SavedTransitionsModel;
+class MediaThumbnailLoader;
 
 // How much of the sample control the canvas column's bar has room for.
 enum class BarTier : std::uint8_t { full, compact, menu };
@@ -22,7 +23,7 @@ inline constexpr int themesListShownFrom = 882;
 
 class ThemeEditorHost final : public QWidget {
  public:
-  ThemeEditorHost(ThemeEditorModel& model, SavedTransitionsModel* saved);
+  ThemeEditorHost(ThemeEditorModel& model, SavedTransitionsModel* saved, MediaThumbnailLoader* thumbnails);
 
   // The page asks to be closed.
   std::function<void()> onClose;

@@ -2,7 +2,9 @@
 
 #include "app/kit/inspector/inspector.h"
 #include "app/kit/kit.h"
+#include "app/media/picker/media_picker_view.h"
 #include "app/transitions/transition_picker.h"
+#include "models/show/editor/show_editor_model.h"
 #include "models/theme/theme_editor_model.h"
 
 namespace qlm {
@@ -76,28 +78,54 @@ View textSection(ThemeEditorModel& model) {
                      }));
 }
 
-View backgroundSection(ThemeEditorModel& model) {
+View dimRow(ThemeEditorModel& model) {
+  std::vector<Choice<QString>> choices;
+  for (const ShowBlockChoice& choice : ShowEditorModel::dimChoices) choices.push_back({choice.id, choice.title});
+  const auto custom = [&model] { return ShowEditorModel::dimId(model.backgroundDim()) == ShowEditorModel::customDim; };
+  return panelRow(
+      "Dim", row({.spacing = 8},
+                 segmented<QString>(choices, [&model] { return ShowEditorModel::dimId(model.backgroundDim()); },
+                                    [&model](const QString& id) { model.setBackgroundDim(id.toFloat()); })
+                     .id("theme-panel-background-dim"),
+                 when(custom, [&model] {
+                   return text(qformat("{}%", std::lround(model.backgroundDim() * 100)), tokens::textBody, tokens::pageText3)
+                       .id("theme-panel-background-dim-custom");
+                 })));
+}
+
+View backgroundPicker(ThemeEditorModel& model, MediaThumbnailLoader* thumbnails) {
+  const auto isOpen = [&model] { return model.backgroundMediaPicker() != nullptr; };
+  return button([&model] { return model.backgroundMediaName(); }, [&model] { model.toggleBackgroundPicker(); })
+      .selected(isOpen)
+      .expandX()
+      .popoverWhile(isOpen,
+                    [&model, thumbnails]() -> QWidget* {
+                      const auto picker = model.backgroundMediaPicker();
+                      if (!picker || !thumbnails) return box();
+                      return mediaPickerView(*picker, *thumbnails, [&model] { model.closeBackgroundPicker(false); })
+                          .width(560)
+                          .keep(picker);
+                    },
+                    {.id = "theme-panel-background-picker",
+                     .alignment = DropdownAlignment::trailing,
+                     .onClose = [&model] { model.closeBackgroundPicker(true); }})
+      .id("theme-panel-background-media");
+}
+
+View backgroundSection(ThemeEditorModel& model, MediaThumbnailLoader* thumbnails) {
   using K = ThemeBackgroundKind;
   return column(
       {.spacing = 8, .align = Align::fill},
       segmented<K>({{K::none, "None", "theme-panel-background-none"},
                     {K::colour, "Colour", "theme-panel-background-colour-kind"},
                     {K::media, "Media", "theme-panel-background-media-kind"}},
-                   [&model] { return model.backgroundKind(); },
-                   [&model](K kind) {
-                     if (kind == K::none) model.setBackgroundNone();
-                     if (kind == K::colour) model.setBackgroundColour(model.backgroundColour());
-                   })
+                   [&model] { return model.shownBackgroundKind(); }, [&model](K kind) { model.chooseBackground(kind); })
           .id("theme-panel-background"),
-      when([&model] { return model.backgroundKind() == K::colour; },
+      when([&model] { return model.shownBackgroundKind() == K::colour; },
            [&model] { return colourRow(model.backgroundColourRow(), "theme-panel-background-colour"); }),
-      when([&model] { return model.backgroundKind() == K::media; },
-           [&model] {
-             return panelRow("Dim", segmented<float>({{0, "None"}, {0.15F, "15%"}, {0.3F, "30%"}, {0.5F, "50%"}},
-                                                     [&model] { return model.backgroundDim(); },
-                                                     [&model](float dim) { model.setBackgroundDim(dim); })
-                                        .id("theme-panel-background-dim"));
-           }),
+      when([&model] { return model.shownBackgroundKind() == K::media; },
+           [&model, thumbnails] { return panelRow("File", backgroundPicker(model, thumbnails)); }),
+      when([&model] { return model.shownBackgroundKind() == K::media; }, [&model] { return dimRow(model); }),
       panelRow("Shape", segmented<std::pair<std::uint32_t, std::uint32_t>>(
                             {{{16, 9}, "16:9"}, {{4, 3}, "4:3"}, {{21, 9}, "21:9"}, {{9, 16}, "9:16"}},
                             [&model] { return model.theme() ? ThemeEditorModel::aspect(*model.theme()) : std::pair(16U, 9U); },
@@ -183,10 +211,10 @@ View usedBySection(ThemeEditorModel& model) {
   });
 }
 
-View sectionContent(ThemeEditorModel& model, SavedTransitionsModel* saved, ThemeSection section) {
+View sectionContent(ThemeEditorModel& model, SavedTransitionsModel* saved, MediaThumbnailLoader* thumbnails, ThemeSection section) {
   switch (section) {
     case ThemeSection::text: return textSection(model);
-    case ThemeSection::background: return backgroundSection(model);
+    case ThemeSection::background: return backgroundSection(model, thumbnails);
     case ThemeSection::slides: return slidesSection(model);
     case ThemeSection::transitions: return transitionsSection(model, saved);
     case ThemeSection::defaultFor: return defaultForSection(model);
@@ -195,7 +223,7 @@ View sectionContent(ThemeEditorModel& model, SavedTransitionsModel* saved, Theme
   std::unreachable();
 }
 
-View sectionView(ThemeEditorModel& model, SavedTransitionsModel* saved, ThemeSection section) {
+View sectionView(ThemeEditorModel& model, SavedTransitionsModel* saved, MediaThumbnailLoader* thumbnails, ThemeSection section) {
   const auto isOpen = [&model, section] { return model.openSection() == section; };
   const auto header =
       pressable(row({.spacing = 8},
@@ -208,7 +236,7 @@ View sectionView(ThemeEditorModel& model, SavedTransitionsModel* saved, ThemeSec
           .value([&model, section, isOpen] { return isOpen() ? QString("open") : model.sectionSummary(section); })
           .id("theme-panel-header-" + sectionKey(section));
   return column({.spacing = 6, .padding = {14, 12, 14, 14}, .align = Align::fill}, header,
-                when(isOpen, [&model, saved, section] { return sectionContent(model, saved, section); }),
+                when(isOpen, [&model, saved, thumbnails, section] { return sectionContent(model, saved, thumbnails, section); }),
                 divider(tokens::borderSubtle).margin({0, 6, 0, 0}))
       .id([isOpen, section] { return isOpen() ? openIdentifier(section) : "theme-panel-shut-" + sectionKey(section); });
 }
@@ -217,12 +245,12 @@ View numberRow(NumberFieldModel& field, const QString& identifier) { return numb
 
 }  // namespace
 
-View themePanelView(ThemeEditorModel& model, SavedTransitionsModel* saved) {
-  return scrollView(column({.align = Align::fill}, rebuild([&model, saved] {
+View themePanelView(ThemeEditorModel& model, SavedTransitionsModel* saved, MediaThumbnailLoader* thumbnails) {
+  return scrollView(column({.align = Align::fill}, rebuild([&model, saved, thumbnails] {
                              if (!model.theme()) return View();
                              std::vector<View> sections;
                              for (const ThemeSection section : ThemeEditorModel::sectionsFor(model.theme()->kind()))
-                               sections.push_back(sectionView(model, saved, section));
+                               sections.push_back(sectionView(model, saved, thumbnails, section));
                              return View(column({.align = Align::fill}, sections));
                            })))
       .width(themePanelWidth)

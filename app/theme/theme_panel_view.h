@@ -8,10 +8,12 @@ namespace qlm {
 
 class ThemeEditorModel;
 class SavedTransitionsModel;
+class MediaThumbnailLoader;
 
 inline constexpr int themePanelWidth = 330;
 
-ui::View themePanelView(ThemeEditorModel& model, SavedTransitionsModel* saved);
+// Without thumbnails the background picker shows no files.
+ui::View themePanelView(ThemeEditorModel& model, SavedTransitionsModel* saved, MediaThumbnailLoader* thumbnails);
 ui::View themeRolePanelView(ThemeEditorModel& model);
 
 }  // namespace qlm

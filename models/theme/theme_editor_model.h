@@ -21,6 +21,7 @@
 #include "models/client/core_client.h"
 #include "models/editor/inspector/colour_row_model.h"
 #include "models/editor/inspector/inspector_section_model.h"
+#include "models/media/media_picker_model.h"
 #include "models/theme/theme_points.h"
 #include "models/theme/theme_values.h"
 #include "models/theme/themes_list_model.h"
@@ -263,6 +264,20 @@ class ThemeEditorModel final : public QObject {
   // Library media the canvas shows as the background while it is only being tried.
   Published<std::optional<std::uint64_t>> previewBackgroundMedia;
   void previewBackground(std::optional<std::uint64_t> media);
+  // The picker of a picture or video background, while it is open.
+  Published<std::shared_ptr<MediaPickerModel>> backgroundMediaPicker;
+  // Media is chosen as the kind, and no file yet.
+  Published<bool> backgroundMediaPending{false};
+  [[nodiscard]] ThemeBackgroundKind shownBackgroundKind() const;
+  [[nodiscard]] QString backgroundMediaName() const;
+  void chooseBackground(ThemeBackgroundKind kind);
+  void toggleBackgroundPicker();
+  // Cancelling puts back what the canvas showed before.
+  void closeBackgroundPicker(bool cancel);
+  // Whether the service is on the audience screens, for the picker's imports.
+  std::function<bool()> serviceOnWall;
+  // Where the picker's imports are sent from.
+  WorkQueue* importQueue = nullptr;
   ColourRowViewModel& backgroundColourRow();
 
   // Transitions.

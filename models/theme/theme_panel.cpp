@@ -174,7 +174,7 @@ QString ThemeEditorModel::sectionSummary(ThemeSection section) const {
     }
     case ThemeSection::background: {
       QStringList parts;
-      const bool pending = previewBackgroundMedia().has_value();
+      const bool pending = backgroundMediaPending() || previewBackgroundMedia().has_value();
       const ThemeBackgroundKind kind = backgroundKind();
       parts << (pending || kind == ThemeBackgroundKind::media ? "Media"
                 : kind == ThemeBackgroundKind::colour         ? "Colour"
@@ -215,7 +215,7 @@ QString ThemeEditorModel::sectionSummary(ThemeSection section) const {
 void ThemeEditorModel::toggleSection(ThemeSection section) {
   openSection = openSection() == section ? std::nullopt : std::optional(section);
   if (openSection() != ThemeSection::transitions) openTransition = std::nullopt;
-  if (openSection() != ThemeSection::background && previewBackgroundMedia()) previewBackground(std::nullopt);
+  if (openSection() != ThemeSection::background) closeBackgroundPicker(true);
 }
 
 bool ThemeEditorModel::canSetDefault() const {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/theme/theme_editor_model.h"
+#include "platform/main_queue.h"
 #include "platform/strings.h"
 
 namespace qlm {
@@ -80,7 +81,14 @@ bool ThemeEditorModel::setBackgroundColour(const pb::Rgba& colour, const QString
 bool ThemeEditorModel::setBackgroundMedia(std::uint64_t media) {
   if (media == 0) return false;
   pb::Value value;
-  value.mutable_background_value()->mutable_content()->mutable_media()->set_media(media);
+  auto* content = value.mutable_background_value()->mutable_content()->mutable_media();
+  content->set_media(media);
+  // A background video plays on a loop without sound; a picture ignores this.
+  auto* playback = content->mutable_playback();
+  playback->set_playing(true);
+  playback->set_rate(1);
+  playback->set_looping(true);
+  playback->set_volume(0);
   const bool written = writeProperty("background", std::move(value), "Set background");
   if (written) previewBackground(std::nullopt);
   return written;
@@ -125,6 +133,78 @@ bool ThemeEditorModel::setVersesPerSlide(std::uint32_t verses) {
 
 void ThemeEditorModel::previewBackground(std::optional<std::uint64_t> media) {
   if (previewBackgroundMedia.set(media)) drawCanvas(false);
+}
+
+ThemeBackgroundKind ThemeEditorModel::shownBackgroundKind() const {
+  return backgroundMediaPending() ? ThemeBackgroundKind::media : backgroundKind();
+}
+
+QString ThemeEditorModel::backgroundMediaName() const {
+  const std::uint64_t media = backgroundMedia();
+  if (media == 0) return MediaPickerModel::noneName;
+  pb::GetMediaRequest request;
+  request.set_media(media);
+  const auto answer = core_.ask(request, quiet_);
+  return answer ? MediaRow::displayName(qs(answer->media().ref().path_hint())) : MediaPickerModel::missingLabel;
+}
+
+void ThemeEditorModel::chooseBackground(ThemeBackgroundKind kind) {
+  if (isReadOnly()) return;
+  switch (kind) {
+    case ThemeBackgroundKind::none:
+      closeBackgroundPicker(true);
+      setBackgroundNone();
+      break;
+    case ThemeBackgroundKind::colour:
+      closeBackgroundPicker(true);
+      setBackgroundColour(backgroundColour());
+      break;
+    case ThemeBackgroundKind::media:
+      if (backgroundKind() != ThemeBackgroundKind::media) backgroundMediaPending = true;
+      if (!backgroundMediaPicker()) toggleBackgroundPicker();
+      break;
+  }
+}
+
+void ThemeEditorModel::toggleBackgroundPicker() {
+  if (backgroundMediaPicker()) {
+    closeBackgroundPicker(true);
+    return;
+  }
+  if (isReadOnly()) return;
+  QPointer<ThemeEditorModel> weak(this);
+  MediaPickerModel::Options options{
+      .title = MediaPickerModel::backgroundTitle,
+      .kinds = {pb::MediaItem::MEDIA_KIND_IMAGE, pb::MediaItem::MEDIA_KIND_VIDEO},
+      .committed = backgroundMedia(),
+      .preview = [weak](std::optional<std::uint64_t> media) {
+        if (weak) weak->previewBackground(media);
+      },
+      .workQueue = importQueue,
+      .onWall = [weak] { return weak && weak->serviceOnWall && weak->serviceOnWall(); },
+      .onUse = [weak](const MediaPick& pick) {
+        if (!weak || !weak->setBackgroundMedia(pick.media)) return false;
+        weak->backgroundMediaPending = false;
+        return true;
+      }};
+  auto picker = std::make_shared<MediaPickerModel>(core_, std::move(options));
+  picker->reload();
+  // A used or cancelled picker is done with; let it go once it has finished telling.
+  picker->isFinished.onChange(picker.get(), [weak](bool finished) {
+    if (finished && weak) postToMain(weak, [weak] { weak->backgroundMediaPicker = nullptr; });
+  });
+  backgroundMediaPicker = std::move(picker);
+}
+
+void ThemeEditorModel::closeBackgroundPicker(bool cancel) {
+  const auto picker = backgroundMediaPicker();
+  if (!picker) return;
+  if (cancel) {
+    picker->cancel();
+    backgroundMediaPending = false;
+  }
+  previewBackground(std::nullopt);
+  backgroundMediaPicker = nullptr;
 }
 
 void ThemeEditorModel::refreshPanel() {

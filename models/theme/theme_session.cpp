@@ -133,6 +133,11 @@ void ThemeEditorModel::reset() {
     if (!contains(offered, *openSection())) openSection = ThemeSection::text;
   }
   previewBackgroundMedia = std::nullopt;
+  backgroundMediaPending = false;
+  if (const auto picker = backgroundMediaPicker()) {
+    picker->cancel();
+    backgroundMediaPicker = nullptr;
+  }
   sampleKind = samples().front();
   preview = QImage();
   slideCount = 0;

@@ -6,6 +6,7 @@
 #include "app/song/song_editor_presenter.h"
 #include "app/shell/wiring/wiring.h"
 #include "app/theme/theme_editor_view.h"
+#include "models/live/live_model.h"
 #include "models/outputs/output_settings_model.h"
 #include "models/theme/theme_editor_model.h"
 #include "platform/work_queue.h"
@@ -23,6 +24,8 @@ void buildTheme(Application& app) {
   auto* queue = app.models.themePreviewQueue = app.own<WorkQueue>("qlm.theme-preview");
   auto* model = app.models.themeEditor = app.own<ThemeEditorModel>(app.core, queue);
   model->onRefusal = app.reportRefusal;
+  model->importQueue = app.models.songPreviewQueue;
+  model->serviceOnWall = [&live = *app.models.live] { return live.state.liveSince->has_value(); };
   app.stopAtQuit(model);
 }
 
@@ -47,7 +50,7 @@ void mountTheme(Application& app) {
   overlays.define(ConsoleOverlay::theme,
                   {.content =
                        [&app, &model, &overlays] {
-                         auto* host = new ThemeEditorHost(model, app.models.savedTransitions);
+                         auto* host = new ThemeEditorHost(model, app.models.savedTransitions, app.models.mediaThumbnails);
                          host->onClose = host->onCancel = [&overlays] { overlays.dismiss(ConsoleOverlay::theme); };
                          shownHost = host;
                          return host;

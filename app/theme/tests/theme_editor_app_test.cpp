@@ -9,6 +9,7 @@
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_service.h"
+#include "tests/support/media_fixtures.h"
 
 namespace qlm {
 namespace {
@@ -97,6 +98,30 @@ TEST_F(ThemeEditorAppTest, TheLastThemeReopensAndABuiltInIsReadOnly) {
   ui.click("theme-editor-duplicate");
   ASSERT_TRUE(ui.waitUntil([&] { return editor().isOpen() && !editor().isReadOnly(); }));
   EXPECT_FALSE(ui.exists("theme-editor-built-in"));
+}
+
+TEST_F(ThemeEditorAppTest, APictureBackgroundIsTriedThenUsedAndACancelPutsBackTheOldOne) {
+  const std::uint64_t sky = add_media(engine, make_picture(engine.folder() / "sky.png", "blue"));
+  const std::uint64_t sea = add_media(engine, make_picture(engine.folder() / "sea.png", "green"));
+  openOnNewTheme();
+  ui.click("theme-panel-header-background");
+  ui.click("theme-panel-background-media-kind");
+  ASSERT_TRUE(ui.waitFor("media-picker"));
+  ui.click(labelled("sky.png"));
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().previewBackgroundMedia() == sky; }));
+  ui.screenshot("theme-editor-background-picker");
+  ui.click("media-picker-use");
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().backgroundMedia() == sky && !editor().backgroundMediaPicker(); }));
+  EXPECT_FALSE(editor().previewBackgroundMedia());
+
+  ui.click("theme-panel-background-media");
+  ASSERT_TRUE(ui.waitFor("media-picker"));
+  ui.click(labelled("sea.png"));
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().previewBackgroundMedia() == sea; }));
+  ui.click("media-picker-cancel");
+  ASSERT_TRUE(ui.waitUntil([&] { return !editor().previewBackgroundMedia(); }));
+  EXPECT_EQ(editor().backgroundMedia(), sky);
+  EXPECT_EQ(editor().sectionSummary(ThemeSection::background), "Media · 16:9");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(ThemeEditorViewTest, LeavesOutTheListAndTheSampleCaptionWhenNarrow) {
   PreviewBackend::registerWith(core);
   const std::uint64_t theme = add_theme(engine, "Evening");
   ASSERT_TRUE(editor.open(theme));
-  auto* host = new ThemeEditorHost(editor, nullptr);
+  auto* host = new ThemeEditorHost(editor, nullptr, nullptr);
   QWidget* window = ui.show(host, {881, 600});
   ASSERT_TRUE(ui.waitFor("theme-editor-sample"));
   ASSERT_EQ(host->width(), 881);

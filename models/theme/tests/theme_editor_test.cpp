@@ -7,6 +7,8 @@
 
 #include "models/outputs/preview_backend.h"
 #include "models/theme/theme_editor_model.h"
+#include "tests/support/engine/sample_service.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/models/model_test.h"
 
 namespace qlm_test {
@@ -266,6 +268,22 @@ TEST_F(ThemeEditorTest, ScreenValuesAndDefaults) {
   EXPECT_TRUE(editor.isDefault(pb::ITEM_KIND_SONG));
   EXPECT_FALSE(editor.setDefault(pb::ITEM_KIND_SONG, true));
   EXPECT_EQ(editor.sectionSummary(ThemeSection::defaultFor), "Songs");
+  EXPECT_TRUE(refusals.empty());
+}
+
+TEST_F(ThemeEditorTest, APictureBackgroundIsTriedBeforeItIsUsed) {
+  const std::uint64_t sky = add_media(engine, make_picture(engine.folder() / "sky.png", "blue"));
+  ASSERT_TRUE(editor.open(custom));
+  editor.setPreviewWidth(320);
+  const QImage plain = editor.preview();
+  editor.previewBackground(sky);
+  EXPECT_NE(editor.preview(), plain);
+  EXPECT_EQ(editor.sectionSummary(ThemeSection::background), "Media · 16:9");
+  ASSERT_TRUE(editor.setBackgroundMedia(sky));
+  EXPECT_EQ(editor.backgroundKind(), ThemeBackgroundKind::media);
+  EXPECT_EQ(editor.backgroundMediaName(), "sky.png");
+  ASSERT_TRUE(editor.setBackgroundDim(0.3F));
+  EXPECT_EQ(editor.sectionSummary(ThemeSection::background), "Media · 30% dim · 16:9");
   EXPECT_TRUE(refusals.empty());
 }
 
