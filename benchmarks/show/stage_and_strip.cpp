@@ -21,7 +21,8 @@ const QSizeF view{1600, 900};
 
 std::vector<std::string> slides(int count) {
   std::vector<std::string> words;
-  for (int number = 1; number <= count; ++number) words.push_back(fmt::format("Slide {}\nIts second line", number));
+  for (int number = 1; number <= count; ++number)
+    words.push_back(fmt::format("Slide {}\nIts second line", number));
   return words;
 }
 
@@ -31,7 +32,8 @@ struct CrowdedShow {
       : id(qlm_test::add_show(engine, "Crowded", slides(count))), core(engine.handle()), editor(core, id) {
     for (int shape = 0; shape < boxesOnSlide - 2; ++shape) {
       engine.call<pb::ApplyEditRequest>(
-          "document { show: {} } label: 'Insert shape' ops { insert_new_element { kind: STAGE_ELEMENT_KIND_SHAPE } }",
+          "document { show: {} } label: 'Insert shape' ops { insert_new_element { kind: "
+          "STAGE_ELEMENT_KIND_SHAPE } }",
           id);
     }
     if (!editor.open()) throw std::runtime_error("the show did not open");
@@ -50,7 +52,8 @@ QLM_BENCHMARK(stage_drag_and_press) {
   CrowdedShow show;
   ShowStageModel& stage = show.editor.stage();
   stage.keep();
-  if (stage.panel().rows.size() != boxesOnSlide) throw std::runtime_error("the slide has not its thirty boxes");
+  if (stage.panel().rows.size() != boxesOnSlide)
+    throw std::runtime_error("the slide has not its thirty boxes");
 
   // Presses on the topmost box, each with the panel rebuilt for a new selection.
   const ShowStageRect top = *stage.panel().rows.front().frame;
@@ -67,7 +70,8 @@ QLM_BENCHMARK(stage_drag_and_press) {
     stage.release();
   }
   if (stage.selection().size() != 1) throw std::runtime_error("the press selected nothing");
-  qlm_bench::report("show/press on a box of a 30-box slide, with the panel, median", presses.median_ms(), "ms", 3);
+  qlm_bench::report("show/press on a box of a 30-box slide, with the panel, median", presses.median_ms(),
+                    "ms", 3);
 
   stage.press(inside, view, false);
   qlm_bench::Timings drags;
@@ -95,7 +99,8 @@ QLM_BENCHMARK(stage_typing_keystroke) {
     keys.add(std::chrono::steady_clock::now() - start);
   }
   if (stage.session().written != typed) throw std::runtime_error("the keys did not reach the show");
-  qlm_bench::report("show/stage typing keystroke with its read-back, 200 slides, median", keys.median_ms(), "ms", 5);
+  qlm_bench::report("show/stage typing keystroke with its read-back, 200 slides, median", keys.median_ms(),
+                    "ms", 5);
 }
 
 QLM_BENCHMARK(strip_tap) {

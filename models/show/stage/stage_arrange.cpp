@@ -8,7 +8,9 @@
 namespace qlm {
 namespace {
 
-bool movesForward(ShowArrange arrange) { return arrange == ShowArrange::forward || arrange == ShowArrange::front; }
+bool movesForward(ShowArrange arrange) {
+  return arrange == ShowArrange::forward || arrange == ShowArrange::front;
+}
 
 const pb::VideoElement* videoAt(const pb::Show& show, const ShowStageTarget& target) {
   if (target.kind != pb::STAGE_ELEMENT_KIND_VIDEO) return nullptr;
@@ -73,7 +75,8 @@ std::optional<ShowCanvasVideo> ShowStageModel::canvasVideo() const {
   if (!selection().empty()) return std::nullopt;
   const auto& face = panel().background;
   const auto place = currentSlide();
-  if (!face || face->target.kind != pb::STAGE_ELEMENT_KIND_VIDEO || !place || face->target.slideId != place->slideId)
+  if (!face || face->target.kind != pb::STAGE_ELEMENT_KIND_VIDEO || !place ||
+      face->target.slideId != place->slideId)
     return std::nullopt;
   return described(*face, wholeSlide);
 }
@@ -98,7 +101,9 @@ std::optional<QuietVideo> ShowStageModel::canvasClip(const ShowStageTarget& targ
   const pb::MediaItem& item = response->get_media().media();
   if (!item.has_ref() || item.ref().path_hint().empty()) return std::nullopt;
   const MediaRow row(item);
-  const QString file = !row.copyPath.isEmpty() ? row.copyPath : (locate ? locate(QString::fromStdString(item.ref().path_hint())) : QString());
+  const QString file = !row.copyPath.isEmpty()
+                           ? row.copyPath
+                           : (locate ? locate(QString::fromStdString(item.ref().path_hint())) : QString());
   QuietVideo clip;
   clip.media = *media;
   clip.url = file;

@@ -11,7 +11,8 @@
 namespace qlm {
 namespace {
 
-std::vector<ShowStageGuide> guidesOf(const google::protobuf::RepeatedPtrField<pb::SnapRectResponse::SnapLine>& lines) {
+std::vector<ShowStageGuide> guidesOf(
+    const google::protobuf::RepeatedPtrField<pb::SnapRectResponse::SnapLine>& lines) {
   std::vector<ShowStageGuide> guides;
   for (const auto& line : lines) guides.push_back({line.vertical(), double(line.position()), line.grid()});
   return guides;
@@ -130,7 +131,8 @@ void ShowStageModel::dragged(QPointF point, QSizeF view, bool free) {
     const QPointF corner = held(canvas);
     gesture.now = {std::min(corner.x(), gesture.start.x()), std::min(corner.y(), gesture.start.y()),
                    std::abs(corner.x() - gesture.start.x()), std::abs(corner.y() - gesture.start.y())};
-    drag = ShowStageDrag{.outlines = {}, .guides = {}, .marquee = gesture.now, .tag = std::nullopt, .showsGrid = false};
+    drag = ShowStageDrag{
+        .outlines = {}, .guides = {}, .marquee = gesture.now, .tag = std::nullopt, .showsGrid = false};
     return;
   }
 
@@ -155,11 +157,12 @@ void ShowStageModel::dragged(QPointF point, QSizeF view, bool free) {
 
   gesture.now = rect;
   const std::vector<ShowStageGuide> before = drag() ? drag()->guides : std::vector<ShowStageGuide>{};
-  const bool caught =
-      std::ranges::any_of(guides, [&](const ShowStageGuide& guide) { return std::ranges::find(before, guide) == before.end(); });
+  const bool caught = std::ranges::any_of(
+      guides, [&](const ShowStageGuide& guide) { return std::ranges::find(before, guide) == before.end(); });
   if (caught) snapCatches = snapCatches() + 1;
   std::vector<ShowStageRect> outlines;
-  for (const ShowStageBox& box : gesture.boxes) outlines.push_back(box.bounds.carried(gesture.unionRect, rect));
+  for (const ShowStageBox& box : gesture.boxes)
+    outlines.push_back(box.bounds.carried(gesture.unionRect, rect));
   drag = ShowStageDrag{.outlines = std::move(outlines),
                        .guides = std::move(guides),
                        .marquee = std::nullopt,
@@ -167,8 +170,8 @@ void ShowStageModel::dragged(QPointF point, QSizeF view, bool free) {
                        .showsGrid = snapOn() && !free};
 }
 
-std::optional<ShowStageModel::Landing> ShowStageModel::snap(const Gesture& gesture, const ShowStageRect& wanted,
-                                                            bool free) {
+std::optional<ShowStageModel::Landing> ShowStageModel::snap(const Gesture& gesture,
+                                                            const ShowStageRect& wanted, bool free) {
   pb::SnapRectRequest request;
   *request.mutable_rect() = wanted.wire();
   request.set_threshold(0);
@@ -247,8 +250,8 @@ bool ShowStageModel::release(bool doubleClick) {
   return openTyping(still->slide, still->slideId, pressed->element);
 }
 
-bool ShowStageModel::place(int slide, std::uint64_t slideId, const ShowStageRect& from, const ShowStageRect& to,
-                           const QString& label, const QString& key) {
+bool ShowStageModel::place(int slide, std::uint64_t slideId, const ShowStageRect& from,
+                           const ShowStageRect& to, const QString& label, const QString& key) {
   pb::EditOp op;
   auto* placing = op.mutable_place_boxes();
   placing->set_slide_index(static_cast<std::uint32_t>(slide));
@@ -274,8 +277,9 @@ bool ShowStageModel::place(int slide, std::uint64_t slideId, const ShowStageRect
 
 bool ShowStageModel::nudge(int across, int down, bool byCell) {
   const auto current = currentSlide();
-  if (!isEditable_ || gesture_ || selection().empty() || !std::ranges::all_of(selection(), &ShowStageBox::movable) ||
-      !current || selection().front().slideId != current->slideId)
+  if (!isEditable_ || gesture_ || selection().empty() ||
+      !std::ranges::all_of(selection(), &ShowStageBox::movable) || !current ||
+      selection().front().slideId != current->slideId)
     return false;
   const ShowStageRect from = ShowStageRect::unite(boundsOf(selection()));
   pb::NudgeRectRequest request;
@@ -288,7 +292,8 @@ bool ShowStageModel::nudge(int across, int down, bool byCell) {
   const ShowStageRect to(answer->nudged());
   // The answer comes back in floats: compare with what was sent, not with the doubles.
   if (to == ShowStageRect(from.wire())) return false;
-  return place(current->slide, current->slideId, from, to, selection().size() == 1 ? moveBoxLabel : moveBoxesLabel,
+  return place(current->slide, current->slideId, from, to,
+               selection().size() == 1 ? moveBoxLabel : moveBoxesLabel,
                QString("show:%1:boxes:%2:nudge").arg(editor_.showId()).arg(current->slideId));
 }
 

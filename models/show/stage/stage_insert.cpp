@@ -58,7 +58,8 @@ std::vector<ShowStageInsertItem> ShowStageModel::insertItems() {
   if (place) {
     // A read that fails leaves every entry usable: the engine still refuses a second one.
     if (const auto read = stageRead(place->slide))
-      for (const int kind : read->insert_refused()) refused.push_back(static_cast<pb::StageElementKind>(kind));
+      for (const int kind : read->insert_refused())
+        refused.push_back(static_cast<pb::StageElementKind>(kind));
   }
   std::vector<ShowStageInsertItem> items;
   for (const ShowStageInsertKind kind : ShowStageInsertKinds::all) {
@@ -66,7 +67,8 @@ std::vector<ShowStageInsertItem> ShowStageModel::insertItems() {
     ShowStageInsertItem item{kind, words.glyph, words.title, words.hint, std::nullopt};
     if (!place)
       item.disabledReason = insertNoSlideReason;
-    else if (kind != ShowStageInsertKind::media && std::ranges::find(refused, insertElementKind(kind)) != refused.end())
+    else if (kind != ShowStageInsertKind::media &&
+             std::ranges::find(refused, insertElementKind(kind)) != refused.end())
       item.disabledReason = insertHeldReason;
     items.push_back(std::move(item));
   }
@@ -139,11 +141,10 @@ std::unique_ptr<MediaPickerModel> ShowStageModel::insertMediaPicker() {
 std::unique_ptr<CountdownPickerModel> ShowStageModel::insertCountdownPicker() {
   if (!currentSlide()) return nullptr;
   QPointer<ShowStageModel> stage(this);
-  return std::make_unique<CountdownPickerModel>(editor_.core(), CountdownPickerMode::insert(),
-                                                [stage](std::uint64_t timer) {
-                                                  return stage && stage->insert(ShowStageInsertKind::countdown,
-                                                                                std::nullopt, timer);
-                                                });
+  return std::make_unique<CountdownPickerModel>(
+      editor_.core(), CountdownPickerMode::insert(), [stage](std::uint64_t timer) {
+        return stage && stage->insert(ShowStageInsertKind::countdown, std::nullopt, timer);
+      });
 }
 
 }  // namespace qlm

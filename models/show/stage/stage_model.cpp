@@ -81,7 +81,7 @@ void ShowStageModel::setEditable(bool editable) {
 }
 
 std::optional<std::vector<ShowStageModel::Box>> ShowStageModel::boxes(int slide,
-                                                                       std::optional<ShowStageRect> touching) {
+                                                                      std::optional<ShowStageRect> touching) {
   pb::SlideBoxesRequest request;
   *request.mutable_document() = document();
   request.set_slide_index(static_cast<std::uint32_t>(std::max(slide, 0)));
@@ -107,8 +107,8 @@ std::vector<ShowStageBox> ShowStageModel::listed(std::uint64_t slideId, const st
   return stageBoxes;
 }
 
-std::optional<pb::ApplyEditResponse> ShowStageModel::apply(pb::EditOp op, const QString& label, const QString& key,
-                                                           bool readBack) {
+std::optional<pb::ApplyEditResponse> ShowStageModel::apply(pb::EditOp op, const QString& label,
+                                                           const QString& key, bool readBack) {
   pb::ApplyEditRequest request;
   *request.mutable_document() = document();
   *request.add_ops() = std::move(op);
@@ -147,7 +147,9 @@ void ShowStageModel::keep() {
         if (wasSelected) kept.push_back(box);
       }
       if (static_cast<int>(answered->size()) != countBefore) {
-        std::erase_if(kept, [&](const ShowStageBox& box) { return std::ranges::find(selection(), box) == selection().end(); });
+        std::erase_if(kept, [&](const ShowStageBox& box) {
+          return std::ranges::find(selection(), box) == selection().end();
+        });
       }
       const auto elements = [](const std::vector<ShowStageBox>& list) {
         std::vector<std::uint32_t> indices;
@@ -167,7 +169,8 @@ void ShowStageModel::keep() {
 bool ShowStageModel::removeSelected() {
   if (backgroundSelected() && selection().empty() && !gesture_) return removeSelectedBackground();
   const auto place = currentSlide();
-  if (!isEditable_ || gesture_ || selection().empty() || !place || selection().front().slideId != place->slideId)
+  if (!isEditable_ || gesture_ || selection().empty() || !place ||
+      selection().front().slideId != place->slideId)
     return false;
   pb::EditOp op;
   auto* remove = op.mutable_remove_boxes();
@@ -194,7 +197,8 @@ bool ShowStageModel::removeSelected() {
 void ShowStageModel::setSnapOn(bool on) {
   if (!snapOn_.set(on)) return;
   if (editor_.toast) {
-    editor_.toast->show({.name = snapName, .action = on ? snapOnWord : snapOffWord, .undo = {}, .actionTitle = "Undo"});
+    editor_.toast->show(
+        {.name = snapName, .action = on ? snapOnWord : snapOffWord, .undo = {}, .actionTitle = "Undo"});
   }
 }
 

@@ -237,7 +237,8 @@ class ShowStageModel final : public QObject {
   [[nodiscard]] static QString insertLabel(ShowStageInsertKind kind);
   [[nodiscard]] static pb::StageElementKind insertElementKind(ShowStageInsertKind kind);
   std::vector<ShowStageInsertItem> insertItems();
-  bool insert(ShowStageInsertKind kind, std::optional<MediaPick> media = std::nullopt, std::uint64_t timer = 0);
+  bool insert(ShowStageInsertKind kind, std::optional<MediaPick> media = std::nullopt,
+              std::uint64_t timer = 0);
   std::unique_ptr<MediaPickerModel> insertMediaPicker();
   std::unique_ptr<CountdownPickerModel> insertCountdownPicker();
 

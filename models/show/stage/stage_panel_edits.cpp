@@ -97,7 +97,8 @@ bool ShowStageModel::removeSelectedBackgroundLine() {
   return selectBackground() && removeSelectedBackground();
 }
 
-bool ShowStageModel::setValue(pb::ElementSetting setting, const QString& text, const ShowStageTarget& target) {
+bool ShowStageModel::setValue(pb::ElementSetting setting, const QString& text,
+                              const ShowStageTarget& target) {
   if (!isEditable_) return false;
   const auto slide = slideIndex(target.slideId);
   if (!slide) return false;
@@ -196,7 +197,8 @@ bool ShowStageModel::replaceMedia(const ShowStageTarget& target, const MediaPick
   }
   const auto place = currentSlide();
   const bool sameFace = panel().selected && panel().selected->target == target;
-  if (!sameFace && place && place->slideId == target.slideId) selectAnswered(place->slide, target.slideId, *answer);
+  if (!sameFace && place && place->slideId == target.slideId)
+    selectAnswered(place->slide, target.slideId, *answer);
   refreshPanel();
   return true;
 }

@@ -22,7 +22,8 @@ bool isBlank(const std::string& text) { return qs(text).trimmed().isEmpty(); }
 
 bool showsLiveValue(const pb::Slide* slide, std::uint32_t element) {
   const auto* stored = storedElement(slide, element);
-  return stored && stored->has_text() && stored->text().has_content() && stored->text().content().has_dynamic();
+  return stored && stored->has_text() && stored->text().has_content() &&
+         stored->text().content().has_dynamic();
 }
 
 bool hasNoLink(const pb::Slide* slide, std::uint32_t element) {
@@ -81,7 +82,6 @@ std::optional<QString> refusalText(pb::StageRefusal refusal) {
   }
 }
 
-
 }  // namespace
 
 QString ShowStageModel::kindTitle(pb::StageElementKind kind) {
@@ -124,7 +124,8 @@ QString ShowStageModel::choiceTitle(const QString& id, const std::vector<ShowBlo
 }
 
 const std::vector<ShowBlockChoice>& ShowStageModel::fitChoices() {
-  static const std::vector<ShowBlockChoice> list{{"cover", "Fill"}, {"contain", "Fit"}, {"stretch", "Stretch"}};
+  static const std::vector<ShowBlockChoice> list{
+      {"cover", "Fill"}, {"contain", "Fit"}, {"stretch", "Stretch"}};
   return list;
 }
 const std::vector<ShowBlockChoice>& ShowStageModel::playsChoices() {
@@ -132,7 +133,8 @@ const std::vector<ShowBlockChoice>& ShowStageModel::playsChoices() {
   return list;
 }
 const std::vector<ShowBlockChoice>& ShowStageModel::showsChoices() {
-  static const std::vector<ShowBlockChoice> list{{"name_and_title", "Both"}, {"name", "Name"}, {"title", "Title only"}};
+  static const std::vector<ShowBlockChoice> list{
+      {"name_and_title", "Both"}, {"name", "Name"}, {"title", "Title only"}};
   return list;
 }
 const std::vector<ShowBlockChoice>& ShowStageModel::clockTimeChoices() {
@@ -165,11 +167,13 @@ std::optional<pb::SlideBoxesResponse> ShowStageModel::stageRead(int slide) {
   request.set_slide_index(static_cast<std::uint32_t>(std::max(slide, 0)));
   request.set_with_panels(true);
   auto response = editor_.call(pb::envelope(std::move(request)));
-  if (!response || response->status() != pb::Response::QLM_OK || !response->has_slide_boxes()) return std::nullopt;
+  if (!response || response->status() != pb::Response::QLM_OK || !response->has_slide_boxes())
+    return std::nullopt;
   return std::move(*response->mutable_slide_boxes());
 }
 
-std::optional<ShowStageElementPanel> ShowStageModel::panelFace(const pb::ElementPanel& face, std::uint64_t slideId,
+std::optional<ShowStageElementPanel> ShowStageModel::panelFace(const pb::ElementPanel& face,
+                                                               std::uint64_t slideId,
                                                                pb::StageElementKind kind) const {
   ShowStageElementPanel made;
   made.target = {slideId, face.element_index(), kind};
@@ -256,7 +260,8 @@ void ShowStageModel::refreshPanel() {
     }
     const auto background = std::ranges::find_if(answer->panels(), &pb::ElementPanel::background);
     if (background != answer->panels().end()) {
-      const auto kind = background->has_video() ? pb::STAGE_ELEMENT_KIND_VIDEO : pb::STAGE_ELEMENT_KIND_PICTURE;
+      const auto kind =
+          background->has_video() ? pb::STAGE_ELEMENT_KIND_VIDEO : pb::STAGE_ELEMENT_KIND_PICTURE;
       if (auto face = panelFace(*background, place->slideId, kind)) {
         clipped(*face, slide);
         rebuilt.background = std::move(face);
@@ -278,7 +283,8 @@ void ShowStageModel::refreshPanel() {
   }
   if (!(rebuilt == panel())) panel = rebuilt;
   if (backgroundSelected()) {
-    const bool same = rebuilt.background && backgroundTarget_ && rebuilt.background->target == *backgroundTarget_;
+    const bool same =
+        rebuilt.background && backgroundTarget_ && rebuilt.background->target == *backgroundTarget_;
     if (!same) backgroundSelected = false;
   }
   backgroundTarget_ = rebuilt.background ? std::optional(rebuilt.background->target) : std::nullopt;

@@ -42,8 +42,9 @@ bool ShowStageModel::removeTransition() {
 
 std::shared_ptr<MediaPickerModel> ShowStageModel::slideMediaPicker(const MediaPickerModel::Kinds& kinds) {
   if (!currentSlide()) return nullptr;
-  MediaPickerTab tab = kinds == MediaPickerModel::Kinds{pb::MediaItem::MEDIA_KIND_AUDIO} ? MediaPickerTab::audio
-                                                                                          : MediaPickerTab::images;
+  MediaPickerTab tab = kinds == MediaPickerModel::Kinds{pb::MediaItem::MEDIA_KIND_AUDIO}
+                           ? MediaPickerTab::audio
+                           : MediaPickerTab::images;
   if (slideMediaPickerHeld_ && slideMediaPickerHeldKinds_ == kinds) tab = slideMediaPickerHeld_->tab();
   QPointer<ShowStageModel> stage(this);
   auto picker = std::make_shared<MediaPickerModel>(

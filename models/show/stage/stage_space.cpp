@@ -54,7 +54,8 @@ double handleRadius(ShowStageHandle handle) {
 }
 
 QRectF toStage(const ShowStageRect& rect, QSizeF view) {
-  return {rect.x * view.width(), rect.y * view.height(), rect.width * view.width(), rect.height * view.height()};
+  return {rect.x * view.width(), rect.y * view.height(), rect.width * view.width(),
+          rect.height * view.height()};
 }
 
 std::optional<QPointF> toSlide(QPointF point, QSizeF view) {
@@ -70,10 +71,9 @@ std::vector<ShowStageHandleFace> handles(const QRectF& box, bool sides) {
     return ShowStageHandleFace{handle, QRectF(x - half, y - half, cornerSize, cornerSize)};
   };
   const double left = box.x(), top = box.y(), right = box.x() + box.width(), bottom = box.y() + box.height();
-  std::vector<ShowStageHandleFace> faces{corner(ShowStageHandle::northWest, left, top),
-                                         corner(ShowStageHandle::northEast, right, top),
-                                         corner(ShowStageHandle::southWest, left, bottom),
-                                         corner(ShowStageHandle::southEast, right, bottom)};
+  std::vector<ShowStageHandleFace> faces{
+      corner(ShowStageHandle::northWest, left, top), corner(ShowStageHandle::northEast, right, top),
+      corner(ShowStageHandle::southWest, left, bottom), corner(ShowStageHandle::southEast, right, bottom)};
   if (sides) {
     const double middle = top + box.height() / 2;
     const auto side = [&](ShowStageHandle handle, double x) {

@@ -30,7 +30,8 @@ struct ShowStageRect {
 
   ShowStageRect() = default;
   ShowStageRect(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
-  explicit ShowStageRect(const pb::Rect& rect) : x(rect.x()), y(rect.y()), width(rect.w()), height(rect.h()) {}
+  explicit ShowStageRect(const pb::Rect& rect)
+      : x(rect.x()), y(rect.y()), width(rect.w()), height(rect.h()) {}
 
   // Narrowed to the wire's floats.
   [[nodiscard]] pb::Rect wire() const;

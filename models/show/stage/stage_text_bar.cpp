@@ -141,11 +141,13 @@ bool ShowStageModel::toggleBarStyle(ShowTextToggle toggle) {
     if (styles.empty()) return false;
     if (toggle == ShowTextToggle::bold) {
       const bool allBold = std::ranges::all_of(styles, isBold);
-      return barRestyle([allBold](pb::PlacedBox& look) { look.mutable_font()->set_weight(allBold ? 400 : 700); });
+      return barRestyle(
+          [allBold](pb::PlacedBox& look) { look.mutable_font()->set_weight(allBold ? 400 : 700); });
     }
     const bool allItalic = std::ranges::all_of(styles, isItalic);
     return barRestyle([allItalic](pb::PlacedBox& look) {
-      look.mutable_font()->set_style(allItalic ? pb::FontRef::FONT_STYLE_NORMAL : pb::FontRef::FONT_STYLE_ITALIC);
+      look.mutable_font()->set_style(allItalic ? pb::FontRef::FONT_STYLE_NORMAL
+                                               : pb::FontRef::FONT_STYLE_ITALIC);
     });
   }
   if (words.spans.empty() || !editor_.formatting.toggle(toggle, words)) return false;

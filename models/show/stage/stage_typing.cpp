@@ -23,7 +23,8 @@ pb::EditOp::StageElement textElement(std::uint32_t element) {
 }  // namespace
 
 std::optional<pb::TypingReadResponse> ShowStageModel::readTyping(int slide, std::uint32_t element,
-                                                                 const QString& words, std::uint64_t addedAt) {
+                                                                 const QString& words,
+                                                                 std::uint64_t addedAt) {
   pb::TypingReadRequest request;
   *request.mutable_document() = document();
   request.set_slide_index(static_cast<std::uint32_t>(std::max(slide, 0)));
@@ -47,8 +48,9 @@ std::optional<pb::GetTextLinesResponse> ShowStageModel::textLines(int slide, std
   return std::move(*response->mutable_get_text_lines());
 }
 
-std::optional<ShowStageTyping> ShowStageModel::measured(int slide, std::uint64_t slideId, std::uint32_t element,
-                                                        const QString& words, std::uint64_t fill, bool keepsCaret) {
+std::optional<ShowStageTyping> ShowStageModel::measured(int slide, std::uint64_t slideId,
+                                                        std::uint32_t element, const QString& words,
+                                                        std::uint64_t fill, bool keepsCaret) {
   const auto lines = textLines(slide, element);
   if (!lines) return std::nullopt;
   const auto listed = boxes(slide);
@@ -295,7 +297,8 @@ std::optional<ShowWordsSelection> ShowStageModel::barWordsInBox(int slide) {
   if (!typing()) return std::nullopt;
   if (isBlank(session_.typed)) return ShowWordsSelection::none;
   if (session_.range && session_.typed == session_.written) {
-    const auto span = editor_.formatting.boxSpan(slide, typing()->element, session_.range->start, session_.range->end);
+    const auto span =
+        editor_.formatting.boxSpan(slide, typing()->element, session_.range->start, session_.range->end);
     if (!span) return std::nullopt;
     return ShowWordsSelection{{*span}};
   }
@@ -307,7 +310,8 @@ void ShowStageModel::refillTyping() {
   const auto slide = slideIndex(typing()->slideId);
   if (!slide) return;
   ++session_.fills;
-  if (auto remeasured = measured(*slide, typing()->slideId, typing()->element, session_.typed, session_.fills, true))
+  if (auto remeasured =
+          measured(*slide, typing()->slideId, typing()->element, session_.typed, session_.fills, true))
     typing = std::move(remeasured);
 }
 

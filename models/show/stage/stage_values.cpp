@@ -31,16 +31,16 @@ std::vector<pb::InlineRun> ShowStageTyping::clip(const std::vector<pb::InlineRun
 }
 
 bool ShowStageTyping::operator==(const ShowStageTyping& other) const {
-  const auto sameRuns = std::ranges::equal(runs, other.runs, [](const auto& a, const auto& b) {
-    return qlm_proto::same_message(a, b);
-  });
+  const auto sameRuns = std::ranges::equal(
+      runs, other.runs, [](const auto& a, const auto& b) { return qlm_proto::same_message(a, b); });
   const bool sameFill = boxFill.has_value() == other.boxFill.has_value() &&
                         (!boxFill || qlm_proto::same_message(*boxFill, *other.boxFill));
   return slideId == other.slideId && element == other.element && words == other.words &&
          frame == other.frame && firstLineTop == other.firstLineTop && baseline == other.baseline &&
          linePitch == other.linePitch && fittedSize == other.fittedSize &&
-         qlm_proto::same_message(style, other.style) && fill == other.fill && keepsCaret == other.keepsCaret &&
-         sameRuns && sameFill && boxPadding == other.boxPadding && boxCorner == other.boxCorner;
+         qlm_proto::same_message(style, other.style) && fill == other.fill &&
+         keepsCaret == other.keepsCaret && sameRuns && sameFill && boxPadding == other.boxPadding &&
+         boxCorner == other.boxCorner;
 }
 
 namespace ShowStageInsertKinds {

@@ -153,10 +153,10 @@ struct ShowStageTypingSession {
 
   QString key;  // Every typing edit of the session coalesces under it.
   std::uint64_t run = 0;
-  QString typed;    // The box's words as the engine last cleaned them.
-  QString written;  // What the slide holds for the box, as far as the stage knows.
-  std::optional<Range> range;  // A selection in the typing box; none for a bare caret.
-  int boxes = 0;    // How many boxes the slide had when the box opened.
+  QString typed;                         // The box's words as the engine last cleaned them.
+  QString written;                       // What the slide holds for the box, as far as the stage knows.
+  std::optional<Range> range;            // A selection in the typing box; none for a bare caret.
+  int boxes = 0;                         // How many boxes the slide had when the box opened.
   std::optional<std::uint64_t> freshAt;  // The revision an inserted text box left.
   std::uint64_t fills = 0;
   std::optional<Pressed> pressed;  // The box the last press landed on.
@@ -176,10 +176,10 @@ struct ShowStageInsertItem {
 };
 
 namespace ShowStageInsertKinds {
-inline constexpr ShowStageInsertKind all[] = {
-    ShowStageInsertKind::text,  ShowStageInsertKind::shape,     ShowStageInsertKind::lowerThird,
-    ShowStageInsertKind::qr,    ShowStageInsertKind::media,     ShowStageInsertKind::countdown,
-    ShowStageInsertKind::clock};
+inline constexpr ShowStageInsertKind all[] = {ShowStageInsertKind::text,       ShowStageInsertKind::shape,
+                                              ShowStageInsertKind::lowerThird, ShowStageInsertKind::qr,
+                                              ShowStageInsertKind::media,      ShowStageInsertKind::countdown,
+                                              ShowStageInsertKind::clock};
 // "lower-third"; and back, nothing for any other text.
 [[nodiscard]] QString text(ShowStageInsertKind kind);
 [[nodiscard]] std::optional<ShowStageInsertKind> from(const QString& text);

@@ -46,7 +46,9 @@ pb::TextEffects::Shadow& shadowOf(pb::PlacedBox& look) {
 class ShowTextBarLook::LookSink final : public DesignSink {
  public:
   explicit LookSink(ShowTextBarLook& host) : host_(&host) {}
-  bool add(const QString& path, const DesignValue& value) override { return host_ && host_->writeGroup(path, value); }
+  bool add(const QString& path, const DesignValue& value) override {
+    return host_ && host_->writeGroup(path, value);
+  }
   bool clear(const QString& path) override { return host_ && host_->writeGroup(path, std::nullopt); }
 
  private:
@@ -54,8 +56,8 @@ class ShowTextBarLook::LookSink final : public DesignSink {
 };
 
 const std::vector<ShowTextBarLook::Weight>& ShowTextBarLook::weights() {
-  static const std::vector<Weight> list{{300, "Light"}, {400, "Regular"}, {500, "Medium"},
-                                        {600, "Semibold"}, {700, "Bold"},   {800, "Heavy"}};
+  static const std::vector<Weight> list{{300, "Light"},    {400, "Regular"}, {500, "Medium"},
+                                        {600, "Semibold"}, {700, "Bold"},    {800, "Heavy"}};
   return list;
 }
 
@@ -64,7 +66,9 @@ ShowTextBarLook::~ShowTextBarLook() = default;
 
 std::uint64_t ShowTextBarLook::nextChoice() { return ++choices; }
 
-QString ShowTextBarLook::drawnFamily(const QString& family) { return family.isEmpty() ? floorFamily : family; }
+QString ShowTextBarLook::drawnFamily(const QString& family) {
+  return family.isEmpty() ? floorFamily : family;
+}
 
 QString ShowTextBarLook::barKey(const QString& suffix) const {
   return QString("show:%1:bar:%2").arg(stage_.editor().showId()).arg(suffix);
@@ -87,29 +91,28 @@ QString ShowTextBarLook::effectsSummary() {
 std::unique_ptr<NumberFieldModel> ShowTextBarLook::field(const NumberFieldSpec& spec,
                                                          std::function<void(pb::PlacedBox&, float)> write) {
   QPointer<ShowTextBarLook> look(this);
-  return std::make_unique<NumberFieldModel>(spec, spec.min / spec.scale, true,
-                                            [look, write](const NumberFieldEdit& edit) {
-                                              if (!look) return;
-                                              const auto value = static_cast<float>(edit.stored);
-                                              look->change(edit.coalesceKey,
-                                                           [write, value](pb::PlacedBox& box) { write(box, value); });
-                                            });
+  return std::make_unique<NumberFieldModel>(
+      spec, spec.min / spec.scale, true, [look, write](const NumberFieldEdit& edit) {
+        if (!look) return;
+        const auto value = static_cast<float>(edit.stored);
+        look->change(edit.coalesceKey, [write, value](pb::PlacedBox& box) { write(box, value); });
+      });
 }
 
 std::unique_ptr<ColourRowViewModel> ShowTextBarLook::colourRow(
-    const QString& name, bool hasOpacity, const QString& key, std::function<void(pb::PlacedBox&, const pb::Rgba&)> write) {
+    const QString& name, bool hasOpacity, const QString& key,
+    std::function<void(pb::PlacedBox&, const pb::Rgba&)> write) {
   QPointer<ShowTextBarLook> look(this);
-  return std::make_unique<ColourRowViewModel>(name, hasOpacity, key,
-                                              [look, write](const pb::Rgba& colour, const QString& coalesceKey) {
-                                                return look && look->change(coalesceKey, [write, colour](pb::PlacedBox& box) {
-                                                         write(box, colour);
-                                                       });
-                                              });
+  return std::make_unique<ColourRowViewModel>(
+      name, hasOpacity, key, [look, write](const pb::Rgba& colour, const QString& coalesceKey) {
+        return look && look->change(coalesceKey, [write, colour](pb::PlacedBox& box) { write(box, colour); });
+      });
 }
 
 NumberFieldModel& ShowTextBarLook::size() {
   if (!size_)
-    size_ = field({"Size", "pt", 8, 140, 1, pointsPerSize, "size"}, [](pb::PlacedBox& box, float value) { box.set_size(value); });
+    size_ = field({"Size", "pt", 8, 140, 1, pointsPerSize, "size"},
+                  [](pb::PlacedBox& box, float value) { box.set_size(value); });
   return *size_;
 }
 
@@ -133,17 +136,21 @@ DesignSink& ShowTextBarLook::sink() {
 }
 
 InspectorSectionViewModel& ShowTextBarLook::boxSection() {
-  if (!boxSection_) boxSection_ = std::make_unique<InspectorSectionViewModel>("Box behind", DesignGroups::boxBehind(), sink());
+  if (!boxSection_)
+    boxSection_ =
+        std::make_unique<InspectorSectionViewModel>("Box behind", DesignGroups::boxBehind(), sink());
   return *boxSection_;
 }
 
 InspectorSectionViewModel& ShowTextBarLook::outlineSection() {
-  if (!outlineSection_) outlineSection_ = std::make_unique<InspectorSectionViewModel>("Outline", DesignGroups::outline(), sink());
+  if (!outlineSection_)
+    outlineSection_ = std::make_unique<InspectorSectionViewModel>("Outline", DesignGroups::outline(), sink());
   return *outlineSection_;
 }
 
 InspectorSectionViewModel& ShowTextBarLook::shadowSection() {
-  if (!shadowSection_) shadowSection_ = std::make_unique<InspectorSectionViewModel>("Shadow", DesignGroups::shadow(), sink());
+  if (!shadowSection_)
+    shadowSection_ = std::make_unique<InspectorSectionViewModel>("Shadow", DesignGroups::shadow(), sink());
   return *shadowSection_;
 }
 
@@ -180,8 +187,9 @@ NumberFieldModel& ShowTextBarLook::boxPadding() {
 
 NumberFieldModel& ShowTextBarLook::boxCorner() {
   if (!boxCorner_)
-    boxCorner_ = field({"Corner", "px", 0, 80, 2, DesignGroups::canvasLines, "corner"},
-                       [](pb::PlacedBox& box, float value) { box.mutable_effects()->set_corner_radius(value); });
+    boxCorner_ =
+        field({"Corner", "px", 0, 80, 2, DesignGroups::canvasLines, "corner"},
+              [](pb::PlacedBox& box, float value) { box.mutable_effects()->set_corner_radius(value); });
   return *boxCorner_;
 }
 
@@ -208,8 +216,9 @@ NumberFieldModel& ShowTextBarLook::shadowBlur() {
 
 NumberFieldModel& ShowTextBarLook::shadowOpacity() {
   if (!shadowOpacity_)
-    shadowOpacity_ = field({opacityLabel, "%", 0, 100, 5, 100, "shadow-opacity"},
-                           [](pb::PlacedBox& box, float value) { shadowOf(box).mutable_color()->set_a(value); });
+    shadowOpacity_ =
+        field({opacityLabel, "%", 0, 100, 5, 100, "shadow-opacity"},
+              [](pb::PlacedBox& box, float value) { shadowOf(box).mutable_color()->set_a(value); });
   return *shadowOpacity_;
 }
 
@@ -256,8 +265,9 @@ void ShowTextBarLook::take(const std::optional<std::vector<pb::GetTextLinesRespo
   std::vector<std::optional<pb::VAlign>> valigns;
   std::vector<std::optional<pb::Align>> aligns;
   for (const auto& style : styles) {
-    families.push_back(style.has_font() ? std::optional(drawnFamily(QString::fromStdString(style.font().family())))
-                                        : std::nullopt);
+    families.push_back(style.has_font()
+                           ? std::optional(drawnFamily(QString::fromStdString(style.font().family())))
+                           : std::nullopt);
     weightsSeen.push_back(style.has_font() ? std::optional(style.font().weight()) : std::nullopt);
     valigns.push_back(style.valign());
     aligns.push_back(style.align());
@@ -275,7 +285,8 @@ void ShowTextBarLook::share(std::optional<QString> newFamily, std::optional<std:
 
 void ShowTextBarLook::designRows(const pb::TextEffects& effects) {
   boxSection().show(effects.has_background_fill());
-  boxColour().show(effects.has_background_fill() ? effects.background_fill() : DesignGroups::defaultBox(), false);
+  boxColour().show(effects.has_background_fill() ? effects.background_fill() : DesignGroups::defaultBox(),
+                   false);
   boxPadding().read(effects.padding(), true);
   boxCorner().read(effects.corner_radius(), true);
 
@@ -322,7 +333,8 @@ std::vector<ShowTextBarLook::LookField> ShowTextBarLook::changedFields(const pb:
   if (before.valign() != after.valign()) fields.push_back(Field::LOOK_FIELD_VALIGN);
   if (before.line_height() != after.line_height()) fields.push_back(Field::LOOK_FIELD_LINE_HEIGHT);
   if (before.letter_spacing() != after.letter_spacing()) fields.push_back(Field::LOOK_FIELD_LETTER_SPACING);
-  if (!qlm_proto::same_message(before.effects(), after.effects())) fields.push_back(Field::LOOK_FIELD_EFFECTS);
+  if (!qlm_proto::same_message(before.effects(), after.effects()))
+    fields.push_back(Field::LOOK_FIELD_EFFECTS);
   if (before.all_caps() != after.all_caps()) fields.push_back(Field::LOOK_FIELD_ALL_CAPS);
   return fields;
 }
@@ -366,7 +378,8 @@ bool ShowTextBarLook::setFont(const QString& chosen) {
 }
 
 bool ShowTextBarLook::setWeight(std::uint32_t chosen) {
-  return change(QString::number(nextChoice()), [chosen](pb::PlacedBox& box) { box.mutable_font()->set_weight(chosen); });
+  return change(QString::number(nextChoice()),
+                [chosen](pb::PlacedBox& box) { box.mutable_font()->set_weight(chosen); });
 }
 
 bool ShowTextBarLook::setVAlign(pb::VAlign chosen) {

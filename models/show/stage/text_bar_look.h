@@ -97,7 +97,8 @@ class ShowTextBarLook final : public QObject {
   // when it would change none of them.
   std::optional<Restyle> restyled(int slide, const Change& change);
   [[nodiscard]] static pb::PlacedBox drawnLook(const pb::GetTextLinesResponse& lines);
-  [[nodiscard]] static std::vector<LookField> changedFields(const pb::PlacedBox& before, const pb::PlacedBox& after);
+  [[nodiscard]] static std::vector<LookField> changedFields(const pb::PlacedBox& before,
+                                                            const pb::PlacedBox& after);
   // The next value of the counter that keeps every choice its own undo step.
   [[nodiscard]] static std::uint64_t nextChoice();
 
@@ -105,20 +106,21 @@ class ShowTextBarLook final : public QObject {
   class LookSink;
 
   void take(const std::optional<std::vector<pb::GetTextLinesResponse>>& answers);
-  void share(std::optional<QString> family, std::optional<std::uint32_t> weight, std::optional<pb::VAlign> valign,
-             std::optional<pb::Align> align);
+  void share(std::optional<QString> family, std::optional<std::uint32_t> weight,
+             std::optional<pb::VAlign> valign, std::optional<pb::Align> align);
   void designRows(const pb::TextEffects& effects);
   // The change procedure of every setter.
   bool change(const QString& suffix, const Change& change);
-  std::unique_ptr<NumberFieldModel> field(const NumberFieldSpec& spec, std::function<void(pb::PlacedBox&, float)> write);
+  std::unique_ptr<NumberFieldModel> field(const NumberFieldSpec& spec,
+                                          std::function<void(pb::PlacedBox&, float)> write);
   std::unique_ptr<ColourRowViewModel> colourRow(const QString& name, bool hasOpacity, const QString& key,
                                                 std::function<void(pb::PlacedBox&, const pb::Rgba&)> write);
   DesignSink& sink();
 
   ShowStageModel& stage_;
   std::unique_ptr<LookSink> sink_;
-  std::unique_ptr<NumberFieldModel> size_, lineHeight_, letterSpacing_, boxPadding_, boxCorner_, outlineWidth_,
-      shadowY_, shadowBlur_, shadowOpacity_;
+  std::unique_ptr<NumberFieldModel> size_, lineHeight_, letterSpacing_, boxPadding_, boxCorner_,
+      outlineWidth_, shadowY_, shadowBlur_, shadowOpacity_;
   std::unique_ptr<ColourRowViewModel> boxColour_, outlineColour_, shadowColour_;
   std::unique_ptr<InspectorSectionViewModel> boxSection_, outlineSection_, shadowSection_;
 };

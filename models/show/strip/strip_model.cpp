@@ -84,7 +84,9 @@ void ShowStripModel::start() {
   seenIds_ = slideIds();
   if (editor_ && inSlides(editor_->currentSlide())) {
     const int place = editor_->currentSlide();
-    gesture(false, [place](pb::StripReadRequest& request) { request.set_follow(static_cast<std::uint32_t>(place)); });
+    gesture(false, [place](pb::StripReadRequest& request) {
+      request.set_follow(static_cast<std::uint32_t>(place));
+    });
   } else {
     gesture(false);
   }
@@ -101,7 +103,8 @@ void ShowStripModel::showRead() {
 void ShowStripModel::follow(int place) {
   if (!isActive_ || isLanding_ || !editor_ || !editor_->isLoaded() || !inSlides(place)) return;
   if (editor_->landing && *editor_->landing != place) return;
-  gesture(false, [place](pb::StripReadRequest& request) { request.set_follow(static_cast<std::uint32_t>(place)); });
+  gesture(false,
+          [place](pb::StripReadRequest& request) { request.set_follow(static_cast<std::uint32_t>(place)); });
 }
 
 void ShowStripModel::tap(int place, bool command, bool shift) {
@@ -117,7 +120,8 @@ void ShowStripModel::tap(int place, bool command, bool shift) {
 
 void ShowStripModel::hold(int place) {
   if (!inSlides(place)) return;
-  gesture(true, [place](pb::StripReadRequest& request) { request.set_hold(static_cast<std::uint32_t>(place)); });
+  gesture(true,
+          [place](pb::StripReadRequest& request) { request.set_hold(static_cast<std::uint32_t>(place)); });
 }
 
 void ShowStripModel::open(int place) {
@@ -232,7 +236,8 @@ bool ShowStripModel::perform(Action action) {
 }
 
 bool ShowStripModel::enabled(Action action) const {
-  return std::ranges::any_of(read().menu(), [action](const auto& row) { return row.action() == action && row.enabled(); });
+  return std::ranges::any_of(read().menu(),
+                             [action](const auto& row) { return row.action() == action && row.enabled(); });
 }
 
 bool ShowStripModel::copy() {
@@ -281,9 +286,10 @@ bool ShowStripModel::remove(bool cut) {
   QPointer<ShowEditorModel> editor = editor_;
   editor_->toast->show({.name = qs(answer->removed()),
                         .action = qs(answer->removed_action()),
-                        .undo = [editor, label, depth] {
-                          if (editor) undoStep(*editor, label, depth);
-                        },
+                        .undo =
+                            [editor, label, depth] {
+                              if (editor) undoStep(*editor, label, depth);
+                            },
                         .actionTitle = "Undo"});
   return true;
 }
@@ -331,9 +337,7 @@ std::vector<std::uint64_t> ShowStripModel::idsAt(const std::vector<int>& places)
   return picked;
 }
 
-std::vector<int> ShowStripModel::selected() const {
-  return {read().places().begin(), read().places().end()};
-}
+std::vector<int> ShowStripModel::selected() const { return {read().places().begin(), read().places().end()}; }
 
 QString ShowStripModel::counter() const { return qs(read().counter()); }
 QString ShowStripModel::dragLabel() const { return qs(read().drag_pill()); }
@@ -341,17 +345,22 @@ QString ShowStripModel::dragLabel() const { return qs(read().drag_pill()); }
 std::vector<pb::StripReadResponse::MenuRow> ShowStripModel::menu() const {
   std::vector<pb::StripReadResponse::MenuRow> rows;
   for (const auto& row : read().menu())
-    if (row.action() >= pb::StripReadResponse::ACTION_CUT && row.action() <= pb::StripReadResponse::ACTION_DELETE)
+    if (row.action() >= pb::StripReadResponse::ACTION_CUT &&
+        row.action() <= pb::StripReadResponse::ACTION_DELETE)
       rows.push_back(row);
   return rows;
 }
 
 bool ShowStripModel::isPickedPanel() const { return read().places_size() >= 2 && read().has_panel(); }
-QString ShowStripModel::pickedTitle() const { return isPickedPanel() ? qs(read().panel().title()) : QString(); }
+QString ShowStripModel::pickedTitle() const {
+  return isPickedPanel() ? qs(read().panel().title()) : QString();
+}
 QString ShowStripModel::duplicateLabel() const {
   return isPickedPanel() ? qs(read().panel().duplicate_label()) : QString();
 }
-QString ShowStripModel::mixedLabel() const { return read().has_panel() ? qs(read().panel().mixed_label()) : QString(); }
+QString ShowStripModel::mixedLabel() const {
+  return read().has_panel() ? qs(read().panel().mixed_label()) : QString();
+}
 
 std::optional<QString> ShowStripModel::pickedFill() const {
   if (!isPickedPanel() || !read().panel().has_fill()) return std::nullopt;
@@ -359,8 +368,12 @@ std::optional<QString> ShowStripModel::pickedFill() const {
 }
 
 bool ShowStripModel::isFillMixed() const { return isPickedPanel() && read().panel().fill_mixed(); }
-bool ShowStripModel::isTransitionMixed() const { return isPickedPanel() && read().panel().transition_mixed(); }
-bool ShowStripModel::canClearTransition() const { return isPickedPanel() && read().panel().can_clear_transition(); }
+bool ShowStripModel::isTransitionMixed() const {
+  return isPickedPanel() && read().panel().transition_mixed();
+}
+bool ShowStripModel::canClearTransition() const {
+  return isPickedPanel() && read().panel().can_clear_transition();
+}
 
 std::optional<TransitionPick> ShowStripModel::pickedTransition() const {
   if (!isPickedPanel() || !read().panel().has_transition()) return std::nullopt;

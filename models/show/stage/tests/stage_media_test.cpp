@@ -69,8 +69,10 @@ TEST_F(StageMediaTest, APictureBoxBecomesTheBackgroundAndComesBack) {
 }
 
 TEST_F(StageMediaTest, ASelectedVideoPlaysOverTheCanvasAndAReplacedClipIsSeen) {
-  const std::uint64_t film = add_media(engine, make_video(engine.folder() / "film.mp4", {.colours = {"red"}}));
-  const std::uint64_t second = add_media(engine, make_video(engine.folder() / "second.mp4", {.colours = {"blue"}}));
+  const std::uint64_t film =
+      add_media(engine, make_video(engine.folder() / "film.mp4", {.colours = {"red"}}));
+  const std::uint64_t second =
+      add_media(engine, make_video(engine.folder() / "second.mp4", {.colours = {"blue"}}));
   ASSERT_NE(film, second);
   ASSERT_TRUE(stage.insert(ShowStageInsertKind::media, MediaPick{film, pb::MediaItem::MEDIA_KIND_VIDEO}));
   ASSERT_TRUE(stage.panel().selected);

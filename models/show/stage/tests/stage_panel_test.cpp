@@ -18,7 +18,8 @@ TEST_F(ShowStageTest, TheInsertMenuRefusesASecondOfAKindAndTheNoSlideCase) {
   inserted(ShowStageInsertKind::qr);
   const auto items = stage.insertItems();
   for (const auto& item : items)
-    EXPECT_EQ(item.disabledReason.has_value(), item.kind == ShowStageInsertKind::qr) << item.title.toStdString();
+    EXPECT_EQ(item.disabledReason.has_value(), item.kind == ShowStageInsertKind::qr)
+        << item.title.toStdString();
   EXPECT_FALSE(stage.insert(ShowStageInsertKind::media, MediaPick{7, pb::MediaItem::MEDIA_KIND_AUDIO}));
   EXPECT_FALSE(stage.insert(ShowStageInsertKind::countdown, std::nullopt, 0));
   // The engine still refuses a second QR code; the stage reports it once and stays put.
@@ -182,7 +183,8 @@ TEST(TextBarLook, ComparesLooksFieldByField) {
                          pb::EditOp::RestyleBoxes::LOOK_FIELD_EFFECTS}));
   pb::PlacedBox nan = a;
   nan.mutable_color()->set_r(std::nanf(""));
-  EXPECT_EQ(ShowTextBarLook::changedFields(nan, nan), std::vector{pb::EditOp::RestyleBoxes::LOOK_FIELD_COLOR});
+  EXPECT_EQ(ShowTextBarLook::changedFields(nan, nan),
+            std::vector{pb::EditOp::RestyleBoxes::LOOK_FIELD_COLOR});
   EXPECT_EQ(ShowTextBarLook::effectsSummary(true, false, true), "Box behind, Shadow");
   EXPECT_EQ(ShowTextBarLook::drawnFamily(""), "Inter");
 }

@@ -1,7 +1,8 @@
+#include "models/show/stage/stage_space.h"
+
 #include <gtest/gtest.h>
 
 #include "models/show/stage/stage_model.h"
-#include "models/show/stage/stage_space.h"
 #include "models/show/stage/stage_values.h"
 #include "models/show/stage/text_bar_look.h"
 #include "models/show/strip/strip_model.h"
@@ -31,7 +32,8 @@ TEST(StageSpace, UnitesAndCarriesRectangles) {
   EXPECT_DOUBLE_EQ(stretched.y, 0.3);
   EXPECT_DOUBLE_EQ(stretched.height, 0.1);
   // No width to scale by across: moved there, scaled only down.
-  const ShowStageRect flat = ShowStageRect{0.2, 0.2, 0.1, 0.2}.carried({0.2, 0.2, 0, 0.4}, {0.5, 0.2, 0, 0.8});
+  const ShowStageRect flat =
+      ShowStageRect{0.2, 0.2, 0.1, 0.2}.carried({0.2, 0.2, 0, 0.4}, {0.5, 0.2, 0, 0.8});
   EXPECT_DOUBLE_EQ(flat.x, 0.5);
   EXPECT_DOUBLE_EQ(flat.width, 0.1);
   EXPECT_DOUBLE_EQ(flat.height, 0.4);

@@ -33,7 +33,9 @@ TEST_F(ShowStageTest, SelectsMovesResizesAndNudgesInViewPoints) {
   EXPECT_FALSE(stage.drag()->showsGrid);
   EXPECT_TRUE(stage.drag()->guides.empty());
   ASSERT_EQ(stage.drag()->outlines.size(), 1U);
-  EXPECT_EQ(stage.drag()->tag, QString("%1, %2").arg(wholePercent(shape.bounds.x - 0.1)).arg(wholePercent(shape.bounds.y - 0.05)));
+  EXPECT_EQ(
+      stage.drag()->tag,
+      QString("%1, %2").arg(wholePercent(shape.bounds.x - 0.1)).arg(wholePercent(shape.bounds.y - 0.05)));
   EXPECT_EQ(stage.snapCatches(), 0);
   stage.release();
   EXPECT_FALSE(stage.drag());
@@ -48,8 +50,9 @@ TEST_F(ShowStageTest, SelectsMovesResizesAndNudgesInViewPoints) {
   stage.press(corner + QPointF(6, 6), view, false);
   stage.dragged(corner + QPointF(6, 6) + at(0.05, 0.04), view, true);
   ASSERT_TRUE(stage.drag());
-  EXPECT_EQ(stage.drag()->tag,
-            QString("%1 × %2").arg(wholePercent(moved.bounds.width + 0.05)).arg(wholePercent(moved.bounds.height + 0.04)));
+  EXPECT_EQ(stage.drag()->tag, QString("%1 × %2")
+                                   .arg(wholePercent(moved.bounds.width + 0.05))
+                                   .arg(wholePercent(moved.bounds.height + 0.04)));
   stage.release();
   EXPECT_EQ(nextUndo(), "Resize box");
   EXPECT_THAT(stage.selection().front().bounds.width, DoubleNear(moved.bounds.width + 0.05, 1e-4));
@@ -128,11 +131,13 @@ TEST_F(ShowStageTest, KeepsTheSelectionOnBoxesThatStillExistAfterEditsElsewhere)
       "STAGE_ELEMENT_KIND_SHAPE } from { x: {} y: {} w: {} h: {} } to { x: 0.1 y: 0.1 w: {} h: {} } } }",
       showId, shape.element, shape.bounds.x, shape.bounds.y, shape.bounds.width, shape.bounds.height,
       shape.bounds.width, shape.bounds.height);
-  ASSERT_TRUE(eventually([&] { return !stage.selection().empty() && stage.selection().front().bounds != shape.bounds; }));
+  ASSERT_TRUE(eventually(
+      [&] { return !stage.selection().empty() && stage.selection().front().bounds != shape.bounds; }));
   EXPECT_THAT(stage.selection().front().bounds.x, DoubleNear(0.1, 1e-5));
 
   // A box under it goes: the shape's index shifts, and a box that is not what was selected is dropped.
-  engine.call<pb::ApplyEditRequest>("document { show: {} } label: 'x' ops { remove_element { element_index: 0 } }", showId);
+  engine.call<pb::ApplyEditRequest>(
+      "document { show: {} } label: 'x' ops { remove_element { element_index: 0 } }", showId);
   ASSERT_TRUE(eventually([&] { return stage.selection().empty(); }));
   EXPECT_EQ(stage.panel().rows.size(), 2U);
 
