@@ -168,6 +168,67 @@ TEST_F(ShowBlocksTest, BlockSettingsChangeTheShowOneStepEach) {
   EXPECT_TRUE(refusals.empty());
 }
 
+TEST_F(ShowBlocksTest, NewSlidesGoAfterTheCurrentOneAndLand) {
+  ShowInserts& inserts = editor.inserts;
+  EXPECT_EQ(inserts.newSlideItems().size(), 3U);
+  editor.currentSlide = 0;
+  ASSERT_EQ(inserts.newSlideItems().size(), 4U);
+  EXPECT_EQ(inserts.newSlideItems()[3].title, "Copy of slide 1");
+  EXPECT_EQ(inserts.newSlideItems()[1].identifier(), "show-strip-new-slide-media");
+
+  // A text slide is one step of two edits.
+  ASSERT_TRUE(inserts.addSlide(ShowNewSlideKind::text));
+  EXPECT_EQ(editor.landing, 1);
+  ASSERT_EQ(stored().slides_size(), 3);
+  EXPECT_EQ(stored().slides(1).elements_size(), 1);
+  EXPECT_EQ(lastStep(), "New slide");
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(stored().slides_size(), 2);
+
+  const auto picture = add_media(engine, make_picture(engine.folder() / "field.png", "green", 320, 180));
+  EXPECT_FALSE(inserts.newMediaSlide({picture, pb::MediaItem::MEDIA_KIND_AUDIO}));
+  EXPECT_FALSE(inserts.newMediaSlide({0, pb::MediaItem::MEDIA_KIND_IMAGE}));
+  ASSERT_TRUE(inserts.newMediaSlide({picture, pb::MediaItem::MEDIA_KIND_IMAGE}));
+  EXPECT_EQ(editor.blocks.backgroundLine(1), (ShowSlideMediaLine{picture, "field", false}));
+  EXPECT_EQ(editor.blocks.mediaDetail(picture), "320 × 180");
+  EXPECT_EQ(editor.blocks.backgroundVideoSound(1), std::nullopt);
+  // The slide panel tidies only a slide whose boxes were placed freely.
+  EXPECT_EQ(editor.blocks.tidySlide(1), ShowTidyOutcome::failed);
+  EXPECT_FALSE(editor.blocks.isPlacedSlide(1));
+  // The strip makes the copy; without one there is nothing to copy with.
+  EXPECT_FALSE(inserts.addSlide(ShowNewSlideKind::copy));
+  EXPECT_FALSE(inserts.addSlide(ShowNewSlideKind::media));
+  EXPECT_TRUE(refusals.empty());
+}
+
+TEST_F(ShowBlocksTest, ARefusedBatchReportsOnceAndAPickerOutlivingItsEditorChangesNothing) {
+  ASSERT_TRUE(editor.inserts.insertBlock(ShowInsertKind::qr, 0, std::nullopt, 0, std::nullopt));
+  const std::string before = stored().SerializeAsString();
+  // A second QR code on the slide: the engine refuses the whole batch.
+  EXPECT_FALSE(editor.inserts.insertBlock(ShowInsertKind::qr, 0, std::nullopt, 0, 1));
+  EXPECT_EQ(refusals.size(), 1U);
+  EXPECT_EQ(stored().SerializeAsString(), before);
+
+  const auto picture = add_media(engine, make_picture(engine.folder() / "late.png"));
+  std::unique_ptr<MediaPickerModel> picker;
+  std::unique_ptr<CountdownPickerModel> countdowns;
+  {
+    ShowEditorModel gone(core, editor.showId());
+    ASSERT_TRUE(gone.open());
+    picker = gone.inserts.newSlidePicker();
+    countdowns = gone.inserts.countdownPicker(0);
+  }
+  picker->reload();
+  ASSERT_TRUE(picker->select(picture));
+  EXPECT_FALSE(picker->use());
+  countdowns->openNew();
+  countdowns->kind = CountdownPickerKind::length;
+  countdowns->value = "5 min";
+  EXPECT_FALSE(countdowns->act());
+  EXPECT_EQ(stored().SerializeAsString(), before);
+  EXPECT_EQ(refusals.size(), 1U);
+}
+
 // A show the words cannot say: it goes read-only with its sentence, and nothing else changes.
 TEST_F(ShowEditorTest, AShowTheWordsCannotSayIsReadOnly) {
   const std::string qr =
