@@ -19,8 +19,11 @@ using namespace ui;
 
 View banner(Value<QString> lead, Value<QString> rest, qreal size, QColor fill, QColor edge, QWidget* leading,
             QWidget* trailing) {
-  return row({.spacing = 8, .padding = {12, 8}}, leading,
-             text([lead, rest] { return lead() + " " + rest(); }, size, tokens::pageText1).wrap().expandX(), trailing)
+  const auto words = [lead, rest] {
+    return TextRuns{{.text = lead(), .ink = tokens::pageText1, .weight = Weight::bold},
+                    {.text = " " + rest(), .ink = tokens::pageText2}};
+  };
+  return row({.spacing = 8, .padding = {12, 8}}, leading, richText(words).font(size).wrap().expandX(), trailing)
       .radius(8)
       .fill(fill)
       .border(edge)

@@ -5,6 +5,7 @@
 #include "app/shell/application.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
+#include "tests/support/engine/sample_library.h"
 #include "models/theme/theme_editor_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
@@ -122,6 +123,41 @@ TEST_F(ThemeEditorAppTest, APictureBackgroundIsTriedThenUsedAndACancelPutsBackTh
   ASSERT_TRUE(ui.waitUntil([&] { return !editor().previewBackgroundMedia(); }));
   EXPECT_EQ(editor().backgroundMedia(), sky);
   EXPECT_EQ(editor().sectionSummary(ThemeSection::background), "Media · 16:9");
+}
+
+TEST_F(ThemeEditorAppTest, OnAirTheServiceKeepsItsKeysAndThePlaylistItsHistory) {
+  const std::uint64_t theme = add_theme(engine, "Sunday");
+  pb::Song song = sample_song("Amazing Grace", {"One", "Two", "Three"});
+  song.set_theme(theme);
+  const std::uint64_t playlist = add_playlist(engine, "Sunday", {song_item(add_song(engine, song))});
+  const std::uint64_t spare = add_song(engine, "Doxology");
+  launch();
+  ASSERT_TRUE(live().catalogue.openPlaylist(playlist));
+  ASSERT_TRUE(live().transport.goLive().value());
+  live().editor.addSong(spare);
+  ASSERT_TRUE(ui.waitUntil([&] { return live().playlist.rowCount() == 2; }));
+
+  ASSERT_TRUE(wiring::openThemeEditor(app(), theme));
+  ASSERT_TRUE(ui.waitFor("theme-editor-next-take"));
+  EXPECT_TRUE(ui.text("theme-editor-next-take").startsWith("Used on "));
+  ui.click(lyricsFrame);
+  ui.press(Qt::Key_Down);
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().nextTakeWords() && editor().nextTakeWords()->lead.startsWith("Changes waiting on "); }));
+  ui.screenshot("theme-editor-on-air");
+
+  // Space still takes the next slide; Ctrl+Z is the theme's.
+  ui.press(Qt::Key_Space);
+  ASSERT_TRUE(ui.waitUntil([&] { return live().state.current() == LivePosition{0, 1}; }));
+  const FrameRect nudged = lyrics();
+  ui.press(Qt::CTRL | Qt::Key_Z);
+  ASSERT_TRUE(ui.waitUntil([&] { return !(lyrics() == nudged); }));
+  EXPECT_EQ(live().playlist.rowCount(), 2);
+
+  // Escape in the name puts back what was typed, and the page stays.
+  ui.click("theme-editor-name").type(" Evening").press(Qt::Key_Escape);
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.text("theme-editor-name") == "Sunday"; }));
+  EXPECT_TRUE(ui.exists("theme-overlay"));
+  EXPECT_EQ(editor().name(), "Sunday");
 }
 
 }  // namespace
