@@ -200,3 +200,36 @@ TEST_F(ShowStageTest, SnappingTellsWhenItChangesAndEscapeClearsTheBackground) {
 
 }  // namespace
 }  // namespace qlm
+
+namespace qlm {
+namespace {
+
+TEST_F(ShowStageTest, AStaleSelectionIsRefusedOnceAndThenDropped) {
+  const ShowStageBox shape = inserted(ShowStageInsertKind::shape);
+  // Another editor removes the shape before the stage hears of it.
+  engine.call<pb::ApplyEditRequest>(
+      "document { show: {} } label: 'Delete box' ops { remove_boxes { elements { element_index: {} kind: "
+      "STAGE_ELEMENT_KIND_SHAPE } } }",
+      showId, shape.element);
+  EXPECT_FALSE(stage.removeSelected());
+  EXPECT_EQ(refusals.size(), 1U);
+  EXPECT_TRUE(stage.selection().empty());
+  EXPECT_FALSE(stage.nudge(1, 0, false));
+  EXPECT_EQ(refusals.size(), 1U);
+}
+
+TEST_F(ShowStageTest, AnUndoThatChangesTheBoxesClosesTheTypingBox) {
+  inserted(ShowStageInsertKind::text);
+  stage.typeWords("Hello");
+  // Undo the words, then the insert itself: the slide is back to its one box of words.
+  EXPECT_TRUE(stage.undoInBox(false));
+  ASSERT_TRUE(stage.typing());
+  EXPECT_TRUE(stage.undoInBox(false));
+  EXPECT_FALSE(stage.typing());
+  EXPECT_FALSE(stage.leftOut());
+  EXPECT_EQ(stage.panel().rows.size(), 1U);
+  EXPECT_TRUE(refusals.empty());
+}
+
+}  // namespace
+}  // namespace qlm
