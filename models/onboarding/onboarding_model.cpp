@@ -96,7 +96,7 @@ bool OnboardingModel::cancel() {
 void OnboardingModel::select(OnboardingStep next) {
   if (step() == next) return;
   step = next;
-  visited_.insert(next);
+  visited_.update([next](auto& steps) { steps.insert(next); });
   changed();
 }
 
@@ -109,7 +109,8 @@ OnboardingMark OnboardingModel::mark(OnboardingStep of) const {
   if (of == OnboardingStep::settle) return OnboardingMark::plain;
   if (of == OnboardingStep::songs && (hasPasted() || hasImported())) return OnboardingMark::done;
   if (of == OnboardingStep::demo && demoIsLoaded()) return OnboardingMark::done;
-  return visited_.contains(of) && step() != of ? OnboardingMark::skipped : OnboardingMark::plain;
+  const bool isCurrent = step() == of;
+  return visited_->contains(of) && !isCurrent ? OnboardingMark::skipped : OnboardingMark::plain;
 }
 
 QString OnboardingModel::subtitle(OnboardingStep of) const {
@@ -162,14 +163,15 @@ void OnboardingModel::paste() {
 
 void OnboardingModel::importFiles() {
   if (!canImport()) return;
-  const auto result = importMedia();
-  if (!result) return;
-  hasImported = !result->media.empty();
-  if (hasImported())
-    importLine = OnboardingText::imported(result->media.size());
-  else
-    importLine = result->failure;
-  changed();
+  importMedia([this](std::optional<MediaImportResult> result) {
+    if (!result || hasImported()) return;
+    hasImported = !result->media.empty();
+    if (hasImported())
+      importLine = OnboardingText::imported(result->media.size());
+    else
+      importLine = result->failure;
+    changed();
+  });
 }
 
 bool OnboardingModel::canLoadDemo() const {

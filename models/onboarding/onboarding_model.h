@@ -88,8 +88,10 @@ class OnboardingModel final : public QObject {
   std::function<void()> onChanged;
   // True when a new song was made from the clipboard.
   std::function<bool()> pasteLyrics;
-  // Nothing when no files were chosen or the import could not be sent.
-  std::function<std::optional<MediaImportResult>()> importMedia;
+  // Lets the operator choose media files, which the dialog does not wait for, and hands `done` the
+  // result: nothing when the import could not be sent. `done` is not called when none were chosen.
+  using ImportDone = std::function<void(std::optional<MediaImportResult>)>;
+  std::function<void(ImportDone done)> importMedia;
 
   void setDemo(DemoModel* demo);
   [[nodiscard]] DemoModel* demo() const { return demo_; }
@@ -127,7 +129,7 @@ class OnboardingModel final : public QObject {
   void advance();
   [[nodiscard]] bool demoIsLoaded() const;
 
-  std::set<OnboardingStep> visited_{OnboardingStep::songs};
+  Published<std::set<OnboardingStep>> visited_{std::set<OnboardingStep>{OnboardingStep::songs}};
   DemoModel* demo_ = nullptr;
 };
 

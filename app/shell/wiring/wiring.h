@@ -20,6 +20,7 @@ void buildEditor(Application& app);
 void buildCommands(Application& app);
 void buildTheme(Application& app);
 void buildCollections(Application& app);
+void buildOnboarding(Application& app);
 
 // Before the panes, which report their selections to what it makes; and after them.
 void buildSelection(Application& app);
@@ -36,6 +37,7 @@ void mountNavigator(Application& app);
 void mountCommands(Application& app);
 void mountTheme(Application& app);
 void mountCollections(Application& app);
+void mountOnboarding(Application& app);
 
 // Opens the theme editor on a theme, or on the list alone for 0. Answers whether it is showing.
 bool openThemeEditor(Application& app, std::uint64_t theme);

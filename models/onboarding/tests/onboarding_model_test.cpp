@@ -57,7 +57,7 @@ TEST(OnboardingModel, PasteAndImportSayWhatCameIn) {
   EXPECT_TRUE(model.canPressPrimary());
 
   std::optional<MediaImportResult> result = MediaImportResult{};
-  model.importMedia = [&] { return result; };
+  model.importMedia = [&](const OnboardingModel::ImportDone& done) { done(result); };
   model.importFiles();
   EXPECT_FALSE(model.hasImported());
   EXPECT_FALSE(model.importLine());
