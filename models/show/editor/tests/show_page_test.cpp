@@ -1,3 +1,6 @@
+#include <cerrno>
+
+#include "core/qlm-base/file_faults.h"
 #include "models/chrome/toast_model.h"
 #include "models/editor/editor_key_commands.h"
 #include "models/show/editor/tests/show_editor_fixture.h"
@@ -166,6 +169,24 @@ TEST_F(ShowPageTest, TheAddedToastUndoesTheAddOnlyWhileItIsTheNewestStep) {
             "Choose a playlist first — there is nowhere to add this show to yet.");
   EXPECT_FALSE(editor.addToPlaylist());
   EXPECT_EQ(ShowEditorModel::alreadyIn("  "), "Already in this playlist.");
+}
+
+TEST_F(ShowPageTest, AFailedSaveSaysWhyUntilARetrySucceeds) {
+  {
+    const qlm_base::ScopedFileFault fullDisk([](qlm_base::FileStep step, const std::filesystem::path& path) {
+      return step == qlm_base::FileStep::rename && path.extension() == ".qlmshow" ? ENOSPC : 0;
+    });
+    ASSERT_TRUE(editor.setTitle("Full"));
+    ASSERT_TRUE(eventually([&] { return editor.saveBanner->isShowing; }));
+    EXPECT_EQ(editor.saveStatus(), "Couldn't save");
+    EXPECT_EQ(editor.saveTone(), SaveIndicatorTone::error);
+    ASSERT_TRUE(editor.saveError());
+    EXPECT_FALSE(editor.saveError()->isEmpty());
+  }
+  editor.retrySave();
+  ASSERT_TRUE(eventually([&] { return editor.saveStatus() == "Saved"; }));
+  EXPECT_FALSE(editor.saveBanner->isShowing);
+  EXPECT_FALSE(editor.saveError());
 }
 
 }  // namespace
