@@ -125,6 +125,10 @@ View demoActions(OnboardingModel& model) {
   return rebuild([&model]() -> View {
     DemoModel* demo = model.demo();
     (void)model.demoRevision();
+    // Without an engine that can load the set there is nothing to press, only the reason.
+    if (demo == nullptr) {
+      return text(OnboardingText::demoUnavailable, 11, DrawerStyle::secondary).wrap().id("onboarding-demo-line");
+    }
     if (demo != nullptr && demo->progress()) {
       return row({.spacing = 14}, progressBar([demo] { return demo->progress().value_or(0.0); }).width(220)
                                       .id("onboarding-demo-progress"),

@@ -55,6 +55,7 @@ inline const QString demoLoadTitle = "Load demo content";
 inline const QString demoRemoveTitle = "Remove demo content";
 inline const QString demoCancelTitle = "Cancel";
 inline const QString demoLoaded = "Loaded. Sample Deruru is open behind this window.";
+inline const QString demoUnavailable = "This build of Quillmere has no demo content to load.";
 inline const QString settleHeading = "You're ready";
 inline const QString settleLead = "Three things worth knowing on the first day.";
 

@@ -34,6 +34,8 @@ TEST_F(GetStarted, TheMenuOpensItAndItWalksThroughItsThreePages) {
 
   ui.click("onboarding-primary");
   EXPECT_TRUE(ui.exists("onboarding-demo-heading"));
+  EXPECT_FALSE(ui.exists("onboarding-demo-load"));
+  EXPECT_EQ(ui.text("onboarding-demo-line"), OnboardingText::demoUnavailable);
   ui.screenshot("onboarding-demo");
   ui.click("onboarding-skip");
   EXPECT_EQ(ui.text("onboarding-step-2-subtitle"), "Skipped");

@@ -17,14 +17,17 @@ namespace qlm::wiring {
 void buildOnboarding(Application& app) {
   Models& models = app.models;
   LiveModel& live = *models.live;
-  models.demo = app.own<DemoModel>(app.core);
   models.onboarding = app.own<OnboardingModel>(live.state.isServiceOnWall());
-  models.onboarding->setDemo(models.demo);
-  models.demo->onLoaded = [&live](std::uint64_t playlist) { std::ignore = live.catalogue.openPlaylist(playlist); };
-  app.start(models.demo, "demo status did not subscribe");
   live.stateApplied.connect(models.onboarding, [&live, onboarding = models.onboarding] {
     onboarding->setOnAir(live.state.isServiceOnWall());
   });
+  // An engine that cannot load demo content says so once, and the dialog then offers none.
+  const auto probe = app.core.callFoldingRefusal(pb::envelope(pb::GetDemoStatusRequest{}));
+  if (!probe && probe.error().status == pb::Response::QLM_ERR_UNIMPLEMENTED) return;
+  models.demo = app.own<DemoModel>(app.core);
+  models.onboarding->setDemo(models.demo);
+  models.demo->onLoaded = [&live](std::uint64_t playlist) { std::ignore = live.catalogue.openPlaylist(playlist); };
+  app.start(models.demo, "demo status did not subscribe");
 }
 
 void mountOnboarding(Application& app) {
