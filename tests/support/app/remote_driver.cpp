@@ -33,12 +33,13 @@ RemoteDriver::RemoteDriver(RunningProgram& program) : program_(program) {
   }
 }
 
-std::optional<RemoteElement> RemoteDriver::ask(const Target& target, bool reveal) {
+std::optional<RemoteElement> RemoteDriver::ask(const Target& target, bool reveal, bool aim) {
   const QJsonObject found = program_.ask({{"name", target.name},
                                           {"index", target.index},
                                           {"isLabel", target.isLabel},
                                           {"scope", target.scope},
-                                          {"reveal", reveal}});
+                                          {"reveal", reveal},
+                                          {"aim", aim}});
   if (found.isEmpty()) return std::nullopt;
   const QJsonValue rect = found["rect"];
   return RemoteElement{.rect = {rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt()},
@@ -49,7 +50,7 @@ std::optional<RemoteElement> RemoteDriver::ask(const Target& target, bool reveal
                        .hasKeyboard = found["hasKeyboard"].toBool()};
 }
 
-std::optional<RemoteElement> RemoteDriver::find(const Target& target) { return ask(target, false); }
+std::optional<RemoteElement> RemoteDriver::find(const Target& target) { return ask(target, false, false); }
 
 QStringList RemoteDriver::identifiers() {
   return program_.ask({}).value("identifiers").toVariant().toStringList();
@@ -95,9 +96,14 @@ RemoteDriver& RemoteDriver::send(const QStringList& input) {
 }
 
 RemoteDriver& RemoteDriver::hover(const Target& target) {
+  approach(target, false);
+  return *this;
+}
+
+void RemoteDriver::approach(const Target& target, bool aim) {
   QRect pointedAt;
   const bool hasArrived = keepLooking([&] {
-    const auto found = ask(target, true);
+    const auto found = ask(target, true, aim);
     if (!found || !found->isEnabled || found->rect.isEmpty()) return false;
     if (std::exchange(pointedAt, found->rect) == found->rect) return true;
     const QPoint point = target.pointIn(pointedAt);
@@ -105,16 +111,28 @@ RemoteDriver& RemoteDriver::hover(const Target& target) {
     return false;
   });
   if (!hasArrived) giveUp(target, "is missing, disabled or never still");
-  return *this;
 }
 
-RemoteDriver& RemoteDriver::click(const Target& target) { return hover(target).send({"click", "1"}); }
+// A control that was still for two looks may yet move before the click arrives, when an answer
+// lands or the first click of two scrolls it. The probe holds back a press that misses it, and the
+// click is aimed again.
+RemoteDriver& RemoteDriver::clickOn(const Target& target, const QStringList& buttons) {
+  constexpr int aims = 10;
+  for (int aimed = 0; aimed < aims; ++aimed) {
+    approach(target, true);
+    runTool("xdotool", QStringList{"click"} + buttons);
+    if (!program_.ask({{"landed", true}})["missed"].toBool()) return *this;
+  }
+  giveUp(target, "kept moving away from the pointer");
+}
+
+RemoteDriver& RemoteDriver::click(const Target& target) { return clickOn(target, {"1"}); }
 
 RemoteDriver& RemoteDriver::doubleClick(const Target& target) {
-  return hover(target).send({"click", "--repeat", "2", "--delay", "0", "1"});
+  return clickOn(target, {"--repeat", "2", "--delay", "0", "1"});
 }
 
-RemoteDriver& RemoteDriver::rightClick(const Target& target) { return hover(target).send({"click", "3"}); }
+RemoteDriver& RemoteDriver::rightClick(const Target& target) { return clickOn(target, {"3"}); }
 
 RemoteDriver& RemoteDriver::press(const QString& keys) { return send({"key", keys}); }
 

@@ -63,7 +63,11 @@ class RemoteDriver {
   QImage screenshot(const QString& name);
 
  private:
-  [[nodiscard]] std::optional<RemoteElement> ask(const Target& target, bool reveal);
+  // With `aim`, the presses that follow must land on the target (see probe.cpp).
+  [[nodiscard]] std::optional<RemoteElement> ask(const Target& target, bool reveal, bool aim);
+  // Brings the pointer over the target once it has stopped moving.
+  void approach(const Target& target, bool aim);
+  RemoteDriver& clickOn(const Target& target, const QStringList& buttons);
   [[nodiscard]] bool waitUntil(const Target& target, const std::function<bool(const RemoteElement&)>& holds);
   [[noreturn]] void giveUp(const Target& target, const QString& why);
   RemoteDriver& send(const QStringList& input);

@@ -1,8 +1,14 @@
-// Preloaded into the real program, this says where its controls are and what they read. Apart from
-// scrolling one into view it changes nothing: all input comes through the X server.
+// Preloaded into the real program, this says where its controls are and what they read. All input
+// comes through the X server; apart from scrolling a control into view, the probe changes nothing
+// but this: a click that the driver aimed at a control which has moved away since it looked is held
+// back, and reported, so that the driver can aim again instead of pressing whatever came under the
+// pointer.
 //
 // A question is a line of JSON on standard input, and its answer a line on standard output.
 //   {"name", "index", "isLabel", "scope", "reveal"}  ->  the element, or {} if there is none
+//   the same with "aim": true                        ->  that, and the presses that follow must land on it
+//   {"landed": true}                                 ->  {"missed": whether a press was held back}; ends the
+//   aim
 //   {}                                               ->  {"identifiers": [all on screen]}
 #include <unistd.h>
 
@@ -10,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <iostream>
@@ -43,16 +50,75 @@ QJsonObject describe(QAccessibleInterface* node) {
           {"hasKeyboard", widgetOf(node)->isAncestorOf(QApplication::focusWidget())}};
 }
 
+std::optional<QRect> rectOf(const Target& target) {
+  const auto found = findElements(target);
+  if (target.index >= std::ssize(found)) return std::nullopt;
+  return found[target.index]->rect();
+}
+
+// Checks each press, as it reaches a window, against where the aimed-at control is now. A press that
+// misses it is held back with its release, and the program never sees that click.
+class Aim final : public QObject {
+ public:
+  void aimAt(Target target) {
+    target_ = std::move(target);
+    hasMissed_ = false;
+    isHoldingBack_ = false;
+  }
+
+  // Whether a press was held back since the aim was taken; the aim ends.
+  bool end() {
+    target_.reset();
+    isHoldingBack_ = false;
+    return std::exchange(hasMissed_, false);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!target_ || !watched->isWindowType()) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const auto rect = rectOf(*target_);
+        isHoldingBack_ = !rect || !rect->contains(at);
+        hasMissed_ = hasMissed_ || isHoldingBack_;
+        return isHoldingBack_;
+      }
+      case QEvent::MouseButtonRelease: return isHoldingBack_;
+      default: return false;
+    }
+  }
+
+ private:
+  std::optional<Target> target_;
+  bool hasMissed_ = false;
+  bool isHoldingBack_ = false;
+};
+
+Aim& aim() {
+  static auto* const shared = [] {
+    auto* made = new Aim;
+    made->setParent(qApp);
+    qApp->installEventFilter(made);
+    return made;
+  }();
+  return *shared;
+}
+
 QJsonObject answer(const QJsonObject& question) {
   // Input that the X server took before the question is handled before the answer.
   QGuiApplication::sync();
   if (question.isEmpty()) return {{"identifiers", QJsonArray::fromStringList(identifiersOnScreen())}};
+  if (question["landed"].toBool()) return {{"missed", aim().end()}};
 
   Target target(question["name"].toString(), question["index"].toInt());
   target.isLabel = question["isLabel"].toBool();
-  const auto found = findElements(target.inside(question["scope"].toString()));
+  target = target.inside(question["scope"].toString());
+  const auto found = findElements(target);
   if (target.index >= std::ssize(found)) return {};
   if (question["reveal"].toBool()) reveal(found[target.index]);
+  if (question["aim"].toBool()) aim().aimAt(target);
   return describe(found[target.index]);
 }
 

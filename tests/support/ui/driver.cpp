@@ -150,16 +150,26 @@ void UiDriver::movePointer(QPoint point) {
   settle();
 }
 
+// Moving the pointer lets pending answers land, and one of them may move the control, as rows that
+// arrive above it do. So the pointer follows the control until, once everything pending has run, it
+// is still over it; nothing runs between that look and the click. In a drag, what lies under the
+// pointer makes room for what is dragged, so there the pointer goes once.
 void UiDriver::moveTo(const Target& target) {
   reveal(require(target));
-  auto* node = require(target);
-  const auto frame = rectInWindow(node);
-  auto* window = widgetOf(node)->window();
-  if (!window->isActiveWindow() && window->windowType() != Qt::Popup) activate(window);
-  window_ = window;
-  const auto point = target.pointIn(frame);
-  if (point == pointer_) movePointer(point + QPoint(1, 0));  // Qt drops a move that goes nowhere.
-  movePointer(point);
+  bool hasMoved = false;
+  const bool isStill = wait_for([&] {
+    auto* node = require(target);
+    auto* window = widgetOf(node)->window();
+    const auto point = target.pointIn(rectInWindow(node));
+    if (hasMoved && (isButtonDown_ || (window == window_ && point == pointer_))) return true;
+    if (!window->isActiveWindow() && window->windowType() != Qt::Popup) activate(window);
+    window_ = window;
+    if (point == pointer_) movePointer(point + QPoint(1, 0));  // Qt drops a move that goes nowhere.
+    movePointer(point);
+    hasMoved = true;
+    return false;
+  });
+  if (!isStill) throw std::runtime_error(fmt::format("\"{}\" never stood still", target.name));
 }
 
 UiDriver& UiDriver::glideTo(QPoint point) {
