@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
-#include <new>
 #include <random>
 
+#include "benchmarks/allocation_hook.h"
 #include "benchmarks/budget.h"
 #include "tests/support/engine/sample_library.h"
 
@@ -68,14 +67,6 @@ std::string verse(unsigned seed, unsigned letters) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-
 QLM_BENCHMARK(acquire_and_release) {
   constexpr unsigned wanted_quads = 500;
   std::vector<std::string> verses;
@@ -84,9 +75,11 @@ QLM_BENCHMARK(acquire_and_release) {
   // How many quads a letter makes depends on the theme's effects.
   for (std::size_t slide = 0; slide < verses.size() && wall.draw() < wanted_quads; ++slide) wall.next();
 
+  qlm_bench::listen_to_allocations([] { ++allocations; });
   const std::uint64_t before = allocations;
   const std::uint32_t quads = wall.draw();
   const std::uint64_t allocated = allocations - before;
+  qlm_bench::listen_to_allocations(nullptr);
   qlm_bench::report("frames/quads in the measured frame", quads, "quads", wanted_quads,
                     qlm_bench::Bound::at_least);
   qlm_bench::report("frames/acquire and release",

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "benchmarks/allocation_hook.h"
 #include "benchmarks/budget.h"
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/text/text.h"
@@ -16,7 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace qlm_test;
 
-std::atomic<bool> isCountingAllocations = false;
 std::atomic<int> renderThreadAllocations = 0;
 
 bool isRenderThread() {
@@ -58,14 +58,6 @@ std::vector<double> column(const std::filesystem::path& file, std::size_t index)
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  if (isCountingAllocations && isRenderThread()) ++renderThreadAllocations;
-  if (void* memory = std::malloc(std::max<std::size_t>(size, 1))) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-
 QLM_BENCHMARK(video_under_dissolving_words) {
   constexpr std::size_t droppedColumn = 10;
   constexpr std::size_t residentColumn = 3;
@@ -91,9 +83,11 @@ QLM_BENCHMARK(video_under_dissolving_words) {
   service.playBackground(service.import(plan.assignments.front().path));
 
   runSlides(service, show, 3);
-  isCountingAllocations = true;
+  qlm_bench::listen_to_allocations([] {
+    if (isRenderThread()) ++renderThreadAllocations;
+  });
   runSlides(service, show, 2);
-  isCountingAllocations = false;
+  qlm_bench::listen_to_allocations(nullptr);
   const std::uint64_t warmUpFrames = service.stats().reported;
   runSlides(service, show, measuredTakes);
   const std::vector<double> resident = column(folder / "samples.csv", residentColumn);
