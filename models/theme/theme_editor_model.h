@@ -99,7 +99,8 @@ class ThemeEditorModel final : public QObject {
   static constexpr float shrinkMinimum = 0.6F;
 
   // The queue draws the previews; without one they are drawn at once, on the caller's thread.
-  ThemeEditorModel(CoreClient& core, WorkQueue* previews);
+  // The list reads its themes on `listReads`, when given, as the library changes.
+  ThemeEditorModel(CoreClient& core, WorkQueue* previews, WorkQueue* listReads = nullptr);
   ~ThemeEditorModel() override;
 
   ThemesListModel list;
@@ -189,8 +190,9 @@ class ThemeEditorModel final : public QObject {
   [[nodiscard]] QString stripTitle() const;
   [[nodiscard]] QString stripNote() const;
   void drawCanvas(bool wantsStrip);
-  // For the tests: whether a canvas picture is being drawn.
+  // For the tests: whether a canvas picture is being drawn, and how many strips have landed.
   [[nodiscard]] bool isRendering() const { return rendering_; }
+  [[nodiscard]] std::uint64_t stripLandings() const { return stripLandings_; }
 
   // Panel structure.
   [[nodiscard]] static std::vector<std::pair<QString, std::vector<pb::TextRole>>> roleGroups(pb::ThemeKind kind);
@@ -317,6 +319,7 @@ class ThemeEditorModel final : public QObject {
 
   CoreClient& core_;
   WorkQueue* previews_;
+  WorkQueue* listReads_;
   Connection subscription_;
   std::uint64_t lastThemeID_ = 0;
   std::optional<Drag> drag_;
@@ -327,6 +330,7 @@ class ThemeEditorModel final : public QObject {
   bool renderAgain_ = false;
   bool stripWanted_ = false;
   bool stripOwed_ = false;
+  std::uint64_t stripLandings_ = 0;
   Generation strips_;
   Generation counts_;
   std::map<TransitionMoment, pb::Transition> globalTransitions_;

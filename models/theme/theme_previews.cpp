@@ -242,6 +242,7 @@ void ThemeEditorModel::drawStrip(int count) {
 }
 
 void ThemeEditorModel::landStrip(std::vector<ThemeStripSlide> slides) {
+  ++stripLandings_;
   if (slides.size() != stripSlides().size()) stripCut = stripCut() + 1;
   const bool same = std::ranges::equal(slides, stripSlides(), [](const ThemeStripSlide& a, const ThemeStripSlide& b) {
     return a.index == b.index && a.picture == b.picture;

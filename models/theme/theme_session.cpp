@@ -7,8 +7,8 @@
 
 namespace qlm {
 
-ThemeEditorModel::ThemeEditorModel(CoreClient& core, WorkQueue* previews)
-    : list(core), core_(core), previews_(previews) {
+ThemeEditorModel::ThemeEditorModel(CoreClient& core, WorkQueue* previews, WorkQueue* listReads)
+    : list(core, listReads), core_(core), previews_(previews), listReads_(listReads) {
   list.openTheme = [this](std::uint64_t id) { route ? route(id) : void(open(id)); };
   list.onRefusal = [this](const CommandRefusal& refusal) {
     if (onRefusal) onRefusal(refusal);
@@ -19,9 +19,11 @@ ThemeEditorModel::~ThemeEditorModel() = default;
 
 void ThemeEditorModel::stop() {
   subscription_.disconnect();
-  if (!previews_) return;
-  previews_->cancelPending();
-  previews_->waitUntilIdle();
+  for (WorkQueue* queue : {previews_, listReads_}) {
+    if (!queue) continue;
+    queue->cancelPending();
+    queue->waitUntilIdle();
+  }
 }
 
 const RefusalHandler& ThemeEditorModel::report(bool quietly) const { return quietly ? quiet_ : onRefusal; }

@@ -27,17 +27,60 @@ void ThemesListModel::start() {
 }
 
 void ThemesListModel::handle(const pb::Event& event) {
-  if (reloadsOn(event)) reload();
+  if (reloadsOn(event)) reloadSoon();
 }
 
-bool ThemesListModel::reload() {
+pb::ListThemesRequest ThemesListModel::listRequest() {
   pb::ListThemesRequest request;
   request.set_include_built_ins(true);
   request.set_include_users(true);
-  const auto answer = core_.ask(request, onRefusal);
+  return request;
+}
+
+bool ThemesListModel::reload() {
+  const std::uint64_t number = ++asked_;
+  const auto answer = core_.ask(listRequest(), onRefusal);
   if (!answer) return false;
-  themes = {answer->themes().begin(), answer->themes().end()};
-  usersIncomplete = answer->users_incomplete();
+  take(*answer, number);
+  return true;
+}
+
+void ThemesListModel::reloadSoon() {
+  if (!reads_) {
+    reload();
+    return;
+  }
+  if (isReading_) {
+    readAgain_ = true;
+    return;
+  }
+  isReading_ = true;
+  const std::uint64_t number = ++asked_;
+  const pb::Request request = core_.numbered(pb::envelope(listRequest()));
+  reads_->run(
+      this,
+      [&core = core_, request]() -> std::optional<pb::ListThemesResponse> {
+        try {
+          pb::Response response = core.call(request);
+          if (response.status() != pb::Response::QLM_OK || !response.has_list_themes()) return std::nullopt;
+          return std::move(*response.mutable_list_themes());
+        } catch (const std::exception&) {
+          return std::nullopt;
+        }
+      },
+      [this, number](const std::optional<pb::ListThemesResponse>& answer) {
+        isReading_ = false;
+        // A read the library brought about is not the operator's: a failure waits for the next.
+        if (answer) take(*answer, number);
+        if (std::exchange(readAgain_, false)) reloadSoon();
+      });
+}
+
+void ThemesListModel::take(const pb::ListThemesResponse& answer, std::uint64_t number) {
+  if (number < taken_) return;
+  taken_ = number;
+  themes = {answer.themes().begin(), answer.themes().end()};
+  usersIncomplete = answer.users_incomplete();
 
   if (selectWhenListed_ != 0 && summary(selectWhenListed_)) {
     select(std::exchange(selectWhenListed_, 0));
@@ -49,7 +92,6 @@ bool ThemesListModel::reload() {
   }
   gatheredExtra = std::move(kept);
   if (deleteArmedID() != 0 && !summary(deleteArmedID())) deleteArmedID = 0;
-  return true;
 }
 
 const ThemeSummary* ThemesListModel::summary(std::uint64_t theme) const {

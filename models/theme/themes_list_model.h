@@ -14,6 +14,7 @@
 #include "models/client/core_client.h"
 #include "models/theme/theme_values.h"
 #include "platform/published.h"
+#include "platform/work_queue.h"
 
 namespace qlm {
 
@@ -46,7 +47,9 @@ class ThemesListModel final : public QObject {
       "Some playlists, songs or shows could not be read, so this theme may be in use.";
   static constexpr pb::ThemeKind kinds[] = {pb::THEME_KIND_PRESENTATION, pb::THEME_KIND_STAGE};
 
-  explicit ThemesListModel(CoreClient& core) : core_(core) {}
+  // With a queue, the reloads that the library's changes bring read the list there: with every
+  // theme's users, that reading takes as long as reading every playlist, song and show.
+  explicit ThemesListModel(CoreClient& core, WorkQueue* reads = nullptr) : core_(core), reads_(reads) {}
 
   RefusalHandler onRefusal;
   // Called when the list selects a theme: the editor opens it.
@@ -65,7 +68,10 @@ class ThemesListModel final : public QObject {
   // Subscribes once, then reloads. Throws when it cannot subscribe.
   void start();
   [[nodiscard]] bool isStarted() const { return subscription_.isConnected(); }
+  // At once, on this thread.
   bool reload();
+  // On the queue when there is one; a reload asked for meanwhile follows the one under way.
+  void reloadSoon();
   void handle(const pb::Event& event);
 
   [[nodiscard]] const ThemeSummary* summary(std::uint64_t theme) const;
@@ -108,8 +114,16 @@ class ThemesListModel final : public QObject {
 
  private:
   void takeSelection(std::uint64_t theme);
+  [[nodiscard]] static pb::ListThemesRequest listRequest();
+  void take(const pb::ListThemesResponse& answer, std::uint64_t number);
 
   CoreClient& core_;
+  WorkQueue* reads_;
+  // Numbers the reads, so that an older answer never replaces a newer one.
+  std::uint64_t asked_ = 0;
+  std::uint64_t taken_ = 0;
+  bool isReading_ = false;
+  bool readAgain_ = false;
   Connection subscription_;
   std::uint64_t selectWhenListed_ = 0;
 };

@@ -22,7 +22,8 @@ QPointer<ThemeEditorHost> shownHost;
 void buildTheme(Application& app) {
   // Declared before the model, so that it goes after it.
   auto* queue = app.models.themePreviewQueue = app.own<WorkQueue>("qlm.theme-preview");
-  auto* model = app.models.themeEditor = app.own<ThemeEditorModel>(app.core, queue);
+  auto* reads = app.own<WorkQueue>("qlm.themes-list");
+  auto* model = app.models.themeEditor = app.own<ThemeEditorModel>(app.core, queue, reads);
   model->onRefusal = app.reportRefusal;
   model->importQueue = app.models.songPreviewQueue;
   model->serviceOnWall = [&live = *app.models.live] { return live.state.liveSince->has_value(); };

@@ -297,6 +297,18 @@ TEST_F(ThemeEditorTest, ClosesWhenTheOpenThemeIsDeleted) {
   EXPECT_FALSE(editor.lastThemeToOpen());
 }
 
+TEST_F(ThemeEditorTest, TheListFollowsTheLibraryOffTheMainThread) {
+  WorkQueue reads("qlm.themes-list");
+  ThemeEditorModel following(core, nullptr, &reads);
+  ASSERT_TRUE(following.open(custom));
+  const auto listed = following.list.themes().size();
+  const std::uint64_t added = add_theme(engine, "Evening");
+  ASSERT_TRUE(eventually([&] { return following.list.summary(added) != nullptr; }));
+  EXPECT_EQ(following.list.themes().size(), listed + 1);
+  EXPECT_EQ(following.list.selectedID(), custom);
+  reads.waitUntilIdle();
+}
+
 TEST(ThemeBanners, NameTheOutputsThatTakeTheThemeNext) {
   EXPECT_EQ(ThemeEditorModel::nextTakeBanner({"Output 12", "Stage"}, false).lead, "Used on Output 12 and Stage");
   EXPECT_EQ(ThemeEditorModel::nextTakeBanner({"A", "B", "C"}, true).lead, "Changes waiting on A, B and C");
