@@ -62,9 +62,9 @@ TEST_F(ShowBlocksTest, SlashOffersAndRefusesAsWritten) {
   EXPECT_EQ(editor.openedBlock(), (ShowOpenedBlock{0, ShowBlockKind::qr}));
   EXPECT_EQ(refusedAt(lineStart(1)), (std::map<ShowInsertKind, QString>{{ShowInsertKind::transition, held},
                                                                         {ShowInsertKind::qr, held}}));
-  // A second QR code is refused by the engine too, and changes nothing.
+  // A second transition is refused before anything is sent.
   EXPECT_FALSE(inserts.insertBlock(ShowInsertKind::transition, 0, std::nullopt, 0, 1));
-  const auto& transition = stored().slides(0).transition();
+  const pb::Transition transition = stored().slides(0).transition();
   EXPECT_EQ(transition.kind(), pb::Transition::TRANSITION_KIND_DISSOLVE);
   EXPECT_EQ(transition.duration_ns(), 500'000'000U);
   // Both sit between the two lines, where the caret was.
