@@ -83,6 +83,20 @@ TEST_F(PreviewConsole, WithNothingSelectedTheItemOnAirOutranksAVerseLeftInTheDec
   EXPECT_NE(ui.text("queue-card-0"), "Psalms 23:1 KJV");
 }
 
+TEST_F(PreviewConsole, ASongThatGoesIsNeitherQueuedNorPreviewedAnyMore) {
+  const PlaylistMember song{PlaylistMember::Kind::song, sample.be_thou_my_vision};
+  queue().libraryQueue = LibraryQueue::song(song.id, "Be Thou My Vision", {{}, {}});
+  queue().panes.select(Preview::Song{.id = song.id, .title = "Be Thou My Vision"});
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.exists("queue-card-1"); }));
+
+  queue().forgetDocument({PlaylistMember::Kind::show, song.id});
+  EXPECT_TRUE(queue().libraryQueue().has_value()) << "another document of the same number stays";
+  queue().forgetDocument(song);
+  EXPECT_FALSE(queue().libraryQueue().has_value());
+  EXPECT_TRUE(std::holds_alternative<Preview::NextSlide>(queue().panes.selection()));
+  EXPECT_TRUE(ui.waitUntil([&] { return !ui.exists("queue-card-1"); }));
+}
+
 TEST_F(PreviewConsole, MediaShowsItsPictureAndOnlyAVideoGetsThePlayer) {
   select(picture);
   EXPECT_TRUE(ui.waitFor("preview-picture"));

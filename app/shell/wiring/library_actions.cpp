@@ -16,6 +16,7 @@
 #include "models/media/editor/media_editor_model.h"
 #include "models/media/media_deck_model.h"
 #include "models/media/media_thumbnail_loader.h"
+#include "models/preview/queue/preview_queue_model.h"
 #include "platform/desktop/desktop.h"
 
 namespace qlm::wiring {
@@ -66,7 +67,8 @@ void performLibraryAction(Application& app, LibraryItemAction action, const Tras
         open(app, memberOf(TrashTarget::ofDocument(*copy)));
       return;
     case LibraryItemAction::showInFinder:
-      if (const auto row = models.mediaDeck->shownRow(target.media)) showInFolder(models.mediaThumbnails->url(*row));
+      if (const auto row = models.mediaDeck->shownRow(target.media))
+        showInFolder(models.mediaThumbnails->url(*row));
       return;
   }
 }
@@ -96,7 +98,10 @@ void connectSelections(Application& app) {
 
 void connectTrash(Application& app) {
   LibraryTrashModel& trash = *app.models.trash;
-  trash.onTrashed = [&](const TrashTarget& target) { app.panes.selection->closeIfShowing(memberOf(target)); };
+  trash.onTrashed = [&](const TrashTarget& target) {
+    app.panes.selection->closeIfShowing(memberOf(target));
+    app.models.previewQueue->forgetDocument(memberOf(target));
+  };
   trash.onOpen = [&](const TrashTarget& target) { open(app, memberOf(target)); };
 
   auto& column = *app.panes.editorColumn;
@@ -104,7 +109,8 @@ void connectTrash(Application& app) {
     trash.moveToTrash(TrashTarget::ofDocument(document), title);
   };
   // While its toast shows, a trashing is the first thing that Undo takes back.
-  column.view()->onUndoWithNothingOpen = app.panes.serviceList->undoFirst = [&] { return trash.undoLastTrash(); };
+  column.view()->onUndoWithNothingOpen =
+      app.panes.serviceList->undoFirst = [&] { return trash.undoLastTrash(); };
 }
 
 }  // namespace

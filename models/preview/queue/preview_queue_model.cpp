@@ -73,6 +73,16 @@ void PreviewQueueModel::present(Shown next) {
   }
 }
 
+void PreviewQueueModel::forgetDocument(const PlaylistMember& document) {
+  if (libraryQueue() && libraryQueue()->document == document) libraryQueue = std::nullopt;
+  const PreviewSelection& previewed = panes.selection();
+  const auto* song = std::get_if<Preview::Song>(&previewed);
+  const auto* show = std::get_if<Preview::ShowSlide>(&previewed);
+  const bool showsIt = (song && document == PlaylistMember{PlaylistMember::Kind::song, song->id}) ||
+                       (show && document == PlaylistMember{PlaylistMember::Kind::show, show->show});
+  if (showsIt) panes.select(Preview::NextSlide{});
+}
+
 void PreviewQueueModel::followServiceSelection() {
   isScripturePicked_ = false;
   libraryQueue = std::nullopt;

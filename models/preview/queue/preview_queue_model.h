@@ -68,6 +68,8 @@ class PreviewQueueModel final : public QObject {
   void followServiceSelection();
   // The operator has picked verses in the scripture deck.
   void noteScripturePicked() { isScripturePicked_ = true; }
+  // A song or show that has gone, to the trash or elsewhere, is no longer queued or previewed.
+  void forgetDocument(const PlaylistMember& document);
 
   // A click selects at once but acts only after `delay`, in case it is the first half of a double click.
   void pressCard(int index, Seconds delay);
