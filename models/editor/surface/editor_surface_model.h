@@ -123,7 +123,7 @@ class EditorSurfaceModel final : public QObject {
   void followPickedMedia();
   void readLists();
   [[nodiscard]] bool isInLiveMode() const { return isLive && isLive(); }
-  [[nodiscard]] std::optional<Id> makeSong();
+  [[nodiscard]] std::optional<Id> makeSong(const QString& title = {});
   void importPicked(const MediaFilePicking& picked);
   [[nodiscard]] std::optional<int> rowOfNewMedia(Id media);
 

@@ -41,12 +41,12 @@ bool EditorSurfaceModel::perform(StartAct act) {
   std::unreachable();
 }
 
-std::optional<EditorSurfaceModel::Id> EditorSurfaceModel::makeSong() {
-  return live_.editor.addNewSong(live_.selection.insertionAfterSelection());
+std::optional<EditorSurfaceModel::Id> EditorSurfaceModel::makeSong(const QString& title) {
+  return live_.editor.addNewSong(live_.selection.insertionAfterSelection(), title);
 }
 
 bool EditorSurfaceModel::newSong(const QString& title) {
-  const auto song = makeSong();
+  const auto song = makeSong(title);
   if (song && !callIfSet(openNewSong, *song, title.trimmed())) callIfSet(openSong, *song);
   return song.has_value();
 }

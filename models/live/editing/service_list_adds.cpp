@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "models/live/editing/service_list_editor.h"
+#include "platform/strings.h"
 
 namespace qlm {
 namespace {
@@ -78,9 +79,9 @@ bool ServiceListEditor::addPlaceholder(const QString& hint, const Drop& at) {
          insert({Editing::placeholder(trimmed)}, addPlaceholderLabel, at, /*announce=*/false);
 }
 
-std::optional<std::uint64_t> ServiceListEditor::addNewSong(const Drop& at) {
+std::optional<std::uint64_t> ServiceListEditor::addNewSong(const Drop& at, const QString& title) {
   pb::UpsertSongRequest request;
-  request.mutable_song();
+  request.mutable_song()->set_title(utf8(title.trimmed()));
   const auto created = requests_.ask(request);
   if (!created) return std::nullopt;
   if (playlist_.isOpen() && !addSong(created->song(), at)) return std::nullopt;

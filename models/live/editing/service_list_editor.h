@@ -57,7 +57,8 @@ class ServiceListEditor {
   bool addScriptures(const std::vector<pb::ScriptureRef>& references, const Drop& at = {});
   bool addPlaceholder(const QString& hint, const Drop& at = {});
   // Makes an empty song, adds it if a playlist is open, and answers its id.
-  std::optional<std::uint64_t> addNewSong(const Drop& at = {});
+  // Titled from the start, so that the toast of its add names it.
+  std::optional<std::uint64_t> addNewSong(const Drop& at = {}, const QString& title = {});
   bool fillPlaceholder(int row, const pb::PlaylistItem& item);
 
   bool moveRow(int row, const Drop& to);

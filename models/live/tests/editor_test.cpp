@@ -72,6 +72,10 @@ TEST_F(ServiceListEditorTest, AnAddLandsAfterTheSelectionAndTakesItOver) {
   ASSERT_TRUE(shows("[G] Sermon A Untitled song B"));
   EXPECT_EQ(selected(), RowSet{3});
   EXPECT_EQ(live.toast.current()->text(), "Untitled song added");
+
+  ASSERT_TRUE(live.editor.addNewSong(Drop::above(0), " Be Thou My Vision "));
+  ASSERT_TRUE(shows("[G] Be Thou My Vision Sermon A Untitled song B"));
+  EXPECT_EQ(live.toast.current()->text(), "Be Thou My Vision added") << "not as an untitled song";
 }
 
 TEST_F(ServiceListEditorTest, AHiddenSelectionStillSaysWhereAddsLand) {
