@@ -1,3 +1,4 @@
+#include "models/live/countdown/countdown_change_model.h"
 #include "models/live/countdown/countdown_picker_model.h"
 #include "models/media/media_picker_model.h"
 #include "models/show/editor/tests/show_editor_fixture.h"
@@ -128,6 +129,22 @@ TEST_F(ShowBlocksTest, AWordlessMediaSlideAndACountdownComeFromTheRealPickers) {
   EXPECT_EQ(found->at_zero(), pb::COUNTDOWN_AT_ZERO_HIDE);
   EXPECT_EQ(found->format(), pb::COUNTDOWN_FORMAT_MINUTES);
   EXPECT_FALSE(editor.liveCountdowns().at(*timer).isLength());
+
+  // Another countdown takes the box's place among the lines.
+  const auto other = engine.call<pb::SetCountdownRequest>("length_ms: 120000 name: 'Prayer'").timer();
+  EXPECT_TRUE(editor.countdowns.swapCountdown(1, *timer));
+  EXPECT_FALSE(editor.countdowns.swapCountdown(1, 0));
+  auto swap = editor.countdowns.countdownSwapPicker(1);
+  swap->reload();
+  EXPECT_EQ(swap->selected(), *timer);
+  ASSERT_TRUE(swap->use(other));
+  EXPECT_EQ(editor.countdowns.countdownTimer(1), other);
+  EXPECT_EQ(lastStep(), "Use another countdown");
+  editor.countdowns.readCountdowns(clock.wallNow());
+  auto sheet = editor.countdowns.countdownChange(1);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->row.title, "Prayer");
+  EXPECT_FALSE(editor.countdowns.countdownChange(0));
   EXPECT_TRUE(refusals.empty());
 }
 
