@@ -60,7 +60,8 @@ std::vector<Entry> libraryEntries(const Sources& sources) {
       ask(sources.isRescanning) ? "A rescan is running." : "Find songs, media and shows changed on disk.";
   return {{{"local:themes", "Themes", "Open the theme editor on the last theme edited.", OpenThemes{}},
            {"style", "design", "edit theme"}},
-          {{"local:rescan", "Rescan library", detail, RescanLibrary{}}, {"scan", "refresh", "reload", "library"}}};
+          {{"local:rescan", "Rescan library", detail, RescanLibrary{}},
+           {"scan", "refresh", "reload", "library"}}};
 }
 
 // Only beginnings count, so an empty query finds them all.
@@ -140,10 +141,21 @@ Rows cueRows(const Sources& sources, const QString& query) {
   return rows;
 }
 
-Rows songRows(const std::vector<SongHit>& hits) {
+// A song found by the nearest spelling of what was typed says so, since neither its title nor its
+// words show the typed word.
+QString songDetail(const SongHit& hit, const QString& query) {
+  const QStringList typed = query.split(' ', Qt::SkipEmptyParts);
+  const bool shows = std::ranges::all_of(typed, [&](const QString& word) {
+    return hit.title.contains(word, Qt::CaseInsensitive) || hit.detail.contains(word, Qt::CaseInsensitive);
+  });
+  if (shows) return hit.detail;
+  return joinNonEmpty({qformat("Spelled like “{}”", query.trimmed()), hit.detail}, " · ");
+}
+
+Rows songRows(const std::vector<SongHit>& hits, const QString& query) {
   Rows rows;
   for (const SongHit& hit : hits)
-    rows.push_back({qformat("song:{}", hit.id), hit.title, hit.detail, OpenSong{hit.id}});
+    rows.push_back({qformat("song:{}", hit.id), hit.title, songDetail(hit, query), OpenSong{hit.id}});
   return rows;
 }
 
@@ -167,7 +179,8 @@ std::vector<Group> search(const Sources& sources, const QString& query, Scope sc
   if (!hasSeveralCharacters(query)) return groups;
   if (looksIn(Scope::playlist))
     addGroup(groups, playlistLabel(sources), capped(cueRows(sources, query), cap));
-  if (looksIn(Scope::songs)) addGroup(groups, "Songs", capped(songRows(ask(sources.songs, query)), cap));
+  if (looksIn(Scope::songs))
+    addGroup(groups, "Songs", capped(songRows(ask(sources.songs, query), query), cap));
   return groups;
 }
 
@@ -179,7 +192,7 @@ std::vector<Group> browse(const Sources& sources, Scope scope, const std::vector
       addGroup(groups, "Recent", recents);
       break;
     case Scope::playlist: addGroup(groups, playlistLabel(sources), cueRows(sources, {})); break;
-    case Scope::songs: addGroup(groups, "Songs", songRows(ask(sources.browseSongs))); break;
+    case Scope::songs: addGroup(groups, "Songs", songRows(ask(sources.browseSongs), {})); break;
     case Scope::scripture: break;
   }
   return groups;

@@ -48,6 +48,8 @@ class PaletteModelTest : public testing::Test {
             [] { return std::vector<Palette::Cue>{{"Notices", "Show", 1}, {"Amazing Grace", "Song", 3}}; },
         .songs =
             [](const QString& query) {
+              if (query == "timer")
+                return std::vector<Palette::SongHit>{{7, "Power in the Blood", "…Calvary’s tide…"}};
               return std::vector<Palette::SongHit>(query == "grace", {9, "Grace Alone"});
             },
         .scripture = lookUp};
@@ -98,6 +100,13 @@ TEST_F(PaletteModelTest, GroupsWhatItFindsByScope) {
   EXPECT_EQ(find(""), "Playlist: Notices, Amazing Grace");
   palette.cycle(-2);
   EXPECT_EQ(find("jn").count("John 3:"), 7);
+}
+
+TEST_F(PaletteModelTest, ASongFoundByASpellingSaysSo) {
+  EXPECT_EQ(find("timer"), "Songs: Power in the Blood");
+  EXPECT_EQ(palette.groups().back().rows.front().detail, "Spelled like “timer” · …Calvary’s tide…");
+  find("grace");
+  EXPECT_EQ(palette.groups().back().rows.front().detail, "") << "a title that shows the word needs no note";
 }
 
 TEST_F(PaletteModelTest, FindsTheThemeEditorByItsWords) {
