@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/saturating.h"
@@ -29,6 +30,8 @@ namespace format = qlm_store::collection;
 using collections::Closure;
 
 constexpr std::uint64_t progress_unit = 64 * 1024;
+// How many media files are hashed at once before the copy.
+constexpr std::size_t hashing_threads = 4;
 
 std::vector<pb::DocumentRef> roots_of(const pb::ExportDocumentRequest& request) {
   std::vector<pb::DocumentRef> roots;
@@ -142,20 +145,29 @@ void write_collection(qlm_store::JobCtx& job, const Closure& closure, pb::Collec
   Progress progress(job, closure.documents.size() + 2 * media_units + 1);
   progress.add(0, "Checking media");
 
-  for (std::size_t i = 0; i < closure.media.size(); ++i) {
-    const auto& media = closure.media[i];
-    if (!media.included) continue;
-    auto [size, digest] = [&] {
-      try {
-        return format::sha256_file(media.file);
-      } catch (const qlm_base::FileError& error) {
-        throw format::CollectionError::io(error.what());
-      }
-    }();
-    auto& listed = *manifest.mutable_media(static_cast<int>(i));
-    listed.set_size(size);
-    listed.set_sha256(std::move(digest));
-    progress.add(size / progress_unit + 1, "Checking media");
+  // The files are hashed a few at a time, each on a thread of its own.
+  std::vector<std::size_t> included;
+  for (std::size_t i = 0; i < closure.media.size(); ++i)
+    if (closure.media[i].included) included.push_back(i);
+  for (std::size_t first = 0; first < included.size(); first += hashing_threads) {
+    const std::size_t count = std::min(hashing_threads, included.size() - first);
+    std::vector<std::future<std::pair<std::uint64_t, std::string>>> hashed;
+    for (std::size_t k = 0; k < count; ++k) {
+      hashed.push_back(std::async(std::launch::async, [&file = closure.media[included[first + k]].file] {
+        try {
+          return format::sha256_file(file);
+        } catch (const qlm_base::FileError& error) {
+          throw format::CollectionError::io(error.what());
+        }
+      }));
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      auto [size, digest] = hashed[k].get();
+      auto& listed = *manifest.mutable_media(static_cast<int>(included[first + k]));
+      listed.set_size(size);
+      listed.set_sha256(std::move(digest));
+      progress.add(size / progress_unit + 1, "Checking media");
+    }
   }
 
   const fs::path partial = temporary_beside(destination);

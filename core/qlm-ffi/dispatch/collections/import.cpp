@@ -24,6 +24,7 @@
 #include "core/qlm-store/collection/refs.h"
 #include "core/qlm-store/jobs/job_runner.h"
 #include "core/qlm-store/media/import.h"
+#include "core/qlm-store/media/media_files.h"
 
 namespace qlm_ffi {
 namespace {
@@ -149,7 +150,10 @@ class ImportJob {
   void run(qlm_store::JobCtx& job) {
     job_ = &job;
     report(0, "Checking the collection");
-    const fs::path staging = core_.library().cache_dir() / fmt::format("collection-import-{}", qlm_base::to_hex16(job.id().value));
+    // Inside the media folder, so that a file that proves good is renamed into place rather than copied
+    // again; the leading dot keeps the hot-folder watcher off it.
+    const fs::path staging = core_.library().subdirectory("media") /
+                             fmt::format(".collection-import-{}", qlm_base::to_hex16(job.id().value));
     const qlm_base::ScopeGuard tidy([&] {
       std::error_code ignored;
       fs::remove_all(staging, ignored);
@@ -249,21 +253,35 @@ class ImportJob {
     }
   }
 
-  void import_staged(const pb::CollectionMedia& listed, const fs::path& file) {
+  void import_staged(const pb::CollectionMedia& listed, const fs::path& staged) {
+    // The proved file takes its name in the media folder, numbered if that name is taken.
+    const fs::path folder = core_.library().subdirectory("media");
+    fs::path file;
+    for (std::uint64_t number = 1; file.empty(); ++number) {
+      const fs::path named = folder / (number == 1 ? staged.filename()
+                                                   : fs::path(fmt::format("{} ({}){}", qlm_base::display(staged.stem()), number,
+                                                                          qlm_base::display(staged.extension()))));
+      if (qlm_store::media::move_unless_taken(staged, named)) file = named;
+    }
+    const auto leave = [&] { qlm_store::media::discard_file(file); };
     auto source = qlm_store::media::ImportSource::read(file);
     if (!source) {
+      leave();
       outcome_.unmapped.emplace_back(media_name(listed), "it is not a picture, video or sound that Quillmere reads");
       return;
     }
     auto planned = qlm_store::media::plan_import(core_.library(), *core_.db(), std::move(*source));
     std::optional<qlm_store::media::Catalogued> catalogued;
     if (planned.present) {
+      // The library has this content already: the copy goes, and the item it has stands for it.
+      leave();
       catalogued = qlm_store::media::Catalogued{*planned.present, qlm_store::media::Catalogued::As::Present};
     } else {
-      qlm_store::media::StagedImport copy(core_.library(), std::move(planned));
-      catalogued = std::move(copy).finish(*core_.db());
+      qlm_store::media::StagedImport in_place(core_.library(), std::move(planned));
+      catalogued = std::move(in_place).finish(*core_.db());
     }
     if (!catalogued) {
+      leave();
       outcome_.unmapped.emplace_back(media_name(listed), "it is not a picture, video or sound that Quillmere reads");
       return;
     }
