@@ -28,7 +28,7 @@ QImage audienceScreen(const QRect& console) {
   return QGuiApplication::primaryScreen()->grabWindow(root, left, 0, screenWidth, 1080).toImage();
 }
 
-RunningProgram::RunningProgram(const TestCore& library, const QStringList& variables) {
+RunningProgram::RunningProgram(const TestCore& library, const QStringList& variables, const QStringList& arguments) {
   const auto data = library.folder() / "data";
   if (std::filesystem::create_directory(data)) {
     std::filesystem::create_directory_symlink(library.folder().path(), data / "Quillmere");
@@ -41,7 +41,7 @@ RunningProgram::RunningProgram(const TestCore& library, const QStringList& varia
     environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
   }
   process_.setProcessEnvironment(environment);
-  process_.start(QCoreApplication::applicationDirPath() + "/../bin/quillmere", {});
+  process_.start(QCoreApplication::applicationDirPath() + "/../bin/quillmere", arguments);
   if (!process_.waitForStarted()) throw std::runtime_error(qlm::utf8(process_.errorString()));
 }
 

@@ -26,8 +26,9 @@ QImage audienceScreen(const QRect& console);
 class RunningProgram {
  public:
   // Its library and preferences lie in the core's folder. Close the core first, unless the library
-  // is meant to be in use. `variables` are "NAME=value".
-  explicit RunningProgram(const TestCore& library, const QStringList& variables = {});
+  // is meant to be in use. `variables` are "NAME=value"; `arguments` follow the program's name.
+  explicit RunningProgram(const TestCore& library, const QStringList& variables = {},
+                          const QStringList& arguments = {});
   ~RunningProgram();
 
   [[nodiscard]] qint64 pid() const { return process_.processId(); }
