@@ -74,6 +74,17 @@ TEST_F(ThemeEditorAppTest, DragsResizesAndNudgesTheLyricsOneUndoStepEach) {
   EXPECT_TRUE(ui.waitForGone("theme-overlay"));
 }
 
+TEST_F(ThemeEditorAppTest, AStageThemeOffersOnlyItsStageOnAWideWindow) {
+  const std::uint64_t stage = add_theme(engine, "Band", pb::THEME_KIND_STAGE);
+  launch({1920, 1080});
+  ASSERT_TRUE(wiring::openThemeEditor(app(), stage));
+  ASSERT_TRUE(ui.waitFor("theme-editor-frame-roles.clock.frame"));
+  ASSERT_TRUE(ui.waitUntil([&] { return !editor().preview().isNull() && !editor().stripSlides().empty(); }));
+  EXPECT_FALSE(ui.exists("theme-editor-sample"));
+  EXPECT_FALSE(ui.exists("theme-panel-header-slides"));
+  ui.screenshot("theme-editor-stage-1920");
+}
+
 TEST_F(ThemeEditorAppTest, TheLastThemeReopensAndABuiltInIsReadOnly) {
   const std::uint64_t theme = add_theme(engine, "Evening");
   launch({1024, 640});
