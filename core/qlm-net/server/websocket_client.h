@@ -65,7 +65,7 @@ class WebSocketClient {
   struct Impl;
 
   // Parses the URL (scheme, host, an optional port with an optional leading "+"), resolves the
-  // host and connects to its first address, then runs TLS for wss:// and the opening handshake
+  // host (the system's resolver has no time-out of its own) and connects to its first address, then runs TLS for wss:// and the opening handshake
   // for the URL's path and query, with no extra headers and no subprotocol.
   [[nodiscard]] static std::expected<WebSocketClient, ConnectError> connect(
       std::string_view url, const WebSocketClientOptions& options = {});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace qlm_net::server {
@@ -181,6 +182,28 @@ TEST(WebSocketClient, EndsTheConnectionAtItsMessageAndFrameLimits) {
       EXPECT_EQ(expect<ReadFailed>(got).text, "message too big") << c.sent;
     }
   }
+}
+
+TEST(WebSocketClient, AWriteThatCannotGoOutFailsAtItsLimit) {
+  std::promise<void> finished;
+  std::shared_future<void> done = finished.get_future().share();
+  WebSocketTestServer server;
+  server.route("/deaf", WebSocketRoute{.serve = [done](WebSocketPeer&) { done.wait(); }});
+  // Let the peer go before the server is destroyed, whatever happens here.
+  struct Release {
+    std::promise<void>& finished;
+    ~Release() { finished.set_value(); }
+  } release{finished};
+  auto client = WebSocketClient::connect(server.url("/deaf"), {.write_timeout = 200ms});
+  ASSERT_TRUE(client.has_value());
+  // Far more than the sockets' buffers hold, to a peer that reads nothing.
+  const std::string huge(48 * 1024 * 1024, 'h');
+  const auto started = std::chrono::steady_clock::now();
+  const auto sent = client->send_binary(huge);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+  ASSERT_FALSE(sent.has_value());
+  EXPECT_EQ(sent.error(), "timed out");
+  EXPECT_TRUE(std::holds_alternative<ReadFailed>(client->read(patience)));
 }
 
 TEST(WebSocketClient, CannotConnectWhereNobodyListens) {
