@@ -118,6 +118,11 @@ using ServerStream = websocket::stream<LimitedStream<beast::tcp_stream>>;
   return io_context_of(runtime).get_executor();
 }
 
+// `Runtime::spawn` through the runtime's shared part, for work that may outlive the `Runtime`.
+// Post to a runtime's loop from other threads only so: a post that met the loop's shutdown
+// would race with it.
+void spawn_on(const std::shared_ptr<Runtime::Impl>& runtime, std::function<void()> task);
+
 // The upgraded socket's stream. Use it on the door thread only, with at most one read and one
 // write under way.
 [[nodiscard]] ServerStream& stream_of(WebSocket& socket);
@@ -148,7 +153,6 @@ auto on_worker(const Runtime& runtime, Work work, Token&& token = {}) {
             std::move(done)(std::move(failure), std::move(result));
           }
         };
-        auto executor = asio::get_associated_executor(handler, runtime_executor(runtime));
         auto waiting = std::make_shared<Waiting>();
         waiting->slot = asio::get_associated_cancellation_slot(handler);
         waiting->handler.emplace(std::move(handler));
@@ -158,18 +162,22 @@ auto on_worker(const Runtime& runtime, Work work, Token&& token = {}) {
                               Result{});
           });
         }
-        // The runtime's loop is kept for the answer to be posted to, however late it comes.
+        // The runtime's loop is kept for the answer to be posted to, however late it comes; the
+        // answer completes the wait on the door thread, where the waiting coroutines run.
         auto shared_work = std::make_shared<Work>(std::move(work));
-        runtime.run_blocking([waiting, executor, keep = runtime.impl(), shared_work] {
+        runtime.run_blocking([waiting, loop = runtime.impl(), shared_work]() mutable {
           std::exception_ptr failure;
-          Result result{};
+          auto result = std::make_shared<Result>();
           try {
-            result = (*shared_work)();
+            *result = (*shared_work)();
           } catch (...) {
             failure = std::current_exception();
           }
-          asio::post(executor, [waiting, failure, result = std::move(result)]() mutable {
-            waiting->complete(failure, std::move(result));
+          // Dropped unrun once the runtime has stopped, and the waiting coroutine with it.
+          // The task alone holds the waiting coroutine from here, so that it ends where the runtime
+          // lets the task go.
+          spawn_on(loop, [waiting = std::move(waiting), failure, result] {
+            waiting->complete(failure, std::move(*result));
           });
         });
       },

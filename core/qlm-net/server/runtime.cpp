@@ -42,9 +42,15 @@ void work(const std::shared_ptr<Pool>& pool) {
 }  // namespace
 
 void Runtime::Impl::spawn(std::function<void()> task) {
-  std::lock_guard lock(mutex);
-  if (stopped) return;
-  asio::post(io, std::move(task));
+  {
+    std::lock_guard lock(mutex);
+    if (!stopped) {
+      asio::post(io, std::move(task));
+      return;
+    }
+  }
+  std::lock_guard hold(dropping);
+  task = nullptr;
 }
 
 Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
@@ -106,8 +112,11 @@ void Runtime::stop(std::optional<std::chrono::milliseconds> blocking_limit) {
   impl_->keep_running.reset();
   impl_->io.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
-  // Drops every task still on the loop, and the sockets they hold.
-  impl_->io.shutdown();
+  {
+    // Drops every task still on the loop, and the sockets they hold.
+    std::lock_guard hold(impl_->dropping);
+    impl_->io.shutdown();
+  }
 
   const auto& pool = impl_->pool;
   std::unique_lock lock(pool->mutex);
@@ -123,5 +132,9 @@ void Runtime::stop(std::optional<std::chrono::milliseconds> blocking_limit) {
 }
 
 asio::io_context& io_context_of(const Runtime& runtime) { return runtime.impl()->io; }
+
+void spawn_on(const std::shared_ptr<Runtime::Impl>& runtime, std::function<void()> task) {
+  runtime->spawn(std::move(task));
+}
 
 }  // namespace qlm_net::server

@@ -48,6 +48,10 @@ struct Runtime::Impl {
   std::shared_ptr<detail::Pool> pool = std::make_shared<detail::Pool>();
   std::mutex mutex;  // guards `stopped` against spawns from other threads
   bool stopped = false;
+  // Held while the loop drops its tasks. A task dropped after the stop may own a waiting
+  // coroutine, whose end is posted to the loop, so it is let go under this lock; recursive, for
+  // the tasks that the loop's own drop lets go on the same thread.
+  std::recursive_mutex dropping;
 };
 
 }  // namespace qlm_net::server

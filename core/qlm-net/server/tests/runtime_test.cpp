@@ -130,5 +130,30 @@ TEST(Runtime, AwaitsWorkersOnTheDoorThreadAndStopsWaitingWhenCancelled) {
   EXPECT_TRUE(outcome.limit_won);
 }
 
+// A call that answers just as its runtime stops: the answer is dropped with the waiting task.
+// Whatever the interleaving, nothing may touch the loop as it goes (the sanitizer builds see it).
+TEST(Runtime, AnAnswerThatMeetsTheStopIsDroppedCleanly) {
+  for (int round = 0; round < 30; ++round) {
+    Runtime runtime(RuntimeOptions{});
+    std::promise<void> go;
+    std::shared_future<void> going = go.get_future().share();
+    std::atomic<bool> working{false};
+    asio::co_spawn(
+        io_context_of(runtime),
+        [&, going]() -> asio::awaitable<void> {
+          co_await on_worker(runtime, [&working, going] {
+            working = true;
+            going.wait();
+            return std::string(1000, 'a');
+          });
+        },
+        asio::detached);
+    ASSERT_TRUE(wait_for([&] { return working.load(); }));
+    std::thread answer([&] { go.set_value(); });
+    runtime.stop();
+    answer.join();
+  }
+}
+
 }  // namespace
 }  // namespace qlm_net::server
