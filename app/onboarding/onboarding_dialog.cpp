@@ -11,6 +11,7 @@ using namespace ui;
 
 constexpr QColor doneGreen = rgb(0x30D158);
 constexpr int sidebarWidth = 224;
+constexpr int stepRowHeight = 46;
 
 View heading(const QString& words, const QString& id) {
   return text(words, 20, DrawerStyle::primary, Weight::bold).wrap().id(id);
@@ -54,15 +55,14 @@ View stepRow(OnboardingModel& model, OnboardingStep step) {
   const auto tick = when([&model, step] { return model.mark(step) == OnboardingMark::done; },
                          [] { return View(icon("check", 10).ink(DrawerStyle::primary)); });
   return pressable(row({.spacing = 10, .padding = {8, 7}},
-                       overlay(badge(model, step), centered(tick)),
+                       overlay(badge(model, step), centered(tick)).size(20, 20),
                        column({.spacing = 1}, text(OnboardingText::name(step), 12, DrawerStyle::primary, Weight::semibold),
                               text([&model, step] { return model.subtitle(step); }, 11, DrawerStyle::tertiary)
                                   .id(qformat("onboarding-step-{}-subtitle", static_cast<int>(step) + 1))),
-                       gap(0).expandX())
-                       .expandX(),
+                       spacer()),
                    [&model, step] { model.select(step); })
       .look(looks::plain)
-      .hugY()
+      .height(stepRowHeight)
       .radius(7)
       .fill([&model, step] { return model.step() == step ? DrawerStyle::segmentOn : QColor(Qt::transparent); })
       .id(qformat("onboarding-step-{}", static_cast<int>(step) + 1));

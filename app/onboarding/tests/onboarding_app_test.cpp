@@ -5,6 +5,7 @@
 #include "models/onboarding/onboarding_model.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_library.h"
+#include "tests/support/media_fixtures.h"
 
 namespace qlm {
 namespace {
@@ -30,6 +31,10 @@ TEST_F(GetStarted, TheMenuOpensItAndItWalksThroughItsThreePages) {
   EXPECT_FALSE(ui.isEnabled("onboarding-paste"));
   EXPECT_TRUE(ui.isEnabled("onboarding-primary"));
   EXPECT_EQ(ui.text("onboarding-step-1-subtitle"), "Done");
+  const auto picture = qlm_test::make_picture(engine.folder() / "dawn.png", "orange");
+  ui.click("onboarding-import").chooseFile(QString::fromStdString(picture.string()));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.text("onboarding-import-line") == "Imported 1 file into Media."; }));
+  EXPECT_FALSE(ui.isEnabled("onboarding-import"));
   ui.screenshot("onboarding-songs");
 
   ui.click("onboarding-primary");
