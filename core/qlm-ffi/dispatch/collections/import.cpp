@@ -145,7 +145,10 @@ struct Outcome {
 class ImportJob {
  public:
   ImportJob(LiveDispatcher& core, Plan plan, fs::path source, std::optional<std::string> previewed)
-      : core_(core), plan_(std::move(plan)), source_(std::move(source)), previewed_(std::move(previewed)) {}
+      : core_(core), plan_(std::move(plan)), source_(std::move(source)), previewed_(std::move(previewed)) {
+    for (std::size_t i = 0; i < plan_.media.size(); ++i)
+      if (plan_.media[i].listed.included()) included_.emplace(plan_.media[i].listed.path(), i);
+  }
 
   void run(qlm_store::JobCtx& job) {
     job_ = &job;
@@ -202,9 +205,8 @@ class ImportJob {
 
  private:
   std::optional<std::size_t> index_of(const pb::CollectionMedia& media) const {
-    for (std::size_t i = 0; i < plan_.media.size(); ++i)
-      if (plan_.media[i].listed.path() == media.path() && plan_.media[i].listed.included()) return i;
-    return std::nullopt;
+    const auto found = included_.find(media.path());
+    return found == included_.end() ? std::nullopt : std::optional(found->second);
   }
 
   void check_cancel() const {
@@ -402,6 +404,8 @@ class ImportJob {
   std::uint64_t done_ = 0;
   std::uint64_t total_ = 1;
   std::map<std::uint64_t, std::uint64_t> media_ids_;
+  // Each carried media file's place in the plan, by its entry path.
+  std::map<std::string, std::size_t, std::less<>> included_;
   Outcome outcome_;
 };
 
