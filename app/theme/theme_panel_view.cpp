@@ -126,11 +126,16 @@ View backgroundSection(ThemeEditorModel& model, MediaThumbnailLoader* thumbnails
       when([&model] { return model.shownBackgroundKind() == K::media; },
            [&model, thumbnails] { return panelRow("File", backgroundPicker(model, thumbnails)); }),
       when([&model] { return model.shownBackgroundKind() == K::media; }, [&model] { return dimRow(model); }),
-      panelRow("Shape", segmented<std::pair<std::uint32_t, std::uint32_t>>(
-                            {{{16, 9}, "16:9"}, {{4, 3}, "4:3"}, {{21, 9}, "21:9"}, {{9, 16}, "9:16"}},
-                            [&model] { return model.theme() ? ThemeEditorModel::aspect(*model.theme()) : std::pair(16U, 9U); },
-                            [&model](std::pair<std::uint32_t, std::uint32_t> shape) { model.setAspect(shape.first, shape.second); })
-                            .id("theme-panel-shape")))
+      designRow(model.override("canvas"), "theme-panel-shape",
+                panelRow("Shape", segmented<std::pair<std::uint32_t, std::uint32_t>>(
+                                      {{{16, 9}, "16:9"}, {{4, 3}, "4:3"}, {{21, 9}, "21:9"}, {{9, 16}, "9:16"}},
+                                      [&model] {
+                                        return model.theme() ? ThemeEditorModel::aspect(*model.theme()) : std::pair(16U, 9U);
+                                      },
+                                      [&model](std::pair<std::uint32_t, std::uint32_t> shape) {
+                                        model.setAspect(shape.first, shape.second);
+                                      })
+                                      .id("theme-panel-shape-choice"))))
       .enabled([&model] { return !model.isReadOnly(); });
 }
 
@@ -145,13 +150,31 @@ View slidesSection(ThemeEditorModel& model) {
   const auto lines = [&model] { return model.slideSplit() ? model.slideSplit()->max_lines() : 0U; };
   const auto verses = [&model] { return model.slideSplit() ? model.slideSplit()->verses_per_slide() : 0U; };
   return column({.spacing = 8, .align = Align::fill},
+                designRow(model.override("slide_split"), "theme-panel-split",
+                          text("How words are cut into slides", tokens::textBody, tokens::pageText3)),
                 panelRow("Lines", stepper(
                                       "theme-panel-lines", [lines] { return QString::number(lines()); },
                                       [&model, lines] { model.setMaxLines(std::max(1U, lines() - 1)); },
                                       [&model, lines] { model.setMaxLines(lines() + 1); })),
                 panelRow("Verses",
-                         segmented<std::uint32_t>({{0, "Same as lines"}, {1, "1"}, {2, "2"}, {3, "3"}}, verses,
-                                                  [&model](std::uint32_t count) { model.setVersesPerSlide(count); })
+                         menuPicker(
+                             [verses] {
+                               const std::uint32_t count = verses();
+                               return count >= 1 && count <= 3 ? qformat("{} verse{} a slide", count, count == 1 ? "" : "s")
+                                                               : QString("Same as lines");
+                             },
+                             [&model, verses] {
+                               MenuItems items;
+                               for (std::uint32_t count = 0; count <= 3; ++count) {
+                                 items.push_back(
+                                     {.title = count == 0 ? QString("Same as lines")
+                                                          : qformat("{} verse{} a slide", count, count == 1 ? "" : "s"),
+                                      .run = [&model, count] { model.setVersesPerSlide(count); },
+                                      .id = qformat("theme-panel-verses-{}", count),
+                                      .isChecked = count == verses()});
+                               }
+                               return items;
+                             })
                              .id("theme-panel-verses")))
       .enabled([&model] { return !model.isReadOnly(); });
 }
@@ -161,7 +184,7 @@ View transitionRow(ThemeEditorModel& model, SavedTransitionsModel* saved, Transi
   const auto pick = [&model, moment] { return TransitionPick::from(model.transition(moment)); };
   return column(
       {.spacing = 6, .align = Align::fill},
-      row({.spacing = 8}, text(name, tokens::textBody, tokens::pageText2).width(80).rigid(),
+      designRow(model.override(ThemeEditorModel::transitionPath(moment)), identifier, row({.spacing = 8}, text(name, tokens::textBody, tokens::pageText2).width(80).rigid(),
           button([&model, moment, pick] { return (model.openTransition() == moment ? "⌄ " : "› ") + pick().phrase(); },
                  [&model, moment] {
                    model.openTransition = model.openTransition() == moment ? std::nullopt : std::optional(moment);
@@ -169,8 +192,7 @@ View transitionRow(ThemeEditorModel& model, SavedTransitionsModel* saved, Transi
               .look(looks::plain)
               .ink([&model, moment] { return model.transitionIsOwn(moment) ? tokens::pageText1 : tokens::pageText2; })
               .expandX()
-              .id(identifier + "-open"))
-          .id(identifier),
+              .id(identifier + "-open"))),
       when([&model, moment] { return model.openTransition() == moment && !model.isReadOnly(); },
            [&model, moment, pick, identifier, saved] {
              return transitionPickerView({.pick = pick,

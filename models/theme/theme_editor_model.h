@@ -282,6 +282,14 @@ class ThemeEditorModel final : public QObject {
   WorkQueue* importQueue = nullptr;
   ColourRowViewModel& backgroundColourRow();
 
+  // Design values: whether the open theme states a value itself, and one row per path that shows
+  // so and resets it.
+  [[nodiscard]] bool isSet(const QString& path) const;
+  OverrideViewModel& override(const QString& path);
+  // Stops stating the value, so that what lies beneath shows: one undo step.
+  bool clearValue(const QString& path);
+  [[nodiscard]] static std::optional<pb::TextRole> role(const QString& path);
+
   // Transitions.
   [[nodiscard]] pb::Transition transition(TransitionMoment moment) const;
   [[nodiscard]] bool transitionIsOwn(TransitionMoment moment) const;
@@ -334,10 +342,25 @@ class ThemeEditorModel final : public QObject {
   Generation strips_;
   Generation counts_;
   std::map<TransitionMoment, pb::Transition> globalTransitions_;
+  void showOverride(OverrideViewModel& row) const;
+  class DesignValues;
+  std::unique_ptr<DesignValues> designValues_;
+  std::map<QString, std::unique_ptr<OverrideViewModel>> overrides_;
   std::unique_ptr<ThemeRolePanel> rolePanel_;
   std::unique_ptr<ColourRowViewModel> backgroundColourRow_;
   std::optional<std::vector<QString>> fonts_;
   const RefusalHandler quiet_;
+};
+
+// The sink of the override rows: a reset stops stating the value. A row adds nothing of its own.
+class ThemeEditorModel::DesignValues final : public DesignSink {
+ public:
+  explicit DesignValues(ThemeEditorModel& host) : host_(host) {}
+  bool add(const QString&, const DesignValue&) override { return false; }
+  bool clear(const QString& path) override { return host_.clearValue(path); }
+
+ private:
+  ThemeEditorModel& host_;
 };
 
 }  // namespace qlm

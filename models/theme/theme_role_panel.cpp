@@ -284,13 +284,7 @@ bool ThemeEditorModel::setRoleFit(ThemeRoleFit fit) {
   return writeProperty(path, std::move(value), "Set " + path);
 }
 
-bool ThemeEditorModel::resetRole() {
-  if (!selectedRoleIsSet()) return false;
-  const QString path = rolePath(*selectedRole());
-  pb::Value value;
-  value.mutable_role_value();
-  return writeProperty(path, std::move(value), "Reset " + roleLabel(*selectedRole()));
-}
+bool ThemeEditorModel::resetRole() { return selectedRole() && clearValue(rolePath(*selectedRole())); }
 
 bool ThemeEditorModel::backToTheme() {
   if (!selectedRole()) return false;

@@ -22,12 +22,73 @@ pb::Rgba opaque(float r, float g, float b) {
 
 }  // namespace
 
+// The theme's own: one that states no background lets the item's, or black, show.
 ThemeBackgroundKind ThemeEditorModel::backgroundKind() const {
-  const pb::Theme* source = theme() && theme()->has_background() ? &*theme() : floor() ? &*floor() : nullptr;
-  if (!source || !source->has_background()) return ThemeBackgroundKind::none;
-  if (source->background().has_solid()) return ThemeBackgroundKind::colour;
-  if (source->background().has_media()) return ThemeBackgroundKind::media;
+  if (!theme() || !theme()->has_background()) return ThemeBackgroundKind::none;
+  if (theme()->background().has_solid()) return ThemeBackgroundKind::colour;
+  if (theme()->background().has_media()) return ThemeBackgroundKind::media;
   return ThemeBackgroundKind::none;
+}
+
+std::optional<pb::TextRole> ThemeEditorModel::role(const QString& path) {
+  if (!path.startsWith("roles.") || path.count('.') != 1) return std::nullopt;
+  for (int number = pb::TEXT_ROLE_LYRICS; number <= pb::TEXT_ROLE_LOWER_THIRD_TITLE; ++number) {
+    const auto candidate = static_cast<pb::TextRole>(number);
+    if (rolePath(candidate) == path) return candidate;
+  }
+  return std::nullopt;
+}
+
+bool ThemeEditorModel::isSet(const QString& path) const {
+  if (!theme()) return false;
+  const pb::Theme& open = *theme();
+  if (path == "canvas") return open.has_canvas();
+  if (path == "background") return open.has_background();
+  if (path == "background_dim") return open.has_background_dim();
+  if (path == "slide_split") return open.has_slide_split();
+  if (path == "transition") return open.has_transition();
+  if (path == "background_transition") return open.has_background_transition();
+  if (path == "next_item_transition") return open.has_next_item_transition();
+  if (const auto stated = role(path)) return open.roles().contains(static_cast<std::uint32_t>(*stated));
+  return false;
+}
+
+bool ThemeEditorModel::clearValue(const QString& path) {
+  if (!isSet(path)) return false;
+  pb::Value value;
+  if (path == "canvas") {
+    value.mutable_canvas_value();
+  } else if (path == "background") {
+    value.mutable_background_value();
+  } else if (path == "slide_split") {
+    value.mutable_slide_split_value();
+  } else if (path == "transition" || path == "background_transition" || path == "next_item_transition") {
+    value.mutable_transition_value();
+  } else if (role(path)) {
+    value.mutable_role_value();
+  } else if (path == "background_dim") {
+    value.mutable_background_dim_value();
+  } else {
+    return false;
+  }
+  return writeProperty(path, std::move(value), "Reset " + path);
+}
+
+OverrideViewModel& ThemeEditorModel::override(const QString& path) {
+  if (!designValues_) designValues_ = std::make_unique<DesignValues>(*this);
+  auto& row = overrides_[path];
+  if (!row) {
+    row = std::make_unique<OverrideViewModel>(path, *designValues_);
+    showOverride(*row);
+  }
+  return *row;
+}
+
+void ThemeEditorModel::showOverride(OverrideViewModel& row) const {
+  row.isReadOnly = isReadOnly();
+  const bool transition = row.path == "transition" || row.path == "background_transition" ||
+                          row.path == "next_item_transition";
+  row.show(isSet(row.path) ? DesignValueSource::set : transition ? DesignValueSource::global : DesignValueSource::builtIn);
 }
 
 pb::Rgba ThemeEditorModel::backgroundColour() const {
@@ -66,16 +127,12 @@ ColourRowViewModel& ThemeEditorModel::backgroundColourRow() {
   return *backgroundColourRow_;
 }
 
-bool ThemeEditorModel::setBackgroundNone() {
-  pb::Value value;
-  value.mutable_background_value()->mutable_content()->mutable_empty();
-  return writeProperty("background", std::move(value), "Set background");
-}
+bool ThemeEditorModel::setBackgroundNone() { return clearValue("background"); }
 
 bool ThemeEditorModel::setBackgroundColour(const pb::Rgba& colour, const QString& coalesceKey) {
   pb::Value value;
   *value.mutable_background_value()->mutable_content()->mutable_solid()->mutable_color() = colour;
-  return writeProperty("background", std::move(value), "Set background colour", coalesceKey);
+  return writeProperty("background", std::move(value), "Set background", coalesceKey);
 }
 
 bool ThemeEditorModel::setBackgroundMedia(std::uint64_t media) {
@@ -98,7 +155,7 @@ bool ThemeEditorModel::setBackgroundDim(float dim, const QString& coalesceKey) {
   if (!std::isfinite(dim)) return false;
   pb::Value value;
   value.mutable_background_dim_value()->set_value(std::clamp(dim, 0.0F, 1.0F));
-  return writeProperty("background_dim", std::move(value), "Set dim", coalesceKey);
+  return writeProperty("background_dim", std::move(value), "Set background_dim", coalesceKey);
 }
 
 bool ThemeEditorModel::setAspect(std::uint32_t w, std::uint32_t h) {
@@ -107,7 +164,7 @@ bool ThemeEditorModel::setAspect(std::uint32_t w, std::uint32_t h) {
   pb::Value value;
   value.mutable_canvas_value()->mutable_canvas()->set_w(w);
   value.mutable_canvas_value()->mutable_canvas()->set_h(h);
-  return writeProperty("canvas", std::move(value), "Set canvas shape");
+  return writeProperty("canvas", std::move(value), "Set canvas");
 }
 
 bool ThemeEditorModel::setMaxLines(std::uint32_t lines) {
@@ -117,7 +174,7 @@ bool ThemeEditorModel::setMaxLines(std::uint32_t lines) {
   split.set_max_lines(lines);
   pb::Value value;
   *value.mutable_slide_split_value()->mutable_slide_split() = split;
-  return writeProperty("slide_split", std::move(value), "Set lines per slide");
+  return writeProperty("slide_split", std::move(value), "Set slide_split");
 }
 
 bool ThemeEditorModel::setVersesPerSlide(std::uint32_t verses) {
@@ -128,7 +185,7 @@ bool ThemeEditorModel::setVersesPerSlide(std::uint32_t verses) {
   split.set_verses_per_slide(verses);
   pb::Value value;
   *value.mutable_slide_split_value()->mutable_slide_split() = split;
-  return writeProperty("slide_split", std::move(value), "Set verses per slide");
+  return writeProperty("slide_split", std::move(value), "Set slide_split");
 }
 
 void ThemeEditorModel::previewBackground(std::optional<std::uint64_t> media) {
@@ -212,6 +269,7 @@ void ThemeEditorModel::refreshPanel() {
     backgroundColourRow_->isReadOnly = isReadOnly();
     backgroundColourRow_->show(backgroundColour(), !(theme() && theme()->background().has_solid()));
   }
+  for (auto& [path, row] : overrides_) showOverride(*row);
   showRole();
 }
 
@@ -278,7 +336,8 @@ bool ThemeEditorModel::setTransition(TransitionMoment moment, const std::optiona
   pb::Value value;
   auto* optional = value.mutable_transition_value();
   if (transition) *optional->mutable_transition() = *transition;
-  return writeProperty(transitionPath(moment), std::move(value), "Set transition");
+  if (!transition) return clearValue(transitionPath(moment));
+  return writeProperty(transitionPath(moment), std::move(value), "Set " + transitionPath(moment));
 }
 
 }  // namespace qlm

@@ -287,6 +287,28 @@ TEST_F(ThemeEditorTest, APictureBackgroundIsTriedBeforeItIsUsed) {
   EXPECT_TRUE(refusals.empty());
 }
 
+TEST_F(ThemeEditorTest, OverrideRowsTellTheThemesOwnValuesAndResetThem) {
+  ASSERT_TRUE(editor.open(custom));
+  EXPECT_FALSE(editor.clearValue("canvas"));
+  OverrideViewModel& split = editor.override("slide_split");
+  EXPECT_EQ(&editor.override("slide_split"), &split);
+  EXPECT_EQ(split.source(), DesignValueSource::builtIn);
+  EXPECT_EQ(editor.override("next_item_transition").source(), DesignValueSource::global);
+  ASSERT_TRUE(editor.setMaxLines(2));
+  EXPECT_EQ(split.source(), DesignValueSource::set);
+  ASSERT_TRUE(split.reset());
+  EXPECT_FALSE(editor.isSet("slide_split"));
+  EXPECT_EQ(split.source(), DesignValueSource::builtIn);
+  EXPECT_EQ(ThemeEditorModel::role("roles.lower_third_name"), pb::TEXT_ROLE_LOWER_THIRD_NAME);
+  EXPECT_EQ(ThemeEditorModel::role("roles.lyrics.frame"), std::nullopt);
+  EXPECT_EQ(ThemeEditorModel::role("roles.unspecified"), std::nullopt);
+
+  ASSERT_TRUE(editor.open(1));
+  EXPECT_TRUE(split.isReadOnly());
+  EXPECT_FALSE(split.reset());
+  EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(ThemeEditorTest, ClosesWhenTheOpenThemeIsDeleted) {
   ASSERT_TRUE(editor.open(custom));
   editor.list.armDelete(custom);
