@@ -22,7 +22,8 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   panes.settings = own<SettingsOverlay>(*window_);
   buildSelection(*this);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture,
-                           mountEditor, mountSong, mountNavigator, mountCommands, mountTheme, mountCollections, mountOnboarding}) {
+                           mountEditor, mountSong, mountShow, mountNavigator, mountCommands, mountTheme, mountCollections,
+                           mountOnboarding}) {
     mount(*this);
   }
   connectSelection(*this);

@@ -61,6 +61,17 @@ inline constexpr ButtonLook subtle{
     .pressed = {white(0.08)},
     .selected = {.fill = tokens::paletteSelect, .ink = tokens::accentBlueText}};
 
+// The small controls of the slide editors: a quiet rounded pill whose edge brightens under the
+// pointer or while its menu is open, and which turns solid while it is on.
+inline constexpr ButtonLook pill{
+    .font = {tokens::textRowTitle},
+    .padding = {8, 4},
+    .radius = 7,
+    .normal = {white(0.05), white(0.14), white(0.49)},
+    .hovered = {.border = white(0.25)},
+    .pressed = {.border = white(0.25)},
+    .selected = {rgb(0x353535), white(0.25), white(0.9)}};
+
 // For icons: dim until the pointer comes.
 inline constexpr ButtonLook quiet{.normal = {.ink = tokens::pageText2},
                                   .hovered = {.fill = tokens::pageHover, .ink = tokens::pageText1},

@@ -33,6 +33,12 @@ bool InlineEditors::showPassageInline(Id id, Id themePlaylist) {
   return true;
 }
 
+bool InlineEditors::showShowInline(Id id, bool focusWords) {
+  const bool isOpen = isShowing({PlaylistMember::Kind::show, id}) || (makeShowEditor && this->show(makeShowEditor(id)));
+  if (isOpen && focusWords && focusShowWords) focusShowWords(*document());
+  return isOpen;
+}
+
 void InlineEditors::closeInline() {
   if (subject()) exchange(nullptr);
 }
@@ -50,7 +56,9 @@ bool InlineEditors::show(Subject next) {
 
 void InlineEditors::exchange(Subject next) {
   const auto note = [this](const PlaylistMember& member, std::optional<Id> shown) {
-    member.kind == song ? surface_.noteSong(shown) : surface_.notePassage(shown);
+    if (member.kind == song) surface_.noteSong(shown);
+    if (member.kind == passage) surface_.notePassage(shown);
+    if (member.kind == PlaylistMember::Kind::show) surface_.noteShow(shown);
   };
   if (document()) note(document()->pageMember(), std::nullopt);
   resetOrigin();

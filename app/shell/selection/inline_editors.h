@@ -29,6 +29,9 @@ class InlineEditors final : public QObject {
   std::function<Subject(Id song, std::optional<int> arrangement)> makeSongEditor;
   // Playlist zero draws the passage in no playlist's theme.
   std::function<Subject(Id passage, Id themePlaylist)> makePassageEditor;
+  std::function<Subject(Id show)> makeShowEditor;
+  // Told when an editor opens on a show that should take the keyboard in its words.
+  std::function<void(EditorPageDocument& show)> focusShowWords;
 
   // Null while the editor surface shows instead.
   Published<Subject> subject;
@@ -41,6 +44,8 @@ class InlineEditors final : public QObject {
   // and so is everything when the document cannot be opened.
   bool showSongInline(Id song, std::optional<int> arrangement = std::nullopt);
   bool showPassageInline(Id passage, Id themePlaylist = 0);
+  // A show open already only asks for the words' focus again, when `focusWords`.
+  bool showShowInline(Id show, bool focusWords = false);
   void closeInline();
   void resetOrigin();
 

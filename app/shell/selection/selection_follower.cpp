@@ -55,6 +55,11 @@ void SelectionFollower::openNewSong(Id song) {
   if (openSongAnywhere(song)) moveSelection(std::nullopt);
 }
 
+void SelectionFollower::openNewShow(Id show) {
+  mode_ = WindowMode::prepare;
+  if (editors.showShowInline(show, true)) moveSelection(std::nullopt);
+}
+
 void SelectionFollower::openSongOfSelectedRow(Id song) {
   if (!openSongAnywhere(song) || live_.selection.selectedRows->size() != 1) return;
   driver_.reset();
@@ -66,6 +71,7 @@ void SelectionFollower::openInPrepare(const PlaylistMember& item) {
   if (item.kind == Kind::media) return openLibraryMedia(item.id);
   if (item.kind == Kind::passage) editors.showPassageInline(item.id);
   if (item.kind == Kind::song) editors.showSongInline(item.id);
+  if (item.kind == Kind::show) editors.showShowInline(item.id);
   itemOpened.emit(item);
 }
 
@@ -115,9 +121,7 @@ bool SelectionFollower::openRow(int row, const ServiceListItemNode& item) {
 bool SelectionFollower::openLibraryItem(LibraryKind list, Id id) {
   if (list == LibraryKind::songs) return editors.showSongInline(id);
   if (list == LibraryKind::scripture) return editors.showPassageInline(id);
-  // A show has no editor; the previous document must not stand in for it.
-  showSurface();
-  return true;
+  return editors.showShowInline(id);
 }
 
 bool SelectionFollower::openSongAnywhere(Id song) {

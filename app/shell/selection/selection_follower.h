@@ -40,6 +40,8 @@ class SelectionFollower final : public QObject {
   void openSong(Id song);
   void openNewSong(Id song);
   void openSongOfSelectedRow(Id song);
+  // A show just made: it opens in the editor with its words ready for typing.
+  void openNewShow(Id show);
   // Switches to the editor mode first.
   void openInPrepare(const PlaylistMember& item);
   void closeDocument();

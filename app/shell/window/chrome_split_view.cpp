@@ -37,6 +37,36 @@ void ChromeSplitView::setMode(WindowMode mode) {
     if (!isShown) ui::yieldKeyboard(column);
     column->setVisible(isShown);
   }
+  placeCover();
+}
+
+void ChromeSplitView::setCover(QWidget* cover) {
+  if (cover_ == cover) return;
+  if (cover_) {
+    ui::yieldKeyboard(cover_);
+    ui::retire(cover_);
+  }
+  cover_ = cover;
+  if (cover_) cover_->setParent(this);
+  placeCover();
+}
+
+void ChromeSplitView::setCoverReachesNavigator(bool reaches) {
+  if (coverReachesNavigator_ == reaches) return;
+  coverReachesNavigator_ = reaches;
+  placeCover();
+}
+
+void ChromeSplitView::placeCover() {
+  if (!cover_) return;
+  const bool isShown = chrome_.mode == WindowMode::prepare;
+  if (!isShown) ui::yieldKeyboard(cover_);
+  cover_->setVisible(isShown);
+  if (!isShown) return;
+  const QWidget* first = columnOf(coverReachesNavigator_ ? ChromeRegion::navigator : ChromeRegion::editor);
+  const QWidget* last = columnOf(ChromeRegion::canvas);
+  cover_->setGeometry(QRect(QPoint(first->x(), 0), QPoint(last->geometry().right(), height() - 1)));
+  cover_->raise();
 }
 
 void ChromeSplitView::placeChildren() {
@@ -46,6 +76,7 @@ void ChromeSplitView::placeChildren() {
     columnOf(region)->setGeometry(room.takeLeft(widths.at(region)));
     if (index < dividers_.size()) dividers_[index++]->setGeometry(room.takeLeft(dividerThickness));
   }
+  placeCover();
 }
 
 int ChromeSplitView::restingWidth(ChromeRegion region) const {

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include <QPointer>
+
 #include "app/shell/window/placing_view.h"
 #include "models/chrome/column_widths.h"
 
@@ -20,6 +22,11 @@ class ChromeSplitView final : public PlacingView {
 
   [[nodiscard]] QWidget* columnOf(ChromeRegion region) const { return columns_.at(region); }
   void setMode(WindowMode mode);
+  // A view laid over the editor's two columns in the editor mode, or over the navigator too; null
+  // takes it away. It is the split view's child from then on.
+  void setCover(QWidget* cover);
+  [[nodiscard]] QWidget* cover() const { return cover_; }
+  void setCoverReachesNavigator(bool reaches);
 
  private:
   void placeChildren() override;
@@ -28,7 +35,11 @@ class ChromeSplitView final : public PlacingView {
   void moveDivider(std::size_t index, int position);
   void resetDivider(std::size_t index);
 
+  void placeCover();
+
   const std::map<ChromeRegion, QWidget*> columns_;
+  QPointer<QWidget> cover_;
+  bool coverReachesNavigator_ = false;
   ColumnWidthStore& store_;
   std::array<QWidget*, 2> dividers_{};
   WindowChromeModel chrome_;

@@ -37,7 +37,7 @@ View modeSwitch(Published<WindowMode>& mode) {
 MainWindowController::MainWindowController(Preferences& preferences, StatusStripModel& statusStrip,
                                            ToastModel& toast)
     : columnWidths_(preferences) {
-  ChromeSplitView* columns = regions();
+  ChromeSplitView* columns = columns_ = regions();
   const auto overlayLayer = box(columns);
   const auto workArea = overlay({.align = Align::fill, .justify = Align::fill},
                                 overlayLayer.padding({gutter, 0}), toastPresenter(toast))
@@ -67,6 +67,16 @@ MainWindowController::~MainWindowController() = default;
 
 void MainWindowController::mount(ConsoleSlot slot, QWidget* view) { slots_.at(slot)->replaceContent(view); }
 
+void MainWindowController::cover(QWidget* view) {
+  if (columns_) columns_->setCover(view);
+}
+
+QWidget* MainWindowController::coverView() const { return columns_ ? columns_->cover() : nullptr; }
+
+void MainWindowController::coverNavigator(bool covers) {
+  if (columns_) columns_->setCoverReachesNavigator(covers);
+}
+
 void MainWindowController::present() {
   fadeWindow(window_.get(), 0, 1, MotionToken::popIn);
   window_->setFocus();
@@ -81,6 +91,7 @@ void MainWindowController::hide() {
 
 void MainWindowController::destroyWidgets() {
   stopWatching(window_.get());
+  columns_ = nullptr;
   window_.reset();
   slots_.clear();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -61,6 +61,12 @@ class MainWindowController final : public QObject {
   // A pane fills its slot, so it draws its own card. The window then owns it.
   void mount(ConsoleSlot slot, QWidget* view);
   [[nodiscard]] QWidget* widget() const { return window_.get(); }
+  // A view that lies over the editor's two columns while the editor mode shows, such as an editor
+  // that needs the room of both; null takes it away. The window then owns it.
+  void cover(QWidget* view);
+  [[nodiscard]] QWidget* coverView() const;
+  // Moves the cover's left edge to the navigator's, over the library.
+  void coverNavigator(bool covers);
 
   // Fades the window in, in front.
   void present();
@@ -75,6 +81,7 @@ class MainWindowController final : public QObject {
   void restoreFrame(Preferences& preferences);
 
   ColumnWidthStore columnWidths_;
+  ChromeSplitView* columns_ = nullptr;
   std::map<ConsoleSlot, ui::Stack*> slots_;
   std::unique_ptr<QWidget> window_;
 };

@@ -31,10 +31,7 @@ PlaylistMember memberOf(const TrashTarget& target) {
   return {target.document.has_show() ? Kind::show : Kind::passage, id};
 }
 
-// A show has no editor to open in.
-void open(Application& app, const PlaylistMember& item) {
-  if (item.kind != Kind::show) app.panes.selection->openInPrepare(item);
-}
+void open(Application& app, const PlaylistMember& item) { app.panes.selection->openInPrepare(item); }
 
 void addToPlaylist(Application& app, const PlaylistMember& item) {
   LiveModel& live = *app.models.live;

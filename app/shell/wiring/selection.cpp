@@ -44,6 +44,7 @@ void connectEditorColumn(Application& app, SelectionFollower& selection) {
   column.page.openDocument = [&](const pb::DocumentRef& document) {
     if (document.has_song()) selection.openInPrepare({PlaylistMember::Kind::song, document.song()});
     if (document.has_passage()) selection.openInPrepare({PlaylistMember::Kind::passage, document.passage()});
+    if (document.has_show()) selection.openInPrepare({PlaylistMember::Kind::show, document.show()});
   };
   column.page.closeDocument = [&] { selection.closeDocument(); };
 }

@@ -33,6 +33,7 @@ void mountLibrary(Application& app);
 void mountScripture(Application& app);
 void mountEditor(Application& app);
 void mountSong(Application& app);
+void mountShow(Application& app);
 void mountNavigator(Application& app);
 void mountCommands(Application& app);
 void mountTheme(Application& app);

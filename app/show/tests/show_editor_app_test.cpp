@@ -1,0 +1,87 @@
+// The show editor in the whole application: opened from each of its doors, laid beside and over the
+// library, and worked on its stage.
+#include <QTest>
+
+#include "app/shell/application.h"
+#include "app/shell/selection/selection_follower.h"
+#include "models/editor/filmstrip/filmstrip_model.h"
+#include "models/editor/surface/editor_surface_model.h"
+#include "models/live/live_model.h"
+#include "models/show/editor/show_editor_model.h"
+#include "models/show/stage/stage_model.h"
+#include "platform/strings.h"
+#include "tests/support/app/app_test.h"
+#include "tests/support/engine/sample_library.h"
+#include "tests/support/engine/sample_service.h"
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+class ShowEditorAppTest : public AppTest {
+ protected:
+  [[nodiscard]] ShowEditorModel* shown() const {
+    return dynamic_cast<ShowEditorModel*>(app().panes.selection->editors.document());
+  }
+  [[nodiscard]] bool showsPicture() const { return !app().models.canvas->currentPicture->isNull(); }
+  [[nodiscard]] QRect coverRect() { return ui.rect("show-editor-overlay"); }
+
+  // Waits for the editor of the show with this title, with its stage drawn.
+  void expectOpen(const QString& title) {
+    ASSERT_TRUE(ui.waitFor("show-editor-overlay"));
+    ASSERT_TRUE(ui.waitUntil([&] { return shown() && QString::fromStdString(shown()->show().title()) == title; }));
+    ASSERT_TRUE(ui.waitUntil([&] { return showsPicture(); }));
+    EXPECT_EQ(ui.text("show-editor-title"), title);
+  }
+};
+
+TEST_F(ShowEditorAppTest, OpensFromTheLibraryTheServiceListAndTheStartSurface) {
+  install_bibles(engine);
+  const SampleService sample = add_sample_service(engine);
+  add_show(engine, "Harvest", {"Welcome", "Notices"});
+  launch();
+  ui.click("service-list-band").click(QString("playlist-switcher-row-%1").arg(sample.playlist));
+  ASSERT_TRUE(ui.waitFor("console-playlist-item-0"));
+  ui.click("mode-prepare");
+
+  SCOPED_TRACE("the library");
+  ui.click("companion-dock-pill-shows");
+  ASSERT_TRUE(ui.waitFor("shows-deck-show-row-0"));
+  const QString first = ui.text("shows-deck-show-row-0");
+  ui.click("shows-deck-show-row-0");
+  expectOpen(first);
+  ui.screenshot("show-editor-beside-library");
+
+  // Over the library and back.
+  const QRect beside = coverRect();
+  ui.click("show-editor-library-toggle");
+  ASSERT_TRUE(ui.waitUntil([&] { return coverRect().left() < beside.left(); }));
+  EXPECT_EQ(ui.widget("show-editor-library-toggle")->toolTip(), "Show library");
+  ui.screenshot("show-editor-over-library");
+  ui.click("show-editor-library-toggle");
+  ASSERT_TRUE(ui.waitUntil([&] { return coverRect().left() == beside.left(); }));
+
+  // The console takes it away; the editor follows the library's selection back into it.
+  ui.click("mode-live");
+  ASSERT_TRUE(ui.waitForGone("show-editor-overlay"));
+  ui.click("mode-prepare");
+  expectOpen(first);
+
+  SCOPED_TRACE("+ Add → Slides");
+  const std::size_t rows = live().playlist.items().size();
+  ui.click("prepare-navigator-add").click("service-list-add-show");
+  ASSERT_TRUE(ui.waitUntil([&] { return live().playlist.items().size() == rows + 1; }));
+  expectOpen("");
+
+  SCOPED_TRACE("the start surface");
+  app().panes.selection->closeDocument();
+  ASSERT_TRUE(ui.waitForGone("show-editor-overlay"));
+  const std::uint64_t before = shown() ? shown()->showId() : 0;
+  ASSERT_TRUE(app().models.editorSurface->perform(StartAct::slides));
+  ASSERT_TRUE(ui.waitUntil([&] { return shown() && shown()->showId() != before; }));
+  ASSERT_TRUE(ui.waitFor("show-editor-overlay"));
+}
+
+}  // namespace
+}  // namespace qlm
