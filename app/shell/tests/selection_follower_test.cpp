@@ -41,6 +41,7 @@ class Following : public qlm_test::ModelTest {
     live.catalogue.openPlaylist(sample.playlist).value();
     editors.makeSongEditor = [this](Id id, auto) { return open(EditorPageKind::song, id); };
     editors.makePassageEditor = [this](Id id, Id) { return open(EditorPageKind::passage, id); };
+    editors.makeShowEditor = [this](Id id) { return open(EditorPageKind::show, id); };
     // Like a real list, it reports the selection that it is told to drop.
     follower.selectionMoved.connect(&live, [this](std::optional<LibraryKind> kept) {
       if (kept != LibraryKind::songs) follower.followLibrarySelection(LibraryKind::songs, std::nullopt);
@@ -75,14 +76,27 @@ TEST_F(Following, EachKindOfRowOpensItsOwnSurfaceUnderItsCueNumber) {
   const std::pair<Row, EditorSurface> cases[] = {
       {holyRow, EditorSurface::song},     {pictureRow, EditorSurface::media},
       {psalmRow, EditorSurface::passage}, {sermonRow, EditorSurface::placeholder},
-      {graceRow, EditorSurface::song},    {noticesRow, EditorSurface::empty}};
+      {graceRow, EditorSurface::song},    {noticesRow, EditorSurface::show}};
   for (const auto& [row, expected] : cases) {
     selectRow(row);
     EXPECT_EQ(surface.surface(), expected) << row;
     EXPECT_EQ(editors.subject() != nullptr,
-              expected == EditorSurface::song || expected == EditorSurface::passage);
+              expected == EditorSurface::song || expected == EditorSurface::passage || expected == EditorSurface::show);
     EXPECT_EQ(originCue(), live.playlist.cueNumber(row)) << row;
   }
+}
+
+TEST_F(Following, AShowThatCannotBeOpenedLeavesTheDocumentThatWasOpen) {
+  selectRow(holyRow);
+  unreadable = sample.notices;
+  selectRow(noticesRow);
+  EXPECT_TRUE(editors.isShowing({song, sample.holy_holy_holy}));
+  EXPECT_EQ(surface.surface(), EditorSurface::song);
+
+  unreadable = 0;
+  follower.openNewShow(sample.notices);
+  EXPECT_TRUE(editors.isShowing({show, sample.notices}));
+  EXPECT_FALSE(editors.origin()) << "a show just made comes from nowhere";
 }
 
 TEST_F(Following, TheConsoleOpensNothingAndTheEditorStartsAtItsSelection) {

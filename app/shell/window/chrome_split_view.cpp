@@ -32,8 +32,19 @@ void ChromeSplitView::setMode(WindowMode mode) {
   arrivingNavigatorWidth_ = columnWidths().at(ChromeRegion::navigator);
   chrome_.mode = mode;
   placeChildren();
+  showColumns();
+}
+
+// A column that lies wholly under the cover is hidden, so that nothing in it draws or takes keys.
+void ChromeSplitView::showColumns() {
+  const bool isCovering = cover_ && chrome_.mode == WindowMode::prepare;
+  const auto isCovered = [this, isCovering](ChromeRegion region) {
+    if (!isCovering) return false;
+    return region == ChromeRegion::editor || region == ChromeRegion::canvas ||
+           (region == ChromeRegion::navigator && coverReachesNavigator_);
+  };
   for (const auto& [region, column] : columns_) {
-    const bool isShown = std::ranges::count(chrome_.columns(), region) > 0;
+    const bool isShown = std::ranges::count(chrome_.columns(), region) > 0 && !isCovered(region);
     if (!isShown) ui::yieldKeyboard(column);
     column->setVisible(isShown);
   }
@@ -48,13 +59,13 @@ void ChromeSplitView::setCover(QWidget* cover) {
   }
   cover_ = cover;
   if (cover_) cover_->setParent(this);
-  placeCover();
+  showColumns();
 }
 
 void ChromeSplitView::setCoverReachesNavigator(bool reaches) {
   if (coverReachesNavigator_ == reaches) return;
   coverReachesNavigator_ = reaches;
-  placeCover();
+  showColumns();
 }
 
 void ChromeSplitView::placeCover() {

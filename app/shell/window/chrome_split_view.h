@@ -35,6 +35,7 @@ class ChromeSplitView final : public PlacingView {
   void moveDivider(std::size_t index, int position);
   void resetDivider(std::size_t index);
 
+  void showColumns();
   void placeCover();
 
   const std::map<ChromeRegion, QWidget*> columns_;

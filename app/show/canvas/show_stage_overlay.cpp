@@ -301,6 +301,11 @@ void ShowStageOverlay::keyPressEvent(QKeyEvent* event) {
     stage_->arrange(ShowArrange(*arrange));
     return event->accept();
   }
+  // The page's Undo and Redo, while the editor column that would take them lies under the editor.
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    event->matches(QKeySequence::Undo) ? stage_->editor().undo() : stage_->editor().redo();
+    return event->accept();
+  }
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
   if (modifiers.testFlag(Qt::ControlModifier)) return Element::keyPressEvent(event);
   const bool shift = modifiers.testFlag(Qt::ShiftModifier);

@@ -8,6 +8,7 @@
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
 #include "models/show/editor/show_editor_model.h"
+#include "models/show/show_picker_model.h"
 #include "models/show/stage/stage_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
@@ -81,6 +82,73 @@ TEST_F(ShowEditorAppTest, OpensFromTheLibraryTheServiceListAndTheStartSurface) {
   ASSERT_TRUE(app().models.editorSurface->perform(StartAct::slides));
   ASSERT_TRUE(ui.waitUntil([&] { return shown() && shown()->showId() != before; }));
   ASSERT_TRUE(ui.waitFor("show-editor-overlay"));
+}
+
+}  // namespace
+}  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+class ShowStageAppTest : public AppTest {
+ protected:
+  void SetUp() override {
+    add_show(engine, "Harvest", {"Welcome", "Notices"});
+    launch();
+    ui.click("mode-prepare").click("companion-dock-pill-shows").click("shows-deck-show-row-0");
+    ASSERT_TRUE(ui.waitFor("show-canvas-stage-boxes"));
+    ASSERT_TRUE(ui.waitUntil([&] { return editor() && editor()->currentSlide() == 0; }));
+  }
+
+  [[nodiscard]] ShowEditorModel* editor() const {
+    return dynamic_cast<ShowEditorModel*>(app().panes.selection->editors.document());
+  }
+  [[nodiscard]] ShowStageModel& stage() const { return editor()->stage(); }
+  [[nodiscard]] QString words(int slide = 0) const {
+    return ShowPickerModel::text(editor()->show().slides(slide));
+  }
+  [[nodiscard]] std::uint32_t undoDepth() const {
+    editor()->refreshUndoState();
+    return editor()->undoState().undoDepth;
+  }
+};
+
+TEST_F(ShowStageAppTest, InsertsATextBoxTypesInItMovesItAndUndoesEachStep) {
+  const std::uint32_t start = undoDepth();
+  ui.click("show-editor-header-insert").click("show-editor-header-insert-text");
+  ASSERT_TRUE(ui.waitUntil([&] { return stage().selection().size() == 1; }));
+  ASSERT_TRUE(ui.waitUntil([&] { return stage().typing().has_value(); }));
+  EXPECT_TRUE(ui.hasKeyboard("show-canvas-stage-typing"));
+  ui.type("Harvest supper");
+  ASSERT_TRUE(ui.waitUntil([&] { return words().contains("Harvest supper"); }));
+  ui.screenshot("show-stage-typing");
+  ui.press(Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitUntil([&] { return !stage().typing(); }));
+  const std::uint32_t typed = undoDepth();
+  EXPECT_EQ(typed, start + 2) << "the box, then its words";
+
+  // A drag moves it by one step.
+  const ShowStageBox box = stage().selection().front();
+  const QString part = QString("show-stage-box-%1").arg(box.element);
+  ui.mouseDown(part);
+  ui.hover(Target("show-canvas-stage-boxes").at(0.7, 0.7));
+  ASSERT_TRUE(ui.waitUntil([&] { return stage().drag().has_value(); }));
+  ui.screenshot("show-stage-mid-drag");
+  ui.mouseUp();
+  ASSERT_TRUE(ui.waitUntil([&] { return !stage().selection().empty() && stage().selection().front().bounds.x > box.bounds.x; }));
+  EXPECT_EQ(undoDepth(), typed + 1);
+
+  // An arrow nudges it, Ctrl+Z takes each step back.
+  EXPECT_TRUE(ui.hasKeyboard("show-canvas-stage-boxes"));
+  const ShowStageRect moved = stage().selection().front().bounds;
+  ui.press(Qt::Key_Left);
+  ASSERT_TRUE(ui.waitUntil([&] { return stage().selection().front().bounds.x < moved.x; }));
+  ASSERT_TRUE(ui.waitUntil([&] { return undoDepth() == typed + 2; }));
+  ui.press(Qt::CTRL | Qt::Key_Z).press(Qt::CTRL | Qt::Key_Z);
+  ASSERT_TRUE(ui.waitUntil([&] { return undoDepth() == typed; }));
+  EXPECT_NEAR(stage().selectedBox().value_or(box).bounds.x, box.bounds.x, 1e-6);
 }
 
 }  // namespace
