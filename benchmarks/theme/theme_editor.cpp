@@ -108,12 +108,14 @@ QLM_BENCHMARK(theme_drag_on_air) {
   editor.setPreviewWidth(canvasWidth);
   turnUntil([&] { return !editor.preview().isNull(); });
 
+  // Room to move in, so that every step writes.
+  editor.setFrame(pb::TEXT_ROLE_LYRICS, {0.1F, 0.1F, 0.5F, 0.5F}, {});
   qlm_bench::Timings steps;
   editor.beginDrag(pb::TEXT_ROLE_LYRICS, ThemeFrameHandle::move);
   for (int step = 1; step <= 60; ++step) {
     const float dx = float(step % 20) * 0.005F + 0.005F;
     const auto start = Clock::now();
-    editor.dragBy(dx, 0);
+    if (!editor.dragBy(dx, 0)) throw std::runtime_error("a drag step was not written");
     steps.add(Clock::now() - start);
     // One step a frame, with the event loop turning between them.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
