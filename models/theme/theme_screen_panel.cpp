@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/theme/theme_editor_model.h"
+#include "models/transitions/transition_pick.h"
 #include "platform/main_queue.h"
 #include "platform/strings.h"
 
@@ -273,10 +274,17 @@ void ThemeEditorModel::refreshPanel() {
   showRole();
 }
 
+// What the outputs run where no theme names a transition; read as a theme opens.
 void ThemeEditorModel::readGlobalTransitions() {
-  // The outputs' own transitions are not asked for here: a moment the theme leaves unset shows the
-  // built-in theme's.
-  globalTransitions_.clear();
+  const auto answer = core_.ask(pb::GetSettingsRequest(), quiet_);
+  if (!answer) return;
+  const auto pick = [](bool has, const pb::Transition& stated) {
+    return has ? stated : TransitionPick::builtIn.transition();
+  };
+  globalTransitions_ = {
+      {TransitionMoment::words, pick(answer->has_words_transition(), answer->words_transition())},
+      {TransitionMoment::background, pick(answer->has_background_transition(), answer->background_transition())},
+      {TransitionMoment::nextItem, pick(answer->has_next_item_transition(), answer->next_item_transition())}};
 }
 
 QString ThemeEditorModel::transitionPath(TransitionMoment moment) {
@@ -306,16 +314,13 @@ bool ThemeEditorModel::transitionIsOwn(TransitionMoment moment) const {
   return theme() && momentOf(*theme(), moment);
 }
 
+// The theme's own, else the outputs' setting, else a blend at the normal speed.
 pb::Transition ThemeEditorModel::transition(TransitionMoment moment) const {
-  for (const auto* source : {&theme(), &floor()}) {
-    if (*source) {
-      if (const pb::Transition* found = momentOf(**source, moment)) return *found;
-    }
+  if (theme()) {
+    if (const pb::Transition* found = momentOf(*theme(), moment)) return *found;
   }
   if (const auto global = globalTransitions_.find(moment); global != globalTransitions_.end()) return global->second;
-  pb::Transition cut;
-  cut.set_kind(pb::Transition::TRANSITION_KIND_NONE);
-  return cut;
+  return TransitionPick::builtIn.transition();
 }
 
 QString ThemeEditorModel::effectName(pb::Transition::TransitionKind kind) {
@@ -333,6 +338,10 @@ QString ThemeEditorModel::effectName(pb::Transition::TransitionKind kind) {
 }
 
 bool ThemeEditorModel::setTransition(TransitionMoment moment, const std::optional<pb::Transition>& transition) {
+  if (transition && transitionIsOwn(moment) &&
+      TransitionPick::from(this->transition(moment)) == TransitionPick::from(*transition)) {
+    return false;
+  }
   pb::Value value;
   auto* optional = value.mutable_transition_value();
   if (transition) *optional->mutable_transition() = *transition;

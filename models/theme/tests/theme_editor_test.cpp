@@ -309,6 +309,22 @@ TEST_F(ThemeEditorTest, OverrideRowsTellTheThemesOwnValuesAndResetThem) {
   EXPECT_TRUE(refusals.empty());
 }
 
+TEST_F(ThemeEditorTest, ATransitionIsTheThemesOwnOnceChosen) {
+  ASSERT_TRUE(editor.open(custom));
+  EXPECT_FALSE(editor.transitionIsOwn(TransitionMoment::words));
+  pb::Transition push;
+  push.set_kind(pb::Transition::TRANSITION_KIND_PUSH);
+  push.set_duration_ns(500'000'000);
+  ASSERT_TRUE(editor.setTransition(TransitionMoment::words, push));
+  EXPECT_TRUE(editor.transitionIsOwn(TransitionMoment::words));
+  EXPECT_EQ(editor.override("transition").source(), DesignValueSource::set);
+  EXPECT_FALSE(editor.setTransition(TransitionMoment::words, push));
+  EXPECT_TRUE(editor.sectionSummary(ThemeSection::transitions).startsWith("Push · "));
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(editor.override("transition").source(), DesignValueSource::global);
+  EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(ThemeEditorTest, ClosesWhenTheOpenThemeIsDeleted) {
   ASSERT_TRUE(editor.open(custom));
   editor.list.armDelete(custom);
