@@ -24,7 +24,7 @@ using ScreenTable = std::map<std::uint64_t, qlm_domain::ScreenIdentity>;
 // last write and the bus outlives every publisher.
 struct QlmCore {
   explicit QlmCore(const qlm_store::Library& library)
-      : lock(qlm_store::LibraryLock::acquire(library.install_dir())), dispatcher(library, bus) {}
+      : lock(qlm_store::LibraryLock::acquire(library.install_dir())), dispatcher(library, bus, build_settings) {}
 
   // The maker's hosts and keys with the environment's overrides, read once here for every door.
   const qlm_base::BuildSettings build_settings = qlm_base::read_build_settings();

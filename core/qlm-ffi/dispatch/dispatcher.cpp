@@ -2,9 +2,11 @@
 
 #include <atomic>
 
+#include "core/qlm-base/build_settings.h"
 #include "core/qlm-base/id.h"
 #include "core/qlm-base/log.h"
 #include "core/qlm-base/text/utf8.h"
+#include "core/qlm-ffi/adapters/translation_packs.h"
 #include "core/qlm-ffi/dispatch/collections/collections.h"
 #include "core/qlm-ffi/dispatch/documents.h"
 #include "core/qlm-ffi/dispatch/editing/remembered_boxes.h"
@@ -18,6 +20,7 @@
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/events/store_events.h"
 #include "core/qlm-frame/frame_registry.h"
+#include "core/qlm-packs/setup.h"
 #include "core/qlm-search/bible/bible.h"
 #include "core/qlm-store/library/library.h"
 #include "core/qlm-store/open/autosave.h"
@@ -84,6 +87,8 @@ struct LiveDispatcher::State {
   // Threads end before any member does, the jobs last, because the others hand them work.
   ~State() { stop(); }
   void stop() {
+    // The shelf's downloads end first: they reopen the translations and publish.
+    if (packs) packs->stop();
     if (media) media->stop();
     if (autosaver) autosaver->stop();
     if (live) live->engine.stop();
@@ -125,9 +130,11 @@ struct LiveDispatcher::State {
   std::optional<LiveServices> live;
   std::optional<Autosaver> autosaver;
   std::optional<MediaServices> media;
+  std::optional<TranslationPacks> packs;
 };
 
-LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPublisher> events)
+LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPublisher> events,
+                               const qlm_base::BuildSettings& build)
     : state_(std::make_unique<State>(*this, library, std::move(events))) {
   State& state = *state_;
   const Settings settings = SettingsStore(*db()).read().settings;
@@ -138,6 +145,7 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
       state.events, LibraryEvents::Hooks{.after = std::bind_front(&State::file_changed, &state)});
   state.autosaver.emplace(library, state.index, state.open_documents, autosave_events, state.jobs);
   state.media.emplace(*this);
+  state.packs.emplace(*this, qlm_packs::PacksSetup::from(build));
 }
 
 LiveDispatcher::~LiveDispatcher() { state_->stop(); }
@@ -205,5 +213,7 @@ PreviewServices& LiveDispatcher::previews() { return state_->previews; }
 MediaServices& LiveDispatcher::media() { return *state_->media; }
 
 TrashRemovals& LiveDispatcher::trash_removals() { return state_->trash_removals; }
+
+TranslationPacks& LiveDispatcher::translation_packs() { return *state_->packs; }
 
 }  // namespace qlm_ffi

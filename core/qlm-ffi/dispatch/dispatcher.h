@@ -16,6 +16,7 @@
 
 namespace qlm_base {
 class LogSink;
+struct BuildSettings;
 }
 namespace qlm_frame {
 class FrameRegistry;
@@ -42,6 +43,7 @@ namespace qlm_ffi {
 class EventPublisher;
 class RememberedBoxes;
 class TrashRemovals;
+class TranslationPacks;
 struct LiveServices;
 struct MediaServices;
 struct PreviewServices;
@@ -52,7 +54,8 @@ struct Previewed;
 class LiveDispatcher {
  public:
   // Opens the index and the Bible shelf and starts the services. Throws qlm_base::Error.
-  LiveDispatcher(const qlm_store::Library& library, std::shared_ptr<EventPublisher> events);
+  LiveDispatcher(const qlm_store::Library& library, std::shared_ptr<EventPublisher> events,
+                 const qlm_base::BuildSettings& settings);
   // Stops the services, letting queued jobs finish. Call `flush_autosave` first.
   ~LiveDispatcher();
 
@@ -91,6 +94,7 @@ class LiveDispatcher {
   [[nodiscard]] MediaServices& media();
   [[nodiscard]] PreviewServices& previews();
   [[nodiscard]] TrashRemovals& trash_removals();
+  [[nodiscard]] TranslationPacks& translation_packs();
   [[nodiscard]] RememberedBoxes& remembered_boxes();
   [[nodiscard]] qlm_base::Guarded<collections::Previewed>& previewed_collections();
 

@@ -5,6 +5,7 @@
 #include "core/qlm-ffi/dispatch/engine_requests.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"
 #include "core/qlm-ffi/dispatch/media/routes.h"
+#include "core/qlm-ffi/dispatch/packs/routes.h"
 #include "core/qlm-ffi/dispatch/preview/routes.h"
 #include "core/qlm-ffi/dispatch/router.h"
 
@@ -34,6 +35,7 @@ Router make_routes() {
   add_preview_routes(router);
   add_media_routes(router);
   add_collection_routes(router);
+  add_pack_routes(router);
   add_deferred_routes(router);
   return router;
 }

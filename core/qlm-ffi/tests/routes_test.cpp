@@ -8,11 +8,9 @@
 namespace qlm_test {
 namespace {
 
-// The kinds of the services that are not built: Listen, translation packs, updates,
+// The kinds of the services that are not built: Listen, updates,
 // demo content, the assistant and its view of the windows, phones and church sync.
 const std::set<std::string, std::less<>> unbuilt{
-    "check_translation_packs", "list_translation_packs", "install_translation_pack", "cancel_translation_pack",
-    "remove_translation_pack",
     "check_for_updates", "configure_updates", "get_update_status", "set_early_access", "update_now",
     "install_update_on_quit", "restart_and_install", "list_audio_inputs", "set_listen", "get_listen_status",
     "download_listen_models", "cancel_listen_download", "import_listen_models", "remove_listen_models",

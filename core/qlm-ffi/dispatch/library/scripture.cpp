@@ -1,11 +1,13 @@
 #include "core/qlm-ffi/dispatch/library/scripture.h"
 
+#include "core/qlm-ffi/adapters/translation_packs.h"
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-ffi/dispatch/library/paging.h"
 #include "core/qlm-ffi/dispatch/library/routes.h"
 #include "core/qlm-ffi/dispatch/router.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"
+#include "core/qlm-packs/install/packs.h"
 #include "core/qlm-search/reference/books.h"
 #include "core/qlm-search/verse_search.h"
 #include "core/qlm-store/settings/settings_store.h"
@@ -93,11 +95,24 @@ TranslationInfo translation_info(const Bible& bible) {
   return info;
 }
 
+// In the shelf's listing order: shipped translations, then those added from the list, then the rest.
+// Origins may hash files, so they are taken without the shelf's lock.
 pb::ListTranslationsResponse list_translations(LiveDispatcher& core, const pb::ListTranslationsRequest&) {
-  pb::ListTranslationsResponse answer;
+  std::vector<std::pair<std::string, std::filesystem::path>> files;
   with_shelf(core, [&](const BibleSet& shelf) {
     for (const Translation* translation : shelf.list_translations()) {
-      *answer.add_translations() = translation_info(shelf.require(translation->code));
+      files.emplace_back(translation->code, shelf.require(translation->code).path());
+    }
+  });
+  const auto listed = core.translation_packs().shelf().listing(files);
+  pb::ListTranslationsResponse answer;
+  with_shelf(core, [&](const BibleSet& shelf) {
+    for (const auto& [code, origin] : listed) {
+      const Bible* bible = shelf.get(code);
+      if (bible == nullptr) continue;
+      TranslationInfo& info = *answer.add_translations() = translation_info(*bible);
+      info.set_origin(static_cast<TranslationInfo::Origin>(static_cast<int>(origin) + 1));
+      info.set_removable(origin == qlm_packs::origin::Origin::Added);
     }
   });
   return answer;

@@ -1,0 +1,20 @@
+#include "core/qlm-packs/setup.h"
+
+#include "core/qlm-base/build_settings.h"
+#include "core/qlm-base/text/text.h"
+
+namespace qlm_packs {
+
+PacksSetup PacksSetup::from(const qlm_base::BuildSettings& settings) {
+  PacksSetup setup{.keyring = Keyring::from_setting(settings.packs_keys)};
+  std::string base(qlm_base::trim(settings.download_base));
+  while (base.ends_with('/')) base.pop_back();
+  if (!base.empty()) {
+    setup.list_url = base + "/packs/catalogue.json";
+    setup.demo_manifest = base + "/demo/manifest.json";
+    setup.converter_base = base + "/ffmpeg-helper/1";
+  }
+  return setup;
+}
+
+}  // namespace qlm_packs
