@@ -89,19 +89,11 @@ class FirstService : public testing::Test {
     return picture;
   }
 
-  // The audience screen once it has stopped changing, at the end of a transition: the same in
-  // three looks running.
+  // The audience screen once it has stopped changing, at the end of a transition.
   QImage settledAudience(const QString& name) {
-    QImage last = audience(name);
-    int same = 1;
-    const bool settled = eventually([&] {
-      QImage now = audience(name);
-      same = now == last ? same + 1 : 1;
-      last = std::move(now);
-      return same == 3;
-    });
-    if (!settled) throw std::runtime_error("the audience screen never settled");
-    return last;
+    const QImage picture = running->settledAudience(console);
+    keepScreenshot(picture, name);
+    return picture;
   }
 
   // Presses Space on air and waits for the column to say that something else is up.
@@ -128,6 +120,7 @@ class FirstService : public testing::Test {
   }
 
   TestCore home;
+  RunningProgram* running = nullptr;
   QRect console;
   std::filesystem::path picture = home.folder() / "sunrise.png";
   std::filesystem::path video = home.folder() / "waves.mp4";
@@ -136,6 +129,7 @@ class FirstService : public testing::Test {
 TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
   {
     RunningProgram program(home);
+    running = &program;
     console = program.waitForWindow();
     RemoteDriver ui(program);
 

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <csignal>
 #include <functional>
-#include <thread>
 
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
@@ -130,8 +129,8 @@ struct FirstLine {
   bool operator==(const FirstLine&) const = default;
 };
 
-FirstLine firstLine(const QRect& console) {
-  const QImage shown = audienceScreen(console).convertToFormat(QImage::Format_Grayscale8);
+FirstLine firstLine(const QImage& audience) {
+  const QImage shown = audience.convertToFormat(QImage::Format_Grayscale8);
   int left = shown.width(), right = 0, brightest = 0;
   for (int y = 330; y < 440; ++y) {
     const uchar* line = shown.constScanLine(y);
@@ -143,20 +142,12 @@ FirstLine firstLine(const QRect& console) {
   return {.width = std::max(right - left, 0), .isWhollyIn = brightest >= 254};
 }
 
-// The width once a transition has ended: the words are wholly in, and the same for a good part of a
-// second. A screen that is slow to draw can stand still halfway through a dissolve, and the words
-// that come in are not yet white there.
-int settledWidth(const QRect& console) {
-  FirstLine last;
-  int same = 0;
-  const bool settles = eventually([&] {
-    std::this_thread::sleep_for(100ms);
-    const FirstLine now = firstLine(console);
-    same = now.isWhollyIn && now == last ? same + 1 : 0;
-    last = now;
-    return same == 5;
-  });
-  return settles ? last.width : 0;
+// The width once a transition has ended and the words are wholly in.
+int settledWidth(RunningProgram& program, const QRect& console) {
+  FirstLine line;
+  const bool isIn =
+      eventually([&] { return (line = firstLine(program.settledAudience(console))).isWhollyIn; });
+  return isIn ? line.width : 0;
 }
 
 int chipCount(RemoteDriver& ui) {
@@ -203,14 +194,14 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
 
     ui.click("mode-live").click("console-go-live").click("console-next");
     ASSERT_TRUE(ui.waitForTextContaining("wall-pill-state", "LIVE"));
-    const int verse = settledWidth(console);
+    const int verse = settledWidth(program, console);
     ASSERT_GT(verse, 1000);
     ui.screenshot("new-user-live");
 
     // The arrows on an arrangement chip are the chip's, and leave the slide on air alone.
     ui.click("mode-prepare").click("song-page-chip-0#1").press("Right");
     EXPECT_TRUE(ui.element("song-page-chip-1#1").hasKeyboard);
-    EXPECT_EQ(settledWidth(console), verse);
+    EXPECT_EQ(settledWidth(program, console), verse);
 
     // A typo mended in the editor reaches the audience with the next take: the first line grows by
     // the apostrophe.
@@ -223,7 +214,7 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
     ASSERT_TRUE(ui.waitForTextContaining("song-editor-words", "\n'Twas grace that taught"))
         << qlm::utf8(ui.element("song-editor-words").text);
     ui.click("mode-live").click("console-next").click("console-next");
-    EXPECT_GT(settledWidth(console), verse + 4);
+    EXPECT_GT(settledWidth(program, console), verse + 4);
     program.press("ctrl+q");
     EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
   }

@@ -5,7 +5,10 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include "platform/strings.h"
 #include "tests/support/media_fixtures.h"
@@ -37,9 +40,14 @@ RunningProgram::RunningProgram(const TestCore& library, const QStringList& varia
   environment.insert("XDG_DATA_HOME", fromPath(data));
   environment.insert("XDG_CONFIG_HOME", fromPath(library.folder() / "config"));
   environment.insert("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libprobe.so");
+  // Each program that a test starts on this library writes a trace of its own.
+  static int started = 0;
+  environment.insert("QLM_RENDER_TRACE",
+                     fromPath(library.folder() / fmt::format("frames-{}.csv", ++started)));
   for (const QString& variable : variables) {
     environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
   }
+  frameTrace_ = qlm::toPath(environment.value("QLM_RENDER_TRACE"));
   process_.setProcessEnvironment(environment);
   process_.start(QCoreApplication::applicationDirPath() + "/../bin/quillmere", arguments);
   if (!process_.waitForStarted()) throw std::runtime_error(qlm::utf8(process_.errorString()));
@@ -105,6 +113,52 @@ std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds timeout
   const bool hasExited =
       process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit;
   return hasExited ? std::optional(process_.exitCode()) : std::nullopt;
+}
+
+std::map<std::string, std::uint64_t> RunningProgram::framesShown() {
+  std::ifstream trace(frameTrace_, std::ios::binary);
+  if (!trace) return framesShown_;
+  trace.seekg(static_cast<std::streamoff>(frameTraceRead_));
+  std::string fresh{std::istreambuf_iterator<char>(trace), {}};
+  frameTraceRead_ += fresh.size();
+  unfinishedLine_ += fresh;
+  // A row: output, seq, target_ns, actual_ns, ... dropped, visible, ...; the writer may be halfway
+  // through the last one.
+  std::size_t start = 0;
+  for (std::size_t end; (end = unfinishedLine_.find('\n', start)) != std::string::npos; start = end + 1) {
+    const QStringList fields =
+        QString::fromUtf8(unfinishedLine_.data() + start, qsizetype(end - start)).split(',');
+    constexpr int actualPresent = 3, visible = 11;
+    if (fields.size() <= visible || fields[0].startsWith('#') || fields[0] == "output") continue;
+    if (fields[actualPresent] != "0" && fields[visible] == "1") ++framesShown_[qlm::utf8(fields[0])];
+  }
+  unfinishedLine_.erase(0, start);
+  return framesShown_;
+}
+
+QImage RunningProgram::settledAudience(const QRect& console) {
+  constexpr std::uint64_t framesBetweenLooks = 3;
+  constexpr int looksAlike = 3;
+  const auto drawnSince = [](const std::map<std::string, std::uint64_t>& before,
+                             const std::map<std::string, std::uint64_t>& now) {
+    return !now.empty() && std::ranges::all_of(now, [&](const auto& output) {
+      const auto was = before.find(output.first);
+      return output.second >= (was == before.end() ? 0 : was->second) + framesBetweenLooks;
+    });
+  };
+  QImage last = audienceScreen(console);
+  auto lookedAt = framesShown();
+  int same = 1;
+  const bool settled = eventually([&] {
+    if (!drawnSince(lookedAt, framesShown())) return false;
+    QImage now = audienceScreen(console);
+    lookedAt = framesShown();
+    same = now == last ? same + 1 : 1;
+    last = std::move(now);
+    return same == looksAlike;
+  });
+  if (!settled) throw std::runtime_error("the audience screen never settled");
+  return last;
 }
 
 }  // namespace qlm_test

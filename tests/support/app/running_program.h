@@ -8,7 +8,11 @@
 #include <QRect>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "tests/support/engine/test_core.h"
 #include "tests/support/qt_test.h"
@@ -53,10 +57,23 @@ class RunningProgram {
   // The exit code; nothing if it crashed or is still running by then.
   [[nodiscard]] std::optional<int> waitForExit(std::chrono::milliseconds timeout = patience);
 
+  // How many frames each output has put on its screen so far, by output, from the frame trace that
+  // the program writes for the test.
+  [[nodiscard]] std::map<std::string, std::uint64_t> framesShown();
+  // The audience screen once it has stopped changing: the same in three looks, between any two of
+  // which every output that draws has shown a few frames. A screen that is slow to draw, or waits
+  // for new glyphs, can stand still before or halfway through a transition; counting the frames
+  // tells that from its end. Throws if it never settles.
+  [[nodiscard]] QImage settledAudience(const QRect& console);
+
  private:
   QProcess process_;
   QString window_;
   QString log_;
+  std::filesystem::path frameTrace_;
+  std::uintmax_t frameTraceRead_ = 0;
+  std::string unfinishedLine_;
+  std::map<std::string, std::uint64_t> framesShown_;
 };
 
 }  // namespace qlm_test
