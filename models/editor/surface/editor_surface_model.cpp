@@ -15,8 +15,13 @@ std::optional<std::uint64_t> mediaOf(const ServiceItem& item) { return item ? it
 
 }  // namespace
 
-EditorSurfaceModel::EditorSurfaceModel(CoreClient& core, LiveModel& live, const Scheduler& clock)
-    : ask(core), core_(core), live_(live), clock_(clock), media_(std::make_unique<MediaEditorModel>(core, live)) {
+EditorSurfaceModel::EditorSurfaceModel(CoreClient& core, LiveModel& live, Scheduler& clock)
+    : ask(core),
+      core_(core),
+      live_(live),
+      clock_(clock),
+      media_(std::make_unique<MediaEditorModel>(core, live)),
+      retry_(clock) {
   live.playlist.items.onChange(this, [this] {
     recompute();
     // The column is out of sight in the live mode, and is refreshed on the way back.
@@ -115,12 +120,21 @@ void EditorSurfaceModel::readLists() {
         [this](std::vector<PlaylistNeed> found) { needs = std::move(found); });
     queue_.run(
         this, ticket,
-        [&core = core_, size = cardSize_, now = clock_.wallNow()] { return RecentDocuments::read(core, size, now); },
+        [&core = core_, size = cardSize_, now = clock_.wallNow()] {
+          return RecentDocuments::read(core, size, now);
+        },
         [this](std::vector<RecentRow> rows) { recentRows = std::move(rows); });
   } else if (surface() == EditorSurface::placeholder) {
     queue_.run(
         this, ticket, [&core = core_, items] { return readCandidates(core, items); },
-        [this](std::vector<PlaceholderCandidate> songs) { candidates = std::move(songs); });
+        [this](std::optional<std::vector<PlaceholderCandidate>> songs) {
+          if (songs) {
+            candidates = std::move(*songs);
+          } else {
+            // The chooser keeps what it shows, and asks again.
+            retry_.start(retryAfter, [this] { refresh(); });
+          }
+        });
   }
 }
 
@@ -137,7 +151,8 @@ void EditorSurfaceModel::mediaCatalogueChanged() {
 
 bool EditorSurfaceModel::removeMediaFromPlaylist() {
   const auto media = media_->mediaId();
-  if (!media || !live_.editor.removeFromPlaylist({PlaylistMember::Kind::media, *media}, mediaRow())) return false;
+  if (!media || !live_.editor.removeFromPlaylist({PlaylistMember::Kind::media, *media}, mediaRow()))
+    return false;
   if (libraryMedia_ != media) showLibraryMedia(*media);
   return true;
 }

@@ -35,7 +35,7 @@ class EditorSurfaceModel final : public QObject {
   using FileDialog = std::function<void(std::function<void(const MediaFilePicking&)>)>;
 
   // Reads nothing until the first `refresh`, note or pick.
-  EditorSurfaceModel(CoreClient& core, LiveModel& live, const Scheduler& clock = mainScheduler());
+  EditorSurfaceModel(CoreClient& core, LiveModel& live, Scheduler& clock = mainScheduler());
   ~EditorSurfaceModel() override;
 
   // The shell's hooks. An operation that lacks its hook answers false.
@@ -127,9 +127,12 @@ class EditorSurfaceModel final : public QObject {
   void importPicked(const MediaFilePicking& picked);
   [[nodiscard]] std::optional<int> rowOfNewMedia(Id media);
 
+  // A list that the engine could not give is asked for again after this.
+  static constexpr Seconds retryAfter{1};
+
   CoreClient& core_;
   LiveModel& live_;
-  const Scheduler& clock_;
+  Scheduler& clock_;
   std::unique_ptr<MediaEditorModel> media_;
 
   // `empty` while no editor shows a document.
@@ -141,6 +144,7 @@ class EditorSurfaceModel final : public QObject {
 
   QSize cardSize_;
   MainQueueCoalescer pendingRead_{[this] { readLists(); }};
+  Timer retry_;
   Generation reads_;
   WorkQueue queue_{"start-surface"};
 };

@@ -35,10 +35,12 @@ std::vector<PlaylistNeed> readNeeds(CoreClient& core, const ServiceItems& items)
   return needs;
 }
 
-std::vector<PlaceholderCandidate> readCandidates(CoreClient& core, const ServiceItems& items) {
+std::optional<std::vector<PlaceholderCandidate>> readCandidates(CoreClient& core, const ServiceItems& items) {
+  const auto songs = listSongs(core, pb::ListSongsRequest::SONG_SORT_TITLE, candidateLimit);
+  if (!songs) return std::nullopt;
   const ServiceMembership held(items);
   std::vector<PlaceholderCandidate> candidates;
-  for (const auto& song : listSongs(core, pb::ListSongsRequest::SONG_SORT_TITLE, candidateLimit)) {
+  for (const auto& song : *songs) {
     if (held.containsSong(song.song())) continue;
     const QString title = ServiceListItemNode::displayTitle(qs(song.title()), pb::ITEM_KIND_SONG);
     candidates.push_back({song.song(), title, authorsLine(song), title != qs(song.title())});
@@ -46,14 +48,15 @@ std::vector<PlaceholderCandidate> readCandidates(CoreClient& core, const Service
   return candidates;
 }
 
-std::vector<pb::ListSongsResponse::SongSummary> listSongs(CoreClient& core, pb::ListSongsRequest::SongSort sort,
-                                                          std::uint32_t limit) {
+std::optional<std::vector<pb::ListSongsResponse::SongSummary>> listSongs(CoreClient& core,
+                                                                         pb::ListSongsRequest::SongSort sort,
+                                                                         std::uint32_t limit) {
   pb::ListSongsRequest request;
   request.set_sort(sort);
   request.mutable_page()->set_limit(limit);
   const auto answer = core.ask(request);
-  if (!answer) return {};
-  return {answer->songs().begin(), answer->songs().end()};
+  if (!answer) return std::nullopt;
+  return std::vector(answer->songs().begin(), answer->songs().end());
 }
 
 QString authorsLine(const pb::ListSongsResponse::SongSummary& song) {

@@ -21,7 +21,9 @@ constexpr std::int64_t hour = 60 * minute;
 constexpr int daysInWeek = 7;
 
 void addSongs(CoreClient& core, Rows& rows) {
-  for (const auto& song : listSongs(core, pb::ListSongsRequest::SONG_SORT_RECENTLY_EDITED, countOfEachKind)) {
+  const auto songs = listSongs(core, pb::ListSongsRequest::SONG_SORT_RECENTLY_EDITED, countOfEachKind);
+  if (!songs) return;
+  for (const auto& song : *songs) {
     const QString title = ServiceListItemNode::displayTitle(qs(song.title()), pb::ITEM_KIND_SONG);
     const QString firstLine = qs(song.first_line()).section(u'\n', 0, 0);
     rows.push_back({.target = {Kind::song, song.song()},

@@ -4,6 +4,7 @@
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/models/model_test.h"
+#include "tests/support/models/tampered_core.h"
 #include "tests/support/temp_dir.h"
 
 namespace qlm {
@@ -100,6 +101,26 @@ TEST_F(Surface, ANeedLeadsToItsPlaceholderWhichACandidateFills) {
   EXPECT_TRUE(eventually([&] { return live.playlist.item(0)->songId == free; }));
 }
 
+// An engine that cannot list the songs once, as when the index is busy, leaves the chooser as it
+// was and not empty for good: the list is asked for again.
+TEST_F(Surface, ACandidateListThatCouldNotBeReadIsAskedForAgain) {
+  add_song(engine, "Doxology");
+  open({qlm_test::placeholder_item("Opening song")});
+  std::atomic<int> refusals = 0;
+  TamperedCore busy(core);
+  busy.tamper = [&](const pb::Request& request, pb::Response& response) {
+    if (request.has_list_songs() && refusals++ == 0) response.set_status(pb::Response::QLM_ERR_BUSY);
+  };
+  EditorSurfaceModel chooser{busy, live, clock};
+  ASSERT_TRUE(chooser.pickPlaceholder(0));
+  ASSERT_TRUE(eventually([&] { return refusals > 0; }));
+  EXPECT_TRUE(chooser.candidates->empty());
+  EXPECT_TRUE(eventually([&] {
+    clock.advance(std::chrono::seconds(1));
+    return chooser.candidates->size() == 1;
+  }));
+}
+
 TEST_F(Surface, APickLiesOverTheOpenEditorUntilItsRowChanges) {
   const auto song = add_song(engine, "Doxology");
   open({qlm_test::placeholder_item(""), qlm_test::song_item(song)});
@@ -135,13 +156,15 @@ TEST_F(Surface, RecentRowsComeFromEveryKind) {
   add_sample_service(engine);
   const auto rows = RecentDocuments::read(core, {}, QDateTime::currentDateTime());
   ASSERT_EQ(rows.size(), RecentDocuments::rowCount);
-  EXPECT_TRUE(std::ranges::any_of(rows, [](const RecentRow& row) { return row.subtitle.startsWith("Song · "); }));
+  EXPECT_TRUE(
+      std::ranges::any_of(rows, [](const RecentRow& row) { return row.subtitle.startsWith("Song · "); }));
   EXPECT_TRUE(std::ranges::any_of(rows, [](const RecentRow& row) { return row.mediaRow.has_value(); }));
 }
 
 TEST(RecentDocuments, TheNewestFiveAreKeptAndTheUnstampedGoFirst) {
   std::vector<RecentRow> rows;
-  for (const int stamp : {0, 5, 9, 5, -1, 7}) rows.push_back({.title = QString::number(rows.size()), .stamp = stamp});
+  for (const int stamp : {0, 5, 9, 5, -1, 7})
+    rows.push_back({.title = QString::number(rows.size()), .stamp = stamp});
   QString order;
   for (const RecentRow& row : RecentDocuments::newest(rows)) order += row.title;
   EXPECT_EQ(order, "25134");
@@ -150,11 +173,10 @@ TEST(RecentDocuments, TheNewestFiveAreKeptAndTheUnstampedGoFirst) {
 TEST(RecentDocuments, AgesAreToldInCalendarDays) {
   const QDateTime now(QDate(2025, 1, 9), QTime(0, 40), Qt::OffsetFromUTC, 5 * 3600);
   constexpr int day = 86400;
-  const std::pair<int, const char*> cases[] = {
-      {-10, "Just now"},          {59, "Just now"},
-      {60, "1 min ago"},          {3599, "59 min ago"},
-      {4200, "Edited yesterday"}, {6 * day, "Edited 6 days ago"},
-      {7 * day, "Edited Jan 2"},  {20 * day, "Edited Dec 20, 2024"}};
+  const std::pair<int, const char*> cases[] = {{-10, "Just now"},          {59, "Just now"},
+                                               {60, "1 min ago"},          {3599, "59 min ago"},
+                                               {4200, "Edited yesterday"}, {6 * day, "Edited 6 days ago"},
+                                               {7 * day, "Edited Jan 2"},  {20 * day, "Edited Dec 20, 2024"}};
   for (const auto& [age, text] : cases)
     EXPECT_EQ(RecentDocuments::whenText("Edited", now.toSecsSinceEpoch() - age, now), text);
   EXPECT_FALSE(RecentDocuments::whenText("Edited", 0, now));
