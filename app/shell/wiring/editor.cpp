@@ -7,6 +7,7 @@
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
 #include "models/media/editor/media_editor_model.h"
+#include "models/media/media_deck_model.h"
 
 namespace qlm::wiring {
 
@@ -33,6 +34,8 @@ void mountEditor(Application& app) {
   EditorSurfaceModel& surface = *app.models.editorSurface;
   MediaThumbnailLoader& thumbnails = *app.models.mediaThumbnails;
   connectFileDialogs(surface, window.widget());
+  // The library's media deck is where every other import says what it could not take.
+  surface.importFailed = [&app](const QString& sentence) { app.models.mediaDeck->notice = sentence; };
   app.models.live->mediaChanged.connect(&surface, [&surface] { surface.mediaCatalogueChanged(); });
 
   app.panes.editorColumn = app.own<SongEditorColumnController>(surface, thumbnails);

@@ -50,6 +50,8 @@ class EditorSurfaceModel final : public QObject {
   // Whether the window is in its live mode.
   std::function<bool()> isLive;
   FileDialog mediaPicker, replaceFilePicker;
+  // Says which picked files could not be imported while no playlist is open to say it.
+  std::function<void(const QString& sentence)> importFailed;
 
   Published<EditorSurface> surface;
   // Of the start surface.

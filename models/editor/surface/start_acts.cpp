@@ -65,8 +65,13 @@ bool EditorSurfaceModel::addMedia() {
 
 void EditorSurfaceModel::importPicked(const MediaFilePicking& picked) {
   const bool inserts = live_.playlist.isOpen();
-  const auto files = inserts ? live_.imports.importAndInsertMediaIds(picked).value_or(std::vector<Id>())
-                             : live_.imports.importMedia(picked).value_or(MediaImportResult()).media;
+  std::vector<Id> files;
+  if (inserts) {
+    files = live_.imports.importAndInsertMediaIds(picked).value_or(std::vector<Id>());
+  } else if (const auto imported = live_.imports.importMedia(picked)) {
+    files = imported->media;
+    if (imported->failure) callIfSet(importFailed, *imported->failure);
+  }
   if (files.empty()) return;
   if (const auto row = inserts ? rowOfNewMedia(files.front()) : std::nullopt) {
     live_.selection.select({*row});

@@ -152,6 +152,15 @@ TEST_F(Surface, AnAddedFileIsShownOnItsRowThroughAReplacementAndARemoval) {
   EXPECT_EQ(model.libraryMediaId(), model.media().mediaId());
 }
 
+TEST_F(Surface, ADamagedFileAddedWithNoPlaylistOpenIsReported) {
+  const QString damaged = fromPath(folder.write("broken.png", "\x89PNG\r\n\x1A\n and nothing after"));
+  model.mediaPicker = [damaged](const auto& then) { then([damaged] { return QStringList{damaged}; }); };
+  std::optional<QString> reported;
+  model.importFailed = [&](const QString& sentence) { reported = sentence; };
+  ASSERT_TRUE(model.addMedia());
+  EXPECT_EQ(reported, "Couldn't import broken.png (the file is damaged).");
+}
+
 TEST_F(Surface, RecentRowsComeFromEveryKind) {
   add_sample_service(engine);
   const auto rows = RecentDocuments::read(core, {}, QDateTime::currentDateTime());
