@@ -6,10 +6,12 @@
 #include "app/editor/canvas/filmstrip_view.h"
 #include "app/kit/kit.h"
 #include "app/show/canvas/show_canvas_layout.h"
+#include "app/show/canvas/show_canvas_video.h"
 #include "app/show/canvas/show_stage_overlay.h"
 #include "app/show/canvas/show_toggles.h"
 #include "app/show/show_colours.h"
 #include "models/editor/filmstrip/filmstrip_model.h"
+#include "models/media/media_thumbnail_loader.h"
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/stage/stage_model.h"
 #include "models/show/strip/strip_model.h"
@@ -59,11 +61,26 @@ bool playsAudio(const ShowEditorModel& editor) {
 
 }  // namespace
 
-ShowStageView::ShowStageView(ShowEditorModel& editor, FilmstripModel& film)
-    : editor_(editor), film_(film), boxes_(new ShowStageOverlay) {
+ShowStageView::ShowStageView(ShowEditorModel& editor, FilmstripModel& film, MediaThumbnailLoader* thumbnails)
+    : editor_(editor),
+      film_(film),
+      thumbnails_(thumbnails),
+      video_(std::make_unique<ShowCanvasVideoPlayer>()),
+      surface_(showCanvasVideoSurface(*video_)),
+      boxes_(new ShowStageOverlay),
+      bar_(showCanvasVideoBar(*video_)) {
   setObjectName("show-canvas-stage");
+  // Back to front: the picture, the video's frames, the boxes, the video's bar.
+  surface_->setParent(this);
   boxes_->setParent(this);
+  bar_->setParent(boxes_);
   boxes_->bind(&editor.stage());
+  boxes_->onSpace = [this] {
+    if (!video_->hasVideo() || !editor_.stage().canvasVideo()) return false;
+    video_->togglePlay();
+    return true;
+  };
+  watch(this, [this] { layoutVideo(); });
   audioMark_ = audioMark().visible([&editor] { return playsAudio(editor); });
   audioMark_->setParent(this);
   shape.radius = 8;
@@ -72,6 +89,34 @@ ShowStageView::ShowStageView(ShowEditorModel& editor, FilmstripModel& film)
   clipContents();
   // While a box is typed into, the picture is drawn without it.
   editor.stage().leftOut.observe(this, [&film](const std::optional<std::uint32_t>& element) { film.leaveOut(element); });
+}
+
+ShowStageView::~ShowStageView() {
+  // The overlay and the bar go first: they read the player.
+  delete bar_;
+  delete boxes_;
+  delete surface_;
+}
+
+// The stage names the video; the file is found through the library's media.
+void ShowStageView::layoutVideo() {
+  ShowStageModel& stage = editor_.stage();
+  const std::optional<ShowCanvasVideo> video = stage.canvasVideo();
+  video_->load(video, [&stage, video, thumbnails = thumbnails_]() -> std::optional<QuietVideo> {
+    if (!thumbnails || !video) return std::nullopt;
+    return stage.canvasClip(video->target, [thumbnails](const QString& hint) { return thumbnails->urlForPathHint(hint); });
+  });
+  const bool shows = video && video_->hasVideo();
+  if (!shows) {
+    surface_->setGeometry({});
+    return;
+  }
+  const QRectF place(video->frame.x * width(), video->frame.y * height(), video->frame.width * width(),
+                     video->frame.height * height());
+  surface_->setGeometry(place.toRect());
+  bar_->setGeometry(showVideoBarFrame(place, QRectF(rect())).toRect());
+  bar_->setVisible(!stage.drag());
+  bar_->raise();
 }
 
 void ShowStageView::paintContent(QPainter& painter) {
@@ -85,10 +130,11 @@ void ShowStageView::resizeEvent(QResizeEvent* event) {
   audioMark_->setGeometry(width() - audioMarkSize.width() - 8, 8, audioMarkSize.width(), audioMarkSize.height());
   audioMark_->raise();
   if (!size().isEmpty()) film_.setLargeSize(size() * std::max(devicePixelRatioF(), 1.0));
+  layoutVideo();
 }
 
-ShowCanvasView::ShowCanvasView(ShowEditorModel& editor, FilmstripModel& film)
-    : editor_(editor), stage_(new ShowStageView(editor, film)), film_(new SongFilmstripView(film)) {
+ShowCanvasView::ShowCanvasView(ShowEditorModel& editor, FilmstripModel& film, MediaThumbnailLoader* thumbnails)
+    : editor_(editor), stage_(new ShowStageView(editor, film, thumbnails)), film_(new SongFilmstripView(film)) {
   setObjectName("show-canvas");
   ShowStripModel& strip = editor.strip();
   count_ = text([&strip] { return strip.counter(); }, 11, colours::dimmedText)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 
 #include "app/kit/view/element.h"
 
@@ -12,30 +13,40 @@ namespace qlm {
 
 class FilmstripModel;
 class ShowEditorModel;
+class MediaThumbnailLoader;
+class ShowCanvasVideoPlayer;
 class ShowStageOverlay;
 class SongFilmstripView;
 
 // The stage picture, with the overlay of boxes over it and the mark of a slide that plays audio.
 class ShowStageView final : public ui::Element {
  public:
-  ShowStageView(ShowEditorModel& editor, FilmstripModel& film);
+  ShowStageView(ShowEditorModel& editor, FilmstripModel& film, MediaThumbnailLoader* thumbnails);
+  ~ShowStageView() override;
 
   [[nodiscard]] ShowStageOverlay& boxes() const { return *boxes_; }
+  [[nodiscard]] ShowCanvasVideoPlayer& video() const { return *video_; }
 
  protected:
   void paintContent(QPainter& painter) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void layoutVideo();
+
   ShowEditorModel& editor_;
   FilmstripModel& film_;
+  MediaThumbnailLoader* thumbnails_;
+  std::unique_ptr<ShowCanvasVideoPlayer> video_;
+  QWidget* surface_;
   ShowStageOverlay* boxes_;
+  QWidget* bar_;
   QWidget* audioMark_;
 };
 
 class ShowCanvasView final : public ui::Element {
  public:
-  ShowCanvasView(ShowEditorModel& editor, FilmstripModel& film);
+  ShowCanvasView(ShowEditorModel& editor, FilmstripModel& film, MediaThumbnailLoader* thumbnails = nullptr);
   ~ShowCanvasView() override;
 
   [[nodiscard]] ShowStageView& stage() const { return *stage_; }

@@ -20,7 +20,7 @@ View showEditorOverlay(ShowEditorModel& editor, ShowEditorPanelModel& chrome, co
   strip.moveCursor = [&film](int place) { return film.selectSlide(place); };
   strip.start();
 
-  auto* canvas = new ShowCanvasView(editor, film);
+  auto* canvas = new ShowCanvasView(editor, film, parts.thumbnails);
   const auto work = scrollView(canvas).expand().id("show-editor-work");
   QWidget* panelContent = parts.sidePanel ? parts.sidePanel(editor) : nullptr;
   const auto panel = box(panelContent).width(showSidePanelWidth).expandY().fill(colours::sidePanelGround).id(
