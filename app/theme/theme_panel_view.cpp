@@ -36,15 +36,20 @@ View panelRow(const QString& words, QWidget* content) {
 
 View roleTileView(ThemeEditorModel& model, pb::TextRole role) {
   const auto tile = [&model, role] { return model.roleTile(role); };
-  return pressable(column({.spacing = 2, .padding = {10, 8}},
-                          text([tile] { return tile().label; }, tokens::textName, tokens::pageText1, Weight::semibold),
-                          text([tile] { return tile().detail; }, tokens::textBody, tokens::pageText3)),
+  const auto isSelected = [&model, role] { return model.selectedRole() == role; };
+  return pressable(row({.spacing = 10, .padding = 8},
+                       text([tile] { return tile().label; }, 12.5,
+                            [tile] { return tile().isSet ? tokens::pageText1 : tokens::pageText2; }, Weight::medium)
+                           .expandX(),
+                       text([tile] { return tile().detail; }, tokens::textBody,
+                            [tile] { return tile().isSet ? tokens::pageText2 : tokens::pageText3; })
+                           .rigid()),
                    [&model, role] { model.selectTile(role); })
       .look(looks::plain)
       .radius(8)
-      .fill(tokens::surfaceCard)
-      .hoverFill(tokens::surfaceCardHover)
-      .border(tokens::borderSubtle)
+      .fill([isSelected] { return isSelected() ? rgb(0x2C2C2C) : transparent; })
+      .hoverFill(rgb(0x262626))
+      .border([isSelected] { return isSelected() ? tokens::borderHighlight : transparent; })
       .selected([&model, role] { return model.selectedRole() == role; })
       .label([tile] { return tile().label; })
       .value([tile] { return tile().detail; })
@@ -140,10 +145,15 @@ View backgroundSection(ThemeEditorModel& model, MediaThumbnailLoader* thumbnails
 }
 
 View stepper(const QString& identifier, Value<QString> shown, Action less, Action more) {
-  return row({.spacing = 6},
-             button("−", std::move(less)).id(identifier + "-less"),
-             text(std::move(shown), tokens::textName, tokens::pageText1).tabular().id(identifier + "-count"),
-             button("+", std::move(more)).id(identifier + "-more"));
+  return row({.spacing = 0},
+             button("−", std::move(less)).look(looks::plain).size(24, 24).help("Fewer lines a slide").id(identifier + "-less"),
+             text(shown, 12, tokens::pageText1, Weight::semibold).tabular().centered().minWidth(16).id(identifier + "-count"),
+             button("+", std::move(more)).look(looks::plain).size(24, 24).help("More lines a slide").id(identifier + "-more"))
+      .radius(6)
+      .fill(rgb(0x151515))
+      .border(tokens::borderSubtle)
+      .value(shown)
+      .id(identifier);
 }
 
 View slidesSection(ThemeEditorModel& model) {
@@ -154,8 +164,7 @@ View slidesSection(ThemeEditorModel& model) {
                           text("How words are cut into slides", tokens::textBody, tokens::pageText3)),
                 panelRow("Lines", stepper(
                                       "theme-panel-lines", [lines] { return QString::number(lines()); },
-                                      [&model, lines] { model.setMaxLines(std::max(1U, lines() - 1)); },
-                                      [&model, lines] { model.setMaxLines(lines() + 1); })),
+                                      [&model] { model.stepLines(-1); }, [&model] { model.stepLines(1); })),
                 panelRow("Verses",
                          menuPicker(
                              [verses] {
@@ -303,7 +312,10 @@ View themeRolePanelView(ThemeEditorModel& model) {
   };
   auto header = column(
       {.spacing = 4, .padding = {14, 12, 14, 8}, .align = Align::fill},
-      button(ThemeEditorModel::backText, [&model] { model.backToTheme(); }).look(looks::plain).id("theme-role-back"),
+      button(ThemeEditorModel::backText, [&model] { model.backToTheme(); })
+          .look(looks::plain)
+          .at(Qt::AlignLeft)
+          .id("theme-role-back"),
       row({.spacing = 8},
           text([&model] { return model.selectedRoleTitle(); }, tokens::textPanel, tokens::pageText1, Weight::semibold)
               .id("theme-role-title"),

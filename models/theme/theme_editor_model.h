@@ -261,6 +261,8 @@ class ThemeEditorModel final : public QObject {
   bool setBackgroundDim(float dim, const QString& coalesceKey = {});
   bool setAspect(std::uint32_t w, std::uint32_t h);
   bool setMaxLines(std::uint32_t lines);
+  // One line more or fewer a slide, from 1 to 8; a step past either end does nothing.
+  bool stepLines(int step);
   bool setVersesPerSlide(std::uint32_t verses);
   static constexpr std::pair<std::uint32_t, std::uint32_t> aspects[] = {{16, 9}, {4, 3}, {16, 10}, {1, 1}};
   // Library media the canvas shows as the background while it is only being tried.

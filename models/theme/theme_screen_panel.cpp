@@ -178,6 +178,12 @@ bool ThemeEditorModel::setMaxLines(std::uint32_t lines) {
   return writeProperty("slide_split", std::move(value), "Set slide_split");
 }
 
+bool ThemeEditorModel::stepLines(int step) {
+  const int lines = int(slideSplit().value_or(pb::SlideSplit()).max_lines()) + step;
+  if (lines < 1 || lines > 8) return false;
+  return setMaxLines(std::uint32_t(lines));
+}
+
 bool ThemeEditorModel::setVersesPerSlide(std::uint32_t verses) {
   verses = std::min<std::uint32_t>(verses, 255);
   pb::SlideSplit split = slideSplit().value_or(pb::SlideSplit());

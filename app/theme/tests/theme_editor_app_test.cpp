@@ -85,6 +85,31 @@ TEST_F(ThemeEditorAppTest, AStageThemeOffersOnlyItsStageOnAWideWindow) {
   ui.screenshot("theme-editor-stage-1920");
 }
 
+TEST_F(ThemeEditorAppTest, TheSectionsOpenOneAtATimeAndSetTheScreen) {
+  openOnNewTheme();
+  ui.click("theme-panel-header-slides");
+  ASSERT_TRUE(ui.waitFor("theme-panel-slides"));
+  EXPECT_FALSE(ui.exists("theme-panel-text"));
+  const int lines = int(editor().slideSplit()->max_lines());
+  ui.click("theme-panel-lines-more");
+  ASSERT_TRUE(ui.waitUntil([&] { return int(editor().slideSplit()->max_lines()) == lines + 1; }));
+  EXPECT_EQ(ui.value("theme-panel-lines"), QString::number(lines + 1));
+  ui.screenshot("theme-editor-slides");
+
+  ui.click("theme-panel-header-background");
+  ASSERT_TRUE(ui.waitFor("theme-panel-screen"));
+  ui.click(labelled("4:3").inside("theme-panel-shape"));
+  ASSERT_TRUE(ui.waitUntil([&] { return std::abs(editor().aspectRatio() - 4.0 / 3.0) < 1e-9; }));
+  ui.click("theme-panel-header-transitions").click("theme-panel-transition-transition-open");
+  ASSERT_TRUE(ui.waitFor("theme-panel-transition-transition-effect-push"));
+  ui.screenshot("theme-editor-transitions");
+  ui.click("theme-panel-transition-transition-effect-push");
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().transitionIsOwn(TransitionMoment::words); }));
+  ui.click("theme-panel-header-default-for").click("theme-panel-default-1");
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().isDefault(pb::ITEM_KIND_SONG); }));
+  ui.screenshot("theme-editor-default-for");
+}
+
 TEST_F(ThemeEditorAppTest, TheLastThemeReopensAndABuiltInIsReadOnly) {
   const std::uint64_t theme = add_theme(engine, "Evening");
   launch({1024, 640});
