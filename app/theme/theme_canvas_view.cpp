@@ -126,13 +126,19 @@ class ThemeCanvas final : public QWidget {
     stageMark_ = new QWidget(this);
     stageMark_->setObjectName("theme-editor-stage");
     stageMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Painted with the stage; here so that the tag can be found.
+    previewTag_ = new QWidget(this);
+    previewTag_->setObjectName("theme-editor-preview-tag");
+    previewTag_->setAccessibleName("Preview");
+    previewTag_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    previewTag_->hide();
     model.preview.onChange(this, [this] { update(); });
     model.guidesVisible.onChange(this, [this] { relayout(); });
     model.theme.onChange(this, [this] { relayout(); });
     model.floor.onChange(this, [this] { relayout(); });
     model.selectedRole.onChange(this, [this] { relayout(); });
     model.sampleKind.onChange(this, [this] { relayout(); });
-    model.previewBackgroundMedia.onChange(this, [this] { update(); });
+    model.previewBackgroundMedia.onChange(this, [this] { relayout(); });
   }
 
   [[nodiscard]] QRectF stage() const {
@@ -147,6 +153,8 @@ class ThemeCanvas final : public QWidget {
   void relayout() {
     const QRectF area = stage();
     stageMark_->setGeometry(area.toAlignedRect());
+    previewTag_->setVisible(model_.previewBackgroundMedia().has_value());
+    previewTag_->setGeometry(QRect(int(area.right()) - 70, int(area.top()) + 8, 60, 20));
     const auto frames = model_.canvasFrames();
     std::map<pb::TextRole, RoleFrameWidget*> kept;
     for (const ThemeRoleFrame& frame : frames) {
@@ -215,6 +223,7 @@ class ThemeCanvas final : public QWidget {
   ThemeEditorModel& model_;
   std::function<void()> takeFocus_;
   QWidget* stageMark_;
+  QWidget* previewTag_;
   std::map<pb::TextRole, RoleFrameWidget*> frames_;
   int sentWidth_ = -1;
 };

@@ -110,6 +110,32 @@ TEST_F(ThemeEditorAppTest, TheSectionsOpenOneAtATimeAndSetTheScreen) {
   ui.screenshot("theme-editor-default-for");
 }
 
+TEST_F(ThemeEditorAppTest, TheListRenamesGathersAndDeletes) {
+  const std::uint64_t morning = add_theme(engine, "Morning");
+  const std::uint64_t evening = add_theme(engine, "Evening");
+  launch();
+  ASSERT_TRUE(wiring::openThemeEditor(app(), morning));
+  const QString row = qformat("themes-list-row-{}", morning);
+  ui.rightClick(row).click("themes-list-rename");
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.hasKeyboard("theme-editor-name"); }));
+  ui.press(Qt::CTRL | Qt::Key_A).type("Dawn").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().name() == "Dawn"; }));
+
+  ui.click(qformat("themes-list-row-{}", evening), Qt::ControlModifier);
+  ASSERT_TRUE(ui.waitFor("themes-list-export-gathered"));
+  EXPECT_EQ(editor().list.gathered(), (std::vector<std::uint64_t>{morning, evening}));
+  EXPECT_EQ(editor().openID(), morning);
+  ui.click("themes-list-gather-done");
+  EXPECT_TRUE(ui.waitForGone("themes-list-export-gathered"));
+
+  ui.rightClick(qformat("themes-list-row-{}", evening)).click("themes-list-delete");
+  ASSERT_TRUE(ui.waitFor("themes-list-delete-confirm"));
+  EXPECT_EQ(editor().openID(), evening);
+  ui.click("themes-list-delete-confirm");
+  ASSERT_TRUE(ui.waitForGone(qformat("themes-list-row-{}", evening)));
+  EXPECT_TRUE(ui.waitFor("theme-editor-nothing"));
+}
+
 TEST_F(ThemeEditorAppTest, TheLastThemeReopensAndABuiltInIsReadOnly) {
   const std::uint64_t theme = add_theme(engine, "Evening");
   launch({1024, 640});
@@ -146,6 +172,7 @@ TEST_F(ThemeEditorAppTest, APictureBackgroundIsTriedThenUsedAndACancelPutsBackTh
   ASSERT_TRUE(ui.waitFor("media-picker"));
   ui.click(labelled("sky.png"));
   ASSERT_TRUE(ui.waitUntil([&] { return editor().previewBackgroundMedia() == sky; }));
+  EXPECT_TRUE(ui.waitFor("theme-editor-preview-tag"));
   ui.screenshot("theme-editor-background-picker");
   ui.click("media-picker-use");
   ASSERT_TRUE(ui.waitUntil([&] { return editor().backgroundMedia() == sky && !editor().backgroundMediaPicker(); }));
@@ -157,6 +184,7 @@ TEST_F(ThemeEditorAppTest, APictureBackgroundIsTriedThenUsedAndACancelPutsBackTh
   ASSERT_TRUE(ui.waitUntil([&] { return editor().previewBackgroundMedia() == sea; }));
   ui.click("media-picker-cancel");
   ASSERT_TRUE(ui.waitUntil([&] { return !editor().previewBackgroundMedia(); }));
+  EXPECT_TRUE(ui.waitForGone("theme-editor-preview-tag"));
   EXPECT_EQ(editor().backgroundMedia(), sky);
   EXPECT_EQ(editor().sectionSummary(ThemeSection::background), "Media · 16:9");
 }
