@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/editor/canvas/filmstrip_view.h"
+#include "app/show/canvas/show_strip_view.h"
 #include "app/kit/kit.h"
 #include "app/show/canvas/show_canvas_layout.h"
 #include "app/show/canvas/show_canvas_video.h"
@@ -134,7 +134,7 @@ void ShowStageView::resizeEvent(QResizeEvent* event) {
 }
 
 ShowCanvasView::ShowCanvasView(ShowEditorModel& editor, FilmstripModel& film, MediaThumbnailLoader* thumbnails)
-    : editor_(editor), stage_(new ShowStageView(editor, film, thumbnails)), film_(new SongFilmstripView(film)) {
+    : editor_(editor), stage_(new ShowStageView(editor, film, thumbnails)), film_(new ShowStripView(editor, film, thumbnails)) {
   setObjectName("show-canvas");
   ShowStripModel& strip = editor.strip();
   count_ = text([&strip] { return strip.counter(); }, 11, colours::dimmedText)

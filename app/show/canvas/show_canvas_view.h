@@ -16,7 +16,7 @@ class ShowEditorModel;
 class MediaThumbnailLoader;
 class ShowCanvasVideoPlayer;
 class ShowStageOverlay;
-class SongFilmstripView;
+class ShowStripView;
 
 // The stage picture, with the overlay of boxes over it and the mark of a slide that plays audio.
 class ShowStageView final : public ui::Element {
@@ -63,7 +63,7 @@ class ShowCanvasView final : public ui::Element {
 
   ShowEditorModel& editor_;
   ShowStageView* stage_;
-  SongFilmstripView* film_;
+  ShowStripView* film_;
   QWidget* count_;
   QWidget* snap_;
   QWidget* grid_;

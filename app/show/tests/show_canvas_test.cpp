@@ -5,6 +5,7 @@
 
 #include "app/show/canvas/show_canvas_layout.h"
 #include "app/show/canvas/show_canvas_video.h"
+#include "app/show/canvas/show_strip_view.h"
 #include "app/show/canvas/show_toggles.h"
 #include "app/show/canvas/show_typing_box.h"
 #include "models/show/stage/tests/show_stage_fixture.h"
@@ -38,6 +39,19 @@ TEST(ShowCanvasLayout, PlacesTheStageAndTheRowOnTheirFigures) {
   }
   EXPECT_EQ(ShowCanvasLayout::height(568, 100, 0), 684);
   EXPECT_EQ(ShowCanvasLayout::height(568, 100, 900), 900) << "never shorter than its room";
+}
+
+TEST(ShowStripGeometry, WrapsEqualTilesAndTheGridHasLargerOnes) {
+  const auto strip = ShowStripGeometry::of(500, 5, false);
+  EXPECT_EQ(strip.columns, 4);
+  EXPECT_EQ(strip.cell, QSize(119, 67));
+  EXPECT_EQ(strip.height, 2 * 67 + 8);
+  EXPECT_EQ(strip.cellRect(5), QRect(QPoint(127, 75), QSize(119, 67)));
+  const auto grid = ShowStripGeometry::of(500, 5, true);
+  EXPECT_EQ(grid.columns, 2);
+  EXPECT_EQ(grid.cell.width(), 245);
+  EXPECT_EQ(ShowStripGeometry::of(50, 0, false).columns, 1);
+  EXPECT_EQ(ShowStripGeometry::of(50, 0, false).height, 0);
 }
 
 TEST(ShowCanvasVideoBar, KeepsInsideTheVideoAndTheStage) {

@@ -10,6 +10,7 @@
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/show_picker_model.h"
 #include "models/show/stage/stage_model.h"
+#include "models/show/strip/strip_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_library.h"
@@ -149,6 +150,46 @@ TEST_F(ShowStageAppTest, InsertsATextBoxTypesInItMovesItAndUndoesEachStep) {
   ui.press(Qt::CTRL | Qt::Key_Z).press(Qt::CTRL | Qt::Key_Z);
   ASSERT_TRUE(ui.waitUntil([&] { return undoDepth() == typed; }));
   EXPECT_NEAR(stage().selectedBox().value_or(box).bounds.x, box.bounds.x, 1e-6);
+}
+
+TEST_F(ShowStageAppTest, TheStripAddsSlidesOfEachKindAndOffersItsMenuWithReasons) {
+  const auto count = [&] { return editor()->show().slides_size(); };
+  ASSERT_EQ(count(), 2);
+  ASSERT_TRUE(ui.waitFor("show-strip-add"));
+  for (const QString& kind : {QString("text"), QString("blank"), QString("copy")}) {
+    SCOPED_TRACE(kind.toStdString());
+    const int before = count();
+    ui.click("show-strip-add").click("show-strip-new-slide-" + kind);
+    ASSERT_TRUE(ui.waitUntil([&] { return count() == before + 1; }));
+    ASSERT_TRUE(ui.waitForGone("show-strip-new-slide-lines"));
+  }
+  ui.click("show-strip-add").click("show-strip-new-slide-media");
+  ASSERT_TRUE(ui.waitForGone("show-strip-new-slide-lines")) << "the list turns into the media picker";
+  ui.screenshot("show-strip-new-slide-media");
+  ui.press(Qt::Key_Escape);
+
+  // The menu of a slide: each row is on or off as the engine says, an off row with its reason.
+  ui.rightClick("film-slide-1");
+  ASSERT_TRUE(ui.waitFor("context-menu"));
+  const auto rows = editor()->strip().menu();
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    const QString id = QString("show-strip-menu-%1").arg(int(row.action()));
+    EXPECT_EQ(ui.isEnabled(id), row.enabled()) << row.title();
+    EXPECT_EQ(ui.widget(id)->toolTip(), row.enabled() ? QString() : QString::fromStdString(row.refusal()));
+  }
+  EXPECT_FALSE(ui.isEnabled(QString("show-strip-menu-%1").arg(int(pb::StripReadResponse::ACTION_PASTE))))
+      << "nothing has been copied";
+  ui.screenshot("show-strip-menu");
+  ui.click(QString("show-strip-menu-%1").arg(int(pb::StripReadResponse::ACTION_DUPLICATE)));
+  ASSERT_TRUE(ui.waitUntil([&] { return count() == 6; }));
+
+  // The grid of all slides takes the stage's place.
+  ui.click("show-canvas-grid");
+  ASSERT_TRUE(ui.waitForGone("show-canvas-stage"));
+  ui.screenshot("show-strip-grid");
+  ui.click("show-canvas-grid");
+  ASSERT_TRUE(ui.waitFor("show-canvas-stage"));
 }
 
 }  // namespace
