@@ -129,6 +129,7 @@ struct LiveDispatcher::State {
   // These are given the dispatcher, so they start once all of the above is in place.
   std::optional<LiveServices> live;
   std::optional<Autosaver> autosaver;
+  qlm_packs::PacksSetup packs_setup;
   std::optional<MediaServices> media;
   std::optional<TranslationPacks> packs;
 };
@@ -144,8 +145,9 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
   const auto autosave_events = std::make_shared<LibraryEvents>(
       state.events, LibraryEvents::Hooks{.after = std::bind_front(&State::file_changed, &state)});
   state.autosaver.emplace(library, state.index, state.open_documents, autosave_events, state.jobs);
+  state.packs_setup = qlm_packs::PacksSetup::from(build);
   state.media.emplace(*this);
-  state.packs.emplace(*this, qlm_packs::PacksSetup::from(build));
+  state.packs.emplace(*this, state.packs_setup);
 }
 
 LiveDispatcher::~LiveDispatcher() { state_->stop(); }
@@ -215,5 +217,7 @@ MediaServices& LiveDispatcher::media() { return *state_->media; }
 TrashRemovals& LiveDispatcher::trash_removals() { return state_->trash_removals; }
 
 TranslationPacks& LiveDispatcher::translation_packs() { return *state_->packs; }
+
+const qlm_packs::PacksSetup& LiveDispatcher::packs_setup() const { return state_->packs_setup; }
 
 }  // namespace qlm_ffi

@@ -18,6 +18,9 @@ namespace qlm_base {
 class LogSink;
 struct BuildSettings;
 }
+namespace qlm_packs {
+struct PacksSetup;
+}
 namespace qlm_frame {
 class FrameRegistry;
 }
@@ -95,6 +98,8 @@ class LiveDispatcher {
   [[nodiscard]] PreviewServices& previews();
   [[nodiscard]] TrashRemovals& trash_removals();
   [[nodiscard]] TranslationPacks& translation_packs();
+  // The download host's addresses and keys this build was given.
+  [[nodiscard]] const qlm_packs::PacksSetup& packs_setup() const;
   [[nodiscard]] RememberedBoxes& remembered_boxes();
   [[nodiscard]] qlm_base::Guarded<collections::Previewed>& previewed_collections();
 

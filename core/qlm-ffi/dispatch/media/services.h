@@ -20,7 +20,7 @@ struct MediaServices {
   void stop();
 
   const qlm_store::media::Upkeep upkeep;
-  const std::unique_ptr<const Helper> helper = std::make_unique<InstalledFfmpeg>();
+  const std::unique_ptr<const Helper> helper;
   Conversions conversions;
   // Null when the system would not give one; the rest of the library works without.
   std::unique_ptr<qlm_store::hot_folders::HotFolderWatcher> hot_folders;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -135,15 +136,21 @@ void Helper::run(const fs::path& program, const std::vector<std::string>& argume
                                  last_words.empty() ? "" : ": ", qlm_base::join(last_words, " / ")));
 }
 
-InstalledFfmpeg::InstalledFfmpeg() : candidates_{environment("QLM_FFMPEG_HELPER")} {
+InstalledFfmpeg::InstalledFfmpeg(std::optional<qlm_packs::helper::Downloaded> download, fs::path folder)
+    : candidates_{environment("QLM_FFMPEG_HELPER")}, download_(std::move(download)), folder_(std::move(folder)) {
   for (const std::string_view folder : qlm_base::split(environment("PATH"), ":")) {
     if (folder.starts_with('/')) candidates_.push_back(fs::path(folder) / "ffmpeg");
   }
 }
 
-fs::path InstalledFfmpeg::ensure(const std::stop_token&, const OnDownload&) const {
+fs::path InstalledFfmpeg::ensure(const std::stop_token& stop, const OnDownload& progress) const {
   if (auto program = find()) return std::move(*program);
-  throw ConvertError("no converter for this computer: ffmpeg is not installed");
+  if (!download_ || !download_->pin()) throw ConvertError("no converter for this computer: ffmpeg is not installed");
+  std::atomic<bool> cancel = stop.stop_requested();
+  const std::stop_callback on_stop(stop, [&cancel] { cancel = true; });
+  auto program = download_->ensure(folder_, cancel, progress);
+  if (!program) throw ConvertError(program.error().what());
+  return std::move(*program);
 }
 
 std::optional<fs::path> InstalledFfmpeg::find() const {

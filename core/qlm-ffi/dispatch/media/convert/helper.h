@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/qlm-base/error.h"
+#include "core/qlm-packs/helper.h"
 
 namespace qlm_ffi {
 
@@ -39,18 +40,23 @@ class Helper {
                   const std::stop_token& stop, const OnLine& on_line);
 };
 
-// The program that QLM_FFMPEG_HELPER names, or else `ffmpeg` on the PATH.
+// The program that QLM_FFMPEG_HELPER names, or else `ffmpeg` on the PATH, or else the build's
+// pinned download, kept under `folder`.
 class InstalledFfmpeg final : public Helper {
  public:
-  InstalledFfmpeg();
+  explicit InstalledFfmpeg(std::optional<qlm_packs::helper::Downloaded> download = {}, std::filesystem::path folder = {});
 
-  [[nodiscard]] bool available() const override { return find().has_value(); }
+  [[nodiscard]] bool available() const override {
+    return find().has_value() || (download_ && download_->available());
+  }
   [[nodiscard]] std::filesystem::path ensure(const std::stop_token& stop, const OnDownload& progress) const override;
 
  private:
   [[nodiscard]] std::optional<std::filesystem::path> find() const;
 
   std::vector<std::filesystem::path> candidates_;
+  std::optional<qlm_packs::helper::Downloaded> download_;
+  std::filesystem::path folder_;
 };
 
 }  // namespace qlm_ffi
