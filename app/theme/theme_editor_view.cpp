@@ -33,6 +33,7 @@ View banner(Value<QString> lead, Value<QString> rest, qreal size, QColor fill, Q
 View nameField(ThemeEditorModel& model) {
   auto field = textField([&model] { return model.name(); })
       .placeholder(ThemeEditorModel::namePlaceholder)
+      .help("The theme's name. Return renames it.")
       .font(tokens::textName, Weight::semibold)
       .bare()
       .readOnly([&model] { return model.isReadOnly(); })

@@ -88,7 +88,7 @@ View dimRow(ThemeEditorModel& model) {
   for (const ShowBlockChoice& choice : ShowEditorModel::dimChoices) choices.push_back({choice.id, choice.title});
   const auto custom = [&model] { return ShowEditorModel::dimId(model.backgroundDim()) == ShowEditorModel::customDim; };
   return panelRow(
-      "Dim", row({.spacing = 8},
+      ThemeEditorModel::dimCaption, row({.spacing = 8},
                  segmented<QString>(choices, [&model] { return ShowEditorModel::dimId(model.backgroundDim()); },
                                     [&model](const QString& id) { model.setBackgroundDim(id.toFloat()); })
                      .id("theme-panel-background-dim"),
@@ -126,13 +126,15 @@ View backgroundSection(ThemeEditorModel& model, MediaThumbnailLoader* thumbnails
                     {K::media, "Media", "theme-panel-background-media-kind"}},
                    [&model] { return model.shownBackgroundKind(); }, [&model](K kind) { model.chooseBackground(kind); })
           .id("theme-panel-background"),
+      when([&model] { return model.shownBackgroundKind() == K::none; },
+           [] { return text(ThemeEditorModel::noBackgroundNote, tokens::textBody, tokens::pageText3); }),
       when([&model] { return model.shownBackgroundKind() == K::colour; },
            [&model] { return colourRow(model.backgroundColourRow(), "theme-panel-background-colour"); }),
       when([&model] { return model.shownBackgroundKind() == K::media; },
            [&model, thumbnails] { return panelRow("File", backgroundPicker(model, thumbnails)); }),
       when([&model] { return model.shownBackgroundKind() == K::media; }, [&model] { return dimRow(model); }),
       designRow(model.override("canvas"), "theme-panel-shape",
-                panelRow("Shape", segmented<std::pair<std::uint32_t, std::uint32_t>>(
+                panelRow(ThemeEditorModel::shapeCaption, segmented<std::pair<std::uint32_t, std::uint32_t>>(
                                       {{{16, 9}, "16:9"}, {{4, 3}, "4:3"}, {{21, 9}, "21:9"}, {{9, 16}, "9:16"}},
                                       [&model] {
                                         return model.theme() ? ThemeEditorModel::aspect(*model.theme()) : std::pair(16U, 9U);
@@ -162,22 +164,17 @@ View slidesSection(ThemeEditorModel& model) {
   return column({.spacing = 8, .align = Align::fill},
                 designRow(model.override("slide_split"), "theme-panel-split",
                           text("How words are cut into slides", tokens::textBody, tokens::pageText3)),
-                panelRow("Lines", stepper(
+                panelRow(ThemeEditorModel::linesCaption, stepper(
                                       "theme-panel-lines", [lines] { return QString::number(lines()); },
                                       [&model] { model.stepLines(-1); }, [&model] { model.stepLines(1); })),
-                panelRow("Verses",
+                panelRow(ThemeEditorModel::versesCaption,
                          menuPicker(
-                             [verses] {
-                               const std::uint32_t count = verses();
-                               return count >= 1 && count <= 3 ? qformat("{} verse{} a slide", count, count == 1 ? "" : "s")
-                                                               : QString("Same as lines");
-                             },
+                             [verses] { return ThemeEditorModel::verseChoiceLabel(verses()); },
                              [&model, verses] {
                                MenuItems items;
                                for (std::uint32_t count = 0; count <= 3; ++count) {
                                  items.push_back(
-                                     {.title = count == 0 ? QString("Same as lines")
-                                                          : qformat("{} verse{} a slide", count, count == 1 ? "" : "s"),
+                                     {.title = ThemeEditorModel::verseChoiceLabel(count),
                                       .run = [&model, count] { model.setVersesPerSlide(count); },
                                       .id = qformat("theme-panel-verses-{}", count),
                                       .isChecked = count == verses()});
@@ -312,18 +309,22 @@ View themeRolePanelView(ThemeEditorModel& model) {
   };
   auto header = column(
       {.spacing = 4, .padding = {14, 12, 14, 8}, .align = Align::fill},
-      button(ThemeEditorModel::backText, [&model] { model.backToTheme(); })
-          .look(looks::plain)
-          .at(Qt::AlignLeft)
-          .id("theme-role-back"),
       row({.spacing = 8},
+          button("‹", [&model] { model.backToTheme(); })
+              .look(looks::plain)
+              .font(15)
+              .size(24, 24)
+              .help(ThemeEditorModel::backText)
+              .label(ThemeEditorModel::backText)
+              .id("theme-role-back"),
           text([&model] { return model.selectedRoleTitle(); }, tokens::textPanel, tokens::pageText1, Weight::semibold)
               .id("theme-role-title"),
           spacer(),
           button("Reset", [&model] { model.resetRole(); })
               .visible([&model] { return model.selectedRoleIsSet() && !model.isReadOnly(); })
               .id("theme-role-reset")),
-      text([&model] { return model.selectedRoleLine(); }, tokens::textBody, tokens::pageText3).id("theme-role-line"));
+      text([&model] { return model.selectedRoleLine(); }, tokens::textBody, tokens::pageText3))
+      .id("theme-role-header");
   auto position = column({.spacing = 6, .align = Align::fill}, caption("Position"),
                          row({.spacing = 6}, numberRow(*panel.x, "theme-role-x"), numberRow(*panel.y, "theme-role-y")),
                          row({.spacing = 6}, numberRow(*panel.w, "theme-role-w"), numberRow(*panel.h, "theme-role-h")))
@@ -333,28 +334,32 @@ View themeRolePanelView(ThemeEditorModel& model) {
       panelRow("Font", menuPicker([&model] { return model.roleFont().isEmpty() ? QString("Default") : model.roleFont(); }, fonts)
                            .enabled([readOnly] { return !readOnly(); })
                            .id("theme-role-font")),
-      panelRow("Weight", menuPicker([&model] { return model.roleWeightName(); }, weights)
-                             .enabled([readOnly] { return !readOnly(); })
-                             .id("theme-role-weight")),
-      row({.spacing = 6}, numberRow(*panel.size, "theme-role-size"), numberRow(*panel.lineHeight, "theme-role-line-height")),
-      numberRow(*panel.letterSpacing, "theme-role-space"),
-      panelRow("Align", segmented<pb::Align>({{pb::ALIGN_LEFT, "Left"}, {pb::ALIGN_CENTRE, "Centre"}, {pb::ALIGN_RIGHT, "Right"}},
-                                             [&model] { return model.roleAlign(); },
-                                             [&model](pb::Align align) { model.setRoleAlign(align); })
-                            .id("theme-role-align")),
-      panelRow("Place", segmented<pb::VAlign>({{pb::VALIGN_TOP, "Top"}, {pb::VALIGN_MIDDLE, "Middle"}, {pb::VALIGN_BOTTOM, "Bottom"}},
-                                              [&model] { return model.roleVAlign(); },
-                                              [&model](pb::VAlign align) { model.setRoleVAlign(align); })
-                            .id("theme-role-valign")),
+      row({.spacing = 6}, numberRow(*panel.size, "theme-role-size"),
+          menuPicker([&model] { return model.roleWeightName(); }, weights)
+              .enabled([readOnly] { return !readOnly(); })
+              .width(92)
+              .id("theme-role-weight")),
+      row({.spacing = 6}, numberRow(*panel.lineHeight, "theme-role-line"), numberRow(*panel.letterSpacing, "theme-role-space")),
       row({.spacing = 6},
-          checkbox("Italic", [&model] { return model.roleItalic(); }, [&model](bool) { model.toggleRoleItalic(); })
-              .id("theme-role-toggles-italic"),
-          checkbox("All capitals", [&model] { return model.roleAllCaps(); }, [&model](bool) { model.toggleRoleAllCaps(); })
-              .id("theme-role-toggles-all-caps"))
-          .id("theme-role-toggles"))
+          iconSegments(IconSegments::aligns(), [&model] { return model.roleAlign(); },
+                       [&model](pb::Align align) { model.setRoleAlign(align); })
+              .enabled([readOnly] { return !readOnly(); })
+              .id("theme-role-align"),
+          iconSegments(IconSegments::valigns(), [&model] { return model.roleVAlign(); },
+                       [&model](pb::VAlign align) { model.setRoleVAlign(align); })
+              .enabled([readOnly] { return !readOnly(); })
+              .id("theme-role-valign"),
+          spacer(),
+          iconToggles(
+              IconSegments::toggles(), "theme-role-toggles",
+              [&model](const IconToggle& toggle) { return toggle.italicCaption ? model.roleItalic() : model.roleAllCaps(); },
+              [&model](const IconToggle& toggle) {
+                toggle.italicCaption ? model.toggleRoleItalic() : model.toggleRoleAllCaps();
+              })
+              .enabled([readOnly] { return !readOnly(); })))
                       .id("theme-role-text");
-  auto colour = column({.spacing = 6, .align = Align::fill}, caption("Colour"), colourRow(*panel.colour, "theme-role-colour"))
-                    .id("theme-role-colour-row");
+  auto colour = column({.spacing = 6, .align = Align::fill}, caption("Colour"), colourRow(*panel.colour, "theme-role-colour-row"))
+                    .id("theme-role-colour");
   auto effects = column(
       {.spacing = 10, .align = Align::fill},
       group(*panel.box, "theme-role-box",

@@ -84,6 +84,13 @@ class ThemeEditorModel final : public QObject {
   static inline const QString rareRolesText = "Header, notes, clock, next slide";
   static inline const QString usedByEmpty = "Nothing yet. Pick it in a song, playlist or Stage output.";
   static inline const QString backText = "Back to the theme (Esc)";
+  static inline const QString noBackgroundNote = "Item's own, else black";
+  static inline const QString linesCaption = "Song lines";
+  static inline const QString versesCaption = "Verses";
+  static inline const QString shapeCaption = "Shape";
+  static inline const QString dimCaption = "Dim";
+  // "Same as lines", "1 verse a slide" and so on.
+  [[nodiscard]] static QString verseChoiceLabel(std::uint32_t verses);
 
   // Canvas gestures, in canvas units.
   static constexpr float nudgeStep = 1.0F / 1920.0F;

@@ -121,7 +121,7 @@ std::optional<pb::SlideSplit> ThemeEditorModel::slideSplit() const {
 ColourRowViewModel& ThemeEditorModel::backgroundColourRow() {
   if (!backgroundColourRow_) {
     backgroundColourRow_ = std::make_unique<ColourRowViewModel>(
-        "Colour", false, "theme:background.solid.color",
+        "Background", false, "theme-background",
         [this](const pb::Rgba& colour, const QString& key) { return setBackgroundColour(colour, key); });
     refreshPanel();
   }
@@ -176,6 +176,11 @@ bool ThemeEditorModel::setMaxLines(std::uint32_t lines) {
   pb::Value value;
   *value.mutable_slide_split_value()->mutable_slide_split() = split;
   return writeProperty("slide_split", std::move(value), "Set slide_split");
+}
+
+QString ThemeEditorModel::verseChoiceLabel(std::uint32_t verses) {
+  if (verses < 1 || verses > 3) return "Same as lines";
+  return qformat("{} verse{} a slide", verses, verses == 1 ? "" : "s");
 }
 
 bool ThemeEditorModel::stepLines(int step) {

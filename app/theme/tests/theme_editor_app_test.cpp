@@ -67,6 +67,12 @@ TEST_F(ThemeEditorAppTest, DragsResizesAndNudgesTheLyricsOneUndoStepEach) {
   // Escape lets the role go, then closes the page.
   ui.click(lyricsFrame);
   ASSERT_TRUE(ui.waitFor("theme-role-panel"));
+  ui.click("theme-role-toggles-italic");
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().roleItalic(); }));
+  ui.fill("theme-role-size-value", "60").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitUntil([&] { return ThemeEditorModel::points(editor().selectedRoleStyle()->style().size()) == 60; }));
+  ui.screenshot("theme-editor-role");
+  ui.click(lyricsFrame);
   ui.press(Qt::Key_Escape);
   ASSERT_TRUE(ui.waitFor("theme-panel"));
   EXPECT_TRUE(ui.exists("theme-overlay"));
