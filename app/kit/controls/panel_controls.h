@@ -11,15 +11,14 @@ namespace qlm::ui {
 
 namespace looks {
 
-// The quiet rounded pill of the panels' value buttons and small actions; its edge brightens under
-// the pointer and while what it opens is showing.
+// The quiet rounded pill of the panels' value buttons and small actions, in the panels' type.
 inline constexpr ButtonLook panelPill{.font = {12},
-                                      .padding = {8, 4},
-                                      .radius = 7,
-                                      .normal = {white(0.05), white(0.14), white(0.49)},
-                                      .hovered = {.border = white(0.25)},
-                                      .pressed = {.border = white(0.25)},
-                                      .selected = {rgb(0x353535), white(0.25), white(0.9)}};
+                                      .padding = pill.padding,
+                                      .radius = pill.radius,
+                                      .normal = pill.normal,
+                                      .hovered = pill.hovered,
+                                      .pressed = pill.pressed,
+                                      .selected = pill.selected};
 
 }  // namespace looks
 

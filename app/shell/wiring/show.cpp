@@ -6,6 +6,7 @@
 #include "app/shell/wiring/wiring.h"
 #include "app/show/editor/show_editor_overlay.h"
 #include "app/show/editor/show_presenter.h"
+#include "app/show/panels/side_panel.h"
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
 #include "models/show/show_picker_model.h"
@@ -47,7 +48,10 @@ class ShowCover final : public QObject {
     if (!presenter) return window.cover(nullptr);
     const ShowEditorParts parts{.page = app_.panes.editorColumn->page,
                                 .film = *app_.models.canvas,
-                                .thumbnails = app_.models.mediaThumbnails};
+                                .thumbnails = app_.models.mediaThumbnails,
+                                .sidePanel = [thumbnails = app_.models.mediaThumbnails](ShowEditorModel& editor) {
+                                  return static_cast<QWidget*>(showSidePanel(editor, thumbnails));
+                                }};
     window.cover(showEditorOverlay(presenter->document(), presenter->chrome(), parts).keep(presenter));
     libraryWatch_ = presenter->chrome().isLibraryShown.observe(
         this, [&window](bool shown) { window.coverNavigator(!shown); });

@@ -1,0 +1,153 @@
+// The show editor's side panel in a window of its own, over a real engine: which face it shows, and
+// what its controls change in the show.
+#include <gmock/gmock.h>
+
+#include "app/show/panels/side_panel.h"
+#include "app/show/panels/video_rows.h"
+#include "models/show/stage/tests/show_stage_fixture.h"
+#include "tests/support/ui/driver.h"
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+class SidePanelTest : public ShowStageTest {
+ protected:
+  SidePanelTest() : ShowStageTest({"Welcome\nto church", "Notices", "Offering"}) {
+    strip.moveCursor = [this](int place) {
+      editor.currentSlide = place;
+      return true;
+    };
+    strip.start();
+  }
+
+  void showPanel() { ui.show(showSidePanel(editor, nullptr), {300, 900}); }
+
+  ShowStripModel& strip = editor.strip();
+  UiDriver ui;
+};
+
+TEST_F(SidePanelTest, ShowsThePickOverASelectedBoxAndOpensOnTheCurrentSlide) {
+  editor.styles.setStyleScope(ShowStyleScope::deck);
+  showPanel();
+  ASSERT_TRUE(ui.waitFor("show-slide-sections"));
+  EXPECT_EQ(editor.styleScope(), ShowStyleScope::slide);
+  EXPECT_EQ(ui.text("show-editor-style-scope-slide"), "Slide 1");
+  EXPECT_FALSE(ui.exists("show-deck-sections"));
+
+  inserted(ShowStageInsertKind::shape);
+  ASSERT_TRUE(ui.waitFor("show-element-panel"));
+  EXPECT_EQ(ui.text("show-side-panel-heading"), "Shape");
+
+  strip.tap(0, false, false);
+  strip.tap(2, true, false);
+  ASSERT_TRUE(strip.isPickedPanel());
+  ASSERT_TRUE(ui.waitFor("show-picked-panel"));
+  EXPECT_EQ(ui.text("show-side-panel-heading"), strip.pickedTitle());
+  EXPECT_EQ(ui.value("show-picked-remove"), "") ;
+  ui.click("show-picked-remove");
+  EXPECT_TRUE(ui.waitUntil([&] { return editor.show().slides_size() == 1; }));
+}
+
+TEST_F(SidePanelTest, TheScopeSwitchTurnsToTheDeckWithItsThemeAndStyles) {
+  showPanel();
+  ui.click("show-editor-style-scope-deck");
+  ASSERT_TRUE(ui.waitFor("show-deck-sections"));
+  EXPECT_EQ(editor.styleScope(), ShowStyleScope::deck);
+  EXPECT_EQ(ui.text("show-editor-theme"), "Library default");
+  EXPECT_FALSE(ui.exists("show-deck-reset"));
+  EXPECT_TRUE(ui.exists("show-style-chip-font"));
+}
+
+TEST_F(SidePanelTest, AFillPresetGoesToTheSlideAndRingsOnlyItsSwatch) {
+  showPanel();
+  const auto presets = editor.styles.backgroundPresets();
+  ASSERT_GE(presets.size(), 2U);
+  const QString first = "show-slide-fill-" + presets[0].id;
+  EXPECT_FALSE(ui.isSelected("show-slide-fill-custom-button"));
+  ui.click(first);
+  EXPECT_EQ(nextUndo(), "Edit style");
+  EXPECT_TRUE(ui.waitUntil([&] {
+    const auto items = editor.styles.styleItems({});
+    return items.front().overridden && items.front().value == presets[0].id;
+  }));
+  EXPECT_FALSE(ui.isSelected("show-slide-fill-custom-button"));
+
+  // A colour of no preset rings the custom swatch.
+  ASSERT_TRUE(editor.styles.setStyle(ShowStyleKey::background, "#123456FF", ShowStyleTarget::slide(0)));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-slide-fill-custom-button"); }));
+}
+
+TEST_F(SidePanelTest, ATransitionRowSaysTheDeckGivesItUntilTheSlideHasItsOwn) {
+  showPanel();
+  EXPECT_EQ(ui.text("show-slide-transition-row"), "Blend, · deck, ▾");
+  ui.click("show-slide-transition-row");
+  ASSERT_TRUE(ui.waitFor("show-slide-transition-panel"));
+  EXPECT_FALSE(ui.exists("show-slide-transition-remove"));
+  ASSERT_TRUE(stage.pickTransition({.effect = TransitionEffect::push}));
+  EXPECT_TRUE(ui.waitForText("show-slide-transition-row", "Push, ▾"));
+  ui.click("show-slide-transition-remove");
+  EXPECT_TRUE(ui.waitForText("show-slide-transition-row", "Blend, · deck, ▾"));
+}
+
+TEST_F(SidePanelTest, TheElementPanelWritesAShapesFillBoxAndOrder) {
+  showPanel();
+  inserted(ShowStageInsertKind::shape);
+  ASSERT_TRUE(ui.waitFor("show-element-panel"));
+  const auto fills = stage.shapeFills();
+  ASSERT_FALSE(fills.empty());
+  ui.click("show-element-fill-" + fills.back().id);
+  EXPECT_TRUE(ui.waitUntil([&] { return stage.panel().selected->fill == fills.back().id; }));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-element-fill-" + fills.back().id); }));
+
+  ui.click("show-element-box");
+  ui.fill("show-element-box-x-field", "50%").press(Qt::Key_Return);
+  EXPECT_TRUE(ui.waitUntil([&] { return stage.panel().selected->box.front() == 50; }));
+  EXPECT_EQ(nextUndo(), "Move box");
+  // The Box section stays open through the new values of the same box.
+  EXPECT_TRUE(ui.exists("show-element-box-w"));
+
+  // The shape is on top: it can only go back, and stays selected when it has.
+  EXPECT_FALSE(ui.isEnabled("show-element-arrange-front"));
+  EXPECT_FALSE(ui.isEnabled("show-element-arrange-forward"));
+  ui.click("show-element-arrange-back");
+  EXPECT_EQ(nextUndo(), "Send to back");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isEnabled("show-element-arrange-front"); }));
+  EXPECT_FALSE(ui.isEnabled("show-element-arrange-back"));
+}
+
+TEST_F(SidePanelTest, ALinkTypedAndLeftIsOneEdit) {
+  showPanel();
+  inserted(ShowStageInsertKind::qr);
+  ASSERT_TRUE(ui.waitFor("show-element-url"));
+  const auto before = depth();
+  ui.fill("show-element-url", "https://example.org/give");
+  // Leaving the field hands the link over.
+  ui.press(Qt::Key_Tab);
+  EXPECT_TRUE(ui.waitUntil([&] { return stage.panel().selected->url == "https://example.org/give"; }));
+  EXPECT_EQ(depth(), before + 1);
+  EXPECT_EQ(nextUndo(), "Edit element");
+}
+
+TEST_F(SidePanelTest, OnThisSlideListsTheBoxesAndSelectsOne) {
+  showPanel();
+  ASSERT_TRUE(ui.waitFor("show-on-this-slide"));
+  ASSERT_FALSE(stage.panel().rows.empty());
+  const std::uint32_t element = stage.panel().rows.front().element;
+  ui.click(QString("show-element-row-%1").arg(element));
+  EXPECT_TRUE(ui.waitFor("show-element-panel"));
+  ASSERT_EQ(stage.selection().size(), 1U);
+  EXPECT_EQ(stage.selection().front().element, element);
+}
+
+TEST(VolumeText, IsWrittenWithAPointWhateverTheLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German));
+  EXPECT_EQ(volumeValueText(0.73), "0.73");
+  EXPECT_EQ(volumeValueText(0.5), "0.50");
+  QLocale::setDefault(before);
+}
+
+}  // namespace
+}  // namespace qlm
