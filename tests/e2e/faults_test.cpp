@@ -16,6 +16,7 @@
 #include "core/qlm-base/scope_guard.h"
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
+#include "tests/support/engine/library_volume.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/engine/song_files.h"
@@ -75,83 +76,6 @@ void quit(RunningProgram& program) {
   program.signal(SIGTERM);
   EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
 }
-
-bool canMountVolumes() { return geteuid() == 0 && fs::exists("/dev/loop-control"); }
-
-// An ext4 file system of its own, on a loop file, mounted where the library lies, so that the disk
-// can really fill and really turn read-only under the running program.
-class LibraryVolume {
- public:
-  LibraryVolume(const TestCore& home, int megabytes)
-      : place_(home.root()), image_(home.folder() / "volume.img") {
-    run_program({"truncate", "-s", std::to_string(megabytes) + "M", image_});
-    run_program({"mkfs.ext4", "-q", "-F", "-m", "0", image_});
-    const fs::path aside = home.folder() / "Library.aside";
-    fs::rename(place_, aside);
-    fs::create_directory(place_);
-    mount();
-    fs::copy(aside, place_, fs::copy_options::recursive);
-    fs::remove_all(aside);
-    // What the library held before the program started is on the disk, as it would have been.
-    run_program({"sync", "-f", place_});
-  }
-  LibraryVolume(const LibraryVolume&) = delete;
-  LibraryVolume& operator=(const LibraryVolume&) = delete;
-  ~LibraryVolume() {
-    std::error_code ignored;
-    fs::remove(filler(), ignored);
-    unmount();
-  }
-
-  // Takes every free block, down to the last small one.
-  void fill() const {
-    const qlm_base::Descriptor out(::open(filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-    const std::string block(1 << 16, 'x');
-    for (std::size_t size = block.size(); size > 0; size /= 2) {
-      while (::write(out.get(), block.data(), size) == static_cast<ssize_t>(size)) {
-      }
-    }
-    ::fsync(out.get());
-  }
-  void makeRoom() const { fs::remove(filler()); }
-
-  // As the kernel does when the disk reports an error: the file system turns read-only with the
-  // library's files still open.
-  void failIntoReadOnly() const {
-    const std::string device = run_program({"findmnt", "-no", "SOURCE", place_});
-    std::ofstream(fs::path("/sys/fs/ext4") / fs::path(device.substr(0, device.find('\n'))).filename() /
-                  "trigger_fs_error")
-        << "test";
-  }
-  [[nodiscard]] bool isReadOnly() const {
-    const std::string options = run_program({"findmnt", "-no", "OPTIONS", place_});
-    return options.starts_with("ro") || options.contains("emergency_ro");
-  }
-  // Mends the file system and mounts it again, as after a restart of the computer.
-  void repair() {
-    unmount();
-    try {
-      run_program({"e2fsck", "-f", "-y", image_});
-    } catch (const std::exception&) {
-      // It answers 1 when it has mended something.
-    }
-    mount();
-  }
-
- private:
-  [[nodiscard]] fs::path filler() const { return place_ / "filler"; }
-  void mount() {
-    run_program({"mount", "-o", "loop,errors=remount-ro", image_, place_});
-    mounted_ = true;
-  }
-  void unmount() {
-    if (std::exchange(mounted_, false)) run_program({"umount", place_});
-  }
-
-  fs::path place_;
-  fs::path image_;
-  bool mounted_ = false;
-};
 
 class Faults : public testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "models/show/strip/strip_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
+#include "tests/support/engine/library_volume.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/sample_service.h"
 
@@ -190,6 +191,34 @@ TEST_F(ShowStageAppTest, TheStripAddsSlidesOfEachKindAndOffersItsMenuWithReasons
   ui.screenshot("show-strip-grid");
   ui.click("show-canvas-grid");
   ASSERT_TRUE(ui.waitFor("show-canvas-stage"));
+}
+
+TEST_F(ShowEditorAppTest, AFailedSaveShowsTheBannerAndTryAgainClearsIt) {
+  if (!canMountVolumes()) GTEST_SKIP() << "mounting a file system for the library needs root and loop devices";
+  add_show(engine, "Harvest", {"Welcome"});
+  std::optional<LibraryVolume> volume(std::in_place, engine, 32);
+  launch({1024, 640});
+  ui.click("mode-prepare").click("companion-dock-pill-shows").click("shows-deck-show-row-0");
+  expectOpen("Harvest");
+  EXPECT_FALSE(ui.exists("editor-save-banner"));
+
+  volume->fill();
+  ui.click("show-editor-title").press(Qt::Key_End).type(" supper");
+  ASSERT_TRUE(ui.waitFor("editor-save-banner"));
+  EXPECT_TRUE(ui.text("editor-save-banner-message").contains("The disk is full."));
+  ui.screenshot("show-editor-save-failed");
+  volume->makeRoom();
+  ui.click("editor-save-banner-retry");
+  ASSERT_TRUE(ui.waitForGone("editor-save-banner"));
+
+  volume->failIntoReadOnly();
+  ASSERT_TRUE(volume->isReadOnly());
+  ui.click("show-editor-title").press(Qt::Key_End).type("!");
+  ASSERT_TRUE(ui.waitFor("editor-save-banner"));
+  EXPECT_TRUE(ui.text("editor-save-banner-message").contains("read-only"));
+  quit();
+  session.reset();
+  volume.reset();
 }
 
 }  // namespace
