@@ -4,6 +4,7 @@
 
 #include "app/kit/controls/button.h"
 #include "app/kit/controls/field.h"
+#include "app/kit/controls/format_button.h"
 #include "app/kit/controls/graphics.h"
 #include "app/kit/controls/segmented.h"
 #include "app/kit/controls/switches.h"

@@ -134,6 +134,24 @@ TEST_F(Controls, SwitchesAndSegmentsReportWhatWasAskedFor) {
   EXPECT_EQ(ui.rect("fit-1").right(), ui.rect("fit").right() - 2);
 }
 
+TEST_F(Controls, AFormatButtonFollowsItsStateAndKeepsItsLeastWidth) {
+  Published<bool> bold;
+  UiDriver ui;
+  ui.show(row(formatButton({.id = "format-bold", .on = [&] { return bold(); }, .help = "Bold",
+                            .action = [&] { bold = !bold(); }},
+                           TextRun{.text = "B", .weight = Weight::bold}),
+              formatButton({.id = "format-i", .help = "Italic", .action = note("italic")},
+                           TextRun{.text = "I", .italic = true})));
+  EXPECT_FALSE(ui.isSelected("format-bold"));
+  ui.click("format-bold");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("format-bold"); }));
+  ui.click("format-i");
+  EXPECT_EQ(said(), "italic");
+  EXPECT_EQ(ui.widget("format-i")->toolTip(), "Italic");
+  // A face of one narrow letter, with the padding on both sides.
+  EXPECT_GE(ui.rect("format-i").width(), 30);
+}
+
 TEST_F(Controls, ADragCarriesItsValueAndFilesArriveFromOutside) {
   UiDriver ui;
   ui.show(

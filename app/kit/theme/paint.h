@@ -51,6 +51,7 @@ struct TextRun {
   QColor highlight;
   bool italic = false;
   bool underline = false;
+  bool strike = false;
 
   bool operator==(const TextRun&) const = default;
 };

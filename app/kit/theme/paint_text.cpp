@@ -23,6 +23,7 @@ QTextCharFormat formatOf(const TextRun& run) {
   if (run.weight) format.setFontWeight(int(*run.weight));
   if (run.italic) format.setFontItalic(true);
   if (run.underline) format.setFontUnderline(true);
+  if (run.strike) format.setFontStrikeOut(true);
   return format;
 }
 
