@@ -9,6 +9,7 @@
 #include "models/theme/theme_editor_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
+#include "tests/support/app/outputs_app_test.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
 
@@ -228,6 +229,46 @@ TEST_F(ThemeEditorAppTest, OnAirTheServiceKeepsItsKeysAndThePlaylistItsHistory) 
   EXPECT_TRUE(ui.waitUntil([&] { return ui.text("theme-editor-name") == "Sunday"; }));
   EXPECT_TRUE(ui.exists("theme-overlay"));
   EXPECT_EQ(editor().name(), "Sunday");
+}
+
+}  // namespace
+}  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+class ThemeOnTheWall : public OutputsAppTest {};
+
+TEST_F(ThemeOnTheWall, TheDefaultForSongsReachesASongWithoutItsOwnTheme) {
+  const std::uint64_t theme = add_theme(engine, "Sunday");
+  const std::uint64_t playlist = add_playlist(engine, "Sunday", {song_item(add_song(engine, "Doxology"))});
+  launchWithOutput();
+  ThemeEditorModel& editor = *app().models.themeEditor;
+  ASSERT_TRUE(wiring::openThemeEditor(app(), theme));
+  pb::Rgba red;
+  red.set_r(1);
+  red.set_a(1);
+  ASSERT_TRUE(editor.setBackgroundColour(red));
+  ui.click("theme-panel-header-default-for").click("theme-panel-default-1");
+  ASSERT_TRUE(ui.waitUntil([&] { return editor.isDefault(pb::ITEM_KIND_SONG); }));
+  ui.click("theme-editor-close");
+  ASSERT_TRUE(ui.waitForGone("theme-overlay"));
+
+  goLive(playlist);
+  ASSERT_TRUE(wallTurns(QColor(255, 0, 0)));
+
+  // On air, a change waits for the next take.
+  ASSERT_TRUE(wiring::openThemeEditor(app(), theme));
+  pb::Rgba green;
+  green.set_g(1);
+  green.set_a(1);
+  ASSERT_TRUE(editor.setBackgroundColour(green));
+  ASSERT_TRUE(ui.waitUntil([&] { return editor.nextTake() && editor.nextTake()->pending; }));
+  EXPECT_TRUE(is_near(wallColour(), QColor(255, 0, 0)));
+  ui.press(Qt::Key_Space);
+  EXPECT_TRUE(wallTurns(QColor(0, 255, 0)));
 }
 
 }  // namespace
