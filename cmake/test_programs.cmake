@@ -20,6 +20,8 @@ endforeach()
 qlm_tests(qlm_proto_tests core/qlm-proto PCH messages USES test_support qlm_proto)
 qlm_tests(qlm_store_tests core/qlm-store PCH messages USES test_support qlm_store)
 qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support net_support qlm_ffi)
+# The engine finds the demo content that the build installs beside it.
+add_dependencies(qlm_ffi_tests demo_content)
 qlm_support(net_support tests/support/net PCH standard USES test_support ext::net)
 qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net)
 qlm_tests(qlm_packs_tests core/qlm-packs PCH standard USES net_support qlm_packs)
@@ -50,6 +52,12 @@ qlm_folders_in(app features)
 list(REMOVE_ITEM features kit)
 foreach(feature IN LISTS features)
   qlm_tests(app_${feature}_tests app/${feature} PCH qt_messages USES app_support DESKTOP)
+endforeach()
+
+foreach(needs_demo IN ITEMS app_onboarding_tests models_onboarding_tests)
+  if(TARGET ${needs_demo})
+    add_dependencies(${needs_demo} demo_content)
+  endif()
 endforeach()
 
 # The assembled console once more, on screens with twice the pixels.

@@ -39,9 +39,15 @@ TEST_F(GetStarted, TheMenuOpensItAndItWalksThroughItsThreePages) {
 
   ui.click("onboarding-primary");
   EXPECT_TRUE(ui.exists("onboarding-demo-heading"));
-  EXPECT_FALSE(ui.exists("onboarding-demo-load"));
-  EXPECT_EQ(ui.text("onboarding-demo-line"), OnboardingText::demoUnavailable);
   ui.screenshot("onboarding-demo");
+  ui.click("onboarding-demo-load");
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.exists("onboarding-demo-remove"); }));
+  EXPECT_EQ(ui.text("onboarding-demo-line"), OnboardingText::demoLoaded);
+  EXPECT_EQ(live().catalogue.currentPlaylistName(), "Sample Deruru");
+  EXPECT_EQ(ui.text("onboarding-step-2-subtitle"), "Done");
+  ui.screenshot("onboarding-demo-loaded");
+  ui.click("onboarding-demo-remove");
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.exists("onboarding-demo-load"); }));
   ui.click("onboarding-skip");
   EXPECT_EQ(ui.text("onboarding-step-2-subtitle"), "Skipped");
   EXPECT_FALSE(ui.exists("onboarding-skip"));

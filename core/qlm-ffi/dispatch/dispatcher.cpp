@@ -8,6 +8,7 @@
 #include "core/qlm-base/text/utf8.h"
 #include "core/qlm-ffi/adapters/translation_packs.h"
 #include "core/qlm-ffi/dispatch/collections/collections.h"
+#include "core/qlm-ffi/dispatch/demo/demo.h"
 #include "core/qlm-ffi/dispatch/documents.h"
 #include "core/qlm-ffi/dispatch/editing/remembered_boxes.h"
 #include "core/qlm-ffi/dispatch/library/trash/trash_removals.h"
@@ -87,6 +88,8 @@ struct LiveDispatcher::State {
   // Threads end before any member does, the jobs last, because the others hand them work.
   ~State() { stop(); }
   void stop() {
+    // The demo's load calls the others, so it ends first.
+    if (demo) demo->stop();
     // The shelf's downloads end first: they reopen the translations and publish.
     if (packs) packs->stop();
     if (media) media->stop();
@@ -131,6 +134,7 @@ struct LiveDispatcher::State {
   std::optional<Autosaver> autosaver;
   qlm_packs::PacksSetup packs_setup;
   std::optional<MediaServices> media;
+  std::optional<DemoService> demo;
   std::optional<TranslationPacks> packs;
 };
 
@@ -147,6 +151,7 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
   state.autosaver.emplace(library, state.index, state.open_documents, autosave_events, state.jobs);
   state.packs_setup = qlm_packs::PacksSetup::from(build);
   state.media.emplace(*this);
+  state.demo.emplace(*this, DemoService::installed_set());
   state.packs.emplace(*this, state.packs_setup);
 }
 
@@ -209,6 +214,7 @@ LiveServices& LiveDispatcher::live() { return *state_->live; }
 
 RememberedBoxes& LiveDispatcher::remembered_boxes() { return state_->remembered_boxes; }
 Guarded<collections::Previewed>& LiveDispatcher::previewed_collections() { return state_->previewed_collections; }
+DemoService& LiveDispatcher::demo() { return *state_->demo; }
 
 PreviewServices& LiveDispatcher::previews() { return state_->previews; }
 

@@ -43,6 +43,7 @@ class FontDb;
 
 namespace qlm_ffi {
 
+class DemoService;
 class EventPublisher;
 class RememberedBoxes;
 class TrashRemovals;
@@ -102,6 +103,7 @@ class LiveDispatcher {
   [[nodiscard]] const qlm_packs::PacksSetup& packs_setup() const;
   [[nodiscard]] RememberedBoxes& remembered_boxes();
   [[nodiscard]] qlm_base::Guarded<collections::Previewed>& previewed_collections();
+  [[nodiscard]] DemoService& demo();
 
  private:
   struct State;

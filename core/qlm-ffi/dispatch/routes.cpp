@@ -1,6 +1,7 @@
 #include "core/qlm-ffi/dispatch/library/routes.h"
 
 #include "core/qlm-ffi/dispatch/collections/collections.h"
+#include "core/qlm-ffi/dispatch/demo/demo.h"
 #include "core/qlm-ffi/dispatch/editing/routes.h"
 #include "core/qlm-ffi/dispatch/engine_requests.h"
 #include "core/qlm-ffi/dispatch/live/routes.h"
@@ -36,6 +37,7 @@ Router make_routes() {
   add_media_routes(router);
   add_collection_routes(router);
   add_pack_routes(router);
+  add_demo_routes(router);
   add_deferred_routes(router);
   return router;
 }

@@ -9,12 +9,12 @@ namespace qlm_test {
 namespace {
 
 // The kinds of the services that are not built: Listen, updates,
-// demo content, the assistant and its view of the windows, phones and church sync.
+// the assistant and its view of the windows, phones and church sync.
 const std::set<std::string, std::less<>> unbuilt{
     "check_for_updates", "configure_updates", "get_update_status", "set_early_access", "update_now",
     "install_update_on_quit", "restart_and_install", "list_audio_inputs", "set_listen", "get_listen_status",
     "download_listen_models", "cancel_listen_download", "import_listen_models", "remove_listen_models",
-    "get_demo_status", "load_demo", "cancel_demo_load", "remove_demo", "configure_assistant",
+    "configure_assistant",
     "get_assistant_status", "answer_assistant_request", "list_assistant_apps", "connect_assistant_app",
     "ui_snapshot", "ui_screenshot", "ui_act", "ui_wait", "ui_highlight", "answer_ui_query",
     "get_remote_status", "set_remote_enabled", "make_pairing_offer", "list_paired_phones", "forget_phone",
@@ -34,9 +34,9 @@ TEST(Routes, EveryKindOfABuiltServiceHasARouteAndTheRestSayTheyAreNotBuilt) {
   // A kind renamed or dropped from the schema is dropped here too.
   for (const auto& name : unbuilt) EXPECT_TRUE(named.contains(name)) << name;
 
-  const Refusal refusal = TestCore().refusal<pb::LoadDemoRequest>();
+  const Refusal refusal = TestCore().refusal<pb::GetRemoteStatusRequest>();
   EXPECT_EQ(refusal.status, pb::Response::QLM_ERR_UNIMPLEMENTED);
-  EXPECT_EQ(refusal.message, "load_demo: this build does not implement it yet -- the service behind it is not built");
+  EXPECT_EQ(refusal.message, "get_remote_status: this build does not implement it yet -- the service behind it is not built");
 }
 
 }  // namespace

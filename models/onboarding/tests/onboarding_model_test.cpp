@@ -75,24 +75,27 @@ TEST(OnboardingModel, PasteAndImportSayWhatCameIn) {
 
 class DemoModels : public ModelTest {};
 
-TEST_F(DemoModels, ARefusedLoadLeavesItsWordsAndCallsNothingLoaded) {
+TEST_F(DemoModels, ALoadItAskedForEndsLoadedAndCallsBackOnce) {
   DemoModel demo(core);
-  int loaded = 0;
-  demo.onLoaded = [&](std::uint64_t) { ++loaded; };
-  demo.start();
-  demo.start();
-  pb::DemoStatus absent;
-  absent.set_state(pb::DemoStatus::STATE_ABSENT);
-  demo.status = absent;
+  std::vector<std::uint64_t> loaded;
+  demo.onLoaded = [&](std::uint64_t playlist) { loaded.push_back(playlist); };
   int changes = 0;
   demo.onChanged = [&] { ++changes; };
-  // This library's demo set cannot load here, so the engine refuses with its reason.
+  demo.start();
+  demo.start();
+  ASSERT_TRUE(demo.canLoad());
   demo.load();
-  ASSERT_TRUE(demo.notice());
-  EXPECT_FALSE(demo.notice()->isEmpty());
-  EXPECT_EQ(changes, 1);
-  EXPECT_EQ(loaded, 0);
+  EXPECT_FALSE(demo.notice());
+  ASSERT_TRUE(eventually([&] { return demo.isLoaded(); }));
+  ASSERT_EQ(loaded.size(), 1U);
+  EXPECT_EQ(loaded.front(), demo.status().playlist());
+  EXPECT_GT(changes, 1);
+  demo.load();
+  EXPECT_EQ(loaded.size(), 1U);
+
+  demo.remove();
   EXPECT_TRUE(demo.canLoad());
+  EXPECT_EQ(loaded.size(), 1U);
 
   pb::DemoStatus loading;
   loading.set_state(pb::DemoStatus::STATE_LOADING);
