@@ -12,6 +12,8 @@ namespace {
 
 namespace https = qlm_net::https;
 
+constexpr std::uint64_t reserve_at_most = 64 << 20;
+
 struct OverLimit {};
 struct Cancelled {};
 
@@ -29,6 +31,8 @@ https::Request agent(std::string url, const std::atomic<bool>& cancel) {
 std::expected<std::string, std::string> fetch(const std::string& url, std::uint64_t limit,
                                               const std::atomic<bool>& cancel, const Progress& progress) {
   std::string body;
+  // Room for the whole expected body at once, so that growing it never holds two copies.
+  body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, reserve_at_most)));
   int status = 0;
   const https::Receiver receiver{
       .head = [&](const https::Head& head) {

@@ -352,7 +352,6 @@ std::optional<std::string> Packs::put_on_shelf(const CataloguePack& pack, const 
   }
   const std::string sha256 = hex_digest(*downloaded);
   if (sha256 != pack.sha256) return "the download does not match the list's checksum";
-  if (cancel->load()) return "cancelled";
 
   const fs::path staging = config_.shelf / staging_name;
   if (std::error_code error; !fs::create_directories(staging, error) && error) {
@@ -397,10 +396,6 @@ std::optional<std::string> Packs::put_on_shelf(const CataloguePack& pack, const 
     std::uint64_t largest = 0;
     for (const auto& [code, entry] : record.packs) largest = std::max(largest, entry.added);
     added = largest == UINT64_MAX ? largest : largest + 1;
-  }
-  if (cancel->load()) {
-    remove_quietly(staged);
-    return "cancelled";
   }
   if (replacing && config_.release) config_.release(pack.code);
   if (std::error_code error; fs::rename(staged, destination, error), error) {
