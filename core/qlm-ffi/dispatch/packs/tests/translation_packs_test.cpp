@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 
 #include "core/qlm-base/files.h"
@@ -232,6 +234,20 @@ TEST_F(TranslationPacks, AHostilePackIsRefusedAndLeavesNothingOnTheShelf) {
          std::string other = bytes;
          other.replace(0, 16, "not SQLite here!");
          h.payload.packs[0].sha256 = qlm_packs::install::hex_digest(other);
+         h.publish();
+         h.server.route("/packs/tst.qlmbible", Reply{.body = other});
+       },
+       "the file does not open as a translation: "},
+      {"an SQLite file that is no translation",
+       [this](PackHost& h, const std::string&) {
+         sqlite3* db = nullptr;
+         const fs::path path = core.folder() / "plain.sqlite";
+         sqlite3_open(path.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES ('hello');", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         const std::string other = qlm_base::read_file(path);
+         h.payload.packs[0].sha256 = qlm_packs::install::hex_digest(other);
+         h.payload.packs[0].size = other.size();
          h.publish();
          h.server.route("/packs/tst.qlmbible", Reply{.body = other});
        },
