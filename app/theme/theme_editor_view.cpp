@@ -109,14 +109,16 @@ View banners(ThemeEditorModel& model) {
                            tokens::surfaceCard, tokens::borderSubtle, nullptr,
                            button(ThemesListModel::duplicateTitle, [&model] { model.duplicate(); }).id("theme-editor-duplicate"))
                  .id("theme-editor-built-in");
-           }),
+           })
+          .transition(),
       when([&model] { return !model.isReadOnly() && model.nextTakeWords().has_value(); },
            [&model] {
              return banner([&model] { return model.nextTakeWords().value_or(BannerWords()).lead; },
                            [&model] { return model.nextTakeWords().value_or(BannerWords()).rest; }, tokens::textBody,
                            tokens::stateLiveFill, tokens::stateLiveEdge, dot(tokens::accentRed, 7), nullptr)
                  .id("theme-editor-next-take");
-           }));
+           })
+          .transition());
 }
 
 View strip(ThemeEditorModel& model) {
@@ -186,7 +188,8 @@ ThemeEditorHost::ThemeEditorHost(ThemeEditorModel& model, SavedTransitionsModel*
                                              [&model, saved, thumbnails](bool role) {
                                                return role ? themeRolePanelView(model)
                                                            : themePanelView(model, saved, thumbnails);
-                                             });
+                                             })
+                                 .transition();
                            }))
                       .expand()
                       .id("theme-editor");
