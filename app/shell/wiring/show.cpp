@@ -1,5 +1,8 @@
 // The ways into a show's editor: the library's shows, the service list, "+ Add → Slides" and the
 // start surface; and the editor itself, laid over the editor's two columns while a show is open.
+#include <QDirIterator>
+#include <QFontDatabase>
+
 #include "app/editor/editor_column.h"
 #include "app/service/service_list_view_controller.h"
 #include "app/shell/selection/selection_follower.h"
@@ -16,7 +19,11 @@ namespace {
 
 using Id = std::uint64_t;
 
+void registerLibraryFonts(const QString& libraryRoot);
+
 InlineEditors::Subject openShow(Application& app, Id show) {
+  static const bool fontsRead = (registerLibraryFonts(app.libraryRoot), true);
+  (void)fontsRead;
   auto editor = std::make_unique<ShowEditorModel>(app.core, show, app.models.songPreviewQueue);
   editor->onRefusal = app.reportRefusal;
   LiveModel& live = *app.models.live;
@@ -61,6 +68,14 @@ class ShowCover final : public QObject {
   std::weak_ptr<ShowPresenter> shown_;
   Connection libraryWatch_;
 };
+
+// The typing box sets the words in the faces the slide picture is drawn with: the program's own,
+// which the interface has already, and the fonts the operator has put in the library.
+void registerLibraryFonts(const QString& libraryRoot) {
+  QDirIterator files(libraryRoot + "/fonts", {"*.ttf", "*.otf", "*.ttc", "*.otc", "*.TTF", "*.OTF"}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) QFontDatabase::addApplicationFont(files.next());
+}
 
 }  // namespace
 

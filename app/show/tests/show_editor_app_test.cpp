@@ -1,6 +1,7 @@
 // The show editor in the whole application: opened from each of its doors, laid beside and over the
 // library, and worked on its stage.
 #include <QTest>
+#include <QTextEdit>
 
 #include "app/shell/application.h"
 #include "app/shell/selection/selection_follower.h"
@@ -10,6 +11,7 @@
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/show_picker_model.h"
 #include "models/show/stage/stage_model.h"
+#include "models/show/stage/text_bar_look.h"
 #include "models/show/strip/strip_model.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
@@ -219,6 +221,72 @@ TEST_F(ShowEditorAppTest, AFailedSaveShowsTheBannerAndTryAgainClearsIt) {
   quit();
   session.reset();
   volume.reset();
+}
+
+// The bounds of what is bright in a picture, within a rectangle.
+QRect inkIn(const QImage& picture, const QRect& within) {
+  QRect ink;
+  const QRect area = within & picture.rect();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(picture.pixel(x, y)) > 128) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+TEST_F(ShowStageAppTest, TypedLettersLieOnThePicturesInk) {
+  const auto boxes = stage().boxes(0).value();
+  ASSERT_FALSE(boxes.empty());
+  const auto& box = boxes.front();
+  QWidget* view = ui.widget("show-canvas-stage");
+  const auto region = [&] {
+    const ShowStageRect bounds(box.bounds());
+    return QRect(int(bounds.x * view->width()), int(bounds.y * view->height()), int(bounds.width * view->width()),
+                 int(bounds.height * view->height()))
+        .adjusted(-20, -20, 20, 20);
+  };
+  // The engine's picture of the slide, as the stage shows it.
+  const auto pictureInk = [&] {
+    const QImage picture = app().models.canvas->currentPicture();
+    return picture.isNull() ? QRect() : inkIn(picture.scaled(view->size()), region());
+  };
+  const auto measure = [&](const char* face, const std::function<void()>& restyle, bool changes) {
+    SCOPED_TRACE(face);
+    stage().leaveTyping();
+    const qint64 before = app().models.canvas->currentPicture->cacheKey();
+    restyle();
+    ASSERT_TRUE(ui.waitUntil([&] {
+      return (!changes || app().models.canvas->currentPicture->cacheKey() != before) && !pictureInk().isEmpty();
+    }));
+    ui.settle();
+    const QRect drawn = pictureInk();
+    ASSERT_TRUE(stage().beginTyping(box.element_index()));
+    ASSERT_TRUE(ui.waitFor("show-canvas-stage-typing"));
+    ASSERT_TRUE(ui.waitUntil([&] { return pictureInk().isEmpty(); })) << "the picture leaves the box out";
+    ui.settle();
+    // The typing box alone, on black, where it lies on the stage; the frame and handles around it aside.
+    auto* typing = qobject_cast<QTextEdit*>(ui.widget("show-canvas-stage-typing"));
+    ASSERT_TRUE(typing);
+    typing->setCursorWidth(0);  // The caret is no letter.
+    QImage words(view->size(), QImage::Format_ARGB32);
+    words.fill(Qt::black);
+    typing->render(&words, typing->mapTo(view, QPoint(0, 0)), {}, QWidget::DrawChildren);
+    const QRect typed = inkIn(words, region());
+    ui.screenshot(QString("show-typing-ink-%1").arg(face));
+    ASSERT_FALSE(drawn.isEmpty());
+    ASSERT_FALSE(typed.isEmpty());
+    EXPECT_NEAR(typed.left(), drawn.left(), 2);
+    EXPECT_NEAR(typed.right(), drawn.right(), 2);
+    EXPECT_NEAR(typed.top(), drawn.top(), 2);
+    EXPECT_NEAR(typed.bottom(), drawn.bottom(), 2);
+  };
+  measure("inter", [] {}, false);
+  ASSERT_TRUE(stage().selectElement(box.element_index()));
+  ShowTextBarLook look(stage());
+  measure("serif", [&] { ASSERT_TRUE(look.setFont("Source Serif 4")); }, true);
+  // Bold italic is left out: the engine slants the upright face where it has no italic one, while
+  // the typing box sets the interface's own italic, a few points off at the ends of a word.
 }
 
 }  // namespace
