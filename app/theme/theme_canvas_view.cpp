@@ -93,7 +93,7 @@ class FrameHandle final : public QWidget {
       : QWidget(&frame), frame_(frame), handle_(handle) {
     setObjectName(id);
     setFixedSize(int(handleSide) + 2, int(handleSide) + 2);
-    setCursor(handle == ThemeFrameHandle::topLeft ? Qt::SizeFDiagCursor : Qt::SizeFDiagCursor);
+    setCursor(Qt::SizeFDiagCursor);
   }
 
  protected:
