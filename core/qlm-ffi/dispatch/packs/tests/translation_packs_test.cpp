@@ -67,6 +67,17 @@ class TranslationPacks : public testing::Test {
     }
     return names;
   }
+  // The shelf's changes up to the one that shows the first pack installed. Events arrive on the
+  // bus's own thread, so the last may come after the state has been read.
+  std::vector<pb::Event> changes_until_installed() const {
+    std::vector<pb::Event> published;
+    EXPECT_TRUE(wait_for([&] {
+      for (auto& event : core.events().take({pb::Event::kTranslationPacksChanged})) published.push_back(std::move(event));
+      return !published.empty() &&
+             published.back().translation_packs_changed().status().packs(0).state() == Pack::STATE_INSTALLED;
+    }));
+    return published;
+  }
   std::map<std::string, pb::ListTranslationsResponse::TranslationInfo::Origin> origins() const {
     std::map<std::string, pb::ListTranslationsResponse::TranslationInfo::Origin> found;
     for (const auto& info : core.call<pb::ListTranslationsRequest>().translations()) found[info.code()] = info.origin();
@@ -102,7 +113,7 @@ TEST_F(TranslationPacks, APackIsCheckedAddedReadAndRemoved) {
   EXPECT_EQ(accepted.packs(0).state(), Pack::STATE_DOWNLOADING);
   EXPECT_EQ(settled("tst").state(), Pack::STATE_INSTALLED);
   EXPECT_EQ(row("tst").installed_version(), "1");
-  const auto published = core.events().take({pb::Event::kTranslationPacksChanged});
+  const auto published = changes_until_installed();
   ASSERT_GE(published.size(), 2U);
   EXPECT_EQ(published.front().translation_packs_changed().status().packs(0).state(), Pack::STATE_DOWNLOADING);
   EXPECT_EQ(published.back().translation_packs_changed().status().packs(0).state(), Pack::STATE_INSTALLED);
@@ -297,6 +308,8 @@ TEST_F(TranslationPacks, AStalledDownloadIsCancelledAtOnceAndQuittingStopsIt) {
 
   core.call<pb::InstallTranslationPackRequest>("code: 'tst'");
   ASSERT_TRUE(wait_for([&] { return row("tst").progress() > 0.4F; }));
+  EXPECT_THAT(core.refusal<pb::InstallTranslationPackRequest>("code: 'tst'"), IsRefusal(busy, "tst is already downloading"));
+  EXPECT_THAT(core.refusal<pb::RemoveTranslationPackRequest>("code: 'tst'"), IsRefusal(busy, "tst is already downloading"));
   const auto asked = std::chrono::steady_clock::now();
   core.call<pb::CancelTranslationPackRequest>("code: 'tst'");
   const Pack freed = settled("tst");
@@ -327,8 +340,7 @@ TEST_F(TranslationPacks, ADroppedConnectionIsFetchedAgainAndProgressNeverGoesBac
   EXPECT_EQ(settled("tst").state(), Pack::STATE_INSTALLED);
   EXPECT_EQ(asked, 2);
   float highest = 0;
-  for (const pb::Event& event : core.events().take_all()) {
-    if (!event.has_translation_packs_changed()) continue;
+  for (const pb::Event& event : changes_until_installed()) {
     for (const Pack& pack : event.translation_packs_changed().status().packs()) {
       if (pack.state() != Pack::STATE_DOWNLOADING) continue;
       EXPECT_GE(pack.progress(), highest);
@@ -379,6 +391,18 @@ TEST_F(TranslationPacks, AWithdrawnPackGoesButAChangedCopyStays) {
   EXPECT_FALSE(fs::exists(core.root() / "bibles/tst.qlmbible"));
   EXPECT_TRUE(fs::exists(core.root() / "bibles/two.qlmbible"));
   EXPECT_EQ(row("tst").state(), Pack::STATE_REVOKED);
+}
+
+TEST_F(TranslationPacks, OneCheckRunsAtATimeAndQuittingStopsAStalledOne) {
+  host.server.route(PackHost::list_path, Reply{.stall_before_head = true});
+  open();
+  EXPECT_EQ(core.call<pb::CheckTranslationPacksRequest>().status().catalogue(), Catalogue::CATALOGUE_CHECKING);
+  ASSERT_TRUE(wait_for([&] { return host.server.count(PackHost::list_path) == 1; }));
+  EXPECT_EQ(core.call<pb::CheckTranslationPacksRequest>().status().catalogue(), Catalogue::CATALOGUE_CHECKING);
+  const auto quitting = std::chrono::steady_clock::now();
+  core.close();
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(2));
+  EXPECT_EQ(host.server.count(PackHost::list_path), 1U);
 }
 
 TEST(TranslationPacksUnconfigured, ABuildWithNoListAddressAsksNobody) {
