@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "app/kit/motion/motion.h"
 #include "app/kit/theme/font.h"
 #include "app/kit/theme/tokens.h"
 #include "models/theme/theme_editor_model.h"
@@ -132,13 +133,22 @@ class ThemeCanvas final : public QWidget {
     previewTag_->setAccessibleName("Preview");
     previewTag_->setAttribute(Qt::WA_TransparentForMouseEvents);
     previewTag_->hide();
-    model.preview.onChange(this, [this] { update(); });
+    model.preview.onChange(this, [this](const QImage& picture) {
+      // A picture of another sample cross-fades; one of the same sample replaces it in place.
+      if (std::exchange(sampleChanged_, false)) fadeOutSnapshot(this);
+      shown_ = picture;
+      update();
+    });
     model.guidesVisible.onChange(this, [this] { relayout(); });
     model.theme.onChange(this, [this] { relayout(); });
     model.floor.onChange(this, [this] { relayout(); });
     model.selectedRole.onChange(this, [this] { relayout(); });
-    model.sampleKind.onChange(this, [this] { relayout(); });
+    model.sampleKind.onChange(this, [this] {
+      sampleChanged_ = true;
+      relayout();
+    });
     model.previewBackgroundMedia.onChange(this, [this] { relayout(); });
+    shown_ = model.preview();
   }
 
   [[nodiscard]] QRectF stage() const {
@@ -186,7 +196,7 @@ class ThemeCanvas final : public QWidget {
     const QRectF area = stage();
     if (area.isEmpty()) return;
     painter.fillRect(area, tokens::surfaceViewportEmpty);
-    const QImage& picture = model_.preview();
+    const QImage& picture = shown_;
     if (!picture.isNull()) {
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
       painter.drawImage(area, picture);
@@ -225,6 +235,8 @@ class ThemeCanvas final : public QWidget {
   QWidget* stageMark_;
   QWidget* previewTag_;
   std::map<pb::TextRole, RoleFrameWidget*> frames_;
+  QImage shown_;
+  bool sampleChanged_ = false;
   int sentWidth_ = -1;
 };
 

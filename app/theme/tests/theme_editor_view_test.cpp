@@ -31,6 +31,10 @@ TEST_F(ThemeEditorViewTest, LeavesOutTheListAndTheSampleCaptionWhenNarrow) {
   EXPECT_TRUE(ui.waitFor("themes-list"));
   window->resize(1400, 800);
   EXPECT_TRUE(ui.waitFor("theme-editor-caption"));
+  ui.click(labelled("Scripture").inside("theme-editor-sample"));
+  EXPECT_TRUE(ui.waitFor("theme-editor-frame-roles.scripture_body.frame"));
+  EXPECT_EQ(editor.sampleKind(), ThemeSampleKind::scripture);
+  EXPECT_FALSE(ui.exists("theme-editor-frame-roles.lyrics.frame"));
 
   editor.close();
   EXPECT_TRUE(ui.waitFor("theme-editor-nothing"));
