@@ -143,13 +143,15 @@ View showPickedPanel(ShowEditorModel& editor, ShowStripModel& strip) {
                 when([&strip] { return strip.isTransitionMixed(); }, mixed),
                 when([&strip] { return strip.canClearTransition(); },
                      [&strip] {
-                       return button(ShowStageModel::removeTitle, [&strip] { strip.setTransition(std::nullopt); })
-                           .look(looks::subtle)
-                           .id("show-picked-transition-remove");
+                       return row(button(ShowStageModel::removeTitle, [&strip] { strip.setTransition(std::nullopt); })
+                                      .look(looks::subtle)
+                                      .id("show-picked-transition-remove"),
+                                  spacer());
                      }),
-                button([&strip] { return strip.duplicateLabel(); }, [&strip] { strip.duplicate(); })
-                    .look(looks::subtle)
-                    .id("show-picked-duplicate"))
+                row(button([&strip] { return strip.duplicateLabel(); }, [&strip] { strip.duplicate(); })
+                        .look(looks::subtle)
+                        .id("show-picked-duplicate"),
+                    spacer()))
       .id("show-picked-panel");
 }
 

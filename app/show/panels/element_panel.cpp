@@ -148,7 +148,8 @@ View body(ShowStageModel& stage, const ShowStageElementPanel& panel, const Eleme
   auto top = column({.spacing = 8, .align = Align::fill}, head(stage, panel),
                     values(stage, panel, flags.customFill, flags.replacing, thumbnails));
   // The typing box counts what lies in here as part of the text bar, so moving in does not end typing.
-  if (takesText) top = column({.align = Align::fill}, top).id("show-editor-text-bar");
+  if (takesText)
+    top = column({.spacing = 8, .align = Align::fill}, top, showTextInspector(stage, panel)).id("show-editor-text-bar");
   return column({.spacing = 8, .align = Align::fill}, top, panelDivider(), showBoxSection(stage, panel, flags.boxOpen),
                 showArrangeRow(stage));
 }

@@ -18,11 +18,12 @@ View glyphSlot(const QString& glyph) {
 View boxRow(ShowStageModel& stage, const ShowStageListRow& entry) {
   const std::uint32_t element = entry.element;
   return pressable(row({.spacing = 8, .padding = {0, 3}}, glyphSlot(entry.glyph),
-                       text(entry.title, 12, tokens::textSecondary), spacer(4),
+                       text(entry.title, 12, tokens::textSecondary).expandX(), gap(4),
                        text(entry.kindWord, 12, tokens::textTertiary).rigid()),
                    [&stage, element] { stage.selectElement(element); })
       .label(entry.accessibilityName())
       .expandX()
+      .hugY()
       .id(QString("show-element-row-%1").arg(element));
 }
 
@@ -30,7 +31,7 @@ View backgroundRow(ShowStageModel& stage, const QString& glyph) {
   const auto selected = [&stage] { return stage.backgroundSelected(); };
   return row({.spacing = 8, .padding = {4, 3}},
              pressable(row({.spacing = 8}, glyphSlot(glyph),
-                           text(ShowEditorPanelModel::backgroundTitle, 12, tokens::textSecondary), spacer()),
+                           text(ShowEditorPanelModel::backgroundTitle, 12, tokens::textSecondary).expandX()),
                        [&stage] { stage.selectBackground(); })
                  .label(ShowEditorPanelModel::backgroundTitle)
                  .selected(selected)
@@ -43,7 +44,8 @@ View backgroundRow(ShowStageModel& stage, const QString& glyph) {
       .fill([selected] { return selected() ? withAlpha(tokens::accentBlue, 0.18) : transparent; })
       // The highlight reaches past the rows above while the words line up with theirs.
       .margin({-4, 0})
-      .expandX();
+      .expandX()
+      .hugY();
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ View showBoxSection(ShowStageModel& stage, const ShowStageElementPanel& panel, S
   };
   return column({.spacing = 8, .align = Align::fill},
                 pressable(row({.spacing = 4}, icon([open] { return open() ? QString("caret-open") : QString("caret-shut"); }),
-                              text("Box", 12, tokens::textSecondary), spacer(4), text(line, 12, tokens::textTertiary)),
+                              text("Box", 12, tokens::textSecondary).expandX(), gap(4), text(line, 12, tokens::textTertiary)),
                           [open] { open.set(!open()); })
                     .ink(tokens::textPlaceholder)
                     .label("Box, " + line)

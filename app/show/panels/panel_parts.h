@@ -21,6 +21,8 @@ ui::View showPickedPanel(ShowEditorModel& editor, ShowStripModel& strip);
 // The one box selected on the stage; nothing without one.
 ui::View showElementPanelCard(ShowStageModel& stage, MediaThumbnailLoader* thumbnails);
 
+// The words' look of a text or clock box.
+ui::View showTextInspector(ShowStageModel& stage, const ShowStageElementPanel& panel);
 ui::View showOnThisSlide(ShowStageModel& stage);
 // `open` shows the four fields; it outlives new values of the same element.
 ui::View showBoxSection(ShowStageModel& stage, const ShowStageElementPanel& panel, ui::State<bool> open);

@@ -4,6 +4,7 @@
 
 #include "app/show/panels/side_panel.h"
 #include "app/show/panels/video_rows.h"
+#include "models/show/stage/text_bar_look.h"
 #include "models/show/stage/tests/show_stage_fixture.h"
 #include "tests/support/ui/driver.h"
 
@@ -35,6 +36,7 @@ TEST_F(SidePanelTest, ShowsThePickOverASelectedBoxAndOpensOnTheCurrentSlide) {
   EXPECT_EQ(editor.styleScope(), ShowStyleScope::slide);
   EXPECT_EQ(ui.text("show-editor-style-scope-slide"), "Slide 1");
   EXPECT_FALSE(ui.exists("show-deck-sections"));
+  ui.screenshot("show-panel-slide");
 
   inserted(ShowStageInsertKind::shape);
   ASSERT_TRUE(ui.waitFor("show-element-panel"));
@@ -44,6 +46,7 @@ TEST_F(SidePanelTest, ShowsThePickOverASelectedBoxAndOpensOnTheCurrentSlide) {
   strip.tap(2, true, false);
   ASSERT_TRUE(strip.isPickedPanel());
   ASSERT_TRUE(ui.waitFor("show-picked-panel"));
+  ui.screenshot("show-panel-picked");
   EXPECT_EQ(ui.text("show-side-panel-heading"), strip.pickedTitle());
   EXPECT_EQ(ui.value("show-picked-remove"), "") ;
   ui.click("show-picked-remove");
@@ -58,6 +61,7 @@ TEST_F(SidePanelTest, TheScopeSwitchTurnsToTheDeckWithItsThemeAndStyles) {
   EXPECT_EQ(ui.text("show-editor-theme"), "Library default");
   EXPECT_FALSE(ui.exists("show-deck-reset"));
   EXPECT_TRUE(ui.exists("show-style-chip-font"));
+  ui.screenshot("show-panel-deck");
 }
 
 TEST_F(SidePanelTest, AFillPresetGoesToTheSlideAndRingsOnlyItsSwatch) {
@@ -107,6 +111,7 @@ TEST_F(SidePanelTest, TheElementPanelWritesAShapesFillBoxAndOrder) {
   EXPECT_EQ(nextUndo(), "Move box");
   // The Box section stays open through the new values of the same box.
   EXPECT_TRUE(ui.exists("show-element-box-w"));
+  ui.screenshot("show-panel-shape");
 
   // The shape is on top: it can only go back, and stays selected when it has.
   EXPECT_FALSE(ui.isEnabled("show-element-arrange-front"));
@@ -147,6 +152,61 @@ TEST(VolumeText, IsWrittenWithAPointWhateverTheLocale) {
   EXPECT_EQ(volumeValueText(0.73), "0.73");
   EXPECT_EQ(volumeValueText(0.5), "0.50");
   QLocale::setDefault(before);
+}
+
+}  // namespace
+}  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+class TextInspectorTest : public SidePanelTest {
+ protected:
+  // A look of its own over the same stage, read afresh.
+  ShowTextBarLook& look() {
+    look_.read();
+    return look_;
+  }
+  ShowTextBarLook look_{stage};
+};
+
+TEST_F(TextInspectorTest, StylesATextBoxAndSummarisesItsEffects) {
+  showPanel();
+  // The slide's own words.
+  ASSERT_EQ(stage.panel().rows.size(), 1U);
+  ASSERT_TRUE(stage.selectElement(stage.panel().rows.front().element));
+  ASSERT_TRUE(ui.waitFor("show-text-inspector"));
+  EXPECT_TRUE(ui.exists("show-editor-text-bar"));
+  EXPECT_TRUE(ui.exists("show-text-level-body"));
+  EXPECT_TRUE(ui.exists("show-segment-on")) << "the too-long choice";
+
+  ui.click("show-editor-format-bold");
+  EXPECT_TRUE(ui.waitUntil([&] { return stage.barIsOn(ShowTextToggle::bold); }));
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-format-bold"); }));
+
+  ui.click("show-text-highlight");
+  ASSERT_TRUE(ui.waitFor("show-text-highlight-none"));
+  ui.screenshot("show-panel-highlight-menu");
+  ui.press(Qt::Key_Escape);
+  EXPECT_TRUE(ui.waitForGone("show-text-highlight-none"));
+
+  EXPECT_EQ(ui.text("show-text-effects"), "Effects, None");
+  ui.click("show-text-effects");
+  ASSERT_TRUE(ui.waitFor("show-text-shadow-action"));
+  ui.screenshot("show-panel-text");
+  ui.click("show-text-shadow-action");
+  EXPECT_TRUE(ui.waitUntil([&] { return look().shadowSection().isPresent(); }));
+}
+
+TEST_F(TextInspectorTest, AClockHasNoLevelsAndNoTooLong) {
+  showPanel();
+  inserted(ShowStageInsertKind::clock);
+  ASSERT_TRUE(ui.waitFor("show-text-inspector"));
+  EXPECT_FALSE(ui.exists("show-text-level-body"));
+  EXPECT_TRUE(ui.exists("show-element-clock-time-off"));
+  EXPECT_FALSE(ui.exists("show-segment-on"));
 }
 
 }  // namespace
