@@ -95,6 +95,32 @@ QLM_EXPORT void qlm_log(QlmCore* core, uint32_t level, const char* target, const
 /* The monotonic clock of every event, frame and deadline, in nanoseconds. */
 QLM_EXPORT uint64_t qlm_now_ns(void);
 
+/* ---- Bluetooth links of the phone remote ------------------------------------------------- */
+
+/* The engine's sends to the shell's Bluetooth door, from any of its threads, never with a lock of
+ * the shell held. The bytes last only for the call. link 0 with bytes: the info record to publish;
+ * link 0 without: the phone remote is off, stop offering the service; a link with bytes: one chunk
+ * for that phone; a link without: the link is over, let that phone go. */
+typedef void (*QlmBleSendCallback)(void* user, uint64_t link, QlmBuf bytes);
+
+/* Installs the send callback, or removes it when null. With the remote off the callback hears the
+ * off form at once, with it on the info form. Not on the event thread. */
+QLM_EXPORT QlmStatus qlm_ble_register(QlmCore* core, QlmBleSendCallback send, void* user);
+
+/* Opens a link for a phone that subscribed; largest_write is its write size in bytes, kept within
+ * 20..512. Ids start at 1 and are never reused. QLM_ERR_NOT_FOUND while the remote is off,
+ * QLM_ERR_INVALID_ARG with no callback registered. Not on the event thread. */
+QLM_EXPORT QlmStatus qlm_ble_open(QlmCore* core, uint32_t largest_write, uint64_t* out_link);
+
+/* Hands the engine one write of the phone's. QLM_ERR_NOT_FOUND when the link is absent or over. */
+QLM_EXPORT QlmStatus qlm_ble_receive(QlmCore* core, uint64_t link, const uint8_t* chunk, uint64_t len);
+
+/* Ends a link; an unknown link is not an error. */
+QLM_EXPORT QlmStatus qlm_ble_close(QlmCore* core, uint64_t link);
+
+/* The phone's write size changed; kept within 20..512. */
+QLM_EXPORT QlmStatus qlm_ble_resize(QlmCore* core, uint64_t link, uint64_t largest_write);
+
 /* ---- Frames ----------------------------------------------------------------------------- */
 
 enum {

@@ -9,6 +9,8 @@
 #include "core/qlm-ffi/c_api/response_buffers.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/events/event_bus.h"
+#include "core/qlm-ffi/remote_door/ble_bridge.h"
+#include "core/qlm-ffi/remote_door/remote_control.h"
 #include "core/qlm-store/library/instance_lock.h"
 #include "core/qlm-store/library/library.h"
 #include "core/qlm-domain/stage/output.h"
@@ -31,6 +33,13 @@ struct QlmCore {
   qlm_store::LibraryLock lock;
   std::shared_ptr<qlm_ffi::EventBus> bus = std::make_shared<qlm_ffi::EventBus>();
   qlm_ffi::LiveDispatcher dispatcher;
+  // The phone remote: its Bluetooth bridge and its owner, which the core's creation starts from the
+  // settings and its destruction stops before the dispatcher goes.
+  std::shared_ptr<qlm_ffi::remote_door::Ble> ble = std::make_shared<qlm_ffi::remote_door::Ble>();
+  // The phone store belongs to this computer, not to one library: it is "remote" in the install base
+  // that holds every library's per-install folder.
+  qlm_ffi::remote_door::RemoteControl remote{dispatcher.log(),
+                                             dispatcher.library().install_dir().parent_path() / "remote", ble};
   qlm_ffi::ResponseBuffers responses;
   qlm_base::Guarded<qlm_ffi::ScreenTable> screens;
 };

@@ -12,6 +12,8 @@ CommandError CommandError::not_found(std::string_view what) {
   return {ErrorKind::not_found, fmt::format("not found: {}", what)};
 }
 
+CommandError CommandError::refusal(ErrorKind kind, const std::string& sentence) { return {kind, sentence}; }
+
 CommandError CommandError::busy(const std::string& message) { return {ErrorKind::busy, message}; }
 
 CommandError CommandError::unimplemented(const std::string& message) {

@@ -24,6 +24,8 @@ class CommandError : public qlm_base::Error {
   static CommandError not_found(std::string_view what);
   static CommandError busy(const std::string& message);
   static CommandError unimplemented(const std::string& message);
+  // A refusal of any kind, with its sentence as it stands.
+  static CommandError refusal(ErrorKind kind, const std::string& sentence);
 
   // A stable dotted name, for a refusal that the shell explains in its own words.
   [[nodiscard]] CommandError with_code(std::string code) &&;

@@ -32,6 +32,7 @@ QlmCore* create_core(std::string_view entry_point, const char* library_root, Ins
     }
     const std::filesystem::path root = path_argument(library_root, "library_root");
     core = new QlmCore(qlm_store::Library::open(root, install_base()));
+    core->remote.start_from_settings(core->dispatcher);
     return succeed();
   });
   return core;
@@ -75,6 +76,8 @@ void qlm_core_destroy(QlmCore* core) {
     refuse_on_event_thread("qlm_core_destroy called from event thread");
     if (core == nullptr) return QLM_OK;
     const std::unique_ptr<QlmCore> owned(core);
+    core->ble->set_callback({});
+    core->remote.stop();
     const auto lost = core->dispatcher.flush_autosave();
     if (!lost.empty()) throw QlmError(ErrorKind::io, lost_edits_text(lost));
     return succeed();
@@ -86,7 +89,10 @@ QlmStatus qlm_core_call(QlmCore* core, const std::uint8_t* request, std::uint64_
   const QlmStatus answered = guarded_entry("dispatcher", [&] {
     refuse_on_event_thread("qlm_core_call called from event thread");
     require_argument(core && out && request && len != 0, "null argument or empty request");
-    response = core->dispatcher.call(decode_request(request, len));
+    const pb::Request decoded = decode_request(request, len);
+    // The phone remote's own kinds never reach the dispatcher.
+    response = remote_door::RemoteControl::answers(decoded) ? core->remote.call(core->dispatcher, decoded)
+                                                            : core->dispatcher.call(decoded);
     return QLM_OK;
   });
   if (answered != QLM_OK) return answered;

@@ -1,4 +1,5 @@
 #include "core/qlm-ffi/dispatch/dispatcher.h"
+#include "core/qlm-ffi/dispatch/refuse.h"
 
 #include <atomic>
 
@@ -57,11 +58,14 @@ pb::Response::QlmStatus refusal_status(ErrorKind kind) {
     case ErrorKind::not_found: return pb::Response::QLM_ERR_NOT_FOUND;
     case ErrorKind::busy: return pb::Response::QLM_ERR_BUSY;
     case ErrorKind::unimplemented: return pb::Response::QLM_ERR_UNIMPLEMENTED;
+    case ErrorKind::io: return pb::Response::QLM_ERR_IO;
     default: return pb::Response::QLM_ERR_INVALID_ARG;
   }
 }
 
-void refuse(pb::Response& response, const qlm_base::Error& refusal) {
+}  // namespace
+
+void fill_refusal(pb::Response& response, const qlm_base::Error& refusal) {
   response.set_status(refusal_status(refusal.kind()));
   pb::Response::Error& error = *response.mutable_error();
   error.set_message(qlm_base::clean_utf8(refusal.what()));
@@ -70,8 +74,6 @@ void refuse(pb::Response& response, const qlm_base::Error& refusal) {
     error.mutable_referenced_by()->Add(detailed->referenced_by().begin(), detailed->referenced_by().end());
   }
 }
-
-}  // namespace
 
 // Services come after what they use, so they are destroyed first.
 struct LiveDispatcher::State {
@@ -169,7 +171,7 @@ pb::Response LiveDispatcher::call(const pb::Request& request) {
     response.set_status(pb::Response::QLM_OK);
   } catch (const qlm_base::Error& error) {
     if (!is_refusal(error)) throw;
-    refuse(response, error);
+    fill_refusal(response, error);
   }
   return response;
 }

@@ -10,6 +10,7 @@ namespace {
 
 // The kinds of the services that are not built: Listen, updates,
 // the assistant and its view of the windows, phones and church sync.
+// The phone remote's kinds are among them: the core answers those itself.
 const std::set<std::string, std::less<>> unbuilt{
     "check_for_updates", "configure_updates", "get_update_status", "set_early_access", "update_now",
     "install_update_on_quit", "restart_and_install", "list_audio_inputs", "set_listen", "get_listen_status",

@@ -1,0 +1,322 @@
+#include "core/qlm-ffi/remote_door/remote_control.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "core/qlm-base/files.h"
+#include "core/qlm-base/text/utf8.h"
+#include "core/qlm-domain/qr.h"
+#include "core/qlm-ffi/dispatch/dispatcher.h"
+#include "core/qlm-ffi/dispatch/refuse.h"
+#include "core/qlm-ffi/errors.h"
+#include "core/qlm-ffi/remote_door/ble_bridge.h"
+#include "core/qlm-net/remote/store/store.h"
+#include "core/qlm-proto/request_kinds.h"
+#include "core/qlm-store/settings/settings_store.h"
+
+namespace qlm_ffi::remote_door {
+namespace fs = std::filesystem;
+using qlm_net::remote::store::RemoteStore;
+
+namespace {
+
+constexpr std::string_view component = "remote";
+constexpr std::string_view turn_on_first = "Turn on \"Phones on this network can run the service\" first.";
+constexpr std::string_view not_paired = "That phone isn't paired with this computer.";
+
+// The first line of a text, trimmed; none when empty or not UTF-8.
+std::optional<std::string> first_line(std::string_view text) {
+  text = text.substr(0, text.find('\n'));
+  const auto begin = text.find_first_not_of(" \t\r\f\v");
+  if (begin == std::string_view::npos) return std::nullopt;
+  text = text.substr(begin, text.find_last_not_of(" \t\r\f\v") - begin + 1);
+  if (qlm_base::clean_utf8(text) != text) return std::nullopt;
+  return std::string(text);
+}
+
+// PRETTY_HOSTNAME from a machine-info file, with its shell quoting taken off.
+std::optional<std::string> pretty_hostname(const fs::path& machine_info) {
+  std::optional<std::string> text;
+  try {
+    text = qlm_base::read_file_prefix(machine_info, 64 * 1024);
+  } catch (const qlm_base::Error&) {
+    return std::nullopt;
+  }
+  constexpr std::string_view key = "PRETTY_HOSTNAME=";
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    if (!line.starts_with(key)) continue;
+    std::string_view value = line.substr(key.size());
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    std::string unescaped;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '\\' && i + 1 < value.size()) ++i;
+      unescaped += value[i];
+    }
+    return first_line(unescaped);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string machine_name() {
+  if (auto pretty = pretty_hostname("/etc/machine-info")) return *pretty;
+  char host[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) {
+    if (auto name = first_line(host)) return *name;
+  }
+  return "Quillmere";
+}
+
+pb::RemoteStatus status_to_proto(const RemoteStatus& status) {
+  pb::RemoteStatus proto;
+  proto.set_enabled(status.enabled);
+  proto.set_on(status.on);
+  proto.set_problem(status.problem);
+  proto.set_port(status.port);
+  proto.set_advertised(status.advertised);
+  for (const ConnectedPhoneStatus& phone : status.phones) {
+    pb::ConnectedPhone& row = *proto.add_connected();
+    row.set_id(phone.id);
+    row.set_name(qlm_base::clean_utf8(phone.name));
+    row.set_person(qlm_base::clean_utf8(phone.person));
+    row.set_driving(phone.driving);
+    row.set_asking(phone.asking);
+    row.set_layer(static_cast<pb::RemoteLayer>(phone.layer + 1));
+    row.set_slower(phone.slower);
+  }
+  for (const WayStatus& way : status.ways) {
+    pb::RemoteWay& row = *proto.add_ways();
+    row.set_layer(static_cast<pb::RemoteLayer>(way.layer + 1));
+    row.set_state(static_cast<pb::RemoteLayerState>(way.state + 1));
+  }
+  return proto;
+}
+
+pb::QrCode drawn(std::string_view link) {
+  pb::QrCode code;
+  const auto matrix = qlm_domain::QrMatrix::encode_pairing(link);
+  if (!matrix) return code;
+  code.set_size(matrix->size);
+  for (const qlm_domain::ModuleRect& rect : matrix->dark_rects()) {
+    pb::QrRect& dark = *code.add_dark();
+    dark.set_x(rect.left);
+    dark.set_y(rect.top);
+    dark.set_w(rect.width);
+    dark.set_h(rect.height);
+  }
+  return code;
+}
+
+struct RemoteControl::Inner {
+  std::optional<std::string> machine_name;
+  std::optional<std::string> problem;
+  std::shared_ptr<RemoteStore> store;
+  std::optional<std::uint16_t> port;
+  bool enabled = false;
+  bool advertise = true;
+  bool joins_hotspot = false;
+};
+
+RemoteControl::RemoteControl(qlm_base::LogSink log, std::optional<fs::path> remote_folder, std::shared_ptr<Ble> ble)
+    : log_(std::move(log)),
+      remote_folder_(std::move(remote_folder)),
+      ble_(std::move(ble)),
+      inner_(std::make_unique<Inner>()) {}
+
+RemoteControl::~RemoteControl() = default;
+
+void RemoteControl::start_from_settings(LiveDispatcher& dispatcher) {
+  const std::scoped_lock lock(mutex_);
+  Inner& inner = *inner_;
+  try {
+    const qlm_store::RemoteSettings settings = qlm_store::SettingsStore(*dispatcher.db()).get().remote;
+    inner.enabled = settings.enabled;
+    inner.port = settings.port;
+  } catch (const qlm_base::Error& error) {
+    log_.warn(component, fmt::format("settings unreadable, remote stays off: {}", error.what()));
+    return;
+  }
+  if (inner.enabled) start_door(inner, dispatcher);
+}
+
+void RemoteControl::stop() {
+  const std::scoped_lock lock(mutex_);
+  stop_door(*inner_);
+}
+
+std::shared_ptr<RemoteStore> RemoteControl::store(Inner& inner) {
+  if (inner.store || !remote_folder_) return inner.store;
+  try {
+    qlm_base::make_directories(*remote_folder_);
+    inner.store = std::make_shared<RemoteStore>(*remote_folder_, qlm_net::remote::store::read_phones(*remote_folder_));
+  } catch (const qlm_base::Error& error) {
+    log_.warn(component, fmt::format("{} would not open: {}", remote_folder_->string(), error.what()));
+  }
+  return inner.store;
+}
+
+void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
+  inner.problem.reset();
+  if (!store(inner)) {
+    inner.problem = not_ready_problem;
+    return;
+  }
+  if (!inner.machine_name) inner.machine_name = machine_name();
+  // The phones' server is not part of this build, so no port is ever bound.
+  log_.warn(component, "no port bound: this build has no door for phones");
+  inner.problem = no_connection_problem;
+}
+
+void RemoteControl::stop_door(Inner&) {
+  // With no running server only the Bluetooth links remain to end, and the offer to withdraw.
+  const auto ended = ble_->take_all();
+  ble_->send_off();
+}
+
+RemoteStatus RemoteControl::status_of(const Inner& inner) const {
+  RemoteStatus status;
+  status.enabled = inner.enabled;
+  if (inner.enabled) status.problem = inner.problem.value_or(std::string(no_connection_problem));
+  return status;
+}
+
+RemoteStatus RemoteControl::status() {
+  const std::scoped_lock lock(mutex_);
+  return status_of(*inner_);
+}
+
+std::vector<pb::PairedPhone> RemoteControl::paired_to_proto() {
+  std::shared_ptr<RemoteStore> found;
+  {
+    const std::scoped_lock lock(mutex_);
+    found = store(*inner_);
+  }
+  std::vector<pb::PairedPhone> rows;
+  if (!found) return rows;
+  for (const auto& phone : found->phones()) {
+    pb::PairedPhone& row = rows.emplace_back();
+    row.set_id(phone.id());
+    row.set_name(qlm_base::clean_utf8(phone.name));
+    row.set_person(qlm_base::clean_utf8(phone.person.value_or("")));
+    row.set_paired_unix_ms(phone.paired_unix_ms);
+  }
+  return rows;
+}
+
+bool RemoteControl::answers(const pb::Request& request) {
+  switch (request.kind_case()) {
+    case pb::Request::kGetRemoteStatus:
+    case pb::Request::kSetRemoteEnabled:
+    case pb::Request::kMakePairingOffer:
+    case pb::Request::kListPairedPhones:
+    case pb::Request::kForgetPhone:
+    case pb::Request::kSetPhoneDriver:
+    case pb::Request::kDeclineDriveAsk:
+    case pb::Request::kSetJoinsHotspot: return true;
+    default: return false;
+  }
+}
+
+pb::Response RemoteControl::call(LiveDispatcher& dispatcher, const pb::Request& request) {
+  pb::Response response;
+  response.set_seq(request.seq());
+  try {
+    answer(dispatcher, request, response);
+    response.set_status(pb::Response::QLM_OK);
+  } catch (const qlm_base::Error& error) {
+    if (!is_refusal(error)) throw;
+    fill_refusal(response, error);
+  }
+  return response;
+}
+
+void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& request, pb::Response& response) {
+  switch (request.kind_case()) {
+    case pb::Request::kGetRemoteStatus:
+      *response.mutable_get_remote_status()->mutable_status() = status_to_proto(status());
+      return;
+    case pb::Request::kSetRemoteEnabled: {
+      const std::scoped_lock lock(mutex_);
+      Inner& inner = *inner_;
+      inner.enabled = request.set_remote_enabled().enabled();
+      if (inner.enabled) {
+        start_door(inner, dispatcher);
+      } else {
+        stop_door(inner);
+        inner.problem.reset();
+      }
+      try {
+        qlm_store::SettingsStore(*dispatcher.db()).update([&](qlm_store::Settings& settings) {
+          settings.remote = {.enabled = inner.enabled, .port = inner.port};
+        });
+      } catch (const qlm_base::Error& error) {
+        log_.warn(component, fmt::format("remote settings not saved: {}", error.what()));
+      }
+      *response.mutable_set_remote_enabled()->mutable_status() = status_to_proto(status_of(inner));
+      return;
+    }
+    case pb::Request::kMakePairingOffer:
+      // An offer is made only by a running door.
+      throw CommandError::invalid_arg(std::string(turn_on_first));
+    case pb::Request::kListPairedPhones:
+      response.mutable_list_paired_phones();
+      for (auto& row : paired_to_proto()) *response.mutable_list_paired_phones()->add_phones() = std::move(row);
+      return;
+    case pb::Request::kForgetPhone: {
+      const std::string& id = request.forget_phone().id();
+      bool forgotten = false;
+      {
+        const std::scoped_lock lock(mutex_);
+        if (const auto found = store(*inner_)) {
+          try {
+            forgotten = found->forget(id);
+          } catch (const qlm_base::Error& error) {
+            log_.warn(component, fmt::format("phone {} not forgotten: {}", qlm_base::truncate_utf8(
+                                                                                 qlm_base::clean_utf8(id), 64),
+                                             error.what()));
+            throw CommandError::refusal(ErrorKind::io, "Quillmere couldn't forget that phone.");
+          }
+        }
+      }
+      if (!forgotten) throw CommandError::refusal(ErrorKind::not_found, std::string(not_paired));
+      response.mutable_forget_phone();
+      for (auto& row : paired_to_proto()) *response.mutable_forget_phone()->add_phones() = std::move(row);
+      return;
+    }
+    case pb::Request::kSetPhoneDriver:
+    case pb::Request::kDeclineDriveAsk:
+      // Only a running door has phones to drive or asking.
+      throw CommandError::invalid_arg(std::string(turn_on_first));
+    case pb::Request::kSetJoinsHotspot: {
+      {
+        const std::scoped_lock lock(mutex_);
+        inner_->joins_hotspot = request.set_joins_hotspot().joins();
+      }
+      *response.mutable_set_joins_hotspot()->mutable_status() = status_to_proto(status());
+      return;
+    }
+    default: throw QlmError(ErrorKind::internal, "not a request of the phone remote");
+  }
+}
+
+void RemoteControl::ble_register(QlmBleSendCallback send, void* user) {
+  const std::scoped_lock lock(mutex_);
+  ble_->set_callback({.send = send, .user = user});
+  // No door runs yet, so the shell hears that there is nothing to offer.
+  ble_->send_off();
+}
+
+std::uint64_t RemoteControl::ble_open(std::uint32_t) {
+  const std::scoped_lock lock(mutex_);
+  throw QlmError(ErrorKind::not_found, "the phone remote is off");
+}
+
+}  // namespace qlm_ffi::remote_door
