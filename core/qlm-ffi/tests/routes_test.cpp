@@ -35,9 +35,9 @@ TEST(Routes, EveryKindOfABuiltServiceHasARouteAndTheRestSayTheyAreNotBuilt) {
   // A kind renamed or dropped from the schema is dropped here too.
   for (const auto& name : unbuilt) EXPECT_TRUE(named.contains(name)) << name;
 
-  const Refusal refusal = TestCore().refusal<pb::GetRemoteStatusRequest>();
+  const Refusal refusal = TestCore().refusal<pb::GetSyncStatusRequest>();
   EXPECT_EQ(refusal.status, pb::Response::QLM_ERR_UNIMPLEMENTED);
-  EXPECT_EQ(refusal.message, "get_remote_status: this build does not implement it yet -- the service behind it is not built");
+  EXPECT_EQ(refusal.message, "get_sync_status: this build does not implement it yet -- the service behind it is not built");
 }
 
 }  // namespace
