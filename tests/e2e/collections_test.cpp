@@ -38,7 +38,14 @@ TEST(CollectionFiles, OneNamedAtLaunchAndOneHandedOverBySecondCopyBothReachThePr
   ui.screenshot("collection-at-launch");
   ui.click("collection-import-confirm");
   ASSERT_TRUE(ui.waitForGone("collection-import-sheet"));
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(document_file(home, "playlists", playlist)); }));
+  // The playlist's file is written when the import job ends, which may be a little after the sheet goes.
+  ASSERT_TRUE(eventually([&] {
+    try {
+      return std::filesystem::exists(document_file(home, "playlists", playlist));
+    } catch (const std::exception&) {
+      return false;
+    }
+  }));
 
   // A second copy gives the file to this one and leaves at once.
   RunningProgram second(home, {}, {file});
