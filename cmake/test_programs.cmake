@@ -107,5 +107,9 @@ foreach(area IN LISTS areas)
   set_property(GLOBAL APPEND PROPERTY QLM_BENCHMARK_PROGRAMS ${area}_benchmarks)
 endforeach()
 
+if(TARGET collections_benchmarks)
+  add_dependencies(collections_benchmarks demo_content)
+endif()
+
 qlm_write_list(QLM_TEST_PROGRAMS test_programs.txt)
 qlm_write_list(QLM_BENCHMARK_PROGRAMS benchmark_programs.txt)

@@ -140,4 +140,19 @@ QLM_BENCHMARK(collections) {
   const double import_ms = qlm_bench::time_once_ms([&] { status = wait_for(away, away.call(importing).job(), peak); });
   report("collections/import of 1,000 songs and 1 GiB of media", status == pb::JobCompleted::STATUS_COMPLETED ? import_ms : 1e9,
          "ms", 4'000);
+
+  // The demo content that the build installs, loaded and taken out again.
+  const TestCore fresh;
+  const auto demo_state = [&] { return fresh.call<pb::GetDemoStatusRequest>().status().state(); };
+  const double load_ms = qlm_bench::time_once_ms([&] {
+    (void)fresh.call(pb::LoadDemoRequest{});
+    while (demo_state() == pb::DemoStatus::STATE_LOADING) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  const auto loaded = fresh.call<pb::GetDemoStatusRequest>().status();
+  if (loaded.state() != pb::DemoStatus::STATE_LOADED) fmt::print(stderr, "the demo did not load: {}\n", loaded.detail());
+  report("collections/demo content load", loaded.state() == pb::DemoStatus::STATE_LOADED ? load_ms : 1e9, "ms", 3'000);
+  if (loaded.state() == pb::DemoStatus::STATE_LOADED) {
+    report("collections/demo content removal",
+           qlm_bench::time_once_ms([&] { (void)fresh.call(pb::RemoveDemoRequest{}); }), "ms", 1'000);
+  }
 }

@@ -128,7 +128,9 @@ struct JsonForm<PackItem> {
   static PackItem read(const Json& json) {
     if (!json.is_object()) throw JsonShapeError::wrong_type(json, "enum PackItem");
     if (json.size() != 1) throw JsonShapeError("an entry holds exactly one kind");
-    const auto& [kind, content] = *json.items().begin();
+    const auto first = json.begin();
+    const std::string& kind = first.key();
+    const Json& content = first.value();
     if (kind == "group") return {read_json<PackGroup>(content)};
     if (kind == "song") return {PackSongItem{read_json<std::string>(content)}};
     if (kind == "show") return {PackShowItem{read_json<std::string>(content)}};
