@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <set>
+#include <stdexcept>
+#include <vector>
+
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
@@ -32,8 +36,31 @@ std::optional<Installed> read_entry(const Json& json) {
   return entry;
 }
 
+// A key twice in the record or in an entry spoils it; a code twice keeps its last entry.
+struct RecordKeys {
+  std::vector<std::set<std::string>> open;
+  bool operator()(int depth, Json::parse_event_t event, Json& value) {
+    if (event == Json::parse_event_t::object_start) open.emplace_back();
+    if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
+    if (event == Json::parse_event_t::key && depth != 2 && !open.empty() &&
+        !open.back().insert(value.get<std::string>()).second) {
+      throw std::invalid_argument("a repeated key");
+    }
+    return true;
+  }
+};
+
+std::optional<Json> parse_leniently(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  try {
+    return Json::parse(text, RecordKeys());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<Record> parse_record(std::string_view text) {
-  const auto json = qlm_base::parse_json(text);
+  const auto json = parse_leniently(text);
   if (!json || !json->is_object()) return std::nullopt;
   const auto format = qlm_base::as_u64(qlm_base::member(*json, "format"));
   const Json& packs = qlm_base::member(*json, "packs");

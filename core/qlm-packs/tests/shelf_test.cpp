@@ -41,6 +41,14 @@ TEST(ShelfFiles, TheRecordIsWrittenInItsFixedFormAndReadsEmptyWhenSpoilt) {
   qlm_base::write_atomic(shelf / ".packs.json",
                          R"({"format":1,"packs":{"a":{"sha256":"x","size":1,"version":"1","serial":1,"extra":true}}})");
   EXPECT_EQ(read_record(shelf.path()).packs.at("a").added, 0U);
+  qlm_base::write_atomic(shelf / ".packs.json", R"({"format":1,"packs":{"a":{"sha256":"x","size":1,"version":"1","serial":1},
+                                                   "a":{"sha256":"y","size":2,"version":"2","serial":2}}})");
+  EXPECT_EQ(read_record(shelf.path()).packs.at("a").sha256, "y") << "a code twice keeps its last entry";
+  for (const std::string_view twice : {R"({"format":1,"format":1,"packs":{}})",
+                                       R"({"format":1,"packs":{"a":{"sha256":"x","size":1,"size":1,"version":"1","serial":1}}})"}) {
+    qlm_base::write_atomic(shelf / ".packs.json", twice);
+    EXPECT_TRUE(read_record(shelf.path()).packs.empty()) << twice;
+  }
 }
 
 class Shelf : public testing::Test {
