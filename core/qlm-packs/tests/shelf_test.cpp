@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/qlm-base/files.h"
+#include "core/qlm-packs/envelope.h"
 #include "core/qlm-packs/install/packs.h"
 #include "tests/support/temp_dir.h"
 
@@ -124,6 +125,37 @@ TEST_F(Shelf, ReportsEachPacksStateAndRemovesOnlyWhatWasAdded) {
   packs->remove("tst");
   EXPECT_FALSE(fs::exists(shelf_file(library / "bibles", "tst")));
   EXPECT_FALSE(read_record(library / "bibles").packs.contains("tst"));
+}
+
+}  // namespace
+}  // namespace qlm_packs::install
+
+namespace qlm_packs::install {
+namespace {
+
+TEST(ShelfOpening, TakesTheKeptListOnlyWhenItVerifiesAndIsNotOlderThanTheSeenSerial) {
+  qlm_test::TempDir library;
+  fs::create_directories(library / "packs");
+  const auto keys = qlm_base::ed25519_key_pair_from_seed(std::array<std::uint8_t, 32>{5});
+  const Keyring keyring = Keyring::from_public({{"k", keys.public_key}});
+  catalogue::Payload payload{.format = 1, .serial = 42, .issued = "2026-12-01"};
+  qlm_base::write_atomic(library / "packs/catalogue.json", envelope::seal("k", catalogue::write_payload(payload), keys));
+  const auto open = [&](Keyring ring, std::optional<std::string> url = "https://127.0.0.1:9/packs/catalogue.json") {
+    return Packs::open({.shelf = library / "bibles", .list_dir = library / "packs", .keyring = std::move(ring), .list_url = url})->status();
+  };
+  const std::pair<std::string, CatalogueState> cases[] = {
+      {"42\n", CatalogueState::Cached}, {"41", CatalogueState::Cached}, {"43", CatalogueState::NotChecked}};
+  for (const auto& [seen, state] : cases) {
+    qlm_base::write_atomic(library / "packs/serial", seen);
+    const Status status = open(keyring);
+    EXPECT_EQ(status.state, state) << seen;
+    EXPECT_EQ(status.issued, state == CatalogueState::Cached ? "2026-12-01" : "") << seen;
+  }
+  EXPECT_EQ(open(Keyring::from_public({{"k", qlm_base::ed25519_key_pair_from_seed(std::array<std::uint8_t, 32>{6}).public_key}})).state,
+            CatalogueState::NotChecked);
+  EXPECT_EQ(open({}).detail, "this build cannot check the translation list's signature yet");
+  EXPECT_EQ(open({}, std::nullopt).detail, "this build has no translation list address yet");
+  EXPECT_TRUE(fs::exists(library / "packs/catalogue.json")) << "a refused kept list stays where it is";
 }
 
 }  // namespace
