@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <iostream>
 
+#include "core/qlm-store/document/codec.h"
 #include "models/outputs/preview_backend.h"
 #include "models/theme/theme_editor_model.h"
 #include "tests/support/engine/sample_service.h"
@@ -345,6 +347,27 @@ TEST_F(ThemeEditorTest, TheListFollowsTheLibraryOffTheMainThread) {
   EXPECT_EQ(following.list.themes().size(), listed + 1);
   EXPECT_EQ(following.list.selectedID(), custom);
   reads.waitUntilIdle();
+}
+
+TEST_F(ThemeEditorTest, AFrameThatItsFileHoldsAsNotANumberIsPutRightByANudge) {
+  // The file is written behind the engine's back, as an older build or a damaged disk might leave it.
+  ASSERT_TRUE(editor.open(custom));
+  ASSERT_TRUE(editor.setFrame(pb::TEXT_ROLE_LYRICS, {0.1F, 0.1F, 0.5F, 0.5F}, {}));
+  pb::Theme damaged = *editor.theme();
+  damaged.set_id(add_theme(engine, "Damaged"));
+  damaged.set_name("Damaged");
+  (*damaged.mutable_roles())[std::uint32_t(pb::TEXT_ROLE_LYRICS)].mutable_frame()->set_w(std::nanf(""));
+  const auto path = engine.root() / qlm_store::relative_path(qlm_store::DocKind::Theme, damaged.id());
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << qlm_store::encode_document(qlm_store::stamped<pb::ThemeDocument>(damaged));
+
+  ASSERT_TRUE(editor.open(damaged.id()));
+  ASSERT_TRUE(std::isnan(lyrics().w));
+  ASSERT_TRUE(editor.selectRole(pb::TEXT_ROLE_LYRICS));
+  ASSERT_TRUE(editor.nudge(1, 0, false));
+  EXPECT_FLOAT_EQ(lyrics().w, ThemeEditorModel::minWidth);
+  EXPECT_NEAR(lyrics().x, 0.1 + ThemeEditorModel::nudgeStep, 1e-6);
+  EXPECT_TRUE(refusals.empty());
 }
 
 TEST(ThemeBanners, NameTheOutputsThatTakeTheThemeNext) {
