@@ -289,5 +289,49 @@ TEST_F(ShowStageAppTest, TypedLettersLieOnThePicturesInk) {
   // the typing box sets the interface's own italic, a few points off at the ends of a word.
 }
 
+TEST_F(ShowStageAppTest, InsertsEveryKindOfBoxWithThePickersAndSaysWhyARowIsOff) {
+  const auto boxCount = [&] { return int(stage().boxes(0).value_or(std::vector<ShowStageModel::Box>{}).size()); };
+  const int start = boxCount();
+  int expected = start;
+  for (const QString kind : {"text", "shape", "lower-third", "qr", "clock"}) {
+    SCOPED_TRACE(kind.toStdString());
+    stage().leaveTyping();
+    ui.click("show-editor-header-insert").click("show-editor-header-insert-" + kind);
+    ASSERT_TRUE(ui.waitUntil([&] { return boxCount() == expected + 1; }));
+    // An empty text box that typing leaves goes again.
+    if (kind == "text") ui.type("Hi");
+    ++expected;
+  }
+  stage().leaveTyping();
+  ui.screenshot("show-stage-inserted");
+
+  // A countdown is made in its picker, then placed.
+  ui.click("show-editor-header-insert").click("show-editor-header-insert-countdown");
+  ASSERT_TRUE(ui.waitFor("countdown-picker-new"));
+  ui.click("countdown-picker-new").fill("countdown-picker-name", "Sermon").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitUntil([&] { return boxCount() == expected + 1; }));
+  ASSERT_TRUE(ui.waitForGone("countdown-picker-new"));
+  ui.screenshot("show-stage-countdown");
+
+  // Media is picked in the media picker.
+  ui.click("show-editor-header-insert").click("show-editor-header-insert-media");
+  ASSERT_TRUE(ui.waitFor("media-picker"));
+  ui.click("media-picker-cancel");
+  ASSERT_TRUE(ui.waitForGone("media-picker"));
+
+  // The slide holds one of some kinds already; those rows are off and say so.
+  ui.click("show-editor-header-insert");
+  ASSERT_TRUE(ui.waitFor("show-editor-header-insert-lines"));
+  int off = 0;
+  for (const ShowStageInsertItem& item : stage().insertItems()) {
+    const QString id = "show-editor-header-insert-" + ShowStageInsertKinds::text(item.kind);
+    EXPECT_EQ(ui.widget(id)->toolTip(), item.disabledReason.value_or(item.hint)) << qlm::utf8(id);
+    off += item.disabledReason ? 1 : 0;
+  }
+  EXPECT_GT(off, 0);
+  ui.screenshot("show-stage-insert-refusals");
+  ui.press(Qt::Key_Escape);
+}
+
 }  // namespace
 }  // namespace qlm
