@@ -150,7 +150,8 @@ View body(ShowStageModel& stage, const ShowStageElementPanel& panel, const Eleme
   // The typing box counts what lies in here as part of the text bar, so moving in does not end typing.
   if (takesText)
     top = column({.spacing = 8, .align = Align::fill}, top, showTextInspector(stage, panel)).id("show-editor-text-bar");
-  return column({.spacing = 8, .align = Align::fill}, top, panelDivider(), showBoxSection(stage, panel, flags.boxOpen),
+  return column({.spacing = 8, .align = Align::fill}, top, showElementBlockRows(stage.editor(), panel.target.element),
+                panelDivider(), showBoxSection(stage, panel, flags.boxOpen),
                 showArrangeRow(stage));
 }
 

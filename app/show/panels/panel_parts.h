@@ -24,6 +24,9 @@ ui::View showElementPanelCard(ShowStageModel& stage, MediaThumbnailLoader* thumb
 // The words' look of a text or clock box.
 ui::View showTextInspector(ShowStageModel& stage, const ShowStageElementPanel& panel);
 ui::View showOnThisSlide(ShowStageModel& stage);
+// A lower third's, a QR code's or a countdown's own settings; nothing for other boxes.
+ui::View showElementBlockRows(ShowEditorModel& editor, std::uint32_t element);
+ui::View showCountdownInspector(ShowEditorModel& editor, int slide);
 // `open` shows the four fields; it outlives new values of the same element.
 ui::View showBoxSection(ShowStageModel& stage, const ShowStageElementPanel& panel, ui::State<bool> open);
 ui::View showArrangeRow(ShowStageModel& stage);

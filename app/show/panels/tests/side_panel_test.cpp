@@ -211,3 +211,45 @@ TEST_F(TextInspectorTest, AClockHasNoLevelsAndNoTooLong) {
 
 }  // namespace
 }  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+using ElementBlockTest = SidePanelTest;
+
+TEST_F(ElementBlockTest, AQrCodeAndALowerThirdShowTheirOwnRows) {
+  showPanel();
+  inserted(ShowStageInsertKind::qr);
+  ASSERT_TRUE(ui.waitFor("show-element-qr-size"));
+  EXPECT_TRUE(ui.exists("show-element-qr-align"));
+  EXPECT_FALSE(ui.exists("show-element-lowerThird-band"));
+
+  inserted(ShowStageInsertKind::lowerThird);
+  ASSERT_TRUE(ui.waitFor("show-element-lowerThird-align"));
+  ASSERT_TRUE(ui.waitFor("show-element-lowerThird-band"));
+  EXPECT_FALSE(ui.exists("show-element-qr-size"));
+  ui.screenshot("show-panel-lower-third");
+}
+
+TEST_F(ElementBlockTest, ACountdownSaysWhyALengthIsRefusedUntilOneIsTaken) {
+  const auto timer = engine.call<pb::SetCountdownRequest>("length_ms: 120000 name: 'Prayer'").timer();
+  showPanel();
+  ASSERT_TRUE(stage.insert(ShowStageInsertKind::countdown, std::nullopt, timer));
+  ASSERT_TRUE(ui.waitFor("show-countdown-inspector"));
+  ASSERT_TRUE(ui.waitForText("show-element-countdown", "Prayer"));
+  EXPECT_TRUE(ui.isSelected("show-segment-length"));
+  EXPECT_TRUE(ui.isSelected("show-segment-1")) << "m:ss, and Hold 0:00";
+
+  ui.fill("show-element-countdown-value", "soon").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor("show-element-countdown-notice"));
+  ui.screenshot("show-panel-countdown-refused");
+  ui.fill("show-element-countdown-value", "5 min").press(Qt::Key_Return);
+  EXPECT_TRUE(ui.waitForGone("show-element-countdown-notice"));
+  editor.countdowns.readCountdowns(QDateTime::currentDateTime());
+  EXPECT_EQ(editor.liveCountdowns().at(timer).lengthNs, std::optional<std::uint64_t>(300'000'000'000ULL));
+}
+
+}  // namespace
+}  // namespace qlm
