@@ -23,7 +23,7 @@ qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support net_suppor
 # The engine finds the demo content that the build installs beside it.
 add_dependencies(qlm_ffi_tests demo_content)
 qlm_support(net_support tests/support/net PCH standard USES test_support ext::net)
-qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net)
+qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net qlm_remote)
 qlm_tests(qlm_packs_tests core/qlm-packs PCH standard USES net_support qlm_packs)
 
 add_executable(c_client_tests tests/c_client/main.c)
