@@ -4,6 +4,8 @@
 #include "app/show/canvas/show_canvas_view.h"
 #include "app/show/editor/show_header.h"
 #include "app/show/show_colours.h"
+#include "app/show/words/words_editor.h"
+#include "models/show/editor/show_editor_panel_model.h"
 #include "models/editor/filmstrip/filmstrip_model.h"
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/strip/strip_model.h"
@@ -21,7 +23,10 @@ View showEditorOverlay(ShowEditorModel& editor, ShowEditorPanelModel& chrome, co
   strip.start();
 
   auto* canvas = new ShowCanvasView(editor, film, parts.thumbnails);
-  const auto work = scrollView(canvas).expand().id("show-editor-work");
+  // Both faces stay made, so that switching keeps the canvas's state and the words' caret.
+  const auto slides = scrollView(canvas).expand().visible([&chrome] { return !chrome.showsWords(); });
+  const auto words = showWordsEditor(editor, parts.thumbnails).visible([&chrome] { return chrome.showsWords(); });
+  const auto work = overlay({.align = Align::fill}, slides, words).expand().id("show-editor-work");
   QWidget* panelContent = parts.sidePanel ? parts.sidePanel(editor) : nullptr;
   const auto panel = box(panelContent).width(showSidePanelWidth).expandY().fill(colours::sidePanelGround).id(
       "show-editor-side-panel");

@@ -124,8 +124,14 @@ View showEditorHeader(ShowEditorModel& editor, EditorPageModel& page, ShowEditor
   const auto actions = row({.spacing = 8}, row({.spacing = 2}, undo, redo), showInsertButton(editor.stage(), thumbnails),
                            editorPageActions(page))
                            .rigid();
+  // The work area's two faces.
+  const auto faces = segmented<bool>({{false, ShowEditorPanelModel::slidesFace, "show-editor-face-slides"},
+                                      {true, ShowEditorPanelModel::wordsFace, "show-editor-face-words"}},
+                                     [&chrome] { return chrome.showsWords(); },
+                                     [&chrome](bool words) { chrome.showsWords = words; })
+                         .id("show-editor-face");
   const auto bar = row({.spacing = 2, .padding = {8, 0, 10, 0}}, toggle.rigid(), showTitleField(editor).expandX(),
-                       spacer(8), actions)
+                       faces.rigid(), spacer(8), actions)
                        .height(showHeaderBarHeight)
                        .fill(colours::headerGround)
                        .id("show-editor-header-bar");

@@ -46,6 +46,8 @@ class ShowEditorPanelModel final : public QObject {
   static inline const QString useDeckTransition = "Use the deck's";
   static inline const QString videoSoundOn = "Video sound on";
   static inline const QString videoMuted = "Video muted";
+  static inline const QString slidesFace = "Slides";
+  static inline const QString wordsFace = "Words";
 
   [[nodiscard]] static ShowEditorPanelFace face(bool picked, bool selected);
   // "All slides", or "Slide 3"; a negative index counts as the first.
@@ -57,6 +59,8 @@ class ShowEditorPanelModel final : public QObject {
   [[nodiscard]] static std::optional<QString> fontSourceDetail(const std::optional<QString>& source);
 
   Published<bool> isLibraryShown{true};
+  // The work area shows the words as one text in place of the canvas.
+  Published<bool> showsWords{false};
 
   void toggleLibrary() { isLibraryShown = !isLibraryShown(); }
   [[nodiscard]] QString libraryTitle() const { return isLibraryShown() ? hideLibrary : showLibrary; }
