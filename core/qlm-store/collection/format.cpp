@@ -87,7 +87,12 @@ class TarReader {
     if (archive_ == nullptr) throw CollectionError::io("the archive reader could not be made");
     archive_read_support_format_tar(archive_);
     archive_read_support_format_gnutar(archive_);
-    if (archive_read_open_filename(archive_, path.c_str(), READ_BUFFER) != ARCHIVE_OK) throw not_a_tar();
+    if (archive_read_open_filename(archive_, path.c_str(), READ_BUFFER) != ARCHIVE_OK) {
+      // No destructor runs for a constructor that throws.
+      const CollectionError refusal = not_a_tar();
+      archive_read_free(archive_);
+      throw refusal;
+    }
   }
   ~TarReader() { archive_read_free(archive_); }
   TarReader(const TarReader&) = delete;
