@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "app/show/panels/side_panel.h"
+#include "app/show/panels/slide_blocks.h"
 #include "app/show/panels/video_rows.h"
 #include "models/show/stage/text_bar_look.h"
 #include "models/show/stage/tests/show_stage_fixture.h"
@@ -249,6 +250,46 @@ TEST_F(ElementBlockTest, ACountdownSaysWhyALengthIsRefusedUntilOneIsTaken) {
   EXPECT_TRUE(ui.waitForGone("show-element-countdown-notice"));
   editor.countdowns.readCountdowns(QDateTime::currentDateTime());
   EXPECT_EQ(editor.liveCountdowns().at(timer).lengthNs, std::optional<std::uint64_t>(300'000'000'000ULL));
+}
+
+}  // namespace
+}  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+using SlideBlocksTest = SidePanelTest;
+
+TEST_F(SlideBlocksTest, ATypedBandColourIsOneEditOnReturnAndNoneUntilThen) {
+  inserted(ShowStageInsertKind::lowerThird);
+  stage.clearSelection();
+  ui.show(showSlideBlocksView(editor, 0, std::nullopt), {400, 600});
+  ASSERT_TRUE(ui.waitFor("show-editor-block-lowerThird"));
+  ui.click("show-editor-block-lowerThird");
+  ASSERT_TRUE(ui.waitFor("show-block-popover-lowerThird"));
+  ASSERT_TRUE(ui.waitFor("show-editor-block-band-custom"));
+  ui.screenshot("show-blocks-popover");
+  ui.click("show-editor-block-band-custom");
+  ui.screenshot("show-blocks-custom");
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.count("show-editor-block-band-custom") == 2; }));
+
+  const auto before = depth();
+  const auto band = [&] { return editor.blocks.elementSetting(0, stage.panel().rows.front().element, "band"); };
+  ui.fill(Target(QString("show-editor-block-band-custom"), 1), "#123456");
+  ui.type("80");
+  ui.settle();
+  EXPECT_EQ(depth(), before) << "nothing is sent while the colour is typed";
+  ui.press(Qt::Key_Return);
+  EXPECT_TRUE(ui.waitUntil([&] { return depth() == before + 1; }));
+  ASSERT_TRUE(band());
+  EXPECT_EQ(band()->value.toUpper(), "#12345680");
+
+  // Text that reads as no colour sends nothing.
+  ui.fill(Target(QString("show-editor-block-band-custom"), 1), "#12").press(Qt::Key_Return);
+  ui.settle();
+  EXPECT_EQ(depth(), before + 1);
 }
 
 }  // namespace
