@@ -104,4 +104,13 @@ Entry PairingDesk::present(std::string_view entered, Clock::time_point now) {
   return Entry::wrong;
 }
 
+bool PairingDesk::use_if_right(std::string_view entered, Clock::time_point now) {
+  const std::string typed = normalize(entered);
+  const std::scoped_lock lock(mutex_);
+  if (!code_ || now > deadline_) return false;
+  if (typed.size() != code_->size() || sodium_memcmp(typed.data(), code_->data(), typed.size()) != 0) return false;
+  code_.reset();
+  return true;
+}
+
 }  // namespace qlm_net::remote::pairing

@@ -64,6 +64,8 @@ class PairingDesk {
   std::string offer(Clock::time_point now);
   // Judges an entered code against the live one, in constant time over the code's bytes.
   Entry present(std::string_view entered, Clock::time_point now);
+  // For a phone already paired: a right, live code is used up; anything else changes nothing.
+  bool use_if_right(std::string_view entered, Clock::time_point now);
 
  private:
   std::chrono::milliseconds lifetime_;
