@@ -266,11 +266,14 @@ void ShowWordsTextView::replaceShown(const QString& text, int caret) {
 // The model's words changed by themselves (undo, the stage, another view): show them where the caret was.
 void ShowWordsTextView::showModelText() {
   if (!model_ || isComposing_) return;
-  if (shownText() != model_->wordsText()) {
-    replaceShown(model_->wordsText(), caret());
-  } else {
-    styleGaps();
-  }
+  if (shownText() != model_->wordsText()) replaceShown(model_->wordsText(), caret());
+  refresh_.schedule();
+}
+
+// The look, the gutter and the format bar follow the words at most once a turn of the event loop.
+void ShowWordsTextView::refresh() {
+  if (!model_) return clearGutter();
+  if (shownText() == model_->wordsText()) styleGaps();
   layoutGutter();
   updateFormatBar();
 }
@@ -380,14 +383,10 @@ void ShowWordsTextView::textEdited() {
   }
   model_->words.setWordsText(shownText());
   if (!model_) return;
-  if (shownText() == model_->wordsText()) {
-    styleGaps();
-  } else {
-    replaceShown(model_->wordsText(), kept);
-  }
+  // The model refused or rewrote the text: the view snaps back to it, the caret where it was.
+  if (shownText() != model_->wordsText()) replaceShown(model_->wordsText(), kept);
   model_->words.noteWordsCaret(textCursor().position());
-  layoutGutter();
-  updateFormatBar();
+  refresh_.schedule();
 }
 
 void ShowWordsTextView::selectionMoved() {
@@ -397,9 +396,7 @@ void ShowWordsTextView::selectionMoved() {
   if (isShowing_ || isStyling_ || !model_) return;
   if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
   model_->words.noteWordsCaret(textCursor().position());
-  if (shownText() == model_->wordsText()) styleGaps();
-  layoutGutter();
-  updateFormatBar();
+  refresh_.schedule();
 }
 
 void ShowWordsTextView::placeWordsCaret(int offset, bool focus) {
@@ -1121,8 +1118,10 @@ void ShowWordsTextView::paintEvent(QPaintEvent* event) {
   QTextEdit::paintEvent(event);
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF dirty = event->rect().adjusted(0, -8, 0, 8);
   const int last = int(gutter_.heads.size()) - 1;
   for (int at = 0; at < int(gutter_.heads.size()); ++at) {
+    if (!gutter_.heads[at].frame.intersects(dirty)) continue;
     double opacity = flashed_ == at ? flash_() : 1;
     ShowWordsGutter::Head head = gutter_.heads[at];
     if (at == last && rise_() > 0) {
@@ -1132,7 +1131,9 @@ void ShowWordsTextView::paintEvent(QPaintEvent* event) {
     drawHead(painter, head, opacity);
   }
   for (const auto* group : {&gutter_.feet, &gutter_.bands}) {
-    for (const auto& rows : *group) drawRows(painter, rows);
+    for (const auto& rows : *group) {
+      if (rows.frame.intersects(dirty)) drawRows(painter, rows);
+    }
   }
   if (gutter_.focusBar) painter.fillRect(QRectF(gutter_.focusBar->left(), barTop_(), 2, barHeight_()), colours::accent);
   if (gutter_.pending) {

@@ -19,6 +19,7 @@
 #include "models/show/editor/show_insert_menu.h"
 #include "models/show/editor/show_text_format.h"
 #include "models/show/editor/show_words_values.h"
+#include "platform/main_queue.h"
 
 namespace qlm {
 
@@ -104,6 +105,7 @@ class ShowWordsTextView final : public QTextEdit, public ShowWordsCaretHost {
   [[nodiscard]] int footCount(int slide) const;
   void replaceShown(const QString& text, int caret);
   void showModelText();
+  void refresh();
   void styleGaps();
   void textEdited();
   void selectionMoved();
@@ -173,6 +175,7 @@ class ShowWordsTextView final : public QTextEdit, public ShowWordsCaretHost {
   std::optional<words_geometry::FormatBarPlacement> formatPlacement_;
   std::optional<std::pair<int, int>> formatDismissed_;
   bool watchesScrolling_ = false;
+  MainQueueCoalescer refresh_{[this] { refresh(); }};
 };
 
 }  // namespace qlm

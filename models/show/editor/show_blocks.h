@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/qlm-proto/messages.h"
 #include "models/show/editor/show_block_values.h"
 #include "models/show/editor/show_insert_menu.h"
+#include "models/show/editor/show_words_values.h"
 
 namespace qlm {
 
@@ -115,9 +117,11 @@ class ShowBlocks {
 
  private:
   [[nodiscard]] std::optional<pb::MediaItem> readMedia(std::uint64_t media) const;
+  [[nodiscard]] const std::vector<LineSpan>& wordsSlides() const;
 
   ShowEditorModel& editor_;
   mutable std::map<std::uint64_t, QString> mediaNames_;
+  mutable std::optional<std::pair<QString, std::vector<LineSpan>>> slidesMemo_;
 };
 
 }  // namespace qlm

@@ -38,6 +38,19 @@ std::pair<int, int> lineBounds(const QString& text, int line) {
   return {OneText::startOfLine(text, line), OneText::endOfLine(text, line)};
 }
 
+// Where every line of a text starts and ends, found in one pass.
+std::vector<std::pair<int, int>> allLineBounds(const QString& text) {
+  std::vector<std::pair<int, int>> bounds;
+  int start = 0;
+  for (int at = 0; at <= int(text.size()); ++at) {
+    if (at == int(text.size()) || text[at] == u'\n') {
+      bounds.emplace_back(start, at);
+      start = at + 1;
+    }
+  }
+  return bounds;
+}
+
 std::optional<QString> colourText(ShowTextColourKind kind, const pb::InlineRun& run) {
   if (!run.has_style()) return std::nullopt;
   const auto& style = run.style();
@@ -310,6 +323,7 @@ ShowWordsFormatting ShowFormatting::wordsFormatting() const {
   ShowWordsFormatting drawn;
   const QString& text = editor_.wordsText();
   const auto slides = ShowWords::slideLines(text);
+  const auto bounds = allLineBounds(text);
   for (int s = 0; s < std::ssize(slides); ++s) {
     const LineSpan range = slides[std::size_t(s)];
     const auto paired = elementLines(s, range);
@@ -319,7 +333,8 @@ ShowWordsFormatting ShowFormatting::wordsFormatting() const {
       const int n = range.start + k;
       if (k < blocks->line_levels_size() && blocks->line_levels(k) != pb::LINE_LEVEL_BODY)
         drawn.levels[n] = pb::LineLevel(blocks->line_levels(k));
-      const auto [p, q] = lineBounds(text, n);
+      if (n >= std::ssize(bounds)) continue;
+      const auto [p, q] = bounds[std::size_t(n)];
       const std::int64_t l = paired->starts[std::size_t(k)];
       const std::int64_t m = l + (q - p);
       for (const pb::InlineRun& run : blocks->inline_runs()) {

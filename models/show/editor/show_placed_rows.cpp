@@ -20,10 +20,17 @@ std::optional<pb::BlockKind> blockLineKind(ShowInsertKind kind) {
 
 }  // namespace
 
+// Every slide's rows ask for the slides of the words; they are found once for each text.
+const std::vector<LineSpan>& ShowBlocks::wordsSlides() const {
+  const QString& text = editor_.wordsText();
+  if (!slidesMemo_ || slidesMemo_->first != text) slidesMemo_.emplace(text, ShowWords::slideLines(text));
+  return slidesMemo_->second;
+}
+
 std::optional<int> ShowBlocks::wordsLineCount(int slide) const {
   if (editor_.wordsState() != ShowWordsState::editable) return std::nullopt;
   const auto* blocks = editor_.slideBlocksAt(slide);
-  const auto slides = ShowWords::slideLines(editor_.wordsText());
+  const auto& slides = wordsSlides();
   if (!blocks || slide >= std::ssize(slides)) return std::nullopt;
   return blocks->wordless() ? 0 : slides[std::size_t(slide)].count();
 }
@@ -73,7 +80,7 @@ std::vector<ShowBlockRow> ShowBlocks::bandRows(int slide, int line) const {
 
 std::vector<ShowRowBand> ShowBlocks::rowBands() const {
   if (editor_.wordsState() != ShowWordsState::editable) return {};
-  const auto slides = ShowWords::slideLines(editor_.wordsText());
+  const auto& slides = wordsSlides();
   const auto count = std::min(std::ssize(slides), std::ssize(editor_.slideBlocks()));
   std::vector<ShowRowBand> bands;
   for (int slide = 0; slide < count; ++slide) {
@@ -95,7 +102,7 @@ std::vector<ShowRowBand> ShowBlocks::rowBands() const {
 std::optional<int> ShowBlocks::blockLineAt(int slide, int caret) const {
   const auto lines = wordsLineCount(slide);
   if (!lines) return std::nullopt;
-  const auto slides = ShowWords::slideLines(editor_.wordsText());
+  const auto& slides = wordsSlides();
   const int caretLine = OneText::lineOf(editor_.wordsText(), caret);
   return std::clamp(caretLine - slides[std::size_t(slide)].start, 0, *lines);
 }
