@@ -7,6 +7,8 @@
 #include "app/show/panels/video_rows.h"
 #include "models/show/stage/text_bar_look.h"
 #include "models/show/stage/tests/show_stage_fixture.h"
+#include "tests/support/engine/sample_service.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/ui/driver.h"
 
 namespace qlm {
@@ -290,6 +292,64 @@ TEST_F(SlideBlocksTest, ATypedBandColourIsOneEditOnReturnAndNoneUntilThen) {
   ui.fill(Target(QString("show-editor-block-band-custom"), 1), "#12").press(Qt::Key_Return);
   ui.settle();
   EXPECT_EQ(depth(), before + 1);
+}
+
+}  // namespace
+}  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+class PanelMediaTest : public SidePanelTest {
+ protected:
+  const std::uint64_t picture = add_media(engine, make_picture(engine.folder() / "red.png", "red"));
+};
+
+TEST_F(PanelMediaTest, AVolumeDragIsOneEditAtItsEnd) {
+  const std::uint64_t film = add_media(engine, make_video(engine.folder() / "film.mp4", {.colours = {"red"}}));
+  showPanel();
+  ASSERT_TRUE(stage.insert(ShowStageInsertKind::media, MediaPick{film, pb::MediaItem::MEDIA_KIND_VIDEO}));
+  ASSERT_TRUE(ui.waitFor("show-video-volume"));
+  EXPECT_TRUE(ui.exists("show-video-clip"));
+  EXPECT_EQ(ui.count("show-segment-cover"), 1) << "the fit row shows once, with the video's rows";
+  const auto before = depth();
+  const float start = *stage.panel().selected->volume;
+  ui.mouseDown(Target("show-video-volume").at(0.5, 0.5));
+  ui.hover(Target("show-video-volume").at(0.3, 0.5));
+  ui.hover(Target("show-video-volume").at(0.1, 0.5));
+  ui.settle();
+  EXPECT_EQ(depth(), before) << "nothing is written while the slider is dragged";
+  ui.mouseUp();
+  EXPECT_TRUE(ui.waitUntil([&] { return depth() == before + 1; }));
+  EXPECT_LT(*stage.panel().selected->volume, start);
+  EXPECT_EQ(nextUndo(), "Edit element");
+  ui.screenshot("show-panel-video");
+}
+
+TEST_F(PanelMediaTest, AFillDragIsOneStepAndAPictureBackgroundShowsItsRows) {
+  showPanel();
+  // A drag in the custom colour's square is one undo step, however many colours it passes.
+  ui.click("show-slide-fill-custom-button");
+  ASSERT_TRUE(ui.waitFor("show-colour-picker-square"));
+  const auto before = depth();
+  ui.mouseDown(Target("show-colour-picker-square").at(0.2, 0.2));
+  for (const double step : {0.3, 0.4, 0.5, 0.6}) ui.hover(Target("show-colour-picker-square").at(step, step));
+  ui.mouseUp();
+  EXPECT_TRUE(ui.waitUntil([&] { return depth() == before + 1; })) << depth() - before << refusals.size();
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-slide-fill-custom-button"); }));
+  ui.screenshot("show-panel-custom-fill");
+  ui.press(Qt::Key_Escape);
+  EXPECT_TRUE(ui.waitForGone("show-colour-picker-square"));
+
+  ASSERT_TRUE(stage.pickMedia({picture, pb::MediaItem::MEDIA_KIND_IMAGE}));
+  ASSERT_TRUE(ui.waitFor("show-slide-background-name"));
+  EXPECT_EQ(ui.text("show-slide-background-name"), "red, ▾");
+  EXPECT_TRUE(ui.exists("show-element-use-as-element"));
+  EXPECT_TRUE(ui.exists("show-element-row-background"));
+  ui.click("show-slide-background-remove");
+  EXPECT_TRUE(ui.waitFor("show-slide-background-add"));
 }
 
 }  // namespace
