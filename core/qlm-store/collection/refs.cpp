@@ -5,10 +5,10 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/reflection.h>
 
-#include <map>
 #include <memory>
 
 #include "core/qlm-store/collection/format.h"
+#include "core/qlm-store/document/references.h"
 #include "core/qlm-store/document/traits.h"
 
 namespace qlm_store::collection {
@@ -16,25 +16,6 @@ namespace {
 
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
-
-const std::map<std::string_view, LibraryKind>& reference_fields() {
-  using enum LibraryKind;
-  static const std::map<std::string_view, LibraryKind> fields{
-      {"quillmere.domain.Song.theme", Theme},
-      {"quillmere.domain.Show.theme", Theme},
-      {"quillmere.domain.Playlist.theme", Theme},
-      {"quillmere.domain.Slide.theme", Theme},
-      {"quillmere.domain.Slide.audio_cue", Media},
-      {"quillmere.domain.ImageElement.media", Media},
-      {"quillmere.domain.VideoElement.media", Media},
-      {"quillmere.domain.LayerContent.MediaContent.media", Media},
-      {"quillmere.domain.PlaylistItem.SongItem.song", Song},
-      {"quillmere.domain.PlaylistItem.ShowItem.show", Show},
-      {"quillmere.domain.PlaylistItem.PassageItem.passage", Passage},
-      {"quillmere.domain.PlaylistItem.MediaItemRef.media", Media},
-  };
-  return fields;
-}
 
 std::unique_ptr<Message> fresh_wrapper(DocKind kind) {
   return with_document_type(kind, []<typename Document> { return std::unique_ptr<Message>(new Document); });
@@ -55,11 +36,11 @@ void renumber(Message& message, const MapId& map_id) {
   for (const FieldDescriptor* field : set_fields) {
     if (field->message_type() == nullptr) {
       if (field->cpp_type() != FieldDescriptor::CPPTYPE_UINT64 || field->is_repeated()) continue;
-      const auto kind = reference_fields().find(field->full_name());
-      if (kind == reference_fields().end()) continue;
+      const auto kind = reference_kind(*field);
+      if (!kind) continue;
       const std::uint64_t id = reflection.GetUInt64(message, field);
       if (id == 0) continue;
-      if (const auto replacement = map_id(id, kind->second)) reflection.SetUInt64(&message, field, *replacement);
+      if (const auto replacement = map_id(id, *kind)) reflection.SetUInt64(&message, field, *replacement);
     } else if (field->is_repeated()) {
       for (int i = 0; i < reflection.FieldSize(message, field); ++i)
         renumber(*reflection.MutableRepeatedMessage(&message, field, i), map_id);

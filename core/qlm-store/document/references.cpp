@@ -30,6 +30,16 @@ const std::map<std::string_view, LibraryKind>& reference_fields() {
   return fields;
 }
 
+}  // namespace
+
+std::optional<LibraryKind> reference_kind(const FieldDescriptor& field) {
+  const auto kind = reference_fields().find(field.full_name());
+  if (kind == reference_fields().end()) return std::nullopt;
+  return kind->second;
+}
+
+namespace {
+
 void collect(const Message& message, std::vector<Ref>& found) {
   const auto& reflection = *message.GetReflection();
   std::vector<const FieldDescriptor*> set_fields;
@@ -37,9 +47,9 @@ void collect(const Message& message, std::vector<Ref>& found) {
 
   for (const FieldDescriptor* field : set_fields) {
     if (field->message_type() == nullptr) {
-      const auto kind = reference_fields().find(field->full_name());
-      if (kind == reference_fields().end()) continue;
-      const Ref ref{kind->second, reflection.GetUInt64(message, field)};
+      const auto kind = reference_kind(*field);
+      if (!kind) continue;
+      const Ref ref{*kind, reflection.GetUInt64(message, field)};
       if (std::ranges::find(found, ref) == found.end()) found.push_back(ref);
     } else if (field->is_repeated()) {
       for (const Message& each : reflection.GetRepeatedFieldRef<Message>(message, field))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/qlm-proto/messages.h"
@@ -17,6 +18,10 @@ struct Ref {
 
   bool operator==(const Ref&) const = default;
 };
+
+// What a field names, by its full name ("quillmere.domain.Song.theme"), when it names another document
+// or a media item. The one table of such fields: every walk over references asks it.
+[[nodiscard]] std::optional<LibraryKind> reference_kind(const google::protobuf::FieldDescriptor& field);
 
 // Each once, depth first in field order. The document's own id is not one of them.
 [[nodiscard]] std::vector<Ref> references(const google::protobuf::Message& document);
