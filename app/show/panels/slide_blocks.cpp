@@ -4,6 +4,7 @@
 
 #include "app/kit/controls/panel_controls.h"
 #include "app/kit/kit.h"
+#include "app/show/panels/countdown_menu.h"
 #include "app/show/show_colours.h"
 #include "models/show/editor/show_editor_model.h"
 
@@ -141,6 +142,11 @@ View blockRow(ShowEditorModel& editor, int slide, ShowBlockKind kind, RowsOf row
                                  .weight([isCountdown] { return isCountdown() ? Weight::semibold : Weight::regular; })
                                  .rigid(),
                              text([block] { return block().summary; }, 12, colours::secondaryText), spacer(),
+                             switchOn([block] { return block().countdown; },
+                                      [](const std::optional<CountdownPickerRow>& countdown) -> QWidget* {
+                                        if (!countdown) return nullptr;
+                                        return showCountdownReading(*countdown);
+                                      }),
                              text("▾", 10, white(0.245)).rigid()),
                          [&editor, slide, kind, open] {
                            editor.inserts.revealBlockRow(slide, kind);
@@ -158,8 +164,11 @@ View blockRow(ShowEditorModel& editor, int slide, ShowBlockKind kind, RowsOf row
                    .id("show-editor-block-" + rawValue(kind))
                    .popoverWhile([open] { return open(); },
                                  [&editor, slide, kind, open] {
-                                   return static_cast<QWidget*>(
-                                       blockPopover(editor, slide, kind, [open] { open.set(false); }));
+                                   const Action close = [open] { open.set(false); };
+                                   // A countdown opens its own menu in place of the settings.
+                                   if (kind == ShowBlockKind::countdown)
+                                     return static_cast<QWidget*>(showCountdownMenu(editor, slide, close));
+                                   return static_cast<QWidget*>(blockPopover(editor, slide, kind, close));
                                  },
                                  {.id = "show-block-popover-" + rawValue(kind), .onClose = [open] { open.set(false); }}));
          })

@@ -354,3 +354,38 @@ TEST_F(PanelMediaTest, AFillDragIsOneStepAndAPictureBackgroundShowsItsRows) {
 
 }  // namespace
 }  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+TEST_F(SlideBlocksTest, ACountdownRowReadsItsTimerAndItsMenuStepsAndChangesIt) {
+  const auto timer = engine.call<pb::SetCountdownRequest>("length_ms: 120000 name: 'Prayer'").timer();
+  ASSERT_TRUE(stage.insert(ShowStageInsertKind::countdown, std::nullopt, timer));
+  stage.clearSelection();
+  editor.countdowns.readCountdowns(QDateTime::currentDateTime());
+  ui.show(showSlideBlocksView(editor, 0, std::nullopt), {420, 600});
+  ASSERT_TRUE(ui.waitFor("show-editor-block-countdown"));
+  EXPECT_TRUE(ui.waitForText("show-editor-block-countdown-reading", "2:00 left"));
+
+  ui.click("show-editor-block-countdown");
+  ASSERT_TRUE(ui.waitFor("show-editor-countdown-menu"));
+  EXPECT_TRUE(ui.waitForText("show-editor-countdown-at-zero", "At zero, Hold 0:00 ›"));
+  ui.click("show-editor-countdown-at-zero");
+  EXPECT_TRUE(ui.waitForText("show-editor-countdown-at-zero", "At zero, Hide ›"));
+  EXPECT_EQ(editor.liveCountdowns().at(timer).atZero, pb::COUNTDOWN_AT_ZERO_HIDE);
+
+  ui.click("show-editor-countdown-change");
+  ASSERT_TRUE(ui.waitFor("show-editor-countdown-value"));
+  ui.fill("show-editor-countdown-value", "soon").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor("show-editor-countdown-notice"));
+  ui.screenshot("show-blocks-countdown-change");
+  ui.fill("show-editor-countdown-value", "5").press(Qt::Key_Return);
+  EXPECT_TRUE(ui.waitForGone("show-editor-countdown-change"));
+  editor.countdowns.readCountdowns(QDateTime::currentDateTime());
+  EXPECT_EQ(editor.liveCountdowns().at(timer).lengthNs, std::optional<std::uint64_t>(300'000'000'000ULL));
+}
+
+}  // namespace
+}  // namespace qlm
