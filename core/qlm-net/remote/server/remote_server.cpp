@@ -1,0 +1,506 @@
+#include "core/qlm-net/remote/server/remote_server.h"
+
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <deque>
+
+#include "core/qlm-net/remote/events/remote_events.h"
+#include "core/qlm-net/remote/noise/noise.h"
+#include "core/qlm-net/remote/pairing/pairing.h"
+#include "core/qlm-net/remote/wire/wire.h"
+#include "core/qlm-net/server/asio.h"
+
+namespace qlm_net::remote {
+namespace {
+
+using namespace server;
+using namespace asio::experimental::awaitable_operators;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view route = "/remote/v1";
+constexpr std::chrono::milliseconds stop_wait{1'000};
+
+// What a session's writer sends, in order: a frame to encrypt, a handshake message as it stands,
+// a keep-alive, or a close that ends the session.
+struct Frame {
+  std::string plaintext;
+};
+struct Raw {
+  std::string bytes;
+};
+struct KeepAlive {};
+using Item = std::variant<Frame, Raw, KeepAlive, Close>;
+
+// What every session of one server shares. Sessions hold it; the server outlives them, since
+// stopping the runtime ends every session first.
+struct Context {
+  RemoteServerConfig config;
+  store::StaticKey key;
+  std::shared_ptr<Hub> hub;
+  std::shared_ptr<RemoteEvents> events;
+  CommandSink sink;
+  Hub::Log log;
+  const Runtime* runtime = nullptr;
+  std::shared_ptr<Runtime::Impl> loop;
+  std::atomic<std::size_t> sessions{0};
+};
+
+std::uint64_t unix_ms_now() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+pb::Response failed_answer(const pb::Request& request, std::string_view sentence) {
+  pb::Response response;
+  response.set_seq(request.seq());
+  response.set_status(pb::Response::QLM_ERR_INTERNAL);
+  response.mutable_error()->set_message(std::string(sentence));
+  return response;
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(std::shared_ptr<Context> context, WebSocket socket)
+      : context_(std::move(context)),
+        socket_(std::move(socket)),
+        ws_(stream_of(socket_)),
+        signal_(ws_.get_executor()),
+        calls_signal_(ws_.get_executor()),
+        tick_(ws_.get_executor()) {
+    ++context_->sessions;
+    signal_.expires_at(Clock::time_point::max());
+    calls_signal_.expires_at(Clock::time_point::max());
+  }
+  ~Session() { --context_->sessions; }
+
+  void start() {
+    ws_.binary(true);
+    ws_.control_callback([weak = weak_from_this()](websocket::frame_type kind, beast::string_view) {
+      if (kind != websocket::frame_type::pong) return;
+      if (const auto self = weak.lock()) self->idle_since_ = Clock::now();
+    });
+    started_ = Clock::now();
+    const auto self = shared_from_this();
+    asio::co_spawn(ws_.get_executor(), read_loop(self), asio::detached);
+    asio::co_spawn(ws_.get_executor(), write_loop(self), asio::detached);
+    asio::co_spawn(ws_.get_executor(), tick_loop(self), asio::detached);
+    asio::co_spawn(ws_.get_executor(), call_loop(self), asio::detached);
+  }
+
+  // From any thread: the item reaches the writer on the door thread.
+  static Sender sender_for(const std::shared_ptr<Session>& session) {
+    return [weak = std::weak_ptr(session), loop = session->context_->loop](Out out) {
+      spawn_on(loop, [weak, out = std::move(out)]() mutable {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (auto* frame = std::get_if<std::string>(&out)) {
+          self->enqueue(Frame{std::move(*frame)});
+        } else {
+          self->enqueue(std::get<Close>(std::move(out)));
+        }
+      });
+    };
+  }
+
+  void stop_for_server() { enqueue(Close{1001, "the computer stopped the remote"}); }
+
+ private:
+  void enqueue(Item item) {
+    if (ended_) return;
+    outbox_.push_back(std::move(item));
+    signal_.cancel();
+  }
+
+  void end() {
+    if (ended_) return;
+    ended_ = true;
+    if (connection_) context_->hub->leave(*connection_);
+    subscription_.reset();
+    outbox_.clear();
+    calls_.clear();
+    signal_.cancel();
+    calls_signal_.cancel();
+    tick_.cancel();
+    beast::get_lowest_layer(ws_).cancel();
+  }
+
+  static asio::awaitable<void> read_loop(std::shared_ptr<Session> self) { co_await self->read(); }
+  static asio::awaitable<void> write_loop(std::shared_ptr<Session> self) { co_await self->write(); }
+  static asio::awaitable<void> tick_loop(std::shared_ptr<Session> self) { co_await self->tick(); }
+  static asio::awaitable<void> call_loop(std::shared_ptr<Session> self) { co_await self->run_calls(); }
+
+  asio::awaitable<void> read() {
+    beast::flat_buffer buffer;
+    noise::Handshake handshake = noise::Handshake::responder(
+        noise::KeyPair{.secret = context_->key.secret, .public_key = context_->key.public_key});
+    std::optional<store::PairedPhone> admitted;
+    while (!ended_) {
+      buffer.clear();
+      auto [error, size] = co_await ws_.async_read(buffer, asio::as_tuple(asio::use_awaitable));
+      if (error || ended_) break;  // the phone went away, or the link failed
+      if (!ws_.got_binary()) {
+        enqueue(Close{4400, "bad frame"});
+        co_return;
+      }
+      const std::string_view message(static_cast<const char*>(buffer.data().data()), size);
+      if (!heard_first_) {
+        heard_first_ = true;
+        const auto payload = handshake.read_message(message);
+        const auto hello = payload ? wire::parse_hello(*payload) : std::nullopt;
+        if (!hello || !handshake.remote_static()) {
+          enqueue(Close{4400, "bad frame"});
+          co_return;
+        }
+        auto verdict = context_->hub->admit(*handshake.remote_static(), *hello);
+        const wire::Welcome welcome = verdict ? wire::Welcome::admitted(context_->hub->machine_name())
+                                              : wire::Welcome::refused(verdict.error());
+        try {
+          enqueue(Raw{handshake.write_message(welcome.to_bytes())});
+          if (!verdict) {
+            enqueue(Close{4401, "refused"});
+            co_return;
+          }
+          transport_ = handshake.split();
+        } catch (const noise::NoiseError&) {
+          enqueue(Close{4400, "handshake"});
+          co_return;
+        }
+        admitted = std::move(*verdict);
+        continue;
+      }
+      const auto frame = transport_->decrypt(message);
+      const auto parsed = frame ? wire::parse_from_phone(*frame) : std::nullopt;
+      if (!parsed) {
+        enqueue(Close{4400, "bad frame"});
+        co_return;
+      }
+      // A session joins only once the phone has spoken its transport: a copied first message,
+      // replayed by someone without the phone's keys, never gets this far.
+      if (!connection_) join(*admitted);
+      if (auto* call = std::get_if<wire::Call>(&*parsed)) {
+        if (calls_.size() >= max_waiting_calls) {
+          enqueue(Frame{wire::refusal(call->id, too_many_calls)});
+        } else {
+          calls_.push_back(std::move(*call));
+          calls_signal_.cancel();
+        }
+      } else {
+        context_->hub->control(*connection_, std::get<wire::ControlIn>(*parsed));
+      }
+    }
+    end();
+  }
+
+  void join(const store::PairedPhone& phone) {
+    const auto self = shared_from_this();
+    subscription_.emplace(context_->events->subscribe([weak = weak_from_this(), loop = context_->loop] {
+      spawn_on(loop, [weak] {
+        if (const auto self = weak.lock()) self->signal_.cancel();
+      });
+    }));
+    connection_ = context_->hub->join({phone.id(), phone.name, phone.person}, Layer::same_network, sender_for(self));
+    if (const auto& kept = subscription_->kept(); kept && kept->size() < noise::max_frame) {
+      enqueue(Frame{wire::event(*kept)});
+    }
+    idle_since_ = Clock::now();
+    socket_.settle();
+  }
+
+  asio::awaitable<void> write() {
+    while (!ended_) {
+      if (outbox_.empty()) {
+        bool sent_event = false;
+        if (subscription_) {
+          auto batch = subscription_->take();
+          for (const auto& event : batch.events) {
+            if (event->size() + 1 > noise::max_frame) continue;
+            if (!co_await send_frame(wire::event(*event))) co_return;
+            sent_event = true;
+          }
+          if (batch.closed) {
+            end();
+            co_return;
+          }
+        }
+        if (sent_event) continue;
+        signal_.expires_at(Clock::time_point::max());
+        co_await signal_.async_wait(asio::as_tuple(asio::use_awaitable));
+        continue;
+      }
+      Item item = std::move(outbox_.front());
+      outbox_.pop_front();
+      if (auto* frame = std::get_if<Frame>(&item)) {
+        if (!transport_ || !co_await send_frame(frame->plaintext)) co_return;
+      } else if (auto* raw = std::get_if<Raw>(&item)) {
+        auto [error, n] = co_await ws_.async_write(asio::buffer(raw->bytes), asio::as_tuple(asio::use_awaitable));
+        if (error) {
+          end();
+          co_return;
+        }
+      } else if (std::holds_alternative<KeepAlive>(item)) {
+        auto [error] = co_await ws_.async_ping({}, asio::as_tuple(asio::use_awaitable));
+        if (error) {
+          end();
+          co_return;
+        }
+      } else {
+        const auto& close = std::get<Close>(item);
+        websocket::close_reason reason;
+        reason.code = close.code;
+        reason.reason = close.reason;
+        // Leave the hub at once: a replaced or forgotten phone is out of the room already.
+        if (connection_) context_->hub->leave(*connection_);
+        connection_.reset();
+        (void)co_await ws_.async_close(reason, asio::as_tuple(asio::use_awaitable));
+        end();
+        co_return;
+      }
+    }
+  }
+
+  asio::awaitable<bool> send_frame(std::string_view frame) {
+    std::string message;
+    try {
+      message = transport_->encrypt(frame);
+    } catch (const noise::NoiseError&) {
+      end();
+      co_return false;
+    }
+    auto [error, n] = co_await ws_.async_write(asio::buffer(message), asio::as_tuple(asio::use_awaitable));
+    if (error) {
+      end();
+      co_return false;
+    }
+    co_return true;
+  }
+
+  asio::awaitable<void> tick() {
+    const auto& config = context_->config;
+    while (!ended_) {
+      const auto now = Clock::now();
+      if (!connection_) {
+        // Until the phone has joined, it has the idle time-out to speak.
+        if (now - started_ >= config.idle) {
+          enqueue(Close{1000, "timeout"});
+          co_return;
+        }
+        tick_.expires_at(std::min(started_ + config.idle, now + config.keep_alive));
+      } else {
+        if (now - idle_since_ >= config.idle) {
+          enqueue(Close{1000, "timeout"});
+          co_return;
+        }
+        enqueue(KeepAlive{});
+        tick_.expires_after(config.keep_alive);
+      }
+      co_await tick_.async_wait(asio::as_tuple(asio::use_awaitable));
+    }
+  }
+
+  asio::awaitable<void> run_calls() {
+    while (!ended_) {
+      if (calls_.empty()) {
+        calls_signal_.expires_at(Clock::time_point::max());
+        co_await calls_signal_.async_wait(asio::as_tuple(asio::use_awaitable));
+        continue;
+      }
+      wire::Call call = std::move(calls_.front());
+      calls_.pop_front();
+      const auto* field = pb::Request::descriptor()->FindFieldByNumber(call.request.kind_case());
+      const std::string arm = field ? field->name() : "?";
+      const bool watcher = !connection_ || !context_->hub->drives(*connection_);
+      if (auto refused = judge(call.request, watcher)) {
+        context_->log(fmt::format("call arm={} allowed=false ok=false", arm));
+        enqueue(Frame{wire::refusal(call.id, *refused)});
+        continue;
+      }
+      asio::steady_timer limit(ws_.get_executor());
+      limit.expires_after(context_->config.call_limit);
+      auto sink = context_->sink;
+      std::optional<pb::Response> answer;
+      bool in_time = true;
+      try {
+        auto outcome = co_await (on_worker(*context_->runtime,
+                                           [sink, request = call.request]() -> std::optional<pb::Response> {
+                                             return sink(request);
+                                           }) ||
+                                 limit.async_wait(asio::use_awaitable));
+        if (outcome.index() == 0) {
+          answer = std::move(std::get<0>(outcome));
+        } else {
+          in_time = false;
+        }
+      } catch (...) {
+        answer.reset();
+      }
+      if (ended_) co_return;
+      pb::Response response = answer ? std::move(*answer)
+                                     : failed_answer(call.request, in_time ? call_failed : call_too_long);
+      context_->log(fmt::format("call arm={} allowed=true ok={}", arm, answer.has_value()));
+      std::string frame = wire::reply(call.id, response);
+      if (frame.size() >= noise::max_frame + 1) frame = wire::reply(call.id, failed_answer(call.request, answer_too_large));
+      enqueue(Frame{std::move(frame)});
+    }
+  }
+
+  std::shared_ptr<Context> context_;
+  WebSocket socket_;
+  ServerStream& ws_;
+  asio::steady_timer signal_;
+  asio::steady_timer calls_signal_;
+  asio::steady_timer tick_;
+  std::deque<Item> outbox_;
+  std::deque<wire::Call> calls_;
+  std::optional<noise::Transport> transport_;
+  std::optional<RemoteEvents::Subscription> subscription_;
+  std::optional<std::uint64_t> connection_;
+  Clock::time_point started_{};
+  Clock::time_point idle_since_{};
+  bool heard_first_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+struct RemoteServer::Impl {
+  std::shared_ptr<Context> context;
+  std::unique_ptr<Runtime> runtime;
+  std::optional<HttpServer> http;
+  std::mutex mutex;
+  std::vector<std::weak_ptr<Session>> sessions;
+};
+
+namespace {
+
+class Door : public HttpHandler {
+ public:
+  explicit Door(RemoteServer::Impl& impl) : impl_(impl) {}
+
+  HeadVerdict head(const RequestHead& head, const ConnectionInfo&) override {
+    if (head.path() != route) return Answer{Response::empty(404)};
+    if (auto switching = websocket_switch(head)) return Upgrade{std::move(*switching)};
+    return Answer{Response::text(400, "not a WebSocket request")};
+  }
+
+  void upgraded(WebSocket socket, const RequestHead&) override {
+    auto session = std::make_shared<Session>(impl_.context, std::move(socket));
+    {
+      const std::scoped_lock lock(impl_.mutex);
+      std::erase_if(impl_.sessions, [](const auto& weak) { return weak.expired(); });
+      impl_.sessions.push_back(session);
+    }
+    session->start();
+  }
+
+ private:
+  RemoteServer::Impl& impl_;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<RemoteServer>, StartError> RemoteServer::start(
+    RemoteServerConfig config, store::StaticKey key, std::shared_ptr<store::RemoteStore> store,
+    std::shared_ptr<RemoteEvents> events, CommandSink sink, Hub::Log log) {
+  auto impl = std::make_shared<Impl>();
+  impl->runtime = std::make_unique<Runtime>(
+      RuntimeOptions{.thread_name = "qlm-net-remote", .worker_name = "qlm-net-call", .workers = 4});
+  auto context = std::make_shared<Context>();
+  context->hub = std::make_shared<Hub>(config.name, std::move(store), config.code_lifetime, log);
+  context->config = config;
+  context->key = key;
+  context->events = std::move(events);
+  context->sink = std::move(sink);
+  context->log = std::move(log);
+  context->runtime = impl->runtime.get();
+  context->loop = impl->runtime->impl();
+  impl->context = context;
+
+  ServerLimits limits;
+  limits.idle = config.idle;
+  limits.request_time = config.idle;
+  limits.write_time = config.idle;
+  limits.connections = config.connections;
+  limits.overflow = Overflow::close_oldest_unsettled;
+  limits.body_bytes = 0;
+  limits.websocket_message_bytes = noise::max_message;
+  limits.websocket_frame_bytes = noise::max_message;
+  auto http = HttpServer::start(*impl->runtime, {.address = config.address, .port = config.port}, limits,
+                                std::make_shared<Door>(*impl));
+  if (!http) return std::unexpected(http.error());
+  impl->http.emplace(std::move(*http));
+  context->log(fmt::format("door listening on port {}", impl->http->port()));
+  return std::unique_ptr<RemoteServer>(new RemoteServer(std::move(impl)));
+}
+
+RemoteServer::RemoteServer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RemoteServer::~RemoteServer() {
+  std::vector<std::weak_ptr<Session>> sessions;
+  {
+    const std::scoped_lock lock(impl_->mutex);
+    sessions = impl_->sessions;
+  }
+  for (const auto& weak : sessions) {
+    spawn_on(impl_->context->loop, [weak] {
+      if (const auto session = weak.lock()) session->stop_for_server();
+    });
+  }
+  impl_->http->stop();
+  // Each phone gets its 1001 before the door thread ends, within a bound.
+  const auto deadline = Clock::now() + stop_wait;
+  while (impl_->context->sessions.load() != 0 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  impl_->runtime->stop();
+  impl_->context->events->close();
+}
+
+std::uint16_t RemoteServer::port() const { return impl_->http->port(); }
+Hub& RemoteServer::hub() { return *impl_->context->hub; }
+const store::StaticKey& RemoteServer::key() const { return impl_->context->key; }
+
+std::vector<Way> RemoteServer::ways_in() {
+  std::vector<Way> ways{{Layer::same_network, LayerState::ready}};
+  if (hub().ble_offered()) ways.push_back({Layer::bluetooth, LayerState::on});
+  return ways;
+}
+
+std::size_t RemoteServer::sessions() const { return impl_->context->sessions.load(); }
+
+PairingOffer RemoteServer::pairing_offer(std::uint32_t host_ipv4) {
+  const std::string code = hub().pairing_desk().offer(Clock::now());
+  impl_->context->log("pairing code shown");
+  PairingOffer offer;
+  offer.code = code;
+  offer.expires_unix_ms =
+      unix_ms_now() + static_cast<std::uint64_t>(impl_->context->config.code_lifetime.count());
+  offer.qr = pairing::qr_string(fmt::format("{}:{}", pairing::dotted(host_ipv4), port()), key().public_key, code,
+                                hub().machine_name());
+  if (hub().ble_offered()) offer.qr += "&ble=1";
+  return offer;
+}
+
+PairingOffer RemoteServer::pairing_offer_on_lan() {
+  const auto addresses = lan_ipv4s();
+  return pairing_offer(pairing::lan_address(addresses));
+}
+
+std::vector<std::uint32_t> lan_ipv4s() {
+  std::vector<std::uint32_t> addresses;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return addresses;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    const auto address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+    if ((address >> 24) == 127) continue;
+    addresses.push_back(address);
+  }
+  ::freeifaddrs(list);
+  return addresses;
+}
+
+}  // namespace qlm_net::remote

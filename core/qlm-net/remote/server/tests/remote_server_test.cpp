@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "core/qlm-base/json/json.h"
+#include "core/qlm-net/remote/events/remote_events.h"
+#include "core/qlm-net/remote/server/remote_server.h"
+#include "tests/support/phone/test_phone.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
+
+namespace qlm_net::remote {
+namespace {
+
+using namespace std::chrono_literals;
+using qlm_test::PhoneClosed;
+using qlm_test::PhoneFrame;
+using qlm_test::TestPhone;
+
+pb::Request list_songs() {
+  pb::Request request;
+  request.set_seq(4);
+  request.mutable_list_songs();
+  return request;
+}
+
+struct RemoteServerTest : testing::Test {
+  qlm_test::TempDir folder;
+  std::shared_ptr<store::RemoteStore> phones =
+      std::make_shared<store::RemoteStore>(folder.path(), std::vector<store::PairedPhone>{});
+  std::shared_ptr<RemoteEvents> events = std::make_shared<RemoteEvents>();
+  std::atomic<int> calls_run = 0;
+  std::atomic<bool> slow = false;
+  std::unique_ptr<RemoteServer> server;
+
+  void SetUp() override {
+    RemoteServerConfig config{.name = "Hall"};
+    config.address = "127.0.0.1";
+    config.idle = 1500ms;
+    config.keep_alive = 300ms;
+    config.call_limit = 400ms;
+    const auto pair = noise::KeyPair::generate();
+    auto started = RemoteServer::start(
+        config, {.secret = pair.secret, .public_key = pair.public_key}, phones, events,
+        [this](const pb::Request& request) -> std::optional<pb::Response> {
+          ++calls_run;
+          if (slow) std::this_thread::sleep_for(1s);
+          pb::Response response;
+          response.set_seq(request.seq());
+          response.mutable_list_songs();
+          return response;
+        },
+        [](std::string_view) {});
+    ASSERT_TRUE(started) << started.error().sentence;
+    server = std::move(*started);
+  }
+
+  std::string host() const { return "127.0.0.1:" + std::to_string(server->port()); }
+
+  // Pairs the phone from an offer's link, as a phone that scanned the QR code would.
+  void pair(TestPhone& phone) {
+    const auto link = qlm_test::parse_pairing_link(server->pairing_offer(0x7f000001).qr);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->host, host());
+    EXPECT_EQ(phone.hello(link->host, link->key, link->code), R"({"ok":true,"machine":"Hall"})");
+  }
+
+  qlm_base::Json state_of(TestPhone& phone) {
+    const auto frame = phone.next_of_kind(5);
+    if (!frame) return {};
+    return *qlm_base::parse_json(frame->body);
+  }
+};
+
+TEST_F(RemoteServerTest, APhonePairsFromTheLinkCallsAndHearsEvents) {
+  TestPhone phone("Anna's phone");
+  pair(phone);
+  // The first transport frame lets the session in; then it hears the state and its answer.
+  phone.send_call(list_songs(), 7);
+  EXPECT_EQ(state_of(phone)["you"], "driver");
+  const auto answer = phone.next_of_kind(2);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body.substr(0, 4), std::string("\0\0\0\x07", 4));
+  ASSERT_TRUE(phones->find(phone.key().public_key));
+
+  events->publish("event bytes", false);
+  const auto event = phone.next_of_kind(4);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->body, "event bytes");
+
+  // Back again later, on its key alone; the older session is replaced.
+  TestPhone again("Anna's phone", phone.key());
+  EXPECT_EQ(again.hello(host(), server->key().public_key), R"({"ok":true,"machine":"Hall"})");
+  ASSERT_TRUE(again.call(list_songs(), 1));
+  const auto replaced = phone.closed();
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(replaced->code, 1000);
+  EXPECT_EQ(replaced->reason, "replaced");
+}
+
+TEST_F(RemoteServerTest, HostileFirstMessagesGetTheirClose) {
+  const auto closed_after = [&](auto misbehave) {
+    TestPhone phone;
+    EXPECT_TRUE(phone.connect(host()));
+    misbehave(phone);
+    return phone.closed();
+  };
+  const auto stranger = noise::KeyPair::generate();
+  const std::pair<std::function<void(TestPhone&)>, PhoneClosed> cases[] = {
+      {[](TestPhone& p) { p.send_text("hello"); }, {4400, "bad frame"}},
+      {[](TestPhone& p) { p.send_raw(std::string(200, 'x')); }, {4400, "bad frame"}},
+      {[&](TestPhone& p) { p.send_raw(p.first_message(stranger.public_key, std::nullopt)); }, {4400, "bad frame"}},
+      {[](TestPhone&) {}, {1000, "timeout"}},
+  };
+  for (const auto& [misbehave, expected] : cases) {
+    const auto close = closed_after(misbehave);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->code, expected.code);
+    EXPECT_EQ(close->reason, expected.reason);
+  }
+
+  TestPhone unpaired;
+  EXPECT_EQ(unpaired.hello(host(), server->key().public_key),
+            R"({"ok":false,"reason":"This phone isn't paired with this computer. Scan the code on the computer to pair it."})");
+  const auto refused = unpaired.closed();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, 4401);
+  EXPECT_EQ(refused->reason, "refused");
+}
+
+TEST_F(RemoteServerTest, AReplayedFirstMessageNeitherJoinsNorReplacesTheRealPhone) {
+  TestPhone phone;
+  pair(phone);
+  TestPhone back("Test phone", phone.key());
+  const std::string first = back.first_message(server->key().public_key, std::nullopt);
+  // The real phone is in; a copy of a first message arrives on another connection.
+  ASSERT_TRUE(phone.call(list_songs(), 1));
+  TestPhone copy;
+  ASSERT_TRUE(copy.connect(host()));
+  copy.send_raw(first);
+  // It can answer pings but never speak, so it is closed at the silence limit, and the real phone
+  // was never replaced.
+  const auto closed = copy.closed();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->code, 1000);
+  EXPECT_EQ(closed->reason, "timeout");
+  ASSERT_TRUE(phone.call(list_songs(), 2));
+  EXPECT_EQ(server->hub().connected().size(), 1u);
+}
+
+TEST_F(RemoteServerTest, CallsAreJudgedAndAnsweredWithinTheirLimit) {
+  TestPhone driver("A"), watcher("B");
+  pair(driver);
+  ASSERT_TRUE(driver.call(list_songs(), 1));
+  pair(watcher);
+  pb::Request next;
+  next.mutable_next();
+  watcher.send_call(next, 9);
+  const auto refusal = watcher.next_of_kind(3);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->body.substr(4), drive_first_reason);
+
+  pb::Request empty;
+  const auto cannot = (driver.send_call(empty, 3), driver.next_of_kind(3));
+  ASSERT_TRUE(cannot);
+  EXPECT_EQ(cannot->body.substr(4), cannot_reason);
+
+  slow = true;
+  const auto late = driver.call(list_songs(), 5);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->status(), pb::Response::QLM_ERR_INTERNAL);
+  EXPECT_EQ(late->error().message(), call_too_long);
+  EXPECT_EQ(late->seq(), 4u);
+}
+
+TEST_F(RemoteServerTest, StoppingClosesEveryPhoneWithItsReason) {
+  TestPhone phone;
+  pair(phone);
+  ASSERT_TRUE(phone.call(list_songs(), 1));
+  std::thread stopper([&] { server.reset(); });
+  const auto closed = phone.closed();
+  stopper.join();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->code, 1001);
+  EXPECT_EQ(closed->reason, "the computer stopped the remote");
+}
+
+}  // namespace
+}  // namespace qlm_net::remote

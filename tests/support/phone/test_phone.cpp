@@ -1,0 +1,142 @@
+#include "tests/support/phone/test_phone.h"
+
+#include <fmt/format.h>
+
+#include "core/qlm-base/base64.h"
+#include "core/qlm-net/remote/store/store.h"
+
+namespace qlm_test {
+
+using qlm_net::remote::noise::Handshake;
+using qlm_net::remote::noise::Key;
+using namespace qlm_net::server;
+
+std::optional<PairingLink> parse_pairing_link(std::string_view link) {
+  constexpr std::string_view prefix = "quillmere://pair?v=1&";
+  if (!link.starts_with(prefix)) return std::nullopt;
+  link.remove_prefix(prefix.size());
+  PairingLink parsed;
+  while (!link.empty()) {
+    const auto part = link.substr(0, link.find('&'));
+    link.remove_prefix(std::min(link.size(), part.size() + 1));
+    const auto equals = part.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const auto name = part.substr(0, equals);
+    const auto value = part.substr(equals + 1);
+    if (name == "host") parsed.host = value;
+    if (name == "code") parsed.code = value;
+    if (name == "name") parsed.name = value;
+    if (name == "key") {
+      const auto bytes = qlm_base::base64url_decode(value);
+      if (!bytes || bytes->size() != 32) return std::nullopt;
+      std::copy(bytes->begin(), bytes->end(), parsed.key.begin());
+    }
+  }
+  return parsed;
+}
+
+TestPhone::TestPhone(std::string name, qlm_net::remote::noise::KeyPair key) : name_(std::move(name)), key_(key) {}
+
+std::string TestPhone::id() const { return qlm_net::remote::store::fingerprint(key_.public_key); }
+
+bool TestPhone::connect(std::string_view host) {
+  transport_.reset();
+  auto socket = WebSocketClient::connect(fmt::format("ws://{}/remote/v1", host));
+  if (!socket) return false;
+  socket_.emplace(std::move(*socket));
+  return true;
+}
+
+std::string TestPhone::first_message(const Key& computer, std::optional<std::string> code) {
+  handshake_.emplace(Handshake::initiator(key_, computer));
+  std::string hello = fmt::format(R"({{"name":"{}")", name_);
+  if (code) hello += fmt::format(R"(,"code":"{}")", *code);
+  hello += "}";
+  return handshake_->write_message(hello);
+}
+
+std::optional<std::string> TestPhone::hello(std::string_view host, const Key& computer,
+                                            std::optional<std::string> code) {
+  if (!connect(host)) return std::nullopt;
+  send_raw(first_message(computer, std::move(code)));
+  for (;;) {
+    auto read = socket_->read(std::chrono::seconds(20));
+    if (auto* message = std::get_if<BinaryMessage>(&read)) {
+      auto welcome = handshake_->read_message(message->bytes);
+      if (welcome && handshake_->finished()) transport_ = handshake_->split();
+      return welcome;
+    }
+    if (std::holds_alternative<Ping>(read) || std::holds_alternative<Pong>(read)) continue;
+    return std::nullopt;
+  }
+}
+
+void TestPhone::send_raw(std::string_view bytes) { (void)socket_->send_binary(bytes); }
+void TestPhone::send_text(std::string_view text) { (void)socket_->send_text(text); }
+void TestPhone::send_frame(std::string_view frame) { send_raw(transport_->encrypt(frame)); }
+
+void TestPhone::send_call(const pb::Request& request, std::uint32_t id) {
+  std::string frame(1, '\x01');
+  for (int shift = 24; shift >= 0; shift -= 8) frame += static_cast<char>((id >> shift) & 0xff);
+  send_frame(frame + request.SerializeAsString());
+}
+
+void TestPhone::send_control(std::string_view json) { send_frame("\x05" + std::string(json)); }
+
+Heard TestPhone::next(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto read = socket_->read(std::max(left, std::chrono::milliseconds(1)));
+    if (auto* message = std::get_if<BinaryMessage>(&read)) {
+      const auto frame = transport_ ? transport_->decrypt(message->bytes) : std::nullopt;
+      if (!frame || frame->empty()) return PhoneClosed{0, "undecryptable"};
+      return PhoneFrame{static_cast<std::uint8_t>((*frame)[0]), frame->substr(1)};
+    }
+    if (auto* close = std::get_if<Closed>(&read)) return PhoneClosed{close->code, close->reason};
+    if (std::holds_alternative<ReadFailed>(read)) return PhoneClosed{0, "link failed"};
+    if (std::holds_alternative<TimedOut>(read)) break;
+  }
+  return PhoneSilence{};
+}
+
+std::optional<PhoneFrame> TestPhone::next_of_kind(std::uint8_t kind, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto heard = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    if (auto* frame = std::get_if<PhoneFrame>(&heard)) {
+      if (frame->kind == kind) return *frame;
+      continue;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<pb::Response> TestPhone::call(const pb::Request& request, std::uint32_t id) {
+  send_call(request, id);
+  for (;;) {
+    auto frame = next_of_kind(2);
+    if (!frame) return std::nullopt;
+    if (frame->body.size() < 4) return std::nullopt;
+    std::uint32_t answered = 0;
+    for (int i = 0; i < 4; ++i) answered = (answered << 8) | static_cast<std::uint8_t>(frame->body[i]);
+    if (answered != id) continue;
+    pb::Response response;
+    if (!response.ParseFromString(frame->body.substr(4))) return std::nullopt;
+    return response;
+  }
+}
+
+std::optional<PhoneClosed> TestPhone::closed(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto read = socket_->read(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    if (auto* close = std::get_if<Closed>(&read)) return PhoneClosed{close->code, close->reason};
+    if (std::holds_alternative<ReadFailed>(read)) return PhoneClosed{0, "link failed"};
+    if (std::holds_alternative<TimedOut>(read)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qlm_test

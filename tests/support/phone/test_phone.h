@@ -1,0 +1,82 @@
+// A phone of our own for the remote's tests: it keeps a static key, reads a pairing link, runs the
+// Noise initiator over a WebSocket on loopback, calls, sends controls and reads every frame, and
+// misbehaves on demand (text, garbage, replays, oversize messages). Used on one thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/qlm-net/remote/noise/noise.h"
+#include "core/qlm-net/server/websocket_client.h"
+#include "core/qlm-proto/messages.h"
+
+namespace qlm_test {
+
+struct PairingLink {
+  std::string host;  // "127.0.0.1:47862"
+  qlm_net::remote::noise::Key key{};
+  std::string code;
+  std::string name;  // as encoded in the link
+};
+
+// The parts of "quillmere://pair?..."; none when it is not such a link.
+[[nodiscard]] std::optional<PairingLink> parse_pairing_link(std::string_view link);
+
+// What the computer sent next: a decrypted frame, or the end of the link.
+struct PhoneFrame {
+  std::uint8_t kind = 0;
+  std::string body;  // after the kind byte
+};
+struct PhoneClosed {
+  std::uint16_t code = 0;
+  std::string reason;
+};
+struct PhoneSilence {};
+using Heard = std::variant<PhoneFrame, PhoneClosed, PhoneSilence>;
+
+class TestPhone {
+ public:
+  explicit TestPhone(std::string name = "Test phone",
+                     qlm_net::remote::noise::KeyPair key = qlm_net::remote::noise::KeyPair::generate());
+
+  [[nodiscard]] const qlm_net::remote::noise::KeyPair& key() const { return key_; }
+  [[nodiscard]] std::string id() const;
+
+  // Opens the WebSocket only.
+  bool connect(std::string_view host);
+  // The first handshake message, kept so that a test can replay it.
+  [[nodiscard]] std::string first_message(const qlm_net::remote::noise::Key& computer,
+                                          std::optional<std::string> code);
+  // Connects, says hello (with the code when given) and answers the Welcome's JSON, or none when
+  // the link ended first.
+  std::optional<std::string> hello(std::string_view host, const qlm_net::remote::noise::Key& computer,
+                                   std::optional<std::string> code = std::nullopt);
+
+  // After an admitting Welcome: one call; answers the Response, skipping other frames into `skipped`.
+  std::optional<pb::Response> call(const pb::Request& request, std::uint32_t id = 1);
+  void send_call(const pb::Request& request, std::uint32_t id);
+  void send_control(std::string_view json);
+  void send_frame(std::string_view frame);
+  void send_raw(std::string_view bytes);
+  void send_text(std::string_view text);
+
+  // The next thing the computer sends, within `wait`.
+  Heard next(std::chrono::milliseconds wait = std::chrono::seconds(20));
+  // Frames of a kind, waiting for the first one to come.
+  std::optional<PhoneFrame> next_of_kind(std::uint8_t kind, std::chrono::milliseconds wait = std::chrono::seconds(20));
+  // Reads until the link closes; its close.
+  std::optional<PhoneClosed> closed(std::chrono::milliseconds wait = std::chrono::seconds(30));
+
+ private:
+  std::string name_;
+  qlm_net::remote::noise::KeyPair key_;
+  std::optional<qlm_net::server::WebSocketClient> socket_;
+  std::optional<qlm_net::remote::noise::Handshake> handshake_;
+  std::optional<qlm_net::remote::noise::Transport> transport_;
+};
+
+}  // namespace qlm_test
