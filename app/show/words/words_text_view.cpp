@@ -219,6 +219,8 @@ ShowWordsTextView::ShowWordsTextView(ShowEditorModel& model, MediaThumbnailLoade
     (void)model_->wordsState();
     (void)model_->slideBlocks();
     (void)model_->showStyle();
+    // A countdown's row ticks with its timer.
+    (void)model_->liveCountdowns();
     const Untracked untracked;
     showModelText();
   });
@@ -1084,7 +1086,18 @@ void drawRows(QPainter& painter, const ShowWordsGutter::Rows& rows) {
     painter.setBrush(colours::quiet);
     painter.drawPath(roundedPath(frame.adjusted(0.5, 0.5, -0.5, -0.5), 8));
     drawIcon(painter, QRect(int(frame.left()) + 8, int(frame.top()) + 9, 20, 20), row.icon, colours::secondaryText, 14);
-    const QRect words = frame.adjusted(36, 0, -10, 0).toRect();
+    QRect words = frame.adjusted(36, 0, -10, 0).toRect();
+    if (row.countdown) {
+      const qint64 seconds = std::max<qint64>(0, row.countdown->shownNs / 1'000'000'000);
+      const QString reading = seconds >= 3600 ? QString("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QChar('0')).arg(seconds % 60, 2, 10, QChar('0'))
+                                              : QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+      const Font tabular{12, Weight::medium, Design::tabular};
+      const int width = textWidth(reading, tabular) + 4;
+      drawText(painter, QRect(words.right() - width, words.top(), width, words.height()), reading,
+               TextStyle{.font = tabular, .ink = row.countdown->running ? colours::onInk : colours::secondaryText,
+                         .align = Qt::AlignRight});
+      words.setRight(words.right() - width - 8);
+    }
     drawText(painter, words, TextRuns{{.text = row.title, .ink = colours::primaryText},
                                       {.text = row.summary.isEmpty() ? QString() : "  " + row.summary,
                                        .ink = colours::secondaryText}},

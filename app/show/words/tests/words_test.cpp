@@ -7,6 +7,7 @@
 #include "app/show/words/words_editor.h"
 #include "app/show/words/words_geometry.h"
 #include "app/show/words/words_text_view.h"
+#include "models/media/media_picker_model.h"
 #include "models/show/editor/tests/show_editor_fixture.h"
 #include "tests/support/ui/driver.h"
 
@@ -267,6 +268,21 @@ TEST_F(ShowWordsViewTest, TheFormatBarStylesTheSelectionAndEscapeDismissesIt) {
   EXPECT_TRUE(ui.waitFor("show-editor-format-bar")) << "another range brings it back";
   ui.press(Qt::ControlModifier | Qt::Key_I);
   EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-format-italic"); }));
+}
+
+TEST_F(ShowWordsViewTest, ABlockOfASlideStandsUnderItsWordsAndTheGapMakesRoomForIt) {
+  const auto timer = engine.call<pb::SetCountdownRequest>("name: 'Doors' length_ms: 300000").timer();
+  ASSERT_TRUE(editor.inserts.insertBlock(ShowInsertKind::countdown, 0, std::nullopt, timer, std::nullopt));
+  ASSERT_TRUE(ui.waitUntil([&] { return !words->gutter().feet.empty(); }));
+  const auto& foot = words->gutter().feet.front();
+  EXPECT_EQ(foot.slide, 0);
+  ASSERT_EQ(foot.rows.size(), 1U);
+  EXPECT_EQ(foot.rows[0].kind, ShowBlockKind::countdown);
+  const QRectF last = *words->lineRect(1);
+  EXPECT_EQ(foot.frame, QRectF(60, last.bottom() + 8, foot.frame.width(), 38));
+  ASSERT_TRUE(ui.waitUntil([&] { return words->lineRect(2)->height() == 102; })) << "56 and the row's 46";
+  EXPECT_EQ(words->gutter().heads[1].frame.bottom(), words->lineRect(3)->top() - 10);
+  ui.screenshot("show-words-foot-row");
 }
 
 }  // namespace
