@@ -389,3 +389,48 @@ TEST_F(SlideBlocksTest, ACountdownRowReadsItsTimerAndItsMenuStepsAndChangesIt) {
 
 }  // namespace
 }  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+TEST_F(SidePanelTest, TidyingASlideWithAShapeIsRefusedUntilTheSlideChanges) {
+  inserted(ShowStageInsertKind::shape);
+  stage.clearSelection();
+  showPanel();
+  ASSERT_TRUE(ui.waitFor("show-slide-tidy"));
+  ui.click("show-slide-tidy");
+  ASSERT_TRUE(ui.waitFor("show-slide-tidy-refused"));
+  EXPECT_EQ(ui.text("show-slide-tidy-refused"), ShowBlocks::tidyRefused);
+  ui.screenshot("show-panel-tidy-refused");
+  editor.currentSlide = 1;
+  EXPECT_TRUE(ui.waitForGone("show-slide-tidy-refused"));
+}
+
+TEST_F(SidePanelTest, TheDeckResetClearsOnlyWhatTheShowSetsItself) {
+  ASSERT_TRUE(editor.styles.setStyle(ShowStyleKey::background, "#123456FF", ShowStyleTarget::deck));
+  showPanel();
+  ui.click("show-editor-style-scope-deck");
+  ASSERT_TRUE(ui.waitFor("show-deck-reset"));
+  ui.screenshot("show-panel-deck-reset");
+  ui.click("show-deck-reset");
+  EXPECT_TRUE(ui.waitForGone("show-deck-reset"));
+  EXPECT_EQ(nextUndo(), "Edit style");
+  EXPECT_TRUE(std::ranges::none_of(editor.styles.styleItems({}), &ShowStyleItem::overridden));
+}
+
+TEST_F(SidePanelTest, TheNoteGrowsWithWhatIsTypedAsOneStep) {
+  showPanel();
+  ASSERT_TRUE(ui.waitFor("show-canvas-note"));
+  const int height = ui.rect("show-canvas-note").height();
+  const auto before = depth();
+  ui.click("show-canvas-note").type("Band: start softly").press(Qt::SHIFT | Qt::Key_Return).type("then the choir");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.rect("show-canvas-note").height() > height; }));
+  EXPECT_TRUE(ui.waitUntil([&] { return editor.notes.slideNote(0) == "Band: start softly\nthen the choir"; }));
+  EXPECT_EQ(depth(), before + 1);
+  ui.screenshot("show-panel-note");
+}
+
+}  // namespace
+}  // namespace qlm
