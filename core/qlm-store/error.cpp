@@ -1,7 +1,9 @@
 #include "core/qlm-store/error.h"
 
 #include <fmt/core.h>
+#include <sqlite3.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace qlm_store {
@@ -38,7 +40,12 @@ StoreError StoreError::from_sqlite(std::string_view context, const SqliteError& 
       return {Variant::Busy, fmt::format("{}: database is locked by another connection", context)};
     case ErrorKind::corrupt:
       return {Variant::Corrupt, fmt::format("{}: database is corrupt: {}", context, cause.what())};
-    default: return io(context, cause.what());
+    default: {
+      StoreError error = io(context, cause.what());
+      // SQLite's "database or disk is full" is the file system's, and is told as such.
+      if (cause.code() == SQLITE_FULL) error.error_number_ = ENOSPC;
+      return error;
+    }
   }
 }
 

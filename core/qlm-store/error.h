@@ -44,7 +44,7 @@ class StoreError : public qlm_base::Error {
   static StoreError wrong_state(std::string_view what);
 
   [[nodiscard]] Variant variant() const { return variant_; }
-  // The `errno` of a failed file step; otherwise 0.
+  // The `errno` of a failed file step, or ENOSPC where SQLite found the disk full; otherwise 0.
   [[nodiscard]] int error_number() const { return error_number_; }
   [[nodiscard]] bool is_not_found() const { return variant_ == Variant::NotFound; }
 

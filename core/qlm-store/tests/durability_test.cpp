@@ -106,6 +106,22 @@ int kill_a_saver(const Library& library, int first, std::chrono::microseconds af
 }
 
 // No connection is open across a fork, which SQLite forbids.
+// The index may be what finds the disk full, and the operator hears it in the same words as when
+// a file does.
+TEST_F(Durability, AnIndexThatFindsTheDiskFullSaysSo) {
+  save(revision(0));
+  const auto pages = db.query("PRAGMA page_count").value<std::int64_t>().value_or(0);
+  db.execute_script(fmt::format("PRAGMA max_page_count = {}", pages));
+  std::vector<std::string> lines;
+  for (int line = 0; line < 4000; ++line) lines.push_back(fmt::format("line {} of many", line));
+  try {
+    save(stored_song(song.value, "Longer", lines));
+    ADD_FAILURE() << "the index had room";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(error.error_number(), ENOSPC) << error.what();
+  }
+}
+
 TEST(DurabilityUnderKill, NoAcknowledgedSaveIsLost) {
   const qlm_test::TempDir dir;
   const Library library = Library::open(dir / "root", dir / "installs");
