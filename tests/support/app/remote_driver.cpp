@@ -58,8 +58,12 @@ QStringList RemoteDriver::identifiers() {
 
 void RemoteDriver::giveUp(const Target& target, const QString& why) {
   screenshot("failure");
-  throw std::runtime_error(
-      fmt::format("\"{}\" {}; on screen are: {}", target.name, why, identifiers().join(' ')));
+  // The end of what the program wrote tells, say, why it shows its failure window.
+  constexpr int lastLines = 20;
+  const QStringList said = program_.log().split('\n', Qt::SkipEmptyParts);
+  throw std::runtime_error(fmt::format("\"{}\" {}; on screen are: {}\nThe program wrote, at the end:\n{}",
+                                       target.name, why, identifiers().join(' '),
+                                       said.mid(std::max<qsizetype>(0, said.size() - lastLines)).join('\n')));
 }
 
 RemoteElement RemoteDriver::element(const Target& target) {
