@@ -181,4 +181,16 @@ void StatusStripModel::rebuildDots() {
   outputDots = std::move(dots);
 }
 
+void StatusStripModel::setRemote(const pb::RemoteStatus& status) {
+  std::optional<PhoneChip> chip;
+  for (const pb::ConnectedPhone& phone : status.connected()) {
+    if (!phone.driving()) continue;
+    chip = PhoneChip{.id = QString::fromStdString(phone.id()),
+                     .name = QString::fromStdString(phone.name()),
+                     .way = RemoteLayerText::way(phone)};
+    break;
+  }
+  phoneChip = std::move(chip);
+}
+
 }  // namespace qlm

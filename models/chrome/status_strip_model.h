@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "models/client/core_client.h"
+#include "models/phones/remote_layer_text.h"
 #include "platform/published.h"
 #include "platform/scheduler.h"
 
@@ -40,6 +41,16 @@ struct OutputDot {
   OutputDotState state = OutputDotState::ok;
 
   bool operator==(const OutputDot&) const = default;
+};
+
+// The phone that drives the service, and the way it is connected.
+struct PhoneChip {
+  QString id;
+  QString name;
+  std::optional<PhoneWay> way;
+
+  [[nodiscard]] bool isSlower() const { return way && way->isSlower; }
+  bool operator==(const PhoneChip&) const = default;
 };
 
 struct StatusStripDebugSnapshot {
@@ -74,12 +85,15 @@ class StatusStripModel : public QObject {
   Published<std::vector<OutputDot>> outputDots;
   Published<StatusStripDebugSnapshot> debug;
   Published<bool> isOnAir;
+  Published<std::optional<PhoneChip>> phoneChip;
 
   void start();
   void stop() { subscription_.disconnect(); }
   void apply(const pb::Event& event);
 
   void reportRefusal(const CommandRefusal& refusal);
+  // Each new status of the phone remote.
+  void setRemote(const pb::RemoteStatus& status);
   void reportTrashed(const QString& title, std::function<void()> undo);
 
   [[nodiscard]] bool canUndoTrash() const { return !trashNotice_.text.isEmpty(); }

@@ -87,3 +87,31 @@ TEST_F(StatusStrip, KeepsOnlyTheLatestSequenceGaps) {
 
 }  // namespace
 }  // namespace qlm
+
+namespace qlm {
+namespace {
+
+TEST_F(StatusStrip, ThePhoneChipNamesTheFirstDrivingPhoneAndPublishesOnlyChanges) {
+  int publications = 0;
+  strip.phoneChip.onChange(&strip, [&] { ++publications; });
+
+  const auto driving = qlm_test::message<pb::RemoteStatus>(R"(
+      connected { id: "w" name: "Wes" }
+      connected { id: "d" name: "Dev" driving: true layer: REMOTE_LAYER_BLUETOOTH slower: true }
+      connected { id: "e" name: "Eve" driving: true })");
+  strip.setRemote(driving);
+  strip.setRemote(driving);
+  ASSERT_TRUE(strip.phoneChip().has_value());
+  EXPECT_EQ(strip.phoneChip()->name, "Dev");
+  EXPECT_TRUE(strip.phoneChip()->isSlower());
+  EXPECT_EQ(strip.phoneChip()->way->text(), "Bluetooth · slower");
+  EXPECT_EQ(publications, 1);
+
+  strip.setRemote(qlm_test::message<pb::RemoteStatus>(R"(connected { id: "w" name: "Wes" })"));
+  strip.setRemote({});
+  EXPECT_FALSE(strip.phoneChip().has_value());
+  EXPECT_EQ(publications, 2);
+}
+
+}  // namespace
+}  // namespace qlm
