@@ -83,14 +83,33 @@ class GutterButton final : public QWidget {
 
   std::optional<int> slide;
   bool isEnabled = true;
-  double alpha = 0;
+
+  // Comes and goes with the pointer; the grip also slides in from the right.
+  void fade(double target, bool animated) {
+    if (target > 0) show();
+    if (!animated) {
+      opacity_.jump(target);
+      offset_.jump(0);
+      if (target <= 0) hide();
+      return;
+    }
+    if (step_ == 0 && target > 0 && opacity_() <= 0) {
+      offset_.jump(4);
+      offset_.to(0, MotionToken::hover, MotionEffect::move);
+    }
+    opacity_.to(target, MotionToken::hover, MotionEffect::fade, [this, target] {
+      if (target <= 0) hide();
+    });
+  }
+  [[nodiscard]] double opacity() const { return opacity_.target(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (alpha <= 0) return;
+    if (opacity_() <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(alpha);
+    painter.setOpacity(opacity_());
+    painter.translate(offset_(), 0);
     const QColor ink = white(0.245);
     if (step_ == 0) {
       painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
@@ -132,6 +151,8 @@ class GutterButton final : public QWidget {
   ShowWordsTextView& owner_;
   const int step_;
   std::optional<int> dragging_;
+  Animated opacity_{0, [this](double) { update(); }};
+  Animated offset_{0, [this](double) { update(); }};
 };
 
 GutterButton* asButton(QWidget* widget) { return static_cast<GutterButton*>(widget); }
@@ -477,8 +498,7 @@ void ShowWordsTextView::clearGutter() {
   gutter_ = {};
   for (QWidget* button : {grip_, moveUp_, moveDown_}) {
     asButton(button)->slide.reset();
-    asButton(button)->alpha = 0;
-    button->hide();
+    asButton(button)->fade(0, false);
   }
   viewport()->update();
 }
@@ -557,7 +577,6 @@ void ShowWordsTextView::layoutGutter() {
 }
 
 void ShowWordsTextView::placeGrip(bool animated) {
-  (void)animated;
   auto* grip = asButton(grip_);
   if (grip->isDragging()) return;
   const bool on = hoveredSlide_ && *hoveredSlide_ < int(gutter_.slides.size());
@@ -566,30 +585,28 @@ void ShowWordsTextView::placeGrip(bool animated) {
     const int step = widget == moveUp_ ? -1 : 1;
     if (!on || !model_) {
       button->slide.reset();
-      button->alpha = 0;
-      button->hide();
+      button->fade(0, animated);
       continue;
     }
     const int slide = *hoveredSlide_;
     button->slide = slide;
     button->isEnabled = model_->words.canMoveSlide(slide, step);
+    // A disabled button still swallows its clicks, which then do nothing.
+    button->setEnabled(button->isEnabled);
     const QRectF slideRect = gutter_.slides[slide];
     const qreal top = slideRect.top() - roomOver(slide) - geo::headGap - geo::headHeight;
     const qreal x = geo::moveButtonX(gutterWidth(), headTitleWidth(slideTitle(slide)), step);
     button->move(qRound(x), qRound(top));
-    button->alpha = button->isEnabled ? 1 : 0.5;
-    button->show();
+    button->fade(button->isEnabled ? 1 : 0.5, animated);
     button->update();
   }
   if (on) {
     grip->slide = *hoveredSlide_;
     grip->move(geo::gripFrame(gutter_.slides[*hoveredSlide_]).topLeft().toPoint());
-    grip->alpha = 1;
-    grip->show();
+    grip->fade(1, animated);
   } else {
     grip->slide.reset();
-    grip->alpha = 0;
-    grip->hide();
+    grip->fade(0, animated);
   }
   grip->update();
 }

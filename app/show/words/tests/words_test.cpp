@@ -221,6 +221,11 @@ TEST_F(ShowWordsViewTest, TheGripAndTheButtonsMoveTheSlideUnderThePointer) {
   words->hover({100, second.bottom() + 12});
   EXPECT_EQ(words->hoveredSlide(), std::nullopt) << "the zone ends 12 below a slide without rows";
 
+  words->hover(words->gutter().slides.at(0).center());
+  EXPECT_EQ(words->hoveredSlide(), 0);
+  EXPECT_FALSE(ui.isEnabled("show-editor-move-up")) << "the first slide cannot move up";
+  EXPECT_TRUE(ui.isEnabled("show-editor-move-down"));
+
   words->hover(second.center());
   ui.click("show-editor-move-up");
   EXPECT_TRUE(ui.waitUntil([&] { return storedWords() == QStringList({"Notices", "Welcome\nto church"}); }));
