@@ -38,8 +38,8 @@ struct RemoteServerTest : testing::Test {
   void SetUp() override {
     RemoteServerConfig config{.name = "Hall"};
     config.address = "127.0.0.1";
-    config.idle = 1500ms;
-    config.keep_alive = 300ms;
+    config.idle = 3000ms;
+    config.keep_alive = 500ms;
     config.call_limit = 400ms;
     const auto pair = noise::KeyPair::generate();
     auto started = RemoteServer::start(
@@ -140,14 +140,15 @@ TEST_F(RemoteServerTest, AReplayedFirstMessageNeitherJoinsNorReplacesTheRealPhon
   TestPhone copy;
   ASSERT_TRUE(copy.connect(host()));
   copy.send_raw(first);
-  // It can answer pings but never speak, so it is closed at the silence limit, and the real phone
-  // was never replaced.
+  ASSERT_TRUE(qlm_test::wait_for([&] { return server->sessions() == 2; }));
+  // The copy is answered, but only the phone's own keys could speak the session it opens, so the
+  // real phone is never replaced; the copy is closed at the silence limit.
+  ASSERT_TRUE(phone.call(list_songs(), 2));
+  EXPECT_EQ(server->hub().connected().size(), 1u);
   const auto closed = copy.closed();
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->code, 1000);
   EXPECT_EQ(closed->reason, "timeout");
-  ASSERT_TRUE(phone.call(list_songs(), 2));
-  EXPECT_EQ(server->hub().connected().size(), 1u);
 }
 
 TEST_F(RemoteServerTest, CallsAreJudgedAndAnsweredWithinTheirLimit) {
