@@ -333,5 +333,13 @@ TEST_F(ShowStageAppTest, InsertsEveryKindOfBoxWithThePickersAndSaysWhyARowIsOff)
   ui.press(Qt::Key_Escape);
 }
 
+TEST_F(ShowStageAppTest, ClosingTheShowLetsItsEditorGo) {
+  const QPointer<ShowEditorModel> open = editor();
+  ASSERT_TRUE(open);
+  app().panes.selection->closeDocument();
+  ASSERT_TRUE(ui.waitForGone("show-editor-overlay"));
+  EXPECT_TRUE(ui.waitUntil([&] { return open.isNull(); }));
+}
+
 }  // namespace
 }  // namespace qlm
