@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <map>
 #include <stdexcept>
 
 #include "app/shell/application.h"
@@ -35,7 +37,15 @@ std::uint64_t addShow(TestCore& engine, int slides, int shapes) {
   return show;
 }
 
-int threadCount() { return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+// The names of this process's threads, by id.
+std::map<QString, QString> threads() {
+  std::map<QString, QString> named;
+  for (const QString& id : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm("/proc/self/task/" + id + "/comm");
+    if (comm.open(QIODevice::ReadOnly)) named[id] = QString::fromUtf8(comm.readAll()).trimmed();
+  }
+  return named;
+}
 
 struct Editing {
   explicit Editing(int slides, int shapes = 0) : show(addShow(engine, slides, shapes)) {
@@ -83,7 +93,7 @@ QLM_BENCHMARK(show_open_to_painted) {
   editing.app().panes.selection->closeDocument();
   editing.ui.settle();
   const double before = qlm_bench::resident_mib();
-  const int threads = threadCount();
+  const auto threadsBefore = threads();
   for (int run = 0; run < 50; ++run) {
     editing.open(50);
     editing.app().panes.selection->closeDocument();
@@ -91,7 +101,12 @@ QLM_BENCHMARK(show_open_to_painted) {
   }
   editing.ui.settle();
   qlm_bench::report("show/resident memory after 50 opens and closes", qlm_bench::resident_mib() - before, "MiB", 8);
-  qlm_bench::report("show/threads left after 50 opens and closes", threadCount() - threads, "", 0);
+  const auto threadsAfter = threads();
+  for (const auto& [id, name] : threadsAfter) {
+    if (!threadsBefore.contains(id)) fmt::print("  a thread left: {}\n", name.toStdString());
+  }
+  qlm_bench::report("show/threads left after 50 opens and closes",
+                    double(threadsAfter.size()) - double(threadsBefore.size()), "", 0);
 }
 
 QLM_BENCHMARK(show_stage_drag_type_and_move) {
