@@ -47,6 +47,9 @@ View slideFace(ShowEditorModel& editor, MediaThumbnailLoader* thumbnails) {
 View showSidePanel(ShowEditorModel& editor, MediaThumbnailLoader* thumbnails) {
   ShowStageModel& stage = editor.stage();
   ShowStripModel& strip = editor.strip();
+  // Every opening of the panel starts on the current slide: set before the scope pill is drawn, so
+  // that it does not first show the deck, and again whenever the panel comes back on screen.
+  editor.styles.setStyleScope(ShowStyleScope::slide);
   // A pick of several slides wins over a box selected on the stage.
   const auto face = [&stage, &strip] {
     return ShowEditorPanelModel::face(strip.isPickedPanel(), stage.panel().selected.has_value());

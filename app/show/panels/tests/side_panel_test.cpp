@@ -5,6 +5,7 @@
 #include "app/show/panels/side_panel.h"
 #include "app/show/panels/slide_blocks.h"
 #include "app/show/panels/video_rows.h"
+#include "models/outputs/preview_backend.h"
 #include "models/show/stage/text_bar_look.h"
 #include "models/show/stage/tests/show_stage_fixture.h"
 #include "tests/support/engine/sample_service.h"
@@ -65,6 +66,9 @@ TEST_F(SidePanelTest, TheScopeSwitchTurnsToTheDeckWithItsThemeAndStyles) {
   EXPECT_FALSE(ui.exists("show-deck-reset"));
   EXPECT_TRUE(ui.exists("show-style-chip-font"));
   ui.screenshot("show-panel-deck");
+  ui.click("show-editor-style-scope-slide");
+  ASSERT_TRUE(ui.waitFor("show-slide-sections"));
+  ui.screenshot("show-panel-back-to-slide");
 }
 
 TEST_F(SidePanelTest, AFillPresetGoesToTheSlideAndRingsOnlyItsSwatch) {
@@ -430,6 +434,33 @@ TEST_F(SidePanelTest, TheNoteGrowsWithWhatIsTypedAsOneStep) {
   EXPECT_TRUE(ui.waitUntil([&] { return editor.notes.slideNote(0) == "Band: start softly\nthen the choir"; }));
   EXPECT_EQ(depth(), before + 1);
   ui.screenshot("show-panel-note");
+}
+
+}  // namespace
+}  // namespace qlm
+
+namespace qlm {
+namespace {
+
+using namespace qlm_test;
+
+TEST_F(SidePanelTest, TheLayoutPanelDrawsEachLayoutAndSetsThePickedOne) {
+  PreviewBackend::registerWith(core);
+  showPanel();
+  ASSERT_TRUE(ui.waitFor("show-slide-layout-row"));
+  ui.click("show-slide-layout-row");
+  ASSERT_TRUE(ui.waitFor("show-layout-panel"));
+  EXPECT_TRUE(ui.exists("show-editor-layout-hint"));
+  const auto choices = editor.layouts.layoutChoices(0);
+  ASSERT_GE(choices.size(), 2U);
+  EXPECT_TRUE(ui.waitUntil([&] { return editor.layoutPreviews().png(0, choices.back().id).has_value(); }))
+      << "the pictures are drawn when the panel opens";
+  const auto other = std::ranges::find_if(choices, [](const ShowLayoutChoice& choice) { return !choice.isCurrent; });
+  ASSERT_NE(other, choices.end());
+  ui.click("show-editor-layout-" + other->id);
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-layout-" + other->id); }));
+  EXPECT_EQ(nextUndo(), ShowLayouts::editLabel);
+  ui.screenshot("show-panel-layouts");
 }
 
 }  // namespace
