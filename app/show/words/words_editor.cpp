@@ -3,6 +3,7 @@
 #include "app/kit/kit.h"
 #include "app/show/show_colours.h"
 #include "app/show/words/words_text_view.h"
+#include "app/song/page/page_fields.h"
 #include "models/show/editor/show_editor_model.h"
 
 namespace qlm {
@@ -18,7 +19,11 @@ View showWordsEditor(ShowEditorModel& editor, MediaThumbnailLoader* thumbnails) 
                             .id("show-editor-words-read-only")
                             .visible([&editor] { return editor.wordsState() == ShowWordsState::readOnly; });
   return scrollView(column({.align = Align::fill}, readOnly,
-                           box(words).visible([&editor] { return editor.wordsState() != ShowWordsState::readOnly; }),
+                           // A request for the words' keyboard waits until they are shown.
+                           honouring(editor.wordsFocus,
+                                     box(words).visible(
+                                         [&editor] { return editor.wordsState() != ShowWordsState::readOnly; }),
+                                     [&editor, words] { words->placeWordsCaret(int(editor.wordsText().size()), true); }),
                            spacer()))
       .expand()
       .id("show-editor-words-scroll");

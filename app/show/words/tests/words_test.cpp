@@ -164,6 +164,11 @@ TEST_F(ShowWordsViewTest, ShowsEachSlideUnderItsHeadAndHandsTypingToTheShow) {
   EXPECT_TRUE(ui.waitUntil([&] { return storedWords().value(0) == "Welcome all\nto church"; }));
   EXPECT_EQ(words->shownText(), editor.wordsText());
 
+  SCOPED_TRACE("a request for the words' keyboard");
+  words->clearFocus();
+  editor.requestWordsFocus();
+  EXPECT_TRUE(ui.waitUntil([&] { return words->hasFocus(); }));
+
   SCOPED_TRACE("a pasted text with carriage returns");
   caretAfter("Notices");
   QApplication::clipboard()->setText("\r\n\r\nPray\r\nfor all");
