@@ -39,7 +39,8 @@ struct QlmCore {
   // The phone store belongs to this computer, not to one library: it is "remote" in the install base
   // that holds every library's per-install folder.
   qlm_ffi::remote_door::RemoteControl remote{dispatcher.log(),
-                                             dispatcher.library().install_dir().parent_path() / "remote", ble};
+                                             dispatcher.library().install_dir().parent_path() / "remote", bus,
+                                             ble};
   qlm_ffi::ResponseBuffers responses;
   qlm_base::Guarded<qlm_ffi::ScreenTable> screens;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <shared_mutex>
 
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/text/utf8.h"
@@ -12,12 +13,18 @@
 #include "core/qlm-ffi/dispatch/refuse.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/remote_door/ble_bridge.h"
+#include "core/qlm-ffi/remote_door/event_tap.h"
+#include "core/qlm-net/remote/events/remote_events.h"
+#include "core/qlm-net/remote/server/remote_server.h"
+#include "core/qlm-net/remote/store/static_key.h"
 #include "core/qlm-net/remote/store/store.h"
+#include "core/qlm-net/secrets/secret_store.h"
 #include "core/qlm-proto/request_kinds.h"
 #include "core/qlm-store/settings/settings_store.h"
 
 namespace qlm_ffi::remote_door {
 namespace fs = std::filesystem;
+using qlm_net::remote::RemoteServer;
 using qlm_net::remote::store::RemoteStore;
 
 namespace {
@@ -25,6 +32,7 @@ namespace {
 constexpr std::string_view component = "remote";
 constexpr std::string_view turn_on_first = "Turn on \"Phones on this network can run the service\" first.";
 constexpr std::string_view not_paired = "That phone isn't paired with this computer.";
+constexpr std::string_view not_connected = "That phone isn't connected now.";
 
 // The first line of a text, trimmed; none when empty or not UTF-8.
 std::optional<std::string> first_line(std::string_view text) {
@@ -115,7 +123,20 @@ pb::QrCode drawn(std::string_view link) {
   return code;
 }
 
+// The dispatcher as the phones' calls see it: gone once the core is destroyed, and never destroyed
+// while a call is inside it.
+struct RemoteControl::Gate {
+  std::shared_mutex mutex;
+  LiveDispatcher* dispatcher = nullptr;
+};
+
+struct Running {
+  std::unique_ptr<RemoteServer> server;
+  std::unique_ptr<Tap> tap;
+};
+
 struct RemoteControl::Inner {
+  std::optional<Running> running;
   std::optional<std::string> machine_name;
   std::optional<std::string> problem;
   std::shared_ptr<RemoteStore> store;
@@ -125,15 +146,23 @@ struct RemoteControl::Inner {
   bool joins_hotspot = false;
 };
 
-RemoteControl::RemoteControl(qlm_base::LogSink log, std::optional<fs::path> remote_folder, std::shared_ptr<Ble> ble)
+RemoteControl::RemoteControl(qlm_base::LogSink log, std::optional<fs::path> remote_folder,
+                             std::shared_ptr<EventBus> bus, std::shared_ptr<Ble> ble)
     : log_(std::move(log)),
       remote_folder_(std::move(remote_folder)),
+      bus_(std::move(bus)),
       ble_(std::move(ble)),
+      gate_(std::make_shared<Gate>()),
+      secrets_(std::make_unique<qlm_net::secrets::SecretStore>()),
       inner_(std::make_unique<Inner>()) {}
 
 RemoteControl::~RemoteControl() = default;
 
 void RemoteControl::start_from_settings(LiveDispatcher& dispatcher) {
+  {
+    const std::unique_lock gate(gate_->mutex);
+    gate_->dispatcher = &dispatcher;
+  }
   const std::scoped_lock lock(mutex_);
   Inner& inner = *inner_;
   try {
@@ -148,8 +177,12 @@ void RemoteControl::start_from_settings(LiveDispatcher& dispatcher) {
 }
 
 void RemoteControl::stop() {
-  const std::scoped_lock lock(mutex_);
-  stop_door(*inner_);
+  {
+    const std::scoped_lock lock(mutex_);
+    stop_door(*inner_);
+  }
+  const std::unique_lock gate(gate_->mutex);
+  gate_->dispatcher = nullptr;
 }
 
 std::shared_ptr<RemoteStore> RemoteControl::store(Inner& inner) {
@@ -165,18 +198,75 @@ std::shared_ptr<RemoteStore> RemoteControl::store(Inner& inner) {
 
 void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
   inner.problem.reset();
-  if (!store(inner)) {
+  const auto found = store(inner);
+  if (!found) {
     inner.problem = not_ready_problem;
     return;
   }
   if (!inner.machine_name) inner.machine_name = machine_name();
-  // The phones' server is not part of this build, so no port is ever bound.
-  log_.warn(component, "no port bound: this build has no door for phones");
-  inner.problem = no_connection_problem;
+  qlm_net::remote::store::StaticKey key;
+  try {
+    key = qlm_net::remote::store::load_or_create_key(found->folder(), *secrets_);
+  } catch (const qlm_base::Error& error) {
+    log_.warn(component, fmt::format("the remote key would not read: {}", error.what()));
+    inner.problem = not_ready_problem;
+    return;
+  }
+  auto events = std::make_shared<qlm_net::remote::RemoteEvents>();
+  // Calls reach the dispatcher only while the core stands; a late one is answered that it failed.
+  qlm_net::remote::CommandSink sink = [gate = gate_](const pb::Request& request) -> std::optional<pb::Response> {
+    const std::shared_lock lock(gate->mutex);
+    if (gate->dispatcher == nullptr) return std::nullopt;
+    try {
+      return gate->dispatcher->call(request);
+    } catch (const qlm_base::Error&) {
+      return std::nullopt;
+    }
+  };
+  const auto log = [sink = log_](std::string_view line) { sink.info(component, line); };
+  std::vector<std::uint16_t> candidates;
+  if (inner.port && *inner.port != 0) candidates.push_back(*inner.port);
+  if (std::ranges::find(candidates, default_port) == candidates.end()) candidates.push_back(default_port);
+  candidates.push_back(0);
+  std::optional<qlm_net::server::StartError> failure;
+  std::unique_ptr<RemoteServer> server;
+  for (const std::uint16_t port : candidates) {
+    qlm_net::remote::RemoteServerConfig config{.name = *inner.machine_name};
+    config.port = port;
+    auto started = RemoteServer::start(config, key, found, events, sink, log);
+    if (started) {
+      server = std::move(*started);
+      break;
+    }
+    failure = started.error();
+    using Kind = qlm_net::server::StartError::Kind;
+    if (failure->kind != Kind::address_in_use && failure->kind != Kind::permission_denied) break;
+  }
+  if (!server) {
+    log_.warn(component, fmt::format("no port bound: {}", failure ? failure->sentence : "no port to try"));
+    inner.problem = no_connection_problem;
+    return;
+  }
+  inner.port = server->port();
+  std::unique_ptr<Tap> tap;
+  try {
+    tap = std::make_unique<Tap>(bus_, events);
+  } catch (const qlm_base::Error&) {
+    log_.warn(component, "events could not be tapped; phones will hear none");
+  }
+  server->hub().set_joins_hotspot(inner.joins_hotspot);
+  inner.running.reset();
+  inner.running = Running{std::move(server), std::move(tap)};
 }
 
-void RemoteControl::stop_door(Inner&) {
-  // With no running server only the Bluetooth links remain to end, and the offer to withdraw.
+void RemoteControl::stop_door(Inner& inner) {
+  if (inner.running) {
+    auto running = std::move(*inner.running);
+    inner.running.reset();
+    running.tap.reset();
+    running.server.reset();
+    log_.info(component, "door stopped");
+  }
   const auto ended = ble_->take_all();
   ble_->send_off();
 }
@@ -184,7 +274,25 @@ void RemoteControl::stop_door(Inner&) {
 RemoteStatus RemoteControl::status_of(const Inner& inner) const {
   RemoteStatus status;
   status.enabled = inner.enabled;
-  if (inner.enabled) status.problem = inner.problem.value_or(std::string(no_connection_problem));
+  if (!inner.running) {
+    if (inner.enabled) status.problem = inner.problem.value_or(std::string(no_connection_problem));
+    return status;
+  }
+  RemoteServer& server = *inner.running->server;
+  status.on = true;
+  status.port = server.port();
+  const auto ways = server.ways_in();
+  for (const auto& way : ways) status.ways.push_back({static_cast<int>(way.layer), static_cast<int>(way.state)});
+  const auto asking = server.hub().asking();
+  for (const auto& phone : server.hub().connected()) {
+    status.phones.push_back({.id = phone.view.id,
+                             .name = phone.view.name,
+                             .person = phone.view.person.value_or(""),
+                             .driving = phone.role == qlm_net::remote::Role::driver,
+                             .asking = std::ranges::find(asking, phone.view.id) != asking.end(),
+                             .layer = static_cast<int>(phone.layer),
+                             .slower = qlm_net::remote::slower(phone.layer, ways)});
+  }
   return status;
 }
 
@@ -248,7 +356,7 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
       Inner& inner = *inner_;
       inner.enabled = request.set_remote_enabled().enabled();
       if (inner.enabled) {
-        start_door(inner, dispatcher);
+        if (!inner.running) start_door(inner, dispatcher);
       } else {
         stop_door(inner);
         inner.problem.reset();
@@ -263,9 +371,20 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
       *response.mutable_set_remote_enabled()->mutable_status() = status_to_proto(status_of(inner));
       return;
     }
-    case pb::Request::kMakePairingOffer:
-      // An offer is made only by a running door.
-      throw CommandError::invalid_arg(std::string(turn_on_first));
+    case pb::Request::kMakePairingOffer: {
+      qlm_net::remote::PairingOffer offer;
+      {
+        const std::scoped_lock lock(mutex_);
+        if (!inner_->running) throw CommandError::invalid_arg(std::string(turn_on_first));
+        offer = inner_->running->server->pairing_offer_on_lan();
+      }
+      auto& answer = *response.mutable_make_pairing_offer();
+      answer.set_qr(offer.qr);
+      answer.set_code(offer.code);
+      answer.set_expires_unix_ms(offer.expires_unix_ms);
+      *answer.mutable_qr_code() = drawn(offer.qr);
+      return;
+    }
     case pb::Request::kListPairedPhones:
       response.mutable_list_paired_phones();
       for (auto& row : paired_to_proto()) *response.mutable_list_paired_phones()->add_phones() = std::move(row);
@@ -277,7 +396,7 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
         const std::scoped_lock lock(mutex_);
         if (const auto found = store(*inner_)) {
           try {
-            forgotten = found->forget(id);
+            forgotten = inner_->running ? inner_->running->server->hub().forget_phone(id) : found->forget(id);
           } catch (const qlm_base::Error& error) {
             log_.warn(component, fmt::format("phone {} not forgotten: {}", qlm_base::truncate_utf8(
                                                                                  qlm_base::clean_utf8(id), 64),
@@ -291,14 +410,35 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
       for (auto& row : paired_to_proto()) *response.mutable_forget_phone()->add_phones() = std::move(row);
       return;
     }
-    case pb::Request::kSetPhoneDriver:
-    case pb::Request::kDeclineDriveAsk:
-      // Only a running door has phones to drive or asking.
-      throw CommandError::invalid_arg(std::string(turn_on_first));
+    case pb::Request::kSetPhoneDriver: {
+      {
+        const std::scoped_lock lock(mutex_);
+        if (!inner_->running) throw CommandError::invalid_arg(std::string(turn_on_first));
+        auto& hub = inner_->running->server->hub();
+        const std::string& id = request.set_phone_driver().id();
+        if (id.empty()) {
+          hub.take_back_driving();
+        } else if (!hub.give_driving(id) && hub.connected_driver() != id) {
+          throw CommandError::refusal(ErrorKind::not_found, std::string(not_connected));
+        }
+      }
+      *response.mutable_set_phone_driver()->mutable_status() = status_to_proto(status());
+      return;
+    }
+    case pb::Request::kDeclineDriveAsk: {
+      {
+        const std::scoped_lock lock(mutex_);
+        if (!inner_->running) throw CommandError::invalid_arg(std::string(turn_on_first));
+        inner_->running->server->hub().decline_ask(request.decline_drive_ask().id());
+      }
+      *response.mutable_decline_drive_ask()->mutable_status() = status_to_proto(status());
+      return;
+    }
     case pb::Request::kSetJoinsHotspot: {
       {
         const std::scoped_lock lock(mutex_);
         inner_->joins_hotspot = request.set_joins_hotspot().joins();
+        if (inner_->running) inner_->running->server->hub().set_joins_hotspot(inner_->joins_hotspot);
       }
       *response.mutable_set_joins_hotspot()->mutable_status() = status_to_proto(status());
       return;
@@ -310,13 +450,15 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
 void RemoteControl::ble_register(QlmBleSendCallback send, void* user) {
   const std::scoped_lock lock(mutex_);
   ble_->set_callback({.send = send, .user = user});
-  // No door runs yet, so the shell hears that there is nothing to offer.
+  // Phones are not served over Bluetooth yet, so the shell hears that there is nothing to offer.
   ble_->send_off();
 }
 
 std::uint64_t RemoteControl::ble_open(std::uint32_t) {
   const std::scoped_lock lock(mutex_);
-  throw QlmError(ErrorKind::not_found, "the phone remote is off");
+  if (!inner_->running) throw QlmError(ErrorKind::not_found, "the phone remote is off");
+  if (!ble_->registered()) throw QlmError(ErrorKind::invalid_argument, "no Bluetooth bridge is registered (qlm_ble_register)");
+  throw QlmError(ErrorKind::unimplemented, "this build does not serve phones over Bluetooth yet");
 }
 
 }  // namespace qlm_ffi::remote_door

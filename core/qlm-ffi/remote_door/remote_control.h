@@ -21,8 +21,12 @@
 namespace qlm_net::remote::store {
 class RemoteStore;
 }
+namespace qlm_net::secrets {
+class SecretStore;
+}
 
 namespace qlm_ffi {
+class EventBus;
 class LiveDispatcher;
 }
 
@@ -70,14 +74,15 @@ struct RemoteStatus {
 class RemoteControl {
  public:
   RemoteControl(qlm_base::LogSink log, std::optional<std::filesystem::path> remote_folder,
-                std::shared_ptr<Ble> ble);
+                std::shared_ptr<EventBus> bus, std::shared_ptr<Ble> ble);
   ~RemoteControl();
   RemoteControl(const RemoteControl&) = delete;
   RemoteControl& operator=(const RemoteControl&) = delete;
 
   // At core creation: the "remote" settings say whether to start.
   void start_from_settings(LiveDispatcher& dispatcher);
-  // At core destruction: stops a running door and ends every Bluetooth link.
+  // At core destruction: stops a running door and ends every Bluetooth link, then waits for the
+  // phones' calls that are inside the dispatcher; later calls are answered that the core is gone.
   void stop();
 
   // One of the eight kinds that the core answers through this object rather than the dispatcher.
@@ -94,6 +99,7 @@ class RemoteControl {
 
  private:
   struct Inner;
+  struct Gate;
 
   void start_door(Inner& inner, LiveDispatcher& dispatcher);
   void stop_door(Inner& inner);
@@ -104,7 +110,10 @@ class RemoteControl {
 
   qlm_base::LogSink log_;
   std::optional<std::filesystem::path> remote_folder_;
+  std::shared_ptr<EventBus> bus_;
   std::shared_ptr<Ble> ble_;
+  std::shared_ptr<Gate> gate_;
+  std::unique_ptr<qlm_net::secrets::SecretStore> secrets_;
   std::mutex mutex_;
   std::unique_ptr<Inner> inner_;
 };

@@ -6,13 +6,18 @@
 #include "core/include/quillmere.h"
 #include "core/qlm-ffi/remote_door/remote_control.h"
 #include "core/qlm-net/remote/store/store.h"
+#include "core/qlm-base/files.h"
 #include "tests/support/engine/test_core.h"
+#include "tests/support/net/private_keyring.h"
+#include "tests/support/phone/test_phone.h"
 
 namespace qlm_test {
 namespace {
 
 using qlm_net::remote::store::Key;
 using qlm_net::remote::store::PairedPhone;
+using qlm_test::PairingLink;
+using qlm_test::TestPhone;
 
 constexpr std::string_view turn_on_first = "Turn on \"Phones on this network can run the service\" first.";
 
@@ -58,21 +63,83 @@ TEST(RemoteControl, IsOffOnAFirstRunAndAnswersEachKindThatNeedsNoDoor) {
   EXPECT_EQ(forget.message, "That phone isn't paired with this computer.");
 }
 
-TEST(RemoteControl, TurnedOnWithoutADoorItSaysWhyAndRemembersTheChoice) {
+// The phone's way to this computer from a link, on loopback.
+std::string loopback_host(const PairingLink& link) {
+  return "127.0.0.1" + link.host.substr(link.host.rfind(':'));
+}
+
+TEST(RemoteControl, TurnedOnAPhonePairsFromAnOfferAndComesBackAfterARestart) {
+  const qlm_test::net::PrivateKeyring keyring;
+  TestCore core;
+  const pb::RemoteStatus on = core.call<pb::SetRemoteEnabledRequest>("enabled: true").status();
+  ASSERT_TRUE(on.on()) << on.problem();
+  EXPECT_EQ(on.problem(), "");
+  EXPECT_NE(on.port(), 0u);
+  const auto offer = core.call<pb::MakePairingOfferRequest>();
+  EXPECT_EQ(offer.code().size(), 10u);
+  EXPECT_GT(offer.qr_code().size(), 0u);
+  const auto link = qlm_test::parse_pairing_link(offer.qr());
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->host.substr(link->host.rfind(':') + 1), std::to_string(on.port()));
+
+  TestPhone phone("Anna's phone");
+  const auto welcome = phone.hello(loopback_host(*link), link->key, link->code);
+  ASSERT_TRUE(welcome);
+  EXPECT_TRUE(welcome->starts_with(R"({"ok":true,"machine":")")) << *welcome;
+  const auto songs = phone.call(pb::envelope(pb::ListSongsRequest{}), 1);
+  ASSERT_TRUE(songs);
+  EXPECT_EQ(songs->status(), pb::Response::QLM_OK);
+  EXPECT_TRUE(songs->has_list_songs());
+  const auto status = core.call<pb::GetRemoteStatusRequest>().status();
+  ASSERT_EQ(status.connected_size(), 1);
+  EXPECT_EQ(status.connected(0).name(), "Anna's phone");
+  EXPECT_TRUE(status.connected(0).driving());
+  EXPECT_EQ(status.connected(0).layer(), pb::REMOTE_LAYER_SAME_NETWORK);
+
+  // No private key lies in a file under the install base.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(core.install_base())) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(qlm_base::read_file(entry.path()).find("\"private\""), std::string::npos) << entry.path();
+    }
+  }
+
+  // Restarted, the computer keeps its id and port, and the phone gets in on its key alone.
+  core.reopen();
+  const pb::RemoteStatus again = core.call<pb::GetRemoteStatusRequest>().status();
+  ASSERT_TRUE(again.on()) << again.problem();
+  EXPECT_EQ(again.port(), on.port());
+  const auto second = qlm_test::parse_pairing_link(core.call<pb::MakePairingOfferRequest>().qr());
+  EXPECT_EQ(second->key, link->key);
+  TestPhone back("Anna's phone", phone.key());
+  EXPECT_TRUE(back.hello(loopback_host(*second), second->key)->starts_with(R"({"ok":true)"));
+  ASSERT_TRUE(back.call(pb::envelope(pb::ListSongsRequest{}), 2));
+
+  // Forgotten while connected, it is closed; turned off, the door closes the rest.
+  const auto left = core.call<pb::ForgetPhoneRequest>("id: '{}'", phone.id()).phones();
+  EXPECT_TRUE(left.empty());
+  const auto forgotten = back.closed();
+  ASSERT_TRUE(forgotten);
+  EXPECT_EQ(forgotten->code, 4401);
+  EXPECT_EQ(forgotten->reason, "forgotten");
+  EXPECT_FALSE(core.call<pb::SetRemoteEnabledRequest>("enabled: false").status().on());
+  EXPECT_FALSE(keyring.prompted());
+}
+
+TEST(RemoteControl, ALockedKeyringLeavesTheRemoteNotReadyAndRemembersTheChoice) {
+  qlm_test::net::PrivateKeyring keyring;
+  keyring.lock();
   TestCore core;
   const pb::RemoteStatus on = core.call<pb::SetRemoteEnabledRequest>("enabled: true").status();
   EXPECT_TRUE(on.enabled());
   EXPECT_FALSE(on.on());
-  EXPECT_EQ(on.problem(), qlm_ffi::remote_door::no_connection_problem);
-  EXPECT_TRUE(std::filesystem::is_directory(core.install_base() / "remote"));
-
+  EXPECT_EQ(on.problem(), qlm_ffi::remote_door::not_ready_problem);
+  EXPECT_EQ(core.refusal<pb::MakePairingOfferRequest>().message, turn_on_first);
   core.reopen();
   EXPECT_TRUE(core.call<pb::GetRemoteStatusRequest>().status().enabled());
   const pb::RemoteStatus off = core.call<pb::SetRemoteEnabledRequest>("enabled: false").status();
   EXPECT_FALSE(off.enabled());
   EXPECT_EQ(off.problem(), "");
-  core.reopen();
-  EXPECT_FALSE(core.call<pb::GetRemoteStatusRequest>().status().enabled());
+  EXPECT_FALSE(keyring.prompted());
 }
 
 TEST(RemoteControl, ListsAndForgetsPairedPhonesWhileOff) {
