@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <map>
@@ -120,11 +121,16 @@ QLM_BENCHMARK(show_stage_drag_type_and_move) {
   // Drag steps among twenty boxes, each to its repaint.
   const QString topmost = QString("show-stage-box-%1").arg(rows.front().element);
   ui.mouseDown(topmost);
+  // Each step is the pointer's move as the window system delivers it, and the paint that follows.
+  QWidget* boxes = ui.widget("show-canvas-stage-boxes");
+  const QPoint from = ui.rect(topmost).center() - boxes->mapTo(boxes->window(), QPoint(0, 0));
   qlm_bench::Timings steps;
-  for (int step = 0; step < 40; ++step) {
-    const double x = 0.3 + 0.01 * (step % 20);
+  for (int step = 1; step <= 40; ++step) {
+    const QPointF at = from + QPointF(3.0 * step, 1.5 * step);
+    QMouseEvent move(QEvent::MouseMove, at, boxes->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     const auto start = Clock::now();
-    ui.hover(Target("show-canvas-stage-boxes").at(x, 0.4 + 0.005 * step)).settle();
+    QCoreApplication::sendEvent(boxes, &move);
+    ui.settle();
     steps.add(Clock::now() - start);
   }
   if (!stage.drag()) throw std::runtime_error("no drag ran");
