@@ -176,6 +176,41 @@ TEST_F(RemoteServerTest, CallsAreJudgedAndAnsweredWithinTheirLimit) {
   EXPECT_EQ(late->seq(), 4u);
 }
 
+TEST_F(RemoteServerTest, FloodsAndOversizeMessagesCostTheSenderOnly) {
+  TestPhone phone;
+  pair(phone);
+  ASSERT_TRUE(phone.call(list_songs(), 1));
+  // One call runs slowly and 64 wait; the rest are refused, and the session stays open.
+  slow = true;
+  for (std::uint32_t id = 100; id < 170; ++id) phone.send_call(list_songs(), id);
+  const auto refused = phone.next_of_kind(3);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->body.substr(4), too_many_calls);
+  slow = false;
+
+  TestPhone big;
+  ASSERT_TRUE(big.connect(host()));
+  big.send_raw(std::string(70'000, 'x'));
+  const auto ended = big.closed();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->code, 0);  // the link fails; no close frame is owed
+}
+
+TEST_F(RemoteServerTest, SilentConnectionsAtTheCapMakeRoomForAPairedPhone) {
+  TestPhone phone;
+  pair(phone);
+  ASSERT_TRUE(phone.call(list_songs(), 1));
+  std::vector<std::unique_ptr<TestPhone>> silent;
+  for (int i = 0; i < 100; ++i) {
+    silent.push_back(std::make_unique<TestPhone>());
+    ASSERT_TRUE(silent.back()->connect(host()));
+  }
+  TestPhone back("Test phone", phone.key());
+  EXPECT_EQ(back.hello(host(), server->key().public_key), R"({"ok":true,"machine":"Hall"})");
+  EXPECT_TRUE(back.call(list_songs(), 2));
+  EXPECT_LE(server->sessions(), 65u);
+}
+
 TEST_F(RemoteServerTest, StoppingClosesEveryPhoneWithItsReason) {
   TestPhone phone;
   pair(phone);
