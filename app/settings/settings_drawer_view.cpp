@@ -77,7 +77,8 @@ View settingsDrawerView(const std::vector<SettingsPaneContent>& panes, const Set
       .border(DrawerStyle::divider)
       .onShown([panes](bool isShown) {
         for (const auto& pane : panes) {
-          if (!isShown && pane.onClosed) pane.onClosed();
+          const auto& tell = isShown ? pane.onOpened : pane.onClosed;
+          if (tell) tell();
         }
       });
 }

@@ -16,6 +16,8 @@ struct SettingsPaneContent {
   // The pane's blocks, top to bottom. Made afresh each time the pane is chosen.
   std::function<std::vector<QWidget*>()> blocks;
   ui::Value<SettingsBadge> badge;
+  // The drawer has come up.
+  ui::Action onOpened;
   // The drawer has gone: drop any confirmation that is still waiting.
   ui::Action onClosed;
 };

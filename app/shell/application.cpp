@@ -15,7 +15,8 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
     : core(core), preferences(preferences), libraryRoot(std::move(libraryRoot)) {
   using namespace wiring;
   for (const auto build : {buildLive, buildOutputs, buildMedia, buildPreview, buildSong, buildLibrary,
-                           buildScripture, buildEditor, buildCommands, buildTheme, buildCollections, buildOnboarding}) {
+                           buildScripture, buildEditor, buildCommands, buildTheme, buildCollections, buildOnboarding,
+                           buildPhones}) {
     build(*this);
   }
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
@@ -23,7 +24,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   buildSelection(*this);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture,
                            mountEditor, mountSong, mountShow, mountNavigator, mountCommands, mountTheme, mountCollections,
-                           mountOnboarding}) {
+                           mountOnboarding, mountPhones}) {
     mount(*this);
   }
   connectSelection(*this);

@@ -29,6 +29,7 @@ class OutputColumnController;
 class OutputController;
 class OutputSettingsModel;
 class PassageListModel;
+class PhonesSettingsModel;
 class PlayabilityChecker;
 class PrepareCanvasController;
 class PrepareNavigatorController;
@@ -98,6 +99,7 @@ struct Models {
   CollectionImportModel* collectionImport = nullptr;
   DemoModel* demo = nullptr;
   OnboardingModel* onboarding = nullptr;
+  PhonesSettingsModel* phones = nullptr;
 };
 
 // Made as the panes are mounted in the window.

@@ -59,6 +59,21 @@ View statusChip(StatusStripModel& model, const StatusChip& chip) {
       .entrance();
 }
 
+// Names the phone that drives the service and the way it is connected.
+View phoneChipView(const PhoneChip& chip) {
+  const QString caption = chip.way ? chip.name + " · " + chip.way->text() : chip.name;
+  return row({.spacing = 5, .padding = {7, 0}}, chip.way ? icon(chip.way->icon, 11) : nullptr,
+             text(caption).font(tokens::textBody))
+      .height(chipHeight)
+      .radius(tokens::radiusBadge)
+      .fill(tokens::pageTag)
+      .ink(chip.isSlower() ? tokens::accentAmberText : tokens::textSecondary)
+      .id("status-phone")
+      .label(caption)
+      .help(chip.isSlower() ? chip.name + " drives, over a slower way" : chip.name + " drives the service")
+      .entrance();
+}
+
 }  // namespace
 
 View statusStripView(StatusStripModel& model, const StatusStripSlots& slots) {
@@ -67,6 +82,8 @@ View statusStripView(StatusStripModel& model, const StatusStripSlots& slots) {
               [open = slots.onOpenOutputs](const OutputDot& output) { return outputDot(output, open); });
   const auto chips = forEach(row({.spacing = 6}), model.chips, &StatusChip::id,
                              [&model](const StatusChip& chip) { return statusChip(model, chip); });
+  const auto phone = switchOn([&model] { return model.phoneChip(); },
+                              [](const std::optional<PhoneChip>& chip) { return chip ? phoneChipView(*chip) : nullptr; });
   const auto allClear = text("All clear", tokens::textBody, tokens::textPlaceholder)
                             .id("status-all-clear")
                             .padding({6, 0})
@@ -74,7 +91,7 @@ View statusStripView(StatusStripModel& model, const StatusStripSlots& slots) {
                               return model.outputDots->empty() && model.chips->empty() && !model.collectionJobActive();
                             });
   return column({.align = Align::fill}, divider(tokens::pageLine),
-                row({.spacing = 8, .padding = {8, 0}}, allClear, dots, chips, spacer(), slots.accessory,
+                row({.spacing = 8, .padding = {8, 0}}, allClear, dots, chips, spacer(), phone, slots.accessory,
                     slots.updateChip, slots.trashButton)
                     .expandY())
       .id("status-strip")

@@ -21,6 +21,7 @@ void buildCommands(Application& app);
 void buildTheme(Application& app);
 void buildCollections(Application& app);
 void buildOnboarding(Application& app);
+void buildPhones(Application& app);
 
 // Before the panes, which report their selections to what it makes; and after them.
 void buildSelection(Application& app);
@@ -39,6 +40,7 @@ void mountCommands(Application& app);
 void mountTheme(Application& app);
 void mountCollections(Application& app);
 void mountOnboarding(Application& app);
+void mountPhones(Application& app);
 
 // Opens the theme editor on a theme, or on the list alone for 0. Answers whether it is showing.
 bool openThemeEditor(Application& app, std::uint64_t theme);
