@@ -97,7 +97,8 @@ TEST_F(WindowTest, TheMenuItsKeysAndTheCloseBoxAllQuit) {
   launch();
   ui.click("main-menu");
   ui.screenshot("shell-menu");
-  EXPECT_FALSE(ui.exists("main-menu-settings"));
+  // The phones pane is always there, and with it the menu's way to the settings.
+  EXPECT_TRUE(ui.exists("main-menu-settings"));
   ui.click("main-menu-quit").press(Qt::CTRL | Qt::Key_Q);
   session->window()->close();
   EXPECT_EQ(quitRequests, 3);
