@@ -731,7 +731,7 @@ bool ShowWordsTextView::takeKey(QKeyEvent& key) {
     return true;
   }
   if (takeFormatKey(key)) return true;
-  if (key.key() == Qt::Key_Escape && formatPanel_) {
+  if (key.key() == Qt::Key_Escape && formatPanel_ && formatPanel_->isOpen()) {
     escapeFormatBar();
     return true;
   }
@@ -987,7 +987,8 @@ void ShowWordsTextView::updateFormatBar() {
   if (!watchesScrolling_) {
     if (auto* scroller = enclosing<Scroller>(this)) {
       watchesScrolling_ = true;
-      scroller->position().onChange(this, [this] { wordsScrolled(); });
+      // The words move after the position is published: follow them on the next turn.
+      scroller->position().onChange(this, [this] { scrolled_.schedule(); });
     }
   }
   const auto placement = geo::formatBarPlacement(shown, visibleRect(), width(), {1, 1});
@@ -997,7 +998,8 @@ void ShowWordsTextView::updateFormatBar() {
     if (formatPanel_) formatPanel_->dismiss();
     return;
   }
-  if (!formatPanel_) {
+  // A dismissed panel is gone for good, though it may not be deleted yet.
+  if (!formatPanel_ || !formatPanel_->isOpen()) {
     formatPanel_ = new Popover(formatAnchor_, {.id = "show-editor-format-bar",
                                                .onClose = [this] {
                                                  formatDismissed_ = std::pair(textCursor().selectionStart(),
@@ -1027,7 +1029,7 @@ void ShowWordsTextView::updateFormatBar() {
   } else {
     formatPanel_->place();
   }
-  if (colourPanel_) colourPanel_->place();
+  if (colourPanel_ && colourPanel_->isOpen()) colourPanel_->place();
 }
 
 void ShowWordsTextView::wordsScrolled() {
@@ -1036,7 +1038,8 @@ void ShowWordsTextView::wordsScrolled() {
 }
 
 void ShowWordsTextView::openFormatColours(std::optional<ShowTextColourKind> kind) {
-  if (!kind || kind == format_->open() || !model_ || !formatPanel_ || !formatPlacement_) return closeColours();
+  if (!kind || kind == format_->open() || !model_ || !formatPanel_ || !formatPanel_->isOpen() || !formatPlacement_)
+    return closeColours();
   format_->open = kind;
   format_->picking = false;
   const bool above = formatPlacement_->side == geo::FormatBarPlacement::Side::above;

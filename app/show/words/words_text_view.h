@@ -176,6 +176,7 @@ class ShowWordsTextView final : public QTextEdit, public ShowWordsCaretHost {
   std::optional<std::pair<int, int>> formatDismissed_;
   bool watchesScrolling_ = false;
   MainQueueCoalescer refresh_{[this] { refresh(); }};
+  MainQueueCoalescer scrolled_{[this] { wordsScrolled(); }};
 };
 
 }  // namespace qlm

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <fmt/format.h>
+
+#include "app/kit/layout/scroll.h"
 
 #include "app/show/words/words_editor.h"
 #include "app/show/words/words_geometry.h"
@@ -293,6 +296,26 @@ TEST_F(ShowWordsViewTest, ABlockOfASlideStandsUnderItsWordsAndTheGapMakesRoomFor
   ASSERT_TRUE(ui.waitUntil([&] { return words->lineRect(2)->height() == 102; })) << "56 and the row's 46";
   EXPECT_EQ(words->gutter().heads[1].frame.bottom(), words->lineRect(3)->top() - 10);
   ui.screenshot("show-words-foot-row");
+}
+
+TEST_F(ShowWordsViewTest, TheFormatBarGoesWithASelectionScrolledAwayAndComesBack) {
+  std::vector<std::string> many;
+  for (int number = 1; number <= 30; ++number) many.push_back(fmt::format("Slide {}\nIts second line", number));
+  QStringList lines;
+  for (const auto& slide : many) lines << QString::fromStdString(slide);
+  ASSERT_TRUE(editor.words.setWordsText(lines.join("\n\n")));
+  ASSERT_TRUE(ui.waitUntil([&] { return words->shownText() == editor.wordsText(); }));
+  auto* scroller = ui::enclosing<ui::Scroller>(words);
+  ASSERT_TRUE(scroller);
+  words->setFocus();
+  selectWord("second");
+  ASSERT_TRUE(ui.waitFor("show-editor-format-bar"));
+  scroller->scrollTo(1500);
+  ASSERT_TRUE(ui.waitUntil([&] { return !words->formatPlacement(); }));
+  EXPECT_TRUE(ui.waitForGone("show-editor-format-bar"));
+  scroller->scrollTo(0);
+  EXPECT_TRUE(ui.waitFor("show-editor-format-bar")) << "back without a new selection";
+  EXPECT_TRUE(words->formatPlacement());
 }
 
 }  // namespace
