@@ -13,6 +13,7 @@
 #include "core/qlm-ffi/dispatch/refuse.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/remote_door/ble_bridge.h"
+#include "core/qlm-ffi/remote_door/command_line.h"
 #include "core/qlm-ffi/remote_door/event_tap.h"
 #include "core/qlm-net/remote/events/remote_events.h"
 #include "core/qlm-net/remote/server/remote_server.h"
@@ -76,10 +77,7 @@ std::optional<std::string> pretty_hostname(const fs::path& machine_info) {
 
 std::string machine_name() {
   if (auto pretty = pretty_hostname("/etc/machine-info")) return *pretty;
-  char host[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(host, sizeof host - 1) == 0) {
-    if (auto name = first_line(host)) return *name;
-  }
+  if (auto host = command_line("hostname", {})) return *host;
   return "Quillmere";
 }
 
