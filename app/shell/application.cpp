@@ -15,14 +15,14 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
     : core(core), preferences(preferences), libraryRoot(std::move(libraryRoot)) {
   using namespace wiring;
   for (const auto build : {buildLive, buildOutputs, buildMedia, buildPreview, buildSong, buildLibrary,
-                           buildScripture, buildEditor, buildCommands, buildTheme, buildCollections, buildOnboarding,
-                           buildPhones}) {
+                           buildScripture, buildTranslations, buildEditor, buildCommands, buildTheme, buildCollections,
+                           buildOnboarding, buildPhones}) {
     build(*this);
   }
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
   panes.settings = own<SettingsOverlay>(*window_);
   buildSelection(*this);
-  for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture,
+  for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountTranslations,
                            mountEditor, mountSong, mountShow, mountNavigator, mountCommands, mountTheme, mountCollections,
                            mountOnboarding, mountPhones}) {
     mount(*this);

@@ -48,6 +48,7 @@ class SongEditorPresenter;
 class SongPickerModel;
 class StatusStripModel;
 class ThemeEditorModel;
+class TranslationPacksModel;
 class WallControls;
 class WorkQueue;
 
@@ -84,6 +85,7 @@ struct Models {
 
   PassageListModel* passageList = nullptr;
   ScriptureDeckModel* scriptureDeck = nullptr;
+  TranslationPacksModel* translationPacks = nullptr;
 
   EditorSurfaceModel* editorSurface = nullptr;
   FilmstripModel* canvas = nullptr;

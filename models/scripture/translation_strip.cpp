@@ -6,7 +6,7 @@ namespace qlm {
 
 TranslationStripFold TranslationStripFold::fold(int count, std::optional<int> selected, Widths widths) {
   // A strip that has not been laid out yet has no width, and folds nothing.
-  const bool allFit = widths.available <= 0 || widths.chip <= 0 || count * widths.chip <= widths.available;
+  const bool allFit = widths.available <= 0 || widths.chip <= 0 || count * widths.chip + widths.idle <= widths.available;
   const int fitting = allFit ? count : std::max(1, (widths.available - widths.more) / widths.chip);
   const int lastShown = std::max(fitting - 1, selected.value_or(0));
 

@@ -13,6 +13,8 @@ namespace TranslationStripText {
 
 inline const QString more = "More ▾";
 inline const QString moreName = "More translations";
+inline const QString overflow = "⋯";
+inline const QString manage = "Manage translations…";
 
 }  // namespace TranslationStripText
 
@@ -21,6 +23,8 @@ struct TranslationStripFold {
     int chip = 0;
     // Of the chip that opens the menu.
     int more = 0;
+    // What the strip needs beside the chips when nothing folds, such as its "⋯".
+    int idle = 0;
     int available = 0;
   };
 

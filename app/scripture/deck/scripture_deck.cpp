@@ -31,7 +31,7 @@ ScriptureDeck::ScriptureDeck(ScriptureDeckModel& model, CompanionDockController&
 }
 
 QWidget* ScriptureDeck::view() {
-  const View strip = translationStrip(model_, [this](const QString& code) { pickTranslation(code); });
+  const View strip = translationStrip(model_, [this](const QString& code) { pickTranslation(code); }, onManage);
   const State<bool> showsRest(false);
   const View body =
       overlay(restView().visible(showsRest), readingView().visible([=] { return !showsRest(); }));

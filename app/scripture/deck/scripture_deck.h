@@ -27,6 +27,9 @@ class ScriptureDeck final : public QObject, public Deck {
   bool moveSelection(int by) override;
   bool returnPressed() override;
 
+  // Offers "Manage translations…" in the strip. Set before the view is made.
+  ui::Action onManage;
+
  private:
   [[nodiscard]] ui::View restView();
   [[nodiscard]] ui::View readingView();

@@ -21,17 +21,24 @@ struct Strip {
   const ScriptureDeckModel& deck;
   TranslationPick pick;
   State<int> width;
+  Action onManage;
+
+  [[nodiscard]] bool manages() const { return static_cast<bool>(onManage); }
 
   [[nodiscard]] TranslationStripFold fold() const {
     QStringList labels;
     std::optional<int> selected;
-    for (const ScriptureTranslation& translation : deck.shelf->translations) {
-      if (translation.code == deck.translation()) selected = static_cast<int>(labels.size());
-      labels << translation.label();
+    // One translation needs no chip: the strip then only leads to managing them.
+    if (deck.shelf->translations.size() > 1) {
+      for (const ScriptureTranslation& translation : deck.shelf->translations) {
+        if (translation.code == deck.translation()) selected = static_cast<int>(labels.size());
+        labels << translation.label();
+      }
     }
     return TranslationStripFold::fold(static_cast<int>(labels.size()), selected,
                                       {.chip = segmentWidth(labels),
                                        .more = segmentWidth({TranslationStripText::more}),
+                                       .idle = manages() ? segmentWidth({TranslationStripText::overflow}) : 0,
                                        .available = width() - trackInsets});
   }
 
@@ -81,24 +88,43 @@ View foldedMenu(const Strip& strip, const Action& close) {
                       pick(code);
                     });
   };
-  return column({.padding = 5, .align = Align::fill}, each(strip.at(strip.fold().folded), line)).minWidth(menuWidth);
+  const Translations folded = strip.at(strip.fold().folded);
+  const auto manageLine = [&] {
+    return pressable(text(TranslationStripText::manage, tokens::textName, rgb(0x6AA6EC)).padding({8, 0}),
+                     [close, manage = strip.onManage] {
+                       close();
+                       manage();
+                     })
+        .height(26)
+        .radius(tokens::radiusBadge)
+        .hoverFill(tokens::libraryHover)
+        .id("scripture-translation-menu-manage");
+  };
+  return column({.padding = 5, .align = Align::fill}, each(folded, line),
+                strip.manages() && !folded.empty() ? divider().margin({0, 4}) : View(),
+                strip.manages() ? manageLine() : View())
+      .minWidth(menuWidth);
 }
 
 }  // namespace
 
-View translationStrip(const ScriptureDeckModel& deck, const TranslationPick& pick) {
-  const Strip strip{deck, pick, State<int>(0)};
+View translationStrip(const ScriptureDeckModel& deck, const TranslationPick& pick, Action onManage) {
+  const Strip strip{deck, pick, State<int>(0), std::move(onManage)};
   const State<bool> isMenuOpen(false);
   const Action closeMenu = [isMenuOpen] { isMenuOpen.set(false); };
 
   const View chips =
       segmented([strip] { return strip.chips(); }, [strip] { return strip.selectedChip(); },
                 [strip](int chip) { strip.pick(strip.at(strip.fold().shown).at(chip).code); },
-                {.trailing = [strip] { return strip.fold().isFolded() ? TranslationStripText::more : QString(); },
+                {.trailing =
+                     [strip] {
+                       if (strip.fold().isFolded()) return TranslationStripText::more;
+                       return strip.manages() ? TranslationStripText::overflow : QString();
+                     },
                  .trailingName = TranslationStripText::moreName,
                  .trailingId = "scripture-deck-translation-more",
                  .onTrailing = [isMenuOpen] { isMenuOpen.set(!isMenuOpen()); }})
-          .popoverWhile([=] { return isMenuOpen() && strip.fold().isFolded(); },
+          .popoverWhile([=] { return isMenuOpen() && (strip.fold().isFolded() || strip.manages()); },
                         [=] { return rebuild([=] { return foldedMenu(strip, closeMenu); }); },
                         {.id = "scripture-deck-translation-menu",
                          .alignment = DropdownAlignment::trailing,
@@ -110,7 +136,7 @@ View translationStrip(const ScriptureDeckModel& deck, const TranslationPick& pic
 
   return row(chips, spacer())
       .onResize([strip](QSize size) { strip.width.set(size.width()); })
-      .visible([&deck] { return deck.shelf->translations.size() > 1; })
+      .visible([&deck, manages = strip.manages()] { return manages || deck.shelf->translations.size() > 1; })
       .id("scripture-deck-translation-row");
 }
 

@@ -18,6 +18,7 @@ QString identifierOf(ConsoleOverlay overlay) {
     case ConsoleOverlay::collectionExport: return "collection-export-overlay";
     case ConsoleOverlay::collectionImport: return "collection-import-overlay";
     case ConsoleOverlay::getStarted: return "onboarding-overlay";
+    case ConsoleOverlay::translations: return "translations-overlay";
   }
   std::unreachable();
 }

@@ -25,6 +25,7 @@ enum class ConsoleOverlay : std::uint8_t {
   collectionExport,
   collectionImport,
   getStarted,
+  translations,
 };
 
 class OverlayHost final : public QObject {

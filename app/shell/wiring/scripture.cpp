@@ -6,6 +6,7 @@
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
 #include "models/preview/queue/preview_queue_model.h"
+#include "models/scripture/packs/translation_packs_model.h"
 #include "models/scripture/passage/passage_list_model.h"
 
 namespace qlm::wiring {
@@ -57,7 +58,9 @@ void buildScripture(Application& app) {
 void mountScripture(Application& app) {
   ScriptureDeckModel& deck = *app.models.scriptureDeck;
   CompanionDockController& dock = *app.panes.dock;
-  dock.install(DockDeck::scripture, *app.own<ScriptureDeck>(deck, dock));
+  auto* scripture = app.own<ScriptureDeck>(deck, dock);
+  if (TranslationPacksModel* packs = app.models.translationPacks) scripture->onManage = [packs] { packs->open(); };
+  dock.install(DockDeck::scripture, *scripture);
   followPlaylistReadings(app);
   queueSelectedVerses(deck, *app.models.previewQueue, dock);
   app.panes.selection->editors.makePassageEditor = std::bind_front(openPassage, std::ref(app));

@@ -1,0 +1,29 @@
+#include <QPainter>
+#include <algorithm>
+
+#include "app/kit/kit.h"
+#include "app/kit/theme/listen_style.h"
+
+namespace qlm::ui {
+
+View listenProgressBar(Value<double> progress) {
+  return canvas([progress](QPainter& painter, const QRect& rect) {
+           const double fraction = std::clamp(progress(), 0.0, 1.0);
+           const QRectF bar(rect);
+           const qreal radius = bar.height() / 2;
+           painter.setRenderHint(QPainter::Antialiasing);
+           painter.setPen(Qt::NoPen);
+           painter.setBrush(ListenStyle::track);
+           painter.drawRoundedRect(bar, radius, radius);
+           if (fraction <= 0) return;
+           QRectF done = bar;
+           done.setWidth(std::max(bar.width() * fraction, bar.height()));
+           painter.setBrush(ListenStyle::secondary);
+           painter.drawRoundedRect(done, radius, radius);
+         })
+      .height(4)
+      .expandX()
+      .id("listen-progress");
+}
+
+}  // namespace qlm::ui

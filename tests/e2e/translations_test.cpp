@@ -1,0 +1,110 @@
+// Adding a translation from the signed list in the real program: from the deck's strip to the
+// window and back to a verse read in it.
+#include <gtest/gtest.h>
+
+#include "tests/support/qt_test.h"
+
+#include "core/qlm-base/files.h"
+#include "core/qlm-search/bible/bible_writer.h"
+#include "platform/strings.h"
+#include "tests/support/app/remote_driver.h"
+#include "tests/support/engine/sample_library.h"
+#include "tests/support/net/pack_host.h"
+
+namespace qlm_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small translation, coded `code`, with John 3:16 in it.
+std::string translationBytes(const fs::path& folder, const std::string& code, const std::string& words) {
+  const fs::path path = folder / (code + ".qlmbible");
+  qlm_search::VerseTexts verses;
+  verses[*qlm_domain::VerseKey::make(43, 3, 16)] = words;
+  verses[*qlm_domain::VerseKey::make(43, 3, 17)] = "For God sent not his Son";
+  qlm_search::write_bible(path, {{"code", code}, {"name", "Test " + code}}, verses);
+  std::string bytes = qlm_base::read_file(path);
+  fs::remove(path);
+  return bytes;
+}
+
+class TranslationsWindow : public testing::Test {
+ protected:
+  TranslationsWindow() {
+    install_bibles(home);
+    home.close();
+    auto& leb = host.add_pack("leb", translationBytes(home.folder().path(), "leb", "Lexham so loved the world"));
+    leb.name = "Lexham English Bible";
+    leb.publisher = "Lexham Press";
+    leb.licence_url = "https://example.org/terms";
+    host.add_pack("ylt", translationBytes(home.folder().path(), "ylt", "Young so loved the world"));
+    host.publish();
+  }
+
+  TestCore home{TestCore::Start::closed};
+  net::PackHost host;
+};
+
+TEST_F(TranslationsWindow, AddsAPackFromTheStripAndReadsAVerseInIt) {
+  RunningProgram program(home);
+  program.waitForWindow();
+  RemoteDriver ui(program);
+
+  ui.click("companion-dock-pill-scripture");
+  ASSERT_TRUE(ui.waitFor("scripture-deck-translation-more"));
+  ui.click("scripture-deck-translation-more").click("scripture-translation-menu-manage");
+  ASSERT_TRUE(ui.waitFor("manage-translations")) << qlm::utf8(program.log());
+  EXPECT_TRUE(ui.waitFor("manage-translations-installed-kjv"));
+  EXPECT_TRUE(ui.waitFor("manage-translations-included-web"));
+  ASSERT_TRUE(ui.waitFor("manage-translations-available-leb")) << qlm::utf8(program.log());
+  EXPECT_TRUE(ui.waitForText("manage-translations-checked", "Checked today"));
+  ui.screenshot("translations-window");
+
+  // Made default before it lands, it becomes the default when it does.
+  ui.click("manage-translations-available-leb");
+  ASSERT_TRUE(ui.waitFor("translation-pack-leb"));
+  EXPECT_TRUE(ui.waitFor("translation-pack-terms"));
+  ui.screenshot("translations-pack-sheet");
+  ui.click("translation-pack-default");
+  ASSERT_TRUE(ui.waitForText("translation-pack-default", "Default"));
+  ui.click("translation-pack-action");
+  ASSERT_TRUE(ui.waitFor("manage-translations-added-leb")) << qlm::utf8(program.log());
+  ui.screenshot("translations-added");
+  ASSERT_TRUE(ui.waitFor("manage-translations-action-leb"));
+  EXPECT_TRUE(ui.waitFor("manage-translations-default-leb"));
+
+  // Removal asks first, and Keep keeps it.
+  ui.click("manage-translations-action-leb").click("manage-translations-remove");
+  ASSERT_TRUE(ui.waitFor("manage-translations-confirm-leb"));
+  ui.screenshot("translations-remove-question");
+  ui.click("manage-translations-keep-leb");
+  ASSERT_TRUE(ui.waitForGone("manage-translations-confirm-leb"));
+
+  ui.click("manage-translations-credits");
+  ASSERT_TRUE(ui.waitFor("scripture-credits"));
+  ui.click("scripture-credits-copy");
+  EXPECT_TRUE(ui.waitForText("scripture-credits-copy", "Copied"));
+  ui.screenshot("translations-credits");
+  ui.click("scripture-credits-back");
+  ui.click("manage-translations-close");
+  ASSERT_TRUE(ui.waitForGone("manage-translations"));
+
+  // The deck shows the new chip, and reads in it.
+  EXPECT_TRUE(ui.waitForTextContaining("scripture-deck-translations", "LEB"));
+  ui.fill("companion-dock-search", "jn 3:16");
+  EXPECT_TRUE(eventually([&] {
+    for (const QString& identifier : ui.identifiers()) {
+      if (!identifier.startsWith("scripture-verse-")) continue;
+      if (const auto verse = ui.find(identifier); verse && verse->value.contains("Lexham so loved the world"))
+        return true;
+    }
+    return false;
+  })) << qlm::utf8(program.log());
+  ui.screenshot("translations-deck-reads-leb");
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+}  // namespace
+}  // namespace qlm_test
