@@ -123,6 +123,8 @@ class View {
     return self.set(offset, [](Element& e, QPoint v) {
       e.placement.offset = v;
       e.updateGeometry();
+      // Qt leaves the layout around a view of fixed size alone on updateGeometry, so ask it directly.
+      if (auto* around = e.parentWidget(); around && around->layout()) around->layout()->invalidate();
     });
   }
 

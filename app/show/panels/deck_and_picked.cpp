@@ -18,39 +18,6 @@ namespace {
 
 using Themes = std::vector<pb::ListThemesResponse::ThemeSummary>;
 
-// One style of the show: its value, and its choices in a menu.
-View styleChip(ShowEditorModel& editor, ShowStyleKey key, const QStringList& fonts) {
-  const auto item = [&editor, key, fonts]() -> std::optional<ShowStyleItem> {
-    for (auto& made : editor.styles.styleItems(fonts))
-      if (made.key == key) return made;
-    return std::nullopt;
-  };
-  return panelRow(label(key), pressable(row({.spacing = 4},
-                                            text([&editor, item] {
-                                              const auto now = item();
-                                              return now ? editor.styles.styleChipValue(*now) : QString();
-                                            }, 12, tokens::textSecondary),
-                                            spacer(), text("▾", 9, tokens::textPlaceholder).rigid()),
-                                        {})
-                                  .look(looks::panelPill)
-                                  .menu([&editor, item, key] {
-                                    MenuItems rows;
-                                    const auto now = item();
-                                    if (!now) return rows;
-                                    for (const auto& choice : now->choices) {
-                                      rows.push_back({.title = choice.title,
-                                                      .run = [&editor, key, id = choice.id] {
-                                                        editor.styles.setStyle(key, id, ShowStyleTarget::deck);
-                                                      },
-                                                      .id = "show-style-" + rawValue(key) + "-" + choice.id,
-                                                      .isChecked = choice.id == now->value});
-                                    }
-                                    return rows;
-                                  })
-                                  .expandX()
-                                  .id("show-style-chip-" + rawValue(key)));
-}
-
 }  // namespace
 
 View showDeckSections(ShowEditorModel& editor) {
@@ -59,7 +26,13 @@ View showDeckSections(ShowEditorModel& editor) {
   // The engine lists the fonts once for each showing of the sections, not for each redraw.
   const QStringList fonts = editor.styles.fontChoices();
   std::vector<QWidget*> chips;
-  for (const ShowStyleKey key : allShowStyleKeys) chips.push_back(styleChip(editor, key, fonts));
+  for (const ShowStyleKey key : allShowStyleKeys) {
+    chips.push_back(showStyleChip(editor, key, [&editor, key, fonts]() -> std::optional<ShowStyleItem> {
+      for (auto& made : editor.styles.styleItems(fonts))
+        if (made.key == key) return made;
+      return std::nullopt;
+    }));
+  }
   return column({.spacing = 8, .align = Align::fill},
                 panelRow(ShowEditorPanelModel::themeTitle,
                          pageSelectValue(

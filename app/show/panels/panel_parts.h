@@ -3,6 +3,7 @@
 
 #include "app/kit/view/view.h"
 #include "models/media/media_picker_model.h"
+#include "models/show/editor/show_style_values.h"
 #include "models/show/stage/stage_values.h"
 
 namespace qlm {
@@ -24,6 +25,8 @@ ui::View showElementPanelCard(ShowStageModel& stage, MediaThumbnailLoader* thumb
 // The words' look of a text or clock box.
 ui::View showTextInspector(ShowStageModel& stage, const ShowStageElementPanel& panel);
 ui::View showOnThisSlide(ShowStageModel& stage);
+// One style of the show at the current scope, as `item` reads it now.
+ui::View showStyleChip(ShowEditorModel& editor, ShowStyleKey key, std::function<std::optional<ShowStyleItem>()> item);
 // A lower third's, a QR code's or a countdown's own settings; nothing for other boxes.
 ui::View showElementBlockRows(ShowEditorModel& editor, std::uint32_t element);
 ui::View showCountdownInspector(ShowEditorModel& editor, int slide);

@@ -64,7 +64,15 @@ TEST_F(SidePanelTest, TheScopeSwitchTurnsToTheDeckWithItsThemeAndStyles) {
   EXPECT_EQ(editor.styleScope(), ShowStyleScope::deck);
   EXPECT_EQ(ui.text("show-editor-theme"), "Library default");
   EXPECT_FALSE(ui.exists("show-deck-reset"));
-  EXPECT_TRUE(ui.exists("show-style-chip-font"));
+  EXPECT_TRUE(ui.exists("show-editor-style-font"));
+  ui.click("show-editor-style-size");
+  ASSERT_TRUE(ui.waitFor("show-chip-menu-size"));
+  ui.screenshot("show-panel-chip-menu");
+  const auto sizes = ShowStyles::sizePresets;
+  ASSERT_FALSE(sizes.empty());
+  ui.click("show-chip-choice-" + sizes.back().id);
+  EXPECT_TRUE(ui.waitForGone("show-chip-menu-size"));
+  EXPECT_TRUE(ui.waitFor("show-deck-reset")) << "the size is set on the show now";
   ui.screenshot("show-panel-deck");
   ui.click("show-editor-style-scope-slide");
   ASSERT_TRUE(ui.waitFor("show-slide-sections"));
