@@ -24,7 +24,7 @@ qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support net_suppor
 add_dependencies(qlm_ffi_tests demo_content)
 qlm_support(net_support tests/support/net PCH standard USES test_support ext::net)
 qlm_support(phone_support tests/support/phone PCH messages USES net_support qlm_remote)
-qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net qlm_remote phone_support)
+qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net qlm_remote qlm_mcp phone_support)
 qlm_tests(qlm_packs_tests core/qlm-packs PCH standard USES net_support qlm_packs)
 
 add_executable(c_client_tests tests/c_client/main.c)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/qlm-base/build_settings.h"
+#include "core/qlm-ffi/assistant/assistant_control.h"
 #include "core/qlm-ffi/c_api/response_buffers.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/events/event_bus.h"
@@ -41,6 +42,9 @@ struct QlmCore {
   qlm_ffi::remote_door::RemoteControl remote{dispatcher.log(),
                                              dispatcher.library().install_dir().parent_path() / "remote", bus,
                                              ble};
+  // The assistant door: started from the settings with the core, shut before the autosave flush so
+  // that a quit never waits out an operator's approval.
+  qlm_ffi::assistant::AssistantControl assistant{dispatcher.log(), dispatcher.events()};
   qlm_ffi::ResponseBuffers responses;
   qlm_base::Guarded<qlm_ffi::ScreenTable> screens;
 };

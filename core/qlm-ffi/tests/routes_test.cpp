@@ -10,7 +10,8 @@ namespace {
 
 // The kinds of the services that are not built: Listen, updates,
 // the assistant and its view of the windows, phones and church sync.
-// The phone remote's kinds are among them: the core answers those itself.
+// The phone remote's and the assistant's settings kinds are among them: the core answers those
+// itself, before the router.
 const std::set<std::string, std::less<>> unbuilt{
     "check_for_updates", "configure_updates", "get_update_status", "set_early_access", "update_now",
     "install_update_on_quit", "restart_and_install", "list_audio_inputs", "set_listen", "get_listen_status",

@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
+
+#include "core/qlm-net/mcp/agent_server.h"
+#include "tests/support/engine/test_core.h"
+#include "tests/support/net/raw_socket.h"
+
+namespace qlm_test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+struct HttpAnswer {
+  unsigned status = 0;
+  std::string head;
+  std::string body;
+};
+
+std::uint16_t port_of(const std::string& link) {
+  const auto colon = link.rfind(':');
+  return static_cast<std::uint16_t>(std::stoi(link.substr(colon + 1)));
+}
+
+HttpAnswer http_exchange(std::uint16_t port, std::string_view bytes) {
+  RawSocket socket(port);
+  EXPECT_TRUE(socket.send(bytes));
+  const std::string all = socket.receive_all(70s);
+  HttpAnswer answer;
+  const auto end = all.find("\r\n\r\n");
+  if (all.size() < 12 || end == std::string::npos) return answer;
+  answer.status = static_cast<unsigned>(std::stoi(all.substr(9, 3)));
+  answer.head = all.substr(0, end);
+  answer.body = all.substr(end + 4);
+  return answer;
+}
+
+HttpAnswer post(std::uint16_t port, std::string_view body, std::string_view extra = "",
+                std::string_view type = "application/json") {
+  return http_exchange(port, fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: {}\r\n"
+                                    "Content-Length: {}\r\nConnection: close\r\n{}\r\n{}",
+                                    port, type, body.size(), extra, body));
+}
+
+json rpc(std::uint16_t port, std::string_view method, json params = json::object()) {
+  const HttpAnswer answer =
+      post(port, json{{"id", 1}, {"jsonrpc", "2.0"}, {"method", method}, {"params", params}}.dump());
+  EXPECT_EQ(answer.status, 200U) << answer.body;
+  return json::parse(answer.body);
+}
+
+json call_tool(std::uint16_t port, std::string_view name, json arguments = json::object()) {
+  return rpc(port, "tools/call", {{"arguments", arguments}, {"name", name}});
+}
+
+class AssistantDoor : public ::testing::Test {
+ protected:
+  pb::AssistantStatus configure(bool enabled, std::vector<pb::AssistantPermission> permissions) {
+    pb::ConfigureAssistantRequest request;
+    request.set_enabled(enabled);
+    for (const auto permission : permissions) request.add_permissions(permission);
+    return core.call(request).status();
+  }
+
+  std::uint16_t turn_on(std::vector<pb::AssistantPermission> permissions) {
+    const auto status = configure(true, std::move(permissions));
+    EXPECT_EQ(status.state(), pb::ASSISTANT_STATE_ON) << status.problem();
+    return port_of(status.connection_link());
+  }
+
+  TestCore core;
+};
+
+TEST_F(AssistantDoor, StartsOffAndAnswersItsStatusAndTheListOfApps) {
+  const auto status = core.call(pb::GetAssistantStatusRequest()).status();
+  EXPECT_EQ(status.state(), pb::ASSISTANT_STATE_OFF);
+  EXPECT_THAT(status.permissions(), ::testing::ElementsAre(pb::ASSISTANT_PERMISSION_READ_LIBRARY));
+  EXPECT_EQ(status.connection_link(), "");
+  EXPECT_EQ(core.call(pb::ListAssistantAppsRequest()).apps_size(), 0);
+  EXPECT_EQ(core.refusal<pb::ConnectAssistantAppRequest>("app: 'cursor' connected: true").message,
+            "Turn the assistant on first.");
+  EXPECT_EQ(core.refusal<pb::AnswerAssistantRequestRequest>("request: 9 answer: ASSISTANT_ANSWER_ALLOW").message,
+            "That request is no longer waiting.");
+}
+
+TEST_F(AssistantDoor, ShakesHandsListsTheGrantedToolsAndWithholdsTheRest) {
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::AssistantPermission(9),
+                                      pb::ASSISTANT_PERMISSION_UNSPECIFIED});
+  const json latest = rpc(port, "initialize", {{"protocolVersion", "2025-06-18"}});
+  EXPECT_EQ(latest["result"]["protocolVersion"], "2025-06-18");
+  EXPECT_EQ(rpc(port, "initialize", {{"protocolVersion", "2025-03-26"}})["result"]["protocolVersion"], "2025-03-26");
+  const std::string read_version = latest["result"]["serverInfo"]["version"];
+
+  const json tools = rpc(port, "tools/list")["result"]["tools"];
+  EXPECT_EQ(tools.size(), 26U);
+  EXPECT_EQ(call_tool(port, "next")["error"]["message"], "Unknown tool: next");
+  EXPECT_EQ(call_tool(port, "no_such_tool")["error"]["message"], "Unknown tool: no_such_tool");
+
+  const json listed = call_tool(port, "list_songs");
+  EXPECT_EQ(listed["result"]["isError"], false) << listed.dump();
+
+  // The same link serves the new grant; the handshake's version tells a client the tools changed.
+  const auto status = configure(true, {pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_EDIT_CONTENT});
+  EXPECT_EQ(port_of(status.connection_link()), port);
+  EXPECT_NE(rpc(port, "initialize")["result"]["serverInfo"]["version"], read_version);
+  const json upsert = call_tool(port, "upsert_song", {{"song", {{"id", "42"}, {"title", "Be Thou"}}}});
+  EXPECT_EQ(upsert["result"]["isError"], true);
+  EXPECT_EQ(upsert["result"]["content"][0]["text"],
+            "upsert_song creates only, and this call names song 42. Change an existing song with apply_edit or "
+            "apply_song_text; send id 0 to create a new one.");
+  const json frame = call_tool(port, "render_live_frame", {{"height", 720}});
+  EXPECT_EQ(frame["error"]["message"], "Unknown tool: render_live_frame");
+}
+
+TEST_F(AssistantDoor, RefusesWhatDoesNotComeFromThisComputersOwnClients) {
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
+  const std::string ping = R"({"id":7,"jsonrpc":"2.0","method":"ping"})";
+  const auto with = [&](std::string_view host, std::string_view extra, std::string_view type, std::string_view body) {
+    return http_exchange(port, fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
+                                      "Connection: close\r\n{}\r\n{}",
+                                      host, type, body.size(), extra, body));
+  };
+  const std::string own = fmt::format("127.0.0.1:{}", port);
+  struct Case {
+    std::string name;
+    HttpAnswer answer;
+    unsigned status;
+    std::string body;
+  };
+  const std::vector<Case> cases{
+      {"foreign host", with("evil.example", "", "application/json", ping), 403, R"({"error":"forbidden host"})"},
+      {"foreign origin", with(own, "Origin: http://evil.example\r\n", "application/json", ping), 403,
+       R"({"error":"forbidden origin"})"},
+      {"plain text from a local page", with(own, "Origin: http://localhost:3000\r\n", "text/plain", ping), 415,
+       R"({"error":"unsupported media type"})"},
+      {"json with parameters", with(own, "", "Application/JSON; charset=utf-8", ping), 200,
+       R"({"id":7,"jsonrpc":"2.0","result":{}})"},
+      {"a batch", with(own, "", "application/json", "[" + ping + "]"), 400,
+       R"({"error":{"code":-32600,"message":"invalid request"},"id":null,"jsonrpc":"2.0"})"},
+      {"129 levels", with(own, "", "application/json", std::string(129, '[') + std::string(129, ']')), 400,
+       R"({"error":{"code":-32700,"message":"parse error"},"id":null,"jsonrpc":"2.0"})"},
+      {"128 levels", with(own, "", "application/json", std::string(128, '[') + std::string(128, ']')), 400,
+       R"({"error":{"code":-32600,"message":"invalid request"},"id":null,"jsonrpc":"2.0"})"},
+  };
+  for (const Case& one : cases) {
+    EXPECT_EQ(one.answer.status, one.status) << one.name;
+    EXPECT_EQ(one.answer.body, one.body) << one.name;
+  }
+
+  const HttpAnswer get = http_exchange(port, fmt::format("GET /mcp HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", own));
+  EXPECT_EQ(get.status, 405U);
+  EXPECT_THAT(get.head, ::testing::HasSubstr("Allow: POST"));
+
+  // Too long is refused from its head, before any of the body is sent.
+  RawSocket large(port);
+  ASSERT_TRUE(large.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: application/json\r\n"
+                                     "Content-Length: {}\r\n\r\n",
+                                     own, qlm_net::mcp::max_body_bytes + 1)));
+  EXPECT_THAT(large.receive_until("body too large", 10s), ::testing::HasSubstr("413"));
+
+  // A half-sent request holds only its own connection.
+  RawSocket half(port);
+  ASSERT_TRUE(half.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: application/json\r\n"
+                                    "Content-Length: 100\r\n\r\n{{",
+                                    own)));
+  EXPECT_EQ(post(port, ping).status, 200U);
+}
+
+TEST(AssistantDoorPeer, KnowsTheAccountBehindALoopbackConnection) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::uint16_t port = ntohs(address.sin_port);
+  RawSocket client(port);
+  const qlm_net::server::Endpoint peer{"127.0.0.1", client.local_port()};
+  const qlm_net::server::Endpoint local{"127.0.0.1", port};
+  EXPECT_EQ(qlm_net::mcp::socket_owner(peer, local), ::getuid());
+  EXPECT_EQ(qlm_net::mcp::socket_owner(local, peer), ::getuid());
+  EXPECT_EQ(qlm_net::mcp::socket_owner({"127.0.0.1", 1}, local), std::nullopt);
+  ::close(listener);
+}
+
+TEST_F(AssistantDoor, AsksTheOperatorBeforeChangingTheScreen) {
+  const std::uint16_t port =
+      turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE});
+  auto denied = std::async(std::launch::async, [&] { return call_tool(port, "next"); });
+  const pb::Event asked = core.events().wait_for(pb::Event::kAssistantApprovalRequested);
+  EXPECT_EQ(asked.assistant_approval_requested().summary(), "Show the next slide");
+  EXPECT_EQ(core.call(pb::GetAssistantStatusRequest()).status().pending_size(), 1);
+  pb::AnswerAssistantRequestRequest no;
+  no.set_request(asked.assistant_approval_requested().request());
+  no.set_answer(pb::ASSISTANT_ANSWER_DENY);
+  EXPECT_EQ(core.call(no).status().pending_size(), 0);
+  const json refused = denied.get();
+  EXPECT_EQ(refused["result"]["isError"], true);
+  EXPECT_EQ(refused["result"]["structuredContent"]["error"]["message"], "The operator said no.");
+
+  // Allowed, the command runs and the engine's own answer comes back.
+  auto allowed = std::async(std::launch::async, [&] { return call_tool(port, "clear_all"); });
+  const pb::Event second = core.events().wait_for(pb::Event::kAssistantApprovalRequested);
+  pb::AnswerAssistantRequestRequest yes;
+  yes.set_request(second.assistant_approval_requested().request());
+  yes.set_answer(pb::ASSISTANT_ANSWER_ALLOW);
+  (void)core.call(yes);
+  const json ran = allowed.get();
+  EXPECT_EQ(ran["result"]["structuredContent"]["status"], "QLM_OK") << ran.dump();
+
+  // Turning the assistant off answers every waiting call at once.
+  auto first = std::async(std::launch::async, [&] { return call_tool(port, "blank", {{"blanked", true}}); });
+  auto other = std::async(std::launch::async, [&] { return call_tool(port, "logo", {{"logo_shown", true}}); });
+  (void)core.events().wait_for(pb::Event::kAssistantApprovalRequested);
+  (void)core.events().wait_for(pb::Event::kAssistantApprovalRequested);
+  EXPECT_EQ(configure(false, {}).state(), pb::ASSISTANT_STATE_OFF);
+  for (auto* waiting : {&first, &other}) {
+    const json answer = waiting->get();
+    EXPECT_EQ(answer["result"]["structuredContent"]["error"]["message"], "The assistant was turned off.");
+  }
+}
+
+TEST_F(AssistantDoor, QuittingWithACallWaitingEndsAtOnce) {
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_RUN_SERVICE});
+  auto waiting = std::async(std::launch::async, [&] { return call_tool(port, "next"); });
+  (void)core.events().wait_for(pb::Event::kAssistantApprovalRequested);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(core.close(), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  const json answer = waiting.get();
+  EXPECT_EQ(answer["result"]["structuredContent"]["error"]["message"], "The assistant was turned off.");
+}
+
+TEST_F(AssistantDoor, BindsAnotherPortWhenTheFirstIsBusyAndTriesItFirstNextTime) {
+  // Hold the usual port (or find it already held by another program).
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(47861);
+  // Connections of earlier tests that linger on the port must not keep it from being held.
+  const int reuse = 1;
+  ASSERT_EQ(::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse), 0);
+  (void)::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  (void)::listen(holder, 1);
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
+  EXPECT_NE(port, 47861);
+  EXPECT_EQ(configure(false, {}).state(), pb::ASSISTANT_STATE_OFF);
+  core.reopen();
+  EXPECT_EQ(turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY}), port);
+  ::close(holder);
+}
+
+}  // namespace
+}  // namespace qlm_test
