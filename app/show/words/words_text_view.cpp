@@ -16,6 +16,7 @@
 #include "app/kit/inspector/colour_picker.h"
 #include "app/kit/view/claimed_keys.h"
 #include "app/media/picker/media_picker_view.h"
+#include "app/show/panels/slide_blocks.h"
 #include "app/show/show_colours.h"
 #include "app/show/words/words_panels.h"
 #include "models/commands/keymap.h"
@@ -496,6 +497,7 @@ int ShowWordsTextView::footCount(int slide) const { return model_ ? int(model_->
 
 void ShowWordsTextView::clearGutter() {
   gutter_ = {};
+  fitRowViews();
   for (QWidget* button : {grip_, moveUp_, moveDown_}) {
     asButton(button)->slide.reset();
     asButton(button)->fade(0, false);
@@ -544,7 +546,7 @@ void ShowWordsTextView::layoutGutter() {
   }
   for (const ShowRowBand& band : bands) {
     if (const auto r = lineRect(band.aboveLine))
-      laid.bands.push_back({geo::bandFrame(*r, int(band.rows.size()), width), band.slide, band.rows});
+      laid.bands.push_back({geo::bandFrame(*r, int(band.rows.size()), width), band.slide, band.rows, band.line});
   }
   // The slides alone, for the pointer and the grip.
   std::vector<QRectF> slideRects;
@@ -572,8 +574,42 @@ void ShowWordsTextView::layoutGutter() {
     }
   }
   gutter_ = std::move(laid);
+  fitRowViews();
   placeGrip(false);
   viewport()->update();
+}
+
+// The block rows are the panels' own views, one for each group of rows, kept while they show the same
+// slide and line and only moved otherwise.
+void ShowWordsTextView::fitRowViews() {
+  std::vector<std::pair<RowKey, QRectF>> wanted;
+  for (const auto& rows : gutter_.bands) {
+    const auto line = rows.line;
+    wanted.push_back({{rows.slide, line}, rows.frame});
+  }
+  for (const auto& rows : gutter_.feet) wanted.push_back({{rows.slide, std::nullopt}, rows.frame});
+  if (!model_) wanted.clear();
+  while (rowViews_.size() > wanted.size()) {
+    delete rowViews_.back().second;
+    rowViews_.pop_back();
+  }
+  for (std::size_t at = 0; at < wanted.size(); ++at) {
+    const auto& [key, frame] = wanted[at];
+    if (at < rowViews_.size() && rowViews_[at].first == key && rowViews_[at].second) {
+      rowViews_[at].second->setGeometry(frame.toAlignedRect());
+      continue;
+    }
+    QWidget* made = showSlideBlocksView(*model_, key.first, key.second);
+    made->setParent(viewport());
+    made->setGeometry(frame.toAlignedRect());
+    made->show();
+    if (at < rowViews_.size()) {
+      delete rowViews_[at].second;
+      rowViews_[at] = {key, made};
+    } else {
+      rowViews_.emplace_back(key, made);
+    }
+  }
 }
 
 void ShowWordsTextView::placeGrip(bool animated) {
@@ -1098,33 +1134,6 @@ void drawHead(QPainter& painter, const ShowWordsGutter::Head& head, double opaci
   painter.restore();
 }
 
-void drawRows(QPainter& painter, const ShowWordsGutter::Rows& rows) {
-  for (int at = 0; at < int(rows.rows.size()); ++at) {
-    const ShowBlockRow& row = rows.rows[at];
-    const QRectF frame(rows.frame.left(), rows.frame.top() + geo::rowPitch * at, rows.frame.width(), geo::rowHeight);
-    painter.setPen(QPen(colours::restingEdge, 1));
-    painter.setBrush(colours::quiet);
-    painter.drawPath(roundedPath(frame.adjusted(0.5, 0.5, -0.5, -0.5), 8));
-    drawIcon(painter, QRect(int(frame.left()) + 8, int(frame.top()) + 9, 20, 20), row.icon, colours::secondaryText, 14);
-    QRect words = frame.adjusted(36, 0, -10, 0).toRect();
-    if (row.countdown) {
-      const qint64 seconds = std::max<qint64>(0, row.countdown->shownNs / 1'000'000'000);
-      const QString reading = seconds >= 3600 ? QString("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QChar('0')).arg(seconds % 60, 2, 10, QChar('0'))
-                                              : QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
-      const Font tabular{12, Weight::medium, Design::tabular};
-      const int width = textWidth(reading, tabular) + 4;
-      drawText(painter, QRect(words.right() - width, words.top(), width, words.height()), reading,
-               TextStyle{.font = tabular, .ink = row.countdown->running ? colours::onInk : colours::secondaryText,
-                         .align = Qt::AlignRight});
-      words.setRight(words.right() - width - 8);
-    }
-    drawText(painter, words, TextRuns{{.text = row.title, .ink = colours::primaryText},
-                                      {.text = row.summary.isEmpty() ? QString() : "  " + row.summary,
-                                       .ink = colours::secondaryText}},
-             TextStyle{.font = {12}, .ink = colours::primaryText});
-  }
-}
-
 void drawHint(QPainter& painter, QPointF at, const std::vector<ShowWords::EndHint>& hint) {
   const Font keys{11, Weight::medium}, words{11};
   qreal x = at.x();
@@ -1162,11 +1171,6 @@ void ShowWordsTextView::paintEvent(QPaintEvent* event) {
       head.frame.translate(0, -8 * rise_());
     }
     drawHead(painter, head, opacity);
-  }
-  for (const auto* group : {&gutter_.feet, &gutter_.bands}) {
-    for (const auto& rows : *group) {
-      if (rows.frame.intersects(dirty)) drawRows(painter, rows);
-    }
   }
   if (gutter_.focusBar) painter.fillRect(QRectF(gutter_.focusBar->left(), barTop_(), 2, barHeight_()), colours::accent);
   if (gutter_.pending) {

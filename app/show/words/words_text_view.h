@@ -42,6 +42,8 @@ struct ShowWordsGutter {
     QRectF frame;
     int slide = 0;
     std::vector<ShowBlockRow> rows;
+    // Of a band above a line, the line within the slide.
+    std::optional<int> line;
   };
   std::vector<Head> heads;
   std::vector<Rows> feet, bands;
@@ -116,6 +118,7 @@ class ShowWordsTextView final : public QTextEdit, public ShowWordsCaretHost {
   void select(int start, int end);
   void revealCaret();
   void placeGrip(bool animated);
+  void fitRowViews();
 
   bool takeKey(QKeyEvent& key);
   bool takeFormatKey(const QKeyEvent& key);
@@ -159,6 +162,9 @@ class ShowWordsTextView final : public QTextEdit, public ShowWordsCaretHost {
   // Motion: the focus bar glides, a new last head rises, a moved slide's head flashes.
   ui::Animated barTop_, barHeight_, rise_, flash_{1};
   std::optional<int> flashed_;
+
+  using RowKey = std::pair<int, std::optional<int>>;
+  std::vector<std::pair<RowKey, QPointer<QWidget>>> rowViews_;
 
   QWidget* grip_ = nullptr;
   QWidget* moveUp_ = nullptr;

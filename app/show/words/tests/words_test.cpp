@@ -293,6 +293,8 @@ TEST_F(ShowWordsViewTest, ABlockOfASlideStandsUnderItsWordsAndTheGapMakesRoomFor
   EXPECT_EQ(foot.rows[0].kind, ShowBlockKind::countdown);
   const QRectF last = *words->lineRect(1);
   EXPECT_EQ(foot.frame, QRectF(60, last.bottom() + 8, foot.frame.width(), 38));
+  ASSERT_TRUE(ui.waitFor("show-editor-blocks-0"));
+  EXPECT_EQ(ui.widget("show-editor-blocks-0")->geometry(), foot.frame.toAlignedRect()) << "the panel's rows, placed";
   ASSERT_TRUE(ui.waitUntil([&] { return words->lineRect(2)->height() == 102; })) << "56 and the row's 46";
   EXPECT_EQ(words->gutter().heads[1].frame.bottom(), words->lineRect(3)->top() - 10);
   ui.screenshot("show-words-foot-row");
