@@ -1,0 +1,90 @@
+// The phone door's figures on loopback: a paired phone's connect to its Welcome, a call through the
+// door to a sink that answers at once, and one 8 KiB event reaching 50 phones.
+#include <fmt/core.h>
+
+#include <cstdlib>
+
+#include "benchmarks/budget.h"
+#include "core/qlm-net/remote/events/remote_events.h"
+#include "core/qlm-net/remote/server/remote_server.h"
+#include "tests/support/phone/test_phone.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace qlm_net::remote;
+
+struct Door {
+  qlm_test::TempDir folder;
+  std::shared_ptr<store::RemoteStore> phones =
+      std::make_shared<store::RemoteStore>(folder.path(), std::vector<store::PairedPhone>{});
+  std::shared_ptr<RemoteEvents> events = std::make_shared<RemoteEvents>();
+  std::unique_ptr<RemoteServer> server;
+
+  Door() {
+    RemoteServerConfig config{.name = "Hall"};
+    config.address = "127.0.0.1";
+    config.connections = 128;
+    const auto pair = noise::KeyPair::generate();
+    auto started = RemoteServer::start(
+        config, {.secret = pair.secret, .public_key = pair.public_key}, phones, events,
+        [](const pb::Request& request) -> std::optional<pb::Response> {
+          pb::Response response;
+          response.set_seq(request.seq());
+          response.mutable_get_version();
+          return response;
+        },
+        [](std::string_view) {});
+    if (!started) std::exit(1);
+    server = std::move(*started);
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(server->port()); }
+
+  // A phone that has paired and spoken once, so that it has joined.
+  std::unique_ptr<qlm_test::TestPhone> joined_phone() {
+    auto phone = std::make_unique<qlm_test::TestPhone>();
+    const auto offer = server->pairing_offer(0x7f000001);
+    const auto link = qlm_test::parse_pairing_link(offer.qr);
+    if (!phone->hello(host(), link->key, link->code)) std::exit(1);
+    pb::Request request;
+    request.mutable_get_version();
+    if (!phone->call(request, 1)) std::exit(1);
+    return phone;
+  }
+};
+
+QLM_BENCHMARK(remote_door) {
+  Door door;
+  auto phone = door.joined_phone();
+  const auto welcome = qlm_bench::time_runs(200, [&] {
+    qlm_test::TestPhone again("Test phone", phone->key());
+    if (!again.hello(door.host(), door.server->key().public_key)) std::exit(1);
+  });
+  qlm_bench::report("net/remote connect to Welcome, median", welcome.median_ms(), "ms", 2);
+
+  phone = door.joined_phone();
+  pb::Request request;
+  request.mutable_get_version();
+  std::uint32_t id = 10;
+  const auto calls = qlm_bench::time_runs(1000, [&] {
+    if (!phone->call(request, ++id)) std::exit(1);
+  });
+  qlm_bench::report("net/remote call through the door, median", calls.median_ms(), "ms", 0.3);
+  qlm_bench::report("net/remote call through the door, p99", calls.percentile_ms(99), "ms", 1);
+
+  std::vector<std::unique_ptr<qlm_test::TestPhone>> fifty;
+  for (int i = 0; i < 50; ++i) fifty.push_back(door.joined_phone());
+  const std::string event(8 * 1024, 'e');
+  qlm_bench::Timings fan_out;
+  for (int run = 0; run < 100; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    door.events->publish(event, false);
+    for (auto& each : fifty) {
+      if (!each->next_of_kind(4)) std::exit(1);
+    }
+    fan_out.add(std::chrono::steady_clock::now() - start);
+  }
+  qlm_bench::report("net/remote 8 KiB event to 50 phones, p99", fan_out.percentile_ms(99), "ms", 5);
+}
+
+}  // namespace
