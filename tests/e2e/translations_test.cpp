@@ -106,5 +106,65 @@ TEST_F(TranslationsWindow, AddsAPackFromTheStripAndReadsAVerseInIt) {
   EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
 }
 
+TEST_F(TranslationsWindow, SaysWhatTheHostDidAndCancelsAStalledDownloadAndUpdatesAChangedPack) {
+  // First the list is not what the key signed.
+  host.server.route(net::PackHost::list_path, net::Reply::text("{\"not\": \"signed\"}"));
+  const std::string ylt = translationBytes(home.folder().path(), "ylt", "Young so loved the world");
+  host.server.route("/packs/ylt.qlmbible", net::Reply{.body = ylt, .stall_after = 1000});
+  const std::string bad = translationBytes(home.folder().path(), "bad", "Broken so loved");
+  host.add_pack("bad", bad);
+  host.server.route("/packs/bad.qlmbible", net::Reply{.body = bad, .flip_byte_at = 100});
+
+  RunningProgram program(home);
+  program.waitForWindow();
+  RemoteDriver ui(program);
+  ui.click("companion-dock-pill-scripture").click("scripture-deck-translation-more").click("scripture-translation-menu-manage");
+  ASSERT_TRUE(ui.waitForText("manage-translations-catalogue",
+                             "The translation list did not verify, so nothing from it was used."))
+      << qlm::utf8(program.log());
+  EXPECT_TRUE(ui.waitFor("manage-translations-catalogue-detail"));
+
+  host.publish();
+  ui.click("manage-translations-check");
+  ASSERT_TRUE(ui.waitFor("manage-translations-available-ylt")) << qlm::utf8(program.log());
+
+  // A download that stalls is cancelled at once, and the row is free again.
+  ui.click("manage-translations-action-ylt");
+  ASSERT_TRUE(ui.waitFor("manage-translations-progress-ylt"));
+  ui.screenshot("translations-downloading");
+  ui.click("manage-translations-cancel-ylt");
+  ASSERT_TRUE(ui.waitForText("manage-translations-action-ylt", "Add"));
+
+  // A pack whose bytes are not the ones listed does not install, and says so.
+  ui.click("manage-translations-action-bad");
+  ASSERT_TRUE(ui.waitForText("manage-translations-state-bad", "Did not install")) << qlm::utf8(program.log());
+
+  // The leb pack lands, then its list entry changes.
+  ui.click("manage-translations-action-leb");
+  ASSERT_TRUE(ui.waitFor("manage-translations-installed-leb"));
+  auto& leb = host.payload.packs.front();
+  const std::string newer = translationBytes(home.folder().path(), "leb", "Lexham, the second edition");
+  leb.version = "2";
+  leb.size = newer.size();
+  leb.sha256 = qlm_packs::install::hex_digest(newer);
+  host.server.route("/packs/leb.qlmbible", net::Reply{.body = newer});
+  host.payload.serial = 2;
+  host.publish();
+  ui.click("manage-translations-check");
+  ASSERT_TRUE(ui.waitForText("manage-translations-action-leb", "Update")) << qlm::utf8(program.log());
+  ui.screenshot("translations-update-available");
+  ui.click("manage-translations-action-leb");
+  // Updated, it offers its menu again.
+  EXPECT_TRUE(eventually([&] {
+    const auto action = ui.find("manage-translations-action-leb");
+    return action && action->text != "Update" && !ui.find("manage-translations-progress-leb");
+  })) << qlm::utf8(program.log());
+
+  ui.press("Escape");
+  ASSERT_TRUE(ui.waitForGone("manage-translations"));
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
 }  // namespace
 }  // namespace qlm_test

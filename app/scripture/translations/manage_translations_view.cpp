@@ -229,6 +229,7 @@ View listPage(TranslationPacksModel& packs) {
 
   const View list = scrollView(column({.spacing = 6, .padding = {18, 14, 18, 32}, .align = Align::fill}, installed,
                                       available))
+                        .fitsContent()
                         .minHeight(listMinHeight)
                         .maxHeight(listMaxHeight)
                         .hugY()
@@ -383,6 +384,7 @@ View creditsPage(TranslationPacksModel& packs) {
                      packs.copyCredits([](const QString& text) { QGuiApplication::clipboard()->setText(text); });
                    })
           .hugX()
+          .ink([&packs] { return packs.creditsCopied() ? ListenStyle::listening : ListenStyle::primary; })
           .help(T::creditsFooter)
           .id("scripture-credits-copy");
   // "Copied" lasts a moment after each copy.
@@ -408,6 +410,7 @@ View creditsPage(TranslationPacksModel& packs) {
                       groups.publicDomain.empty() ? View() : heading(T::publicDomainHeading),
                       each(groups.publicDomain, publicDomain));
       }))
+          .fitsContent()
           .minHeight(listMinHeight)
           .maxHeight(listMaxHeight)
           .hugY())
