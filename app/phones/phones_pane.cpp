@@ -63,11 +63,10 @@ View pairingPlate(Model& model) {
                             .id("phones-countdown"),
                         text([&model] { return model.isCodeExpired() ? QString() : model.expiryText(); },
                              tokens::textBody, DrawerStyle::tertiary)),
-                    spacer(),
+                    gap(6),
                     row({.spacing = 8}, button(Model::newCodeLabel, [&model] { model.makeCode(); }).id("phones-new-code"),
                         button(Model::doneTitle, [&model] { model.endPairing(); }).look(looks::primary).id("phones-done")))
-                 .expandX()
-                 .expandY())
+                 .expandX())
       .id("phones-pairing");
 }
 

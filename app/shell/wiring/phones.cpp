@@ -11,6 +11,8 @@ namespace qlm::wiring {
 void buildPhones(Application& app) {
   Models& models = app.models;
   models.phones = app.own<PhonesSettingsModel>(app.core);
+  // This build offers phones no Bluetooth LE way in, so the pane says so rather than waiting.
+  models.phones->bluetooth = BluetoothDoorState::unsupported;
   // Each status the model takes keeps the strip's phone chip current.
   models.phones->remote.observe(models.statusStrip, [strip = models.statusStrip](const pb::RemoteStatus& status) {
     strip->setRemote(status);
