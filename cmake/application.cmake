@@ -33,3 +33,8 @@ if(UPDATE_MIME_DATABASE)
                    check ${CMAKE_SOURCE_DIR}/resources/desktop/quillmere-collection.xml ${UPDATE_MIME_DATABASE})
   set_tests_properties(collection_mime_type_is_valid PROPERTIES LABELS app_shell_tests)
 endif()
+
+# The assistant's stdio bridge, beside the program: a program of its own that links nothing of ours.
+add_executable(quillmere-mcp bridge/main.cpp)
+add_dependencies(application quillmere-mcp)
+install(TARGETS quillmere-mcp RUNTIME DESTINATION bin)

@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -57,6 +62,49 @@ json rpc(std::uint16_t port, std::string_view method, json params = json::object
 
 json call_tool(std::uint16_t port, std::string_view name, json arguments = json::object()) {
   return rpc(port, "tools/call", {{"arguments", arguments}, {"name", name}});
+}
+
+struct Bridged {
+  int status = -1;
+  std::vector<json> lines;
+};
+
+// Runs the bridge beside this program with `input` on its standard input, to its end.
+Bridged through_bridge(std::string_view url, std::string_view input) {
+  const std::filesystem::path bridge =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quillmere-mcp";
+  int to_child[2];
+  int from_child[2];
+  EXPECT_EQ(::pipe2(to_child, O_CLOEXEC), 0);
+  EXPECT_EQ(::pipe2(from_child, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
+  const std::string program = bridge.string();
+  const std::string link(url);
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--url"),
+                          const_cast<char*>(link.c_str()), nullptr};
+  pid_t child = 0;
+  EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0) << program;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  EXPECT_EQ(::write(to_child[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(to_child[1]);
+  std::string output;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(from_child[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+  ::close(from_child[0]);
+  Bridged bridged;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  bridged.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::size_t start = 0;
+  for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    bridged.lines.push_back(json::parse(output.substr(start, end - start)));
+  }
+  return bridged;
 }
 
 class AssistantDoor : public ::testing::Test {
@@ -257,6 +305,38 @@ TEST_F(AssistantDoor, BindsAnotherPortWhenTheFirstIsBusyAndTriesItFirstNextTime)
   core.reopen();
   EXPECT_EQ(turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY}), port);
   ::close(holder);
+}
+
+TEST_F(AssistantDoor, AnAppReachesTheDoorThroughTheBridge) {
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
+  const std::string link = fmt::format("http://127.0.0.1:{}/mcp", port);
+  const Bridged bridged = through_bridge(
+      link,
+      "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"2025-03-26\"}}\n"
+      "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
+      "   \n"
+      "{\"id\":2,\"jsonrpc\":\"2.0\",\"method\":\"tools/list\"}");
+  EXPECT_EQ(bridged.status, 0);
+  ASSERT_EQ(bridged.lines.size(), 2U);
+  EXPECT_EQ(bridged.lines[0]["result"]["protocolVersion"], "2025-03-26");
+  EXPECT_EQ(bridged.lines[1]["result"]["tools"].size(), 26U);
+
+  // A port held but not listening: nothing answers there, whatever else runs on this computer.
+  const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string nowhere = fmt::format("http://127.0.0.1:{}/mcp", ntohs(address.sin_port));
+  const Bridged off = through_bridge(nowhere, "{\"id\":7,\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n{}\n");
+  ASSERT_EQ(off.lines.size(), 1U);
+  EXPECT_EQ(off.lines[0]["id"], 7);
+  EXPECT_EQ(off.lines[0]["error"]["code"], -32000);
+  EXPECT_EQ(off.lines[0]["error"]["message"], "Quillmere isn't running, or its AI assistant is off");
+  EXPECT_EQ(off.lines[0]["error"]["data"]["url"], nowhere);
+  ::close(closed);
 }
 
 }  // namespace
