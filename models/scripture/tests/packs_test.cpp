@@ -7,6 +7,7 @@
 #include "models/scripture/packs/translation_packs_model.h"
 #include "models/scripture/packs/translation_packs_text.h"
 #include "platform/strings.h"
+#include "tests/support/models/scripted_packs_core.h"
 #include "tests/support/qt_test.h"
 
 namespace qlm {
@@ -15,6 +16,7 @@ namespace {
 namespace T = TranslationPacksText;
 using Pack = pb::TranslationPack;
 using Status = pb::TranslationPacksStatus;
+using qlm_test::ScriptedCore;
 
 TEST(TranslationPacksText, SizesAreDecimalWithAPointWhateverTheLocale) {
   QLocale::setDefault(QLocale(QLocale::German));
@@ -84,59 +86,6 @@ TEST(TranslationPacksText, PublisherFieldsBecomeWordsAndOnlySafeLinks) {
                             {.codeLabel = "LEB", .name = "Lexham English Bible", .text = "Copyright Lexham."}}),
             "King James Version · KJV\n\nLexham English Bible · LEB\nCopyright Lexham.");
 }
-
-// An engine that answers from what the test sets, and records what it was asked.
-class ScriptedCore final : public CoreClient {
- public:
-  Status status;
-  std::vector<TranslationInfo> shelf;
-  std::vector<pb::ListPassagesResponse::PassageSummary> passages;
-  std::vector<pb::Request::KindCase> asked;
-  std::optional<pb::Response::QlmStatus> refuse;
-  bool unreachable = false;
-
-  pb::Response call(const pb::Request& request) override {
-    asked.push_back(request.kind_case());
-    if (unreachable) throw CoreError(CoreError::Kind::io, "gone");
-    pb::Response response;
-    response.set_seq(request.seq());
-    response.set_status(pb::Response::QLM_OK);
-    if (refuse) {
-      response.set_status(*refuse);
-      response.mutable_error()->set_message(" That pack is already downloading. ");
-      return response;
-    }
-    switch (request.kind_case()) {
-      case pb::Request::kListTranslationPacks: *response.mutable_list_translation_packs()->mutable_status() = status; break;
-      case pb::Request::kCheckTranslationPacks: *response.mutable_check_translation_packs()->mutable_status() = status; break;
-      case pb::Request::kInstallTranslationPack: *response.mutable_install_translation_pack()->mutable_status() = status; break;
-      case pb::Request::kCancelTranslationPack: *response.mutable_cancel_translation_pack()->mutable_status() = status; break;
-      case pb::Request::kRemoveTranslationPack: *response.mutable_remove_translation_pack()->mutable_status() = status; break;
-      case pb::Request::kListTranslations:
-        for (const auto& entry : shelf) *response.mutable_list_translations()->add_translations() = entry;
-        break;
-      case pb::Request::kListPassages:
-        for (const auto& passage : passages) *response.mutable_list_passages()->add_passages() = passage;
-        break;
-      default: response.set_status(pb::Response::QLM_ERR_INVALID_ARG);
-    }
-    return response;
-  }
-  Connection subscribeToEvents(const QObject* context, EventHandler handler) override {
-    return events_.connect(context, std::move(handler));
-  }
-  [[nodiscard]] QlmCore* rawHandle() const override { return nullptr; }
-
-  void announce() {
-    pb::Event event;
-    *event.mutable_translation_packs_changed()->mutable_status() = status;
-    events_.emit(event);
-  }
-  [[nodiscard]] long count(pb::Request::KindCase kind) const { return std::ranges::count(asked, kind); }
-
- private:
-  Signal<pb::Event> events_;
-};
 
 Pack pack(const char* code, Pack::State state, const char* installed = "") {
   Pack pack;
