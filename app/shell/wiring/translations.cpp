@@ -27,7 +27,8 @@ void mountTranslations(Application& app) {
   overlays.define(ConsoleOverlay::translations, {.content = [&packs] { return manageTranslationsView(packs); },
                                                  .sheetWidth = translationsDialogWidth,
                                                  .onCancel = [&packs] { packs.close(); },
-                                                 .onDisplaced = [&packs] { packs.close(); }});
+                                                 .onDisplaced = [&packs] { packs.close(); },
+                                                 .coversColumn = true});
   overlays.showWhile(ConsoleOverlay::translations, [&packs] { return packs.isOpen(); });
 }
 
