@@ -11,6 +11,7 @@
 #include "core/qlm-ffi/dispatch/refuse.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-net/mcp/permission_rules.h"
+#include "core/qlm-search/bible/bible.h"
 
 namespace qlm_ffi::assistant {
 
@@ -19,6 +20,8 @@ namespace {
 namespace mcp = qlm_net::mcp;
 
 constexpr std::string_view closing = "Quillmere is closing";
+// A reference's last verse when it runs to the end of its chapter.
+constexpr std::uint32_t chapter_end = 65535;
 
 // The tools after which the assistant is shown the audience output.
 constexpr std::array<std::string_view, 15> showing_arms{
@@ -76,6 +79,29 @@ std::optional<qlm_store::DocumentKey> touched(const pb::Request& request) {
     case pb::DocumentRef::kPlaylist: return qlm_store::DocumentKey{K::Playlist, document->playlist()};
     case pb::DocumentRef::kPassage: return qlm_store::DocumentKey{K::Passage, document->passage()};
     default: return std::nullopt;
+  }
+}
+
+// An assistant is told where a whole chapter ends, not the "to the end" mark the shell reads.
+void complete_chapters(LiveDispatcher& core, pb::Response& response) {
+  google::protobuf::RepeatedPtrField<pb::ScriptureRef>* references = nullptr;
+  if (response.kind_case() == pb::Response::kParseReference) {
+    references = response.mutable_parse_reference()->mutable_references();
+  } else if (response.kind_case() == pb::Response::kSearchScripture && response.search_scripture().has_reference()) {
+    references = response.mutable_search_scripture()->mutable_reference()->mutable_references();
+  }
+  if (references == nullptr) return;
+  const auto bibles = core.bibles();
+  for (pb::ScriptureRef& reference : *references) {
+    if (reference.to_verse() != chapter_end || reference.book() > 255 || reference.chapter() > 65535) continue;
+    const qlm_search::Bible* bible = bibles->get(reference.translation());
+    if (bible == nullptr) continue;
+    try {
+      reference.set_to_verse(bible->verse_count(static_cast<std::uint8_t>(reference.book()),
+                                                static_cast<std::uint16_t>(reference.chapter())));
+    } catch (const qlm_base::Error&) {
+      // A chapter the translation does not know keeps the mark.
+    }
   }
 }
 
@@ -238,6 +264,7 @@ std::expected<mcp::Answer, std::string> DispatcherSink::run_and_show(const pb::R
   if (copy.kind_case() == pb::Request::kApplyShowText) copy.mutable_apply_show_text()->clear_coalesce_key();
   try {
     answer.response = dispatcher_.call(copy);
+    if (answer.response.status() == pb::Response::QLM_OK) complete_chapters(dispatcher_, answer.response);
     if ((arm == "set_live_playlist" || arm == "set_announcement_playlist") &&
         answer.response.status() == pb::Response::QLM_OK) {
       // Answered by the live thread once it has taken every command queued before it.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/qlm-net/mcp/agent_server.h"
+#include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/net/raw_socket.h"
 
@@ -305,6 +306,18 @@ TEST_F(AssistantDoor, BindsAnotherPortWhenTheFirstIsBusyAndTriesItFirstNextTime)
   core.reopen();
   EXPECT_EQ(turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY}), port);
   ::close(holder);
+}
+
+TEST_F(AssistantDoor, AWholeChapterRunsToItsLastVerse) {
+  install_bibles(core);
+  // The shell is given the mark for "to the chapter's end"; an assistant the verse itself.
+  const auto marked = core.call<pb::ParseReferenceRequest>("text: 'John 3'");
+  ASSERT_EQ(marked.references_size(), 1);
+  ASSERT_EQ(marked.references(0).to_verse(), 65535U);
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
+  const json parsed = call_tool(port, "parse_reference", {{"text", "John 3"}});
+  const json last = parsed["result"]["structuredContent"]["parse_reference"]["references"][0]["to_verse"];
+  EXPECT_EQ(last, 36) << parsed.dump();
 }
 
 TEST_F(AssistantDoor, AnAppReachesTheDoorThroughTheBridge) {
