@@ -1,6 +1,11 @@
 #include "core/qlm-net/mcp/agent_server.h"
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -108,7 +113,67 @@ bool json_media_type(std::string_view content_type) {
   return true;
 }
 
-std::optional<unsigned> socket_owner(const srv::Endpoint& peer, const srv::Endpoint& local) {
+namespace {
+
+// Asks the kernel's socket diagnostics for the one TCP socket with this pair of ends: a lookup,
+// not a walk over every socket of the machine.
+std::optional<unsigned> diagnosed_owner(const srv::Endpoint& peer, const srv::Endpoint& local) {
+  in_addr source{};
+  in_addr destination{};
+  if (inet_pton(AF_INET, peer.address.c_str(), &source) != 1 ||
+      inet_pton(AF_INET, local.address.c_str(), &destination) != 1) {
+    return std::nullopt;
+  }
+  const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const timeval limit{1, 0};
+  (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  message.request.sdiag_family = AF_INET;
+  message.request.sdiag_protocol = IPPROTO_TCP;
+  message.request.idiag_states = ~0U;
+  message.request.id.idiag_sport = htons(peer.port);
+  message.request.id.idiag_dport = htons(local.port);
+  message.request.id.idiag_src[0] = source.s_addr;
+  message.request.id.idiag_dst[0] = destination.s_addr;
+  message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (::sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0) {
+    return std::nullopt;
+  }
+  alignas(nlmsghdr) char buffer[8192];
+  const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+  if (got <= 0) return std::nullopt;
+  auto remaining = static_cast<unsigned>(got);
+  for (auto* reply = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(reply, remaining);
+       reply = NLMSG_NEXT(reply, remaining)) {
+    if (reply->nlmsg_type != SOCK_DIAG_BY_FAMILY || reply->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+      return std::nullopt;
+    }
+    const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply));
+    if (found->id.idiag_sport == htons(peer.port) && found->id.idiag_dport == htons(local.port)) {
+      return found->idiag_uid;
+    }
+  }
+  return std::nullopt;
+}
+
+// The same answer from the kernel's table of every TCP socket, where socket diagnostics are not
+// offered.
+std::optional<unsigned> tabled_owner(const srv::Endpoint& peer, const srv::Endpoint& local) {
   const std::string peer_text = proc_address(peer);
   const std::string local_text = proc_address(local);
   if (peer_text.empty() || local_text.empty()) return std::nullopt;
@@ -123,6 +188,13 @@ std::optional<unsigned> socket_owner(const srv::Endpoint& peer, const srv::Endpo
     if (own == peer_text && remote == local_text) return uid;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<unsigned> socket_owner(const srv::Endpoint& peer, const srv::Endpoint& local) {
+  if (const auto owner = diagnosed_owner(peer, local)) return owner;
+  return tabled_owner(peer, local);
 }
 
 namespace {
