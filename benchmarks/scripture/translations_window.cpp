@@ -65,4 +65,9 @@ QLM_BENCHMARK(translations_window) {
     window->repaint();
   });
   qlm_bench::report("scripture/translations progress event to paint, p95", progress.percentile_ms(95), "ms", 8);
+  const auto modelOnly = qlm_bench::time_runs(50, [&] {
+    moving.set_progress(static_cast<float>(++step % 100) / 100.0F);
+    core.announce();
+  });
+  qlm_bench::report("scripture/translations progress event in the model alone, p95", modelOnly.percentile_ms(95), "ms", 8);
 }
