@@ -17,7 +17,11 @@ TEST(Phones, AQrCodeReadFromTheScreenPairsAPhoneThatThePaneThenShows) {
   home.close();
   RunningProgram program(home);
   RemoteDriver ui(program);
-  ui.press("ctrl+comma").click("settings-pane-phones").click("phones-remote-switch");
+  ui.press("ctrl+comma");
+  ASSERT_TRUE(ui.waitFor("settings-drawer"));
+  // The drawer opens on its first pane.
+  if (!ui.find("phones-remote-switch")) ui.click("settings-pane-phones");
+  ui.click("phones-remote-switch");
   ASSERT_TRUE(ui.waitForTextContaining("phones-status", "On")) << qlm::utf8(ui.element("phones-status").text);
   ui.click("phones-pair");
   ASSERT_TRUE(ui.waitFor("phones-qr"));
