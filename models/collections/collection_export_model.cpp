@@ -10,8 +10,6 @@
 namespace qlm {
 namespace {
 
-const QString refusedWithoutWords = "Quillmere couldn't do that.";
-
 QString trimmed(const QString& text) { return text.trimmed(); }
 
 bool onlyWhitespace(const QString& text) { return text.trimmed().isEmpty(); }
@@ -34,7 +32,7 @@ void CollectionExportModel::stop() { subscription_.disconnect(); }
 std::optional<pb::Response> CollectionExportModel::send(pb::Request request) {
   auto response = core_.callFoldingRefusal(std::move(request));
   if (!response) {
-    error = response.error().message.isEmpty() ? refusedWithoutWords : response.error().message;
+    error = CollectionText::refusalSentence(response.error());
     return std::nullopt;
   }
   return std::move(*response);
@@ -214,7 +212,7 @@ void CollectionExportModel::handle(const pb::Event& event) {
   if (job_ == 0) return;
   if (event.has_job_progress() && event.job_progress().job() == job_) {
     const auto& report = event.job_progress();
-    progress = report.total() == 0 ? 0.0 : std::clamp(double(report.done()) / double(report.total()), 0.0, 1.0);
+    progress = CollectionText::jobFraction(report);
   } else if (event.has_job_completed() && event.job_completed().job() == job_) {
     const auto& ended = event.job_completed();
     job_ = 0;

@@ -6,8 +6,6 @@
 namespace qlm {
 namespace {
 
-const QString refusedWithoutWords = "Quillmere couldn't do that.";
-
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString lastComponent(const QString& path) {
@@ -29,7 +27,7 @@ void CollectionImportModel::stop() { subscription_.disconnect(); }
 std::optional<pb::Response> CollectionImportModel::send(pb::Request request) {
   auto response = core_.callFoldingRefusal(std::move(request));
   if (!response) {
-    error = response.error().message.isEmpty() ? refusedWithoutWords : response.error().message;
+    error = CollectionText::refusalSentence(response.error());
     return std::nullopt;
   }
   return std::move(*response);
@@ -131,7 +129,7 @@ void CollectionImportModel::handle(const pb::Event& event) {
   if (job_ == 0) return;
   if (event.has_job_progress() && event.job_progress().job() == job_) {
     const auto& report = event.job_progress();
-    progress = report.total() == 0 ? 0.0 : std::clamp(double(report.done()) / double(report.total()), 0.0, 1.0);
+    progress = CollectionText::jobFraction(report);
   } else if (event.has_import_report() && event.import_report().job() == job_) {
     const auto& report = event.import_report();
     std::vector<QString> lines;

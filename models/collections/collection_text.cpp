@@ -1,5 +1,6 @@
 #include "models/collections/collection_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qlm {
@@ -128,6 +129,15 @@ QString exportSummary(const pb::ExportDocumentResponse& answer) {
 }
 
 bool isCollectionPath(const QString& path) { return path.toLower().endsWith("." + fileExtension); }
+
+QString refusalSentence(const CommandRefusal& refusal) {
+  return refusal.message.isEmpty() ? QString("Quillmere couldn't do that.") : refusal.message;
+}
+
+double jobFraction(const pb::JobProgress& report) {
+  if (report.total() == 0) return 0.0;
+  return std::clamp(double(report.done()) / double(report.total()), 0.0, 1.0);
+}
 
 }  // namespace CollectionText
 

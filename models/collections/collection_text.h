@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/qlm-proto/messages.h"
+#include "models/client/refusal.h"
 
 namespace qlm {
 
@@ -86,6 +87,10 @@ inline const QString copyWord = "Arrives as a copy";
 [[nodiscard]] QString exportSummary(const pb::ExportDocumentResponse& answer);
 // Whether a path names a collection file, whatever the case of its extension.
 [[nodiscard]] bool isCollectionPath(const QString& path);
+// What a sheet says of a refused request: the refusal's own sentence, or a plain one if it has none.
+[[nodiscard]] QString refusalSentence(const CommandRefusal& refusal);
+// How far a job has come, from 0 to 1; a job that does not know its total stands at 0.
+[[nodiscard]] double jobFraction(const pb::JobProgress& report);
 
 }  // namespace CollectionText
 

@@ -41,6 +41,21 @@ TEST(CollectionText, SizesAndSummariesReadAsTheSheetsSayThem) {
   EXPECT_FALSE(CollectionText::isCollectionPath("/a/Easter.txt"));
 }
 
+TEST(CollectionText, AJobsProgressStaysWithinTheBarAndARefusalAlwaysHasWords) {
+  const struct {
+    std::uint32_t done, total;
+    double fraction;
+  } jobs[] = {{0, 0, 0.0}, {5, 0, 0.0}, {1, 4, 0.25}, {4, 4, 1.0}, {9, 4, 1.0}};
+  for (const auto& job : jobs) {
+    pb::JobProgress report;
+    report.set_done(job.done);
+    report.set_total(job.total);
+    EXPECT_DOUBLE_EQ(CollectionText::jobFraction(report), job.fraction) << job.done << " of " << job.total;
+  }
+  EXPECT_EQ(CollectionText::refusalSentence({}), "Quillmere couldn't do that.");
+  EXPECT_EQ(CollectionText::refusalSentence({.message = "The folder is full."}), "The folder is full.");
+}
+
 TEST(CollectionFileOpener, PathsWaitForTheHandlerAndOnlyTheLastHeldOneOpens) {
   std::vector<std::function<void()>> later;
   CollectionFileOpener opener([&](std::function<void()> task) { later.push_back(std::move(task)); });
