@@ -333,13 +333,7 @@ std::optional<pb::EditOp> ShowBlocks::settingOp(const pb::SlideBlocks& blocks, i
 }
 
 std::optional<int> ShowBlocks::blockSlide() const {
-  std::optional<int> slide;
-  if (editor_.wordsCaretHost()) {
-    slide = editor_.words.focusedWordsSlide();
-  } else {
-    slide = editor_.currentSlide() >= 0 ? std::optional(editor_.currentSlide())
-                                        : editor_.words.focusedWordsSlide();
-  }
+  const auto slide = editor_.panelSlide();
   if (!slide || !editor_.slideBlocksAt(*slide)) return std::nullopt;
   return slide;
 }

@@ -53,6 +53,11 @@ ShowWordsCaretHost* ShowEditorModel::wordsCaretHost() const {
   return caretHostLifetime_ ? caretHost_ : nullptr;
 }
 
+std::optional<int> ShowEditorModel::panelSlide() const {
+  if (!wordsCaretHost() && currentSlide() >= 0) return currentSlide();
+  return words.focusedWordsSlide();
+}
+
 bool ShowEditorModel::open() {
   if (!isStarted())
     events_ = core().subscribeToEvents(this, [this](const pb::Event& event) { handle(event); });

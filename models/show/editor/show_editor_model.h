@@ -142,6 +142,9 @@ class ShowEditorModel final : public EditorPageDocument {
   // The words view registers itself while it is shown; `lifetime` ends the registration.
   void setWordsCaretHost(ShowWordsCaretHost* host, const QObject* lifetime);
   [[nodiscard]] ShowWordsCaretHost* wordsCaretHost() const;
+  // The slide that the side panels act on: the one the words' caret is in while the words are shown,
+  // otherwise the current slide, or the caret's when no slide is current. Not checked against the show.
+  [[nodiscard]] std::optional<int> panelSlide() const;
 
   // Subscribes to the engine's events if need be, and loads; answers whether the show loaded.
   bool open();

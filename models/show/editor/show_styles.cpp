@@ -124,13 +124,7 @@ void ShowStyles::readStyle() {
 void ShowStyles::setStyleScope(ShowStyleScope scope) { editor_.styleScope = scope; }
 
 std::optional<int> ShowStyles::styleSlide() const {
-  std::optional<int> slide;
-  if (editor_.wordsCaretHost()) {
-    slide = editor_.words.focusedWordsSlide();
-  } else {
-    slide = editor_.currentSlide() >= 0 ? std::optional(editor_.currentSlide())
-                                        : editor_.words.focusedWordsSlide();
-  }
+  const auto slide = editor_.panelSlide();
   if (!slide || *slide < 0 || *slide >= editor_.showStyle->slides_size()) return std::nullopt;
   return slide;
 }
