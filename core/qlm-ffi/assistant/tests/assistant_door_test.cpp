@@ -71,7 +71,7 @@ struct Bridged {
 };
 
 // Runs the bridge beside this program with `input` on its standard input, to its end.
-Bridged through_bridge(std::string_view url, std::string_view input) {
+Bridged through_bridge(std::string_view url, std::string_view input, bool as_nobody = false) {
   const std::filesystem::path bridge =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quillmere-mcp";
   int to_child[2];
@@ -86,8 +86,16 @@ Bridged through_bridge(std::string_view url, std::string_view input) {
   const std::string link(url);
   std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--url"),
                           const_cast<char*>(link.c_str()), nullptr};
+  // Another account's program, on the same computer.
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (as_nobody) {
+    for (const char* word : {"--clear-groups", "--regid=65534", "--reuid=65534"}) {
+      argv.insert(argv.begin(), const_cast<char*>(word));
+    }
+    argv.insert(argv.begin(), const_cast<char*>(setpriv.c_str()));
+  }
   pid_t child = 0;
-  EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0) << program;
+  EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0) << argv[0];
   posix_spawn_file_actions_destroy(&actions);
   ::close(to_child[0]);
   ::close(from_child[1]);
@@ -306,6 +314,21 @@ TEST_F(AssistantDoor, BindsAnotherPortWhenTheFirstIsBusyAndTriesItFirstNextTime)
   core.reopen();
   EXPECT_EQ(turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY}), port);
   ::close(holder);
+}
+
+TEST_F(AssistantDoor, AnotherAccountsProgramIsRefusedBeforeAnythingIsRead) {
+  if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv")) {
+    GTEST_SKIP() << "running a program as another account needs root and setpriv";
+  }
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
+  const std::string link = fmt::format("http://127.0.0.1:{}/mcp", port);
+  const Bridged other = through_bridge(link, "{\"id\":3,\"jsonrpc\":\"2.0\",\"method\":\"tools/list\"}\n", true);
+  ASSERT_EQ(other.lines.size(), 1U);
+  EXPECT_EQ(other.lines[0]["error"]["message"], "Quillmere's AI assistant could not answer (HTTP 403: forbidden peer)");
+  // This account's programs are still served.
+  const Bridged own = through_bridge(link, "{\"id\":3,\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n");
+  ASSERT_EQ(own.lines.size(), 1U);
+  EXPECT_EQ(own.lines[0]["result"], json::object());
 }
 
 TEST_F(AssistantDoor, AWholeChapterRunsToItsLastVerse) {
