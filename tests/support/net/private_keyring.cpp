@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,21 @@ std::string read_file(const std::filesystem::path& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// Whether something listens on the unix socket at `path`. The daemon makes the socket's file when it
+// binds, a moment before it listens; a client that connects in between is refused and gives up.
+bool listens(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (name.size() >= sizeof(address.sun_path)) return false;
+  name.copy(address.sun_path, name.size());
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool connected = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  close(probe);
+  return connected;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
@@ -58,7 +75,7 @@ PrivateKeyring::PrivateKeyring(KeyringKind kind) : home_(folder_ / "home") {
                            "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
                            "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
   start({"dbus-daemon", "--config-file=" + config.string(), "--nofork"}, "", folder_ / "bus.log");
-  if (!wait_for([&] { return std::filesystem::exists(folder_ / "run/bus"); })) {
+  if (!wait_for([&] { return listens(folder_ / "run/bus"); })) {
     throw std::runtime_error("the test bus did not start: " + read_file(folder_ / "bus.log"));
   }
   start({"dbus-monitor", "--address", address_, "interface='org.freedesktop.Secret.Prompt'"}, "",
