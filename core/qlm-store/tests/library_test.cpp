@@ -1,15 +1,18 @@
 #include "core/qlm-store/library/library.h"
 
+#include <fmt/format.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/qlm-base/file_faults.h"
+#include "core/qlm-base/files.h"
 #include "core/qlm-store/hot_folders/reconcile.h"
 #include "core/qlm-store/library/instance_lock.h"
 #include "core/qlm-store/library/root_record.h"
 #include "tests/support/store/store_fixture.h"
+#include "tests/support/wait_for.h"
 
 namespace qlm_store {
 namespace {
@@ -100,6 +103,12 @@ TEST_F(LibraryTest, AProgramStartedWhileTheLockIsHeldDoesNotInheritIt) {
     const char* argv[] = {"sleep", "30", nullptr};
     ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
   }
+  // posix_spawn returns as soon as the child's new program is mapped, a moment before the kernel
+  // closes the descriptors marked close-on-exec; the program's name is set after that.
+  ASSERT_TRUE(qlm_test::wait_for([&] {
+    const auto comm = qlm_base::read_file_if_present(fmt::format("/proc/{}/comm", child));
+    return comm && *comm == "sleep\n";
+  }));
   EXPECT_NO_THROW((void)LibraryLock::acquire(library.install_dir()));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
