@@ -83,21 +83,53 @@ void drawIcon(QPainter& painter, const QRect& rect, const QString& name, const Q
                      iconPixmap(name, size, ink, painter.device()->devicePixelRatioF()));
 }
 
-void drawImage(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
-  if (image.isNull() || rect.isEmpty()) return;
+namespace {
+
+struct Placed {
+  QRect target;
+  QSize pixels;
+  QString key;
+};
+
+std::optional<Placed> placed(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
+  if (image.isNull() || rect.isEmpty()) return std::nullopt;
   const auto target =
       fit == Fit::contain ? aligned(rect, image.size().scaled(rect.size(), Qt::KeepAspectRatio)) : rect;
-  if (target.isEmpty()) return;
-  const auto ratio = painter.device()->devicePixelRatioF();
-  const auto pixels = target.size() * ratio;
-  const auto key =
-      qformat("image:{}:{}x{}:{}:{}", image.cacheKey(), pixels.width(), pixels.height(), int(fit), radius);
+  if (target.isEmpty()) return std::nullopt;
+  const auto pixels = target.size() * painter.device()->devicePixelRatioF();
+  return Placed{target, pixels,
+                qformat("image:{}:{}x{}:{}:{}", image.cacheKey(), pixels.width(), pixels.height(), int(fit), radius)};
+}
+
+}  // namespace
+
+void drawImage(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
+  const auto place = placed(painter, rect, image, fit, radius);
+  if (!place) return;
   QPixmap pixmap;
-  if (!QPixmapCache::find(key, &pixmap)) {
-    pixmap = fitted(image, pixels, fit, radius * ratio);
-    QPixmapCache::insert(key, pixmap);
+  if (!QPixmapCache::find(place->key, &pixmap)) {
+    pixmap = fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF());
+    QPixmapCache::insert(place->key, pixmap);
   }
-  painter.drawPixmap(target, pixmap);
+  painter.drawPixmap(place->target, pixmap);
+}
+
+void OwnPictures::draw(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
+  const auto place = placed(painter, rect, image, fit, radius);
+  if (!place) return;
+  auto found = pictures_.find(place->key);
+  if (found == pictures_.end()) {
+    const QPixmap pixmap = fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF());
+    found = pictures_.emplace(place->key, Kept{pixmap}).first;
+  }
+  found->second.drawn = true;
+  painter.drawPixmap(place->target, found->second.pixmap);
+}
+
+void OwnPictures::sweep() {
+  for (auto entry = pictures_.begin(); entry != pictures_.end();) {
+    entry = std::exchange(entry->second.drawn, false) ? std::next(entry) : pictures_.erase(entry);
+  }
 }
 
 void drawShadow(QPainter& painter, const QRectF& rect, qreal radius, int blur, const QColor& colour) {

@@ -1,6 +1,8 @@
 // The drawing vocabulary shared by controls, painted rows and canvases. Main thread only.
 #pragma once
 
+#include <map>
+
 #include <QImage>
 #include <QMargins>
 #include <QPainter>
@@ -75,6 +77,23 @@ void drawIcon(QPainter& painter, const QRect& rect, const QString& name, const Q
 // The scaled picture is cached, so drawing the same image again is cheap.
 void drawImage(QPainter& painter, const QRect& rect, const QImage& image, Fit fit = Fit::cover,
                qreal radius = 0);
+// Scaled pictures kept by the view that draws them, for pictures that are replaced often: they go
+// with the view, and `sweep` drops those not drawn since the last sweep, where the shared cache
+// would hold every picture ever shown until it filled.
+class OwnPictures {
+ public:
+  void draw(QPainter& painter, const QRect& rect, const QImage& image, Fit fit = Fit::cover, qreal radius = 0);
+  // Call after each full paint.
+  void sweep();
+  [[nodiscard]] std::size_t count() const { return pictures_.size(); }
+
+ private:
+  struct Kept {
+    QPixmap pixmap;
+    bool drawn = false;
+  };
+  std::map<QString, Kept> pictures_;
+};
 // A soft shadow reaching `blur` beyond the rectangle.
 void drawShadow(QPainter& painter, const QRectF& rect, qreal radius, int blur, const QColor& colour);
 void drawFocusRing(QPainter& painter, const QRectF& rect, qreal radius);

@@ -121,7 +121,8 @@ void ShowStageView::layoutVideo() {
 
 void ShowStageView::paintContent(QPainter& painter) {
   const QImage picture = stagePicture(film_);
-  if (!picture.isNull()) drawImage(painter, rect(), picture, Fit::contain, 8);
+  if (!picture.isNull()) pictures_.draw(painter, rect(), picture, Fit::contain, 8);
+  pictures_.sweep();
 }
 
 void ShowStageView::resizeEvent(QResizeEvent* event) {

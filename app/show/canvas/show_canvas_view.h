@@ -42,6 +42,8 @@ class ShowStageView final : public ui::Element {
   ShowStageOverlay* boxes_;
   QWidget* bar_;
   QWidget* audioMark_;
+  // Each opening draws new pictures: they go with the view, not into the shared cache.
+  ui::OwnPictures pictures_;
 };
 
 class ShowCanvasView final : public ui::Element {

@@ -36,14 +36,15 @@ QFont systemFont(double size, QFont::Weight weight = QFont::Normal) {
   return font;
 }
 
+// A one-pixel line filled on whole pixels: the same picture as a hairline stroked through pixel
+// centres, without the cost of antialiased stroking across the whole stage on every drag step.
 void drawLine(QPainter& painter, const ShowStageGuide& guide, QSizeF size, const QColor& colour) {
-  painter.setPen(QPen(colour, 1));
   if (guide.vertical) {
-    const double x = nearest(guide.position * size.width()) + 0.5;
-    painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
+    const int x = int(nearest(guide.position * size.width()));
+    painter.fillRect(QRect(x, 0, 1, int(std::ceil(size.height()))), colour);
   } else {
-    const double y = nearest(guide.position * size.height()) + 0.5;
-    painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    const int y = int(nearest(guide.position * size.height()));
+    painter.fillRect(QRect(0, y, int(std::ceil(size.width())), 1), colour);
   }
 }
 

@@ -185,13 +185,14 @@ void ShowStripView::paintContent(QPainter& painter) {
   for (int index = 0; index < slideCount(); ++index) paintTile(painter, index);
   paintAddTile(painter, strip.cellRect(slideCount()));
   paintDropBar(painter);
+  pictures_.sweep();
 }
 
 void ShowStripView::paintTile(QPainter& painter, int index) const {
   const QRect rect = geometry(width()).cellRect(index);
   const SongPreviewThumb& thumb = film_.thumbs()[std::size_t(index)];
   drawSurface(painter, rect, {.fill = tokens::surfaceViewportEmpty, .radius = tileRadius});
-  drawImage(painter, rect, thumb.picture, Fit::contain, tileRadius);
+  pictures_.draw(painter, rect, thumb.picture, Fit::contain, tileRadius);
 
   // The number on a dark chip at the bottom left, the slide's blocks at the top left.
   const QString number = QString::number(index + 1);

@@ -60,6 +60,8 @@ class ShowStripView final : public ui::Element {
 
   ShowEditorModel& editor_;
   FilmstripModel& film_;
+  // Each opening draws new thumbnails: they go with the view, not into the shared cache.
+  mutable ui::OwnPictures pictures_;
   MediaThumbnailLoader* thumbnails_;
   Published<int> hovered_{-1};
   std::optional<int> pressed_;
