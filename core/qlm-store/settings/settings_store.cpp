@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "core/qlm-base/guarded.h"
+
 namespace qlm_store {
 namespace {
 
@@ -30,9 +32,22 @@ Settings SettingsStore::get() const {
 SettingsReading SettingsStore::read() const {
   const auto text = read_key(db_, settings_key);
   if (!text) return {};
-  auto settings = decode_settings(*text);
-  if (!settings) return {.unreadable = settings.error(), .stored_text = *text};
-  return {.settings = std::move(*settings)};
+  // Every resolve of a slide reads the settings, and the row rarely changes: the last decoding is
+  // kept against the text it came from.
+  struct Decoded {
+    std::string text;
+    SettingsReading reading;
+  };
+  static qlm_base::Guarded<std::optional<Decoded>> last;
+  if (auto kept = last.lock(); *kept && (*kept)->text == *text) return (*kept)->reading;
+  SettingsReading reading;
+  if (auto settings = decode_settings(*text)) {
+    reading.settings = std::move(*settings);
+  } else {
+    reading = {.unreadable = settings.error(), .stored_text = *text};
+  }
+  *last.lock() = Decoded{*text, reading};
+  return reading;
 }
 
 void SettingsStore::set(const Settings& settings) { write_key(db_, settings_key, encode_settings(settings)); }
