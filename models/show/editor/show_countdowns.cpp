@@ -89,7 +89,10 @@ std::unique_ptr<CountdownPickerModel> ShowCountdowns::countdownSwapPicker(int sl
   const auto timer = countdownTimer(slide);
   if (!timer) return nullptr;
   auto onUse = [editor = QPointer(&editor_), slide](std::uint64_t chosen) {
-    return editor && editor->countdowns.swapCountdown(slide, chosen);
+    if (!editor || !editor->countdowns.swapCountdown(slide, chosen)) return false;
+    // The chosen timer may be one the picker has just made.
+    editor->countdowns.rereadCountdowns();
+    return true;
   };
   auto picker = std::make_unique<CountdownPickerModel>(editor_.core(), CountdownPickerMode::swap(*timer),
                                                        std::move(onUse), scheduler_);

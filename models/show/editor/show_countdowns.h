@@ -58,6 +58,8 @@ class ShowCountdowns {
 
   // Reads the live countdowns again, as of `now`.
   void readCountdowns(const QDateTime& now);
+  // Reads the live timers again, as of the scheduler's clock: after a timer was made or chosen.
+  void rereadCountdowns() { readCountdowns(scheduler_.wallNow()); }
   // None without a countdown block; 0 when the block names no timer.
   [[nodiscard]] std::optional<std::uint64_t> countdownTimer(int slide) const;
   // A countdown row titled after its live timer.

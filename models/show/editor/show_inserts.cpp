@@ -298,7 +298,10 @@ std::unique_ptr<CountdownPickerModel> ShowInserts::countdownPicker(int caret) {
     const auto line = editor->blocks.blockLineAt(*slide, caret);
     if (line && editor->blocks.wordsLineCount(*slide) >= 1)
       ops.push_back(editor->blocks.placeBlock(*slide, pb::BLOCK_KIND_COUNTDOWN, *line));
-    return inserts.sendInsert(ops, *slide, ShowBlockKind::countdown);
+    if (!inserts.sendInsert(ops, *slide, ShowBlockKind::countdown)) return false;
+    // The timer may be one the picker has just made, which the badge and the rows must know.
+    editor->countdowns.rereadCountdowns();
+    return true;
   };
   return std::make_unique<CountdownPickerModel>(editor_.core(), CountdownPickerMode::insert(),
                                                 std::move(onUse));

@@ -114,8 +114,7 @@ TEST_F(ShowBlocksTest, AWordlessMediaSlideAndACountdownComeFromTheRealPickers) {
   const auto timer = editor.countdowns.countdownTimer(1);
   ASSERT_TRUE(timer && *timer != 0);
   ASSERT_EQ(editor.blocks.footRows(1).size(), 1U);
-
-  editor.countdowns.readCountdowns(clock.wallNow());
+  // The timer just made is known at once, not "No timer".
   EXPECT_EQ(editor.blocks.footRows(1)[0].title, "Offering");
   EXPECT_EQ(editor.countdowns.countdownBadge(1), "Starts at 10:00 · not running");
   // What happens at zero, the format and the kind change the live timer itself.
