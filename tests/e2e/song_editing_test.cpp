@@ -205,11 +205,18 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
 
     // A typo mended in the editor reaches the audience with the next take: the first line grows by
     // the apostrophe.
-    ui.doubleClick("film-slide-2");
-    ASSERT_TRUE(eventually([&] {
+    // On a starved desktop the two presses of a double click can reach the program too far apart
+    // to count as one, as they would for a slow hand; like the operator, the test then tries again.
+    const auto wordsHaveKeyboard = [&] {
       const auto words = ui.find("song-editor-words");
       return words && words->hasKeyboard;
-    }));
+    };
+    bool inWords = false;
+    for (int tries = 0; tries < 3 && !inWords; ++tries) {
+      ui.doubleClick("film-slide-2");
+      inWords = eventually(wordsHaveKeyboard, std::chrono::seconds(8));
+    }
+    ASSERT_TRUE(inWords);
     ui.press("Home").type("'");
     ASSERT_TRUE(ui.waitForTextContaining("song-editor-words", "\n'Twas grace that taught"))
         << qlm::utf8(ui.element("song-editor-words").text);
