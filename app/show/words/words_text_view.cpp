@@ -12,13 +12,14 @@
 #include <QtMath>
 
 #include "app/countdown/countdown_picker_view.h"
-#include "app/kit/kit.h"
 #include "app/kit/inspector/colour_picker.h"
+#include "app/kit/kit.h"
 #include "app/kit/view/claimed_keys.h"
 #include "app/media/picker/media_picker_view.h"
 #include "app/show/panels/slide_blocks.h"
 #include "app/show/show_colours.h"
 #include "app/show/words/words_panels.h"
+#include "app/show/words/words_raw_text.h"
 #include "models/commands/keymap.h"
 #include "models/editor/editor_key_commands.h"
 #include "models/editor/one_text.h"
@@ -35,11 +36,6 @@ namespace geo = words_geometry;
 namespace colours = show_colours;
 
 namespace {
-
-// Qt's own plain text would also turn non-breaking spaces into ordinary ones.
-QString withLineFeeds(QString raw) {
-  return raw.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-}
 
 QFont wordsFont(qreal size = geo::fontSize, QFont::Weight weight = QFont::Normal) {
   QFont font = toQFont(Font{size});
@@ -65,7 +61,9 @@ QFont headFont() {
   return font;
 }
 
-qreal headTitleWidth(const QString& title) { return std::ceil(QFontMetricsF(headFont()).horizontalAdvance(title)); }
+qreal headTitleWidth(const QString& title) {
+  return std::ceil(QFontMetricsF(headFont()).horizontalAdvance(title));
+}
 
 QString slideTitle(int index) { return QString("SLIDE %1").arg(index + 1); }
 
@@ -213,7 +211,8 @@ ShowWordsTextView::ShowWordsTextView(ShowEditorModel& model, MediaThumbnailLoade
   for (QWidget* button : {grip_, moveUp_, moveDown_}) button->hide();
 
   // For a moment the words can be taller than the view, and Qt would scroll them inside it.
-  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { verticalScrollBar()->setMaximum(0); });
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this] { verticalScrollBar()->setMaximum(0); });
   connect(this, &QTextEdit::textChanged, this, &ShowWordsTextView::textEdited);
   connect(this, &QTextEdit::cursorPositionChanged, this, &ShowWordsTextView::selectionMoved);
   connect(this, &QTextEdit::selectionChanged, this, &ShowWordsTextView::selectionMoved);
@@ -227,7 +226,8 @@ ShowWordsTextView::ShowWordsTextView(ShowEditorModel& model, MediaThumbnailLoade
   const auto moveSlide = [this](int step) {
     return [this, step] {
       if (!model_ || !model_->words.focusedWordsSlide()) return;
-      if (const auto edit = model_->words.moveSlideBy(*model_->words.focusedWordsSlide(), step)) showMoved(*edit);
+      if (const auto edit = model_->words.moveSlideBy(*model_->words.focusedWordsSlide(), step))
+        showMoved(*edit);
     };
   };
   claimKey(this, Qt::AltModifier | Qt::Key_Up, moveLine(-1));
@@ -264,7 +264,9 @@ std::optional<int> ShowWordsTextView::caretLine() const {
   return OneText::lineOf(shownText(), textCursor().position());
 }
 
-qreal ShowWordsTextView::gutterWidth() const { return std::max<qreal>(0, document()->textWidth() - gutterRoom - 16); }
+qreal ShowWordsTextView::gutterWidth() const {
+  return std::max<qreal>(0, document()->textWidth() - gutterRoom - 16);
+}
 
 void ShowWordsTextView::select(int start, int end) {
   const int length = document()->characterCount() - 1;
@@ -310,11 +312,13 @@ void ShowWordsTextView::styleGaps() {
 
   StyleKey key{.text = text, .caretLine = line};
   for (const ShowPagePart& part : parts) {
-    if (!part.isPending()) key.rooms[part.lines.end] = model_ ? int(model_->blocks.footRows(part.index).size()) : 0;
+    if (!part.isPending())
+      key.rooms[part.lines.end] = model_ ? int(model_->blocks.footRows(part.index).size()) : 0;
   }
   ShowWordsFormatting formatting;
   if (current) {
-    for (const ShowRowBand& band : model_->blocks.rowBands()) key.above[band.aboveLine] = int(band.rows.size());
+    for (const ShowRowBand& band : model_->blocks.rowBands())
+      key.above[band.aboveLine] = int(band.rows.size());
     formatting = model_->formatting.wordsFormatting();
     for (const auto& run : formatting.runs)
       key.runs.emplace_back(run.location, run.length, run.style.SerializeAsString());
@@ -343,7 +347,8 @@ void ShowWordsTextView::styleGaps() {
     const int at = block.blockNumber();
     const bool isTrailing = block == last && block.length() == 1 && at > 0;
     const bool isGap = !isTrailing && !partLines.contains(at) && block.text().trimmed().isEmpty();
-    const auto level = formatting.levels.contains(at) ? std::optional(formatting.levels.at(at)) : std::nullopt;
+    const auto level =
+        formatting.levels.contains(at) ? std::optional(formatting.levels.at(at)) : std::nullopt;
     const auto style = isTrailing ? std::nullopt : geo::levelStyle(level, drawn);
     const auto face = geo::lineFace(isGap, key.rooms.contains(at) ? key.rooms.at(at) : 0,
                                     key.above.contains(at) ? key.above.at(at) : 0,
@@ -355,7 +360,8 @@ void ShowWordsTextView::styleGaps() {
     if (style) letters.setFont(wordsFont(geo::fontSize * style->scale(), geo::fontWeight(style->weight())));
 
     bool wears = block.blockFormat() == paragraph && block.charFormat() == letters;
-    for (auto run = block.begin(); wears && !run.atEnd(); ++run) wears = run.fragment().charFormat() == letters;
+    for (auto run = block.begin(); wears && !run.atEnd(); ++run)
+      wears = run.fragment().charFormat() == letters;
     if (wears) continue;
     cursor.setPosition(block.position());
     cursor.setBlockFormat(paragraph);
@@ -415,7 +421,8 @@ void ShowWordsTextView::textEdited() {
 
 void ShowWordsTextView::selectionMoved() {
   resetTypingLook();
-  if (formatDismissed_ && *formatDismissed_ != std::pair(textCursor().selectionStart(), textCursor().selectionEnd()))
+  if (formatDismissed_ &&
+      *formatDismissed_ != std::pair(textCursor().selectionStart(), textCursor().selectionEnd()))
     formatDismissed_.reset();
   if (isShowing_ || isStyling_ || !model_) return;
   if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
@@ -493,7 +500,9 @@ qreal ShowWordsTextView::roomOver(int slide) const {
   return 0;
 }
 
-int ShowWordsTextView::footCount(int slide) const { return model_ ? int(model_->blocks.footRows(slide).size()) : 0; }
+int ShowWordsTextView::footCount(int slide) const {
+  return model_ ? int(model_->blocks.footRows(slide).size()) : 0;
+}
 
 void ShowWordsTextView::clearGutter() {
   gutter_ = {};
@@ -506,7 +515,8 @@ void ShowWordsTextView::clearGutter() {
 }
 
 void ShowWordsTextView::layoutGutter() {
-  if (model_ && model_->wordsState() == ShowWordsState::editable && shownText() != model_->wordsText() && !isShowing_)
+  if (model_ && model_->wordsState() == ShowWordsState::editable && shownText() != model_->wordsText() &&
+      !isShowing_)
     return;
   if (!model_ || model_->wordsState() != ShowWordsState::editable || shownText() != model_->wordsText())
     return clearGutter();
@@ -515,7 +525,8 @@ void ShowWordsTextView::layoutGutter() {
   const auto parts = ShowWords::pageParts(text, line);
   ShowWordsGutter laid;
   for (const ShowPagePart& part : parts) {
-    const auto first = lineRect(part.lines.start), last = lineRect(std::max(part.lines.start, part.lines.end - 1));
+    const auto first = lineRect(part.lines.start),
+               last = lineRect(std::max(part.lines.start, part.lines.end - 1));
     if (!first || !last) return clearGutter();
     laid.slides.push_back(first->united(*last));
   }
@@ -541,12 +552,14 @@ void ShowWordsTextView::layoutGutter() {
     if (!part.isPending()) {
       auto rows = model_->blocks.footRows(part.index);
       if (!rows.empty())
-        laid.feet.push_back({geo::footFrame(laid.slides[at], int(rows.size()), width), part.index, std::move(rows)});
+        laid.feet.push_back(
+            {geo::footFrame(laid.slides[at], int(rows.size()), width), part.index, std::move(rows)});
     }
   }
   for (const ShowRowBand& band : bands) {
     if (const auto r = lineRect(band.aboveLine))
-      laid.bands.push_back({geo::bandFrame(*r, int(band.rows.size()), width), band.slide, band.rows, band.line});
+      laid.bands.push_back(
+          {geo::bandFrame(*r, int(band.rows.size()), width), band.slide, band.rows, band.line});
   }
   // The slides alone, for the pointer and the grip.
   std::vector<QRectF> slideRects;
@@ -728,390 +741,6 @@ void ShowWordsTextView::flash(int slide) {
   flash_.to(1, MotionToken::tint, MotionEffect::fade);
 }
 
-// ---- Keys ----
-
-bool ShowWordsTextView::takeFormatKey(const QKeyEvent& key) {
-  const auto chord = chordOf(key);
-  if (!chord || !model_) return false;
-  const QlmKeyBinding* binding = QlmKeymap::binding(*chord, QlmKeyContext::words);
-  if (!binding) return false;
-  const auto selection = model_->formatting.wordsSelection(textCursor().selectionStart(),
-                                                           textCursor().selectionEnd() - textCursor().selectionStart());
-  switch (binding->command) {
-    case QlmCommand::bold: model_->formatting.toggle(ShowTextToggle::bold, selection); return true;
-    case QlmCommand::italic: model_->formatting.toggle(ShowTextToggle::italic, selection); return true;
-    case QlmCommand::underline: model_->formatting.toggle(ShowTextToggle::underline, selection); return true;
-    case QlmCommand::strikethrough: model_->formatting.toggle(ShowTextToggle::strike, selection); return true;
-    case QlmCommand::clearFormatting: model_->formatting.clearStyles(selection); return true;
-    case QlmCommand::formatBarFocus:
-      if (formatPanel_ && formatPanel_->isOpen()) {
-        if (auto* first = formatPanel_->findChild<Pressable*>()) first->setFocus(Qt::TabFocusReason);
-      }
-      return true;
-    default: return false;
-  }
-}
-
-void ShowWordsTextView::keyPressEvent(QKeyEvent* event) {
-  if (isComposing_ || !takeKey(*event)) QTextEdit::keyPressEvent(event);
-}
-
-bool ShowWordsTextView::takeKey(QKeyEvent& key) {
-  if (routeToInsertMenu(key)) return true;
-  if (opensInsertMenu(key)) {
-    openInsertMenu();
-    return true;
-  }
-  if (key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo)) {
-    if (model_) key.matches(QKeySequence::Undo) ? model_->undoStep() : model_->redoStep();
-    return true;
-  }
-  if (takeFormatKey(key)) return true;
-  if (key.key() == Qt::Key_Escape && formatPanel_ && formatPanel_->isOpen()) {
-    escapeFormatBar();
-    return true;
-  }
-  // Qt would make Shift+Return a soft break, which is no line of the words.
-  if (isKey(key, Qt::Key_Return, Qt::ShiftModifier)) {
-    insertPlainText("\n");
-    return true;
-  }
-  const bool backward = key.key() == Qt::Key_Backtab;
-  if (!backward && !isKey(key, Qt::Key_Tab)) return false;
-  const auto offset = model_ ? model_->words.slideJump(caret(), backward) : std::nullopt;
-  if (offset) {
-    select(*offset, *offset);
-    revealCaret();
-  } else {
-    QWidget::focusNextPrevChild(!backward);
-  }
-  return true;
-}
-
-bool ShowWordsTextView::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
-
-// A composition reaches the model as one change, when it is finished.
-void ShowWordsTextView::inputMethodEvent(QInputMethodEvent* event) {
-  isComposing_ = true;
-  QTextEdit::inputMethodEvent(event);
-  isComposing_ = !event->preeditString().isEmpty();
-  if (!isComposing_) textEdited();
-}
-
-bool ShowWordsTextView::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
-
-void ShowWordsTextView::insertFromMimeData(const QMimeData* source) {
-  if (!source) return;
-  const QString pasted = withLineFeeds(OneText::normalizeLines(source->text()));
-  if (!pasted.isEmpty()) insertPlainText(pasted);
-}
-
-QMimeData* ShowWordsTextView::createMimeDataFromSelection() const {
-  auto* copied = new QMimeData;
-  copied->setText(withLineFeeds(textCursor().selectedText()));
-  return copied;
-}
-
-// ---- The "/" menu ----
-
-bool ShowWordsTextView::opensInsertMenu(const QKeyEvent& key) const {
-  if (!model_ || isComposing_ || textCursor().hasSelection()) return false;
-  if (!ShowInserts::isInsertKey(key.text(), key.modifiers())) return false;
-  return model_->inserts.slashOpensInsertMenu(caret());
-}
-
-QRect ShowWordsTextView::anchorRect(int at) const {
-  const auto r = lineRect(OneText::lineOf(shownText(), at));
-  const QRectF line = r.value_or(QRectF(gutterRoom, geo::textTop, 0, geo::lineHeight));
-  return QRect(gutterRoom, qRound(line.top()), 300, qRound(line.height()));
-}
-
-QWidget* ShowWordsTextView::placedAnchor(QWidget*& anchor, int at) {
-  if (!anchor) {
-    anchor = new QWidget(viewport());
-    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  anchor->setGeometry(anchorRect(at));
-  anchor->show();
-  return anchor;
-}
-
-void ShowWordsTextView::openInsertMenu() {
-  if (!model_) return;
-  hideFormatBar();
-  const int at = caret();
-  insertMenu_.emplace(at, model_->inserts.insertItems(at));
-  if (insertPanel_) insertPanel_->dismiss();
-  insertPanel_ = new Popover(placedAnchor(insertAnchor_, at),
-                             {.id = "show-editor-insert-menu",
-                              .onClose = [this] { insertMenu_.reset(); },
-                              .takesKey = false});
-  presentInsertMenu();
-}
-
-void ShowWordsTextView::presentInsertMenu() {
-  if (!insertMenu_ || !insertPanel_) return;
-  insertPanel_->present(showWordsInsertMenu(
-      *insertMenu_, [this](ShowInsertKind kind) { chooseInsert(kind); },
-      [this](ShowInsertKind kind) {
-        if (!insertMenu_) return;
-        insertMenu_->select(kind);
-        presentInsertMenu();
-      }));
-}
-
-void ShowWordsTextView::closeInsertMenu() {
-  if (!insertMenu_) return;
-  insertMenu_.reset();
-  if (insertPanel_) insertPanel_->dismiss();
-}
-
-bool ShowWordsTextView::routeToInsertMenu(QKeyEvent& key) {
-  if (!insertMenu_) return false;
-  ShowInsertMenu menu = *insertMenu_;
-  const auto store = [&] {
-    insertMenu_ = menu;
-    presentInsertMenu();
-  };
-  switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (const auto current = menu.current()) chooseInsert(current->kind);
-      return true;
-    case Qt::Key_Backspace:
-      if (menu.deleteBackward()) {
-        store();
-      } else {
-        closeInsertMenu();
-      }
-      return true;
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-      menu.move(key.key() == Qt::Key_Down ? 1 : -1);
-      store();
-      return true;
-    default: break;
-  }
-  const QString typed = key.text();
-  const bool isText = !typed.isEmpty() && std::ranges::none_of(typed, [](QChar c) { return c.category() == QChar::Other_Control; });
-  if ((key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || !isText) {
-    closeInsertMenu();
-    return false;
-  }
-  if (menu.type(typed)) {
-    store();
-  } else {
-    closeInsertMenu();
-    insertPlainText("/" + menu.query);
-  }
-  return true;
-}
-
-void ShowWordsTextView::chooseInsert(ShowInsertKind kind) {
-  if (!insertMenu_) return;
-  const auto items = insertMenu_->items();
-  const bool offered = std::ranges::any_of(items, [kind](const ShowInsertItem& item) {
-    return item.kind == kind && item.isEnabled();
-  });
-  if (!offered) return;
-  const int at = insertMenu_->caret;
-  closeInsertMenu();
-  pickInsert(kind, at);
-}
-
-bool ShowWordsTextView::pickInsert(ShowInsertKind kind, int at) {
-  if (!model_) return false;
-  ShowInserts& inserts = model_->inserts;
-  switch (kind) {
-    case ShowInsertKind::text: return true;
-    case ShowInsertKind::slideBreak: return apply(inserts.slideBreak(at));
-    case ShowInsertKind::countdown: {
-      if (!inserts.insertSlide(at)) return false;
-      std::shared_ptr<CountdownPickerModel> picker = inserts.countdownPicker(at);
-      if (!picker) return false;
-      picker->reload();
-      if (pickerPanel_) pickerPanel_->dismiss();
-      pickerPanel_ = new Popover(placedAnchor(pickerAnchor_, at),
-                                 {.id = "show-editor-countdown-picker", .onClose = [picker] { picker->cancel(); }});
-      pickerPanel_->present(countdownPickerView(picker, [this] {
-        if (pickerPanel_) pickerPanel_->dismiss();
-      }));
-      return true;
-    }
-    default: break;
-  }
-  if (std::shared_ptr<MediaPickerModel> picker = inserts.insertPicker(kind, at)) {
-    if (!thumbnails_) return false;
-    picker->reload();
-    if (pickerPanel_) pickerPanel_->dismiss();
-    pickerPanel_ = new Popover(placedAnchor(pickerAnchor_, at),
-                               {.id = "show-editor-media-picker", .onClose = [picker] { picker->cancel(); }});
-    pickerPanel_->present(mediaPickerView(*picker, *thumbnails_, [this] {
-                            if (pickerPanel_) pickerPanel_->dismiss();
-                          }).width(560).keep(picker));
-    return true;
-  }
-  const auto slide = inserts.insertSlide(at);
-  if (!slide) return false;
-  return inserts.insertBlock(kind, *slide, std::nullopt, 0, model_->blocks.blockLineAt(*slide, at));
-}
-
-// ---- The format bar ----
-
-QRectF ShowWordsTextView::selectionRect() const {
-  const QTextCursor cursor = textCursor();
-  if (!cursor.hasSelection()) return {};
-  QRectF united;
-  const int end = cursor.selectionEnd();
-  for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid() && block.position() < end;
-       block = block.next()) {
-    const QTextLayout& set = *block.layout();
-    const QPointF box = set.position();
-    const bool fixed = block.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight;
-    for (int at = 0; at < set.lineCount(); ++at) {
-      const QTextLine line = set.lineAt(at);
-      const int from = std::max(cursor.selectionStart() - block.position(), line.textStart());
-      const int to = std::min(end - block.position(), line.textStart() + line.textLength());
-      if (from > to) continue;
-      const qreal left = line.cursorToX(from), right = line.cursorToX(to);
-      const QRectF part(box.x() + std::min(left, right), box.y() + line.y(), std::abs(right - left),
-                        fixed ? block.blockFormat().lineHeight() : line.height());
-      united = united.isNull() ? part : united.united(part);
-    }
-  }
-  return united;
-}
-
-void ShowWordsTextView::closeColours() {
-  format_->open = std::nullopt;
-  format_->picking = false;
-  if (colourPanel_) colourPanel_->dismiss();
-}
-
-void ShowWordsTextView::hideFormatBar() {
-  closeColours();
-  format_->selection = ShowWordsSelection::none;
-  formatPlacement_.reset();
-  if (formatPanel_) formatPanel_->dismiss();
-}
-
-void ShowWordsTextView::escapeFormatBar() {
-  if (colourPanel_ && colourPanel_->isOpen()) return closeColours();
-  formatDismissed_ = std::pair(textCursor().selectionStart(), textCursor().selectionEnd());
-  hideFormatBar();
-}
-
-void ShowWordsTextView::updateFormatBar() {
-  const QTextCursor cursor = textCursor();
-  const auto range = std::pair(cursor.selectionStart(), cursor.selectionEnd());
-  if (!model_ || shownText() != model_->wordsText() || isComposing_ || insertMenu_ || !window()->isVisible() ||
-      formatDismissed_ == range)
-    return hideFormatBar();
-  const auto selection = model_->formatting.wordsSelection(range.first, range.second - range.first);
-  if (selection.isEmpty()) return hideFormatBar();
-  if (selection != format_->selection()) {
-    format_->selection = selection;
-    closeColours();
-  }
-  if (!formatAnchor_) {
-    formatAnchor_ = new QWidget(viewport());
-    formatAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  const QRectF shown = selectionRect();
-  formatAnchor_->setGeometry(shown.toAlignedRect());
-  formatAnchor_->show();
-  if (!watchesScrolling_) {
-    if (auto* scroller = enclosing<Scroller>(this)) {
-      watchesScrolling_ = true;
-      // The words move after the position is published: follow them on the next turn.
-      scroller->position().onChange(this, [this] { scrolled_.schedule(); });
-    }
-  }
-  const auto placement = geo::formatBarPlacement(shown, visibleRect(), width(), {1, 1});
-  if (!placement) {
-    formatPlacement_.reset();
-    closeColours();
-    if (formatPanel_) formatPanel_->dismiss();
-    return;
-  }
-  // A dismissed panel is gone for good, though it may not be deleted yet.
-  if (!formatPanel_ || !formatPanel_->isOpen()) {
-    formatPanel_ = new Popover(formatAnchor_, {.id = "show-editor-format-bar",
-                                               .onClose = [this] {
-                                                 formatDismissed_ = std::pair(textCursor().selectionStart(),
-                                                                              textCursor().selectionEnd());
-                                                 hideFormatBar();
-                                               },
-                                               .takesKey = false,
-                                               .anchorClickPasses = true,
-                                               .keepsOpen = [this](QWidget* pressed) {
-                                                 return colourPanel_ && colourPanel_->isAncestorOf(pressed);
-                                               },
-                                               .escape = [this] {
-                                                 escapeFormatBar();
-                                                 return true;
-                                               },
-                                               .position = [this](QSize size) -> std::optional<QPoint> {
-                                                 const auto placed = geo::formatBarPlacement(
-                                                     selectionRect(), visibleRect(), width(), size);
-                                                 formatPlacement_ = placed;
-                                                 if (!placed) return std::nullopt;
-                                                 return formatAnchor_->mapFrom(viewport(),
-                                                                               placed->frame.topLeft().toPoint());
-                                               }});
-    formatPanel_->present(showWordsFormatBar(*model_, format_, [this](std::optional<ShowTextColourKind> kind) {
-      openFormatColours(kind);
-    }));
-  } else {
-    formatPanel_->place();
-  }
-  if (colourPanel_ && colourPanel_->isOpen()) colourPanel_->place();
-}
-
-void ShowWordsTextView::wordsScrolled() {
-  if (!formatPanel_ && format_->selection().isEmpty()) return;
-  updateFormatBar();
-}
-
-void ShowWordsTextView::openFormatColours(std::optional<ShowTextColourKind> kind) {
-  if (!kind || kind == format_->open() || !model_ || !formatPanel_ || !formatPanel_->isOpen() || !formatPlacement_)
-    return closeColours();
-  format_->open = kind;
-  format_->picking = false;
-  const bool above = formatPlacement_->side == geo::FormatBarPlacement::Side::above;
-  const auto content = showWordsColourPopover(*model_, format_, *kind, {
-      .picked = [this] { closeColours(); },
-      .custom = [this] {
-        format_->picking = !format_->picking();
-        if (colourPanel_) colourPanel_->place();
-      },
-      .applyCustom = [this](const QString& hex) {
-        if (model_ && format_->open())
-          model_->formatting.setColour(*format_->open(), hex, format_->selection());
-        closeColours();
-      }});
-  if (colourPanel_ && colourPanel_->isOpen()) {
-    colourPanel_->present(content);
-    return;
-  }
-  colourPanel_ = new Popover(formatPanel_, {.id = "show-editor-format-colours",
-                                            .alignment = DropdownAlignment::trailing,
-                                            .placement = above ? DropdownPlacement::above : DropdownPlacement::below,
-                                            .spacing = 6,
-                                            .onClose = [this] {
-                                              format_->open = std::nullopt;
-                                              format_->picking = false;
-                                            },
-                                            .keepsOpen = [this](QWidget* pressed) {
-                                              return formatPanel_ && formatPanel_->isAncestorOf(pressed);
-                                            },
-                                            .escape = [this] {
-                                              closeColours();
-                                              return true;
-                                            }});
-  colourPanel_->present(content);
-}
-
 // ---- Drawing and the pointer ----
 
 namespace {
@@ -1125,8 +754,10 @@ void drawHead(QPainter& painter, const ShowWordsGutter::Head& head, double opaci
   QPen rule(white(0.14), 1);
   rule.setDashPattern({3, 3});
   painter.setPen(rule);
-  painter.drawLine(origin + QPointF(layout.leftRule.first, layout.ruleY), origin + QPointF(layout.leftRule.second, layout.ruleY));
-  painter.drawLine(origin + QPointF(layout.rightRule.first, layout.ruleY), origin + QPointF(layout.rightRule.second, layout.ruleY));
+  painter.drawLine(origin + QPointF(layout.leftRule.first, layout.ruleY),
+                   origin + QPointF(layout.leftRule.second, layout.ruleY));
+  painter.drawLine(origin + QPointF(layout.rightRule.first, layout.ruleY),
+                   origin + QPointF(layout.rightRule.second, layout.ruleY));
   painter.setFont(headFont());
   painter.setPen(head.isFocused ? colours::accent : colours::dimmedText);
   painter.drawText(QRectF(origin.x() + layout.labelX, origin.y(), titleWidth + 4, head.frame.height()),
@@ -1144,7 +775,8 @@ void drawHint(QPainter& painter, QPointF at, const std::vector<ShowWords::EndHin
       painter.setPen(QPen(white(0.14), 1));
       painter.setBrush(white(0.05));
       painter.drawPath(roundedPath(cap.adjusted(0.5, 0.5, -0.5, -0.5), 4));
-      drawText(painter, cap.toRect(), key, TextStyle{.font = keys, .ink = colours::secondaryText, .align = Qt::AlignCenter});
+      drawText(painter, cap.toRect(), key,
+               TextStyle{.font = keys, .ink = colours::secondaryText, .align = Qt::AlignCenter});
       x += width + 3;
     }
     const qreal width = textWidth(part.action, words);
@@ -1172,7 +804,8 @@ void ShowWordsTextView::paintEvent(QPaintEvent* event) {
     }
     drawHead(painter, head, opacity);
   }
-  if (gutter_.focusBar) painter.fillRect(QRectF(gutter_.focusBar->left(), barTop_(), 2, barHeight_()), colours::accent);
+  if (gutter_.focusBar)
+    painter.fillRect(QRectF(gutter_.focusBar->left(), barTop_(), 2, barHeight_()), colours::accent);
   if (gutter_.pending) {
     const QFont font = wordsFont();
     const QFontMetricsF metrics(font);
@@ -1181,8 +814,9 @@ void ShowWordsTextView::paintEvent(QPaintEvent* event) {
     painter.setFont(font);
     painter.setPen(white(0.245));
     const QString placeholder = ShowWords::pendingSlidePlaceholder;
-    painter.drawText(QRectF(gutterRoom, gutter_.pending->top() + offset - 8 * rise_(), gutterWidth(), metrics.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, placeholder);
+    painter.drawText(
+        QRectF(gutterRoom, gutter_.pending->top() + offset - 8 * rise_(), gutterWidth(), metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, placeholder);
     painter.setOpacity(1);
     drawHint(painter, QPointF(gutterRoom, gutter_.pending->bottom() + geo::hintGap), ShowWords::endHint);
   }
