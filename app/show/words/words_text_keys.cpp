@@ -18,7 +18,7 @@
 #include "app/show/panels/slide_blocks.h"
 #include "app/show/show_colours.h"
 #include "app/show/words/words_panels.h"
-#include "app/show/words/words_raw_text.h"
+#include "app/kit/view/raw_text.h"
 #include "app/show/words/words_text_view.h"
 #include "models/commands/keymap.h"
 #include "models/editor/editor_key_commands.h"

@@ -19,7 +19,7 @@
 #include "app/show/panels/slide_blocks.h"
 #include "app/show/show_colours.h"
 #include "app/show/words/words_panels.h"
-#include "app/show/words/words_raw_text.h"
+#include "app/kit/view/raw_text.h"
 #include "models/commands/keymap.h"
 #include "models/editor/editor_key_commands.h"
 #include "models/editor/one_text.h"

@@ -8,6 +8,7 @@
 #include <QtMath>
 
 #include "app/kit/layout/scroll.h"
+#include "app/kit/view/raw_text.h"
 #include "app/song/lyrics/line_faces.h"
 #include "models/editor/editor_key_commands.h"
 
@@ -15,11 +16,6 @@ namespace qlm {
 namespace {
 
 using namespace ui;
-
-// Qt's own plain text would also turn non-breaking spaces into ordinary ones.
-QString withLineFeeds(QString raw) {
-  return raw.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-}
 
 }  // namespace
 

@@ -25,6 +25,8 @@ TEST(Pairing, NormalizesWhatAPersonTypes) {
   for (const auto& [typed, normal] : cases) EXPECT_EQ(normalize(typed), normal) << typed;
 }
 
+// The addresses in these two tests are values written into a link or chosen from a list: nothing
+// connects to them.
 TEST(Pairing, TheLinkCarriesTheHostKeyCodeAndPercentEncodedName) {
   std::array<std::uint8_t, 32> key{};
   key.fill(0xfb);  // "+/" in the standard alphabet
