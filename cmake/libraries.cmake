@@ -41,6 +41,8 @@ qlm_external(media PACKAGES libavformat libavcodec libavutil libswscale libswres
 qlm_external(input PACKAGES xcb xcb-xtest LINK Qt6::Test)
 qlm_external(benchmark PACKAGES benchmark)
 qlm_external(archive PACKAGES libarchive)
+# Listen hears the room through the sound server.
+qlm_external(pulse PACKAGES libpulse)
 # The network layer. Boost is header-only here and stays out of our headers.
 find_package(Boost 1.81 REQUIRED)
 qlm_external(net PACKAGES libcurl openssl libsecret-1 LINK Boost::headers)

@@ -1,0 +1,47 @@
+#include "core/qlm-listen/convert/converter.h"
+
+#include "core/qlm-listen/listener/contracts.h"
+
+namespace qlm_listen::convert {
+
+std::span<const float> Converter::process(std::span<const float> interleaved, std::uint16_t channels,
+                                          std::uint32_t rate) {
+  out_.clear();
+  if (channels == 0 || rate == 0) return out_;
+  if (rate != rate_) {
+    rate_ = rate;
+    step_ = static_cast<double>(rate) / static_cast<double>(sample_rate);
+    position_ = 1.0;
+    last_ = 0.0F;
+  }
+
+  mono_.clear();
+  mono_.push_back(last_);
+  const std::size_t frames = interleaved.size() / channels;
+  const bool one_channel = channel_ >= 1 && channel_ <= channels;
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    const float* samples = interleaved.data() + frame * channels;
+    if (one_channel) {
+      mono_.push_back(samples[channel_ - 1]);
+    } else {
+      float sum = -0.0F;
+      for (std::uint16_t c = 0; c < channels; ++c) sum += samples[c];
+      mono_.push_back(sum / static_cast<float>(channels));
+    }
+  }
+
+  const auto count = static_cast<double>(frames);
+  while (position_ < count) {
+    const auto i = static_cast<std::size_t>(position_);
+    const float a = mono_[i];
+    const float b = mono_[i + 1];
+    const auto f = static_cast<float>(position_ - static_cast<double>(i));
+    out_.push_back(a + (b - a) * f);
+    position_ += step_;
+  }
+  last_ = mono_.back();
+  position_ -= count;
+  return out_;
+}
+
+}  // namespace qlm_listen::convert

@@ -1,0 +1,56 @@
+#include "core/qlm-listen/ring/ring.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace qlm_listen::ring {
+
+Shared::Shared(std::size_t requested)
+    : capacity(std::bit_ceil(std::max<std::size_t>(requested, 2))),
+      mask(capacity - 1),
+      buffer(std::make_unique<std::atomic<float>[]>(capacity)) {
+  for (std::size_t slot = 0; slot < capacity; ++slot) buffer[slot].store(0.0F, std::memory_order_relaxed);
+}
+
+void Producer::write(std::span<const float> samples) const {
+  Shared& ring = *shared_;
+  const std::uint64_t start = ring.written.load(std::memory_order_relaxed);
+  const std::uint64_t end = start + samples.size();
+  ring.claimed.store(end, std::memory_order_relaxed);
+  // The claim is seen before any slot it covers changes.
+  std::atomic_thread_fence(std::memory_order_release);
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    ring.buffer[(start + k) & ring.mask].store(samples[k], std::memory_order_relaxed);
+  }
+  ring.written.store(end, std::memory_order_release);
+}
+
+std::size_t Consumer::pop(std::vector<float>& into) {
+  Shared& ring = *shared_;
+  const std::uint64_t written = ring.written.load(std::memory_order_acquire);
+  if (written - read_ > ring.capacity) read_ = written - ring.capacity;
+  const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(written - read_, pop_limit));
+  if (count == 0) return 0;
+
+  const std::size_t first = into.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    into.push_back(ring.buffer[(read_ + k) & ring.mask].load(std::memory_order_relaxed));
+  }
+  // Whatever a writer began to overwrite while we copied is not trusted.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  const std::uint64_t claimed = ring.claimed.load(std::memory_order_relaxed);
+  const std::uint64_t safe_from = claimed > ring.capacity ? claimed - ring.capacity : 0;
+  const auto torn = static_cast<std::size_t>(std::min<std::uint64_t>(
+      safe_from > read_ ? safe_from - read_ : 0, count));
+  into.erase(into.begin() + static_cast<std::ptrdiff_t>(first),
+             into.begin() + static_cast<std::ptrdiff_t>(first + torn));
+  read_ += count;
+  return count - torn;
+}
+
+std::pair<Producer, Consumer> make_ring(std::size_t requested) {
+  auto shared = std::make_shared<Shared>(requested);
+  return {Producer(shared), Consumer(shared)};
+}
+
+}  // namespace qlm_listen::ring
