@@ -55,18 +55,6 @@ struct DriveAsk {
   bool operator==(const DriveAsk&) const = default;
 };
 
-// What came of flipping a switch from the settings search.
-struct SettingsFlip {
-  enum class Kind : std::uint8_t { flipped, refused, notHere };
-
-  Kind kind = Kind::notHere;
-  QString reason;
-
-  bool operator==(const SettingsFlip&) const = default;
-};
-
-inline constexpr const char* didNotChangeText = "Didn't change";
-
 class PhonesSettingsModel : public QObject {
  public:
   static constexpr auto phonesHeading = "Phones";
