@@ -81,18 +81,16 @@ std::optional<MediaItem> try_get(Db& db, MediaId id) {
 }
 
 std::optional<MediaId> find(Db& db, const MediaRef& ref) {
-  if (ref.full_hash) {
-    const auto exact = in_context("find media by full hash", [&] {
-      return db.query("SELECT id FROM media WHERE full_hash = ?1", blob(ref.full_hash)).first(first_id);
-    });
-    if (exact) return exact;
-  }
-  return in_context("find media by head hash", [&] {
+  // One statement, so one snapshot: asked as two, a hash finished between them by the media upkeep
+  // could hide the item from both, the first not yet seeing the full hash and the second no longer
+  // seeing it missing. An exact full hash wins over a match by head and size.
+  return in_context("find media", [&] {
     return db
         .query(
-            "SELECT id FROM media WHERE head_hash = ?1 AND size = ?2 AND (NOT ?3 OR full_hash IS NULL)"
-            " ORDER BY added_at, id LIMIT 1",
-            blob(ref.head_hash), stored(ref.size), ref.full_hash.has_value())
+            "SELECT id FROM media WHERE (?1 IS NOT NULL AND full_hash = ?1)"
+            " OR (head_hash = ?2 AND size = ?3 AND (?1 IS NULL OR full_hash IS NULL))"
+            " ORDER BY (?1 IS NOT NULL AND full_hash IS ?1) DESC, added_at, id LIMIT 1",
+            blob(ref.full_hash), blob(ref.head_hash), stored(ref.size))
         .first(first_id);
   });
 }
