@@ -21,6 +21,8 @@ class KeyboardSurface;
 class LibraryPaneController;
 class LibraryTrashModel;
 class LibraryViewModel;
+class HeardStripModel;
+class ListenModel;
 class LiveModel;
 class MediaDeckModel;
 class MediaOptimizer;
@@ -38,6 +40,7 @@ class PreviewQueueMediaModel;
 class PreviewQueueModel;
 class RescanModel;
 class SavedTransitionsModel;
+class ScriptureDeck;
 class ScriptureDeckModel;
 class SelectionFollower;
 class ServiceListViewController;
@@ -102,6 +105,8 @@ struct Models {
   DemoModel* demo = nullptr;
   OnboardingModel* onboarding = nullptr;
   PhonesSettingsModel* phones = nullptr;
+  ListenModel* listen = nullptr;
+  HeardStripModel* heard = nullptr;
 };
 
 // Made as the panes are mounted in the window.
@@ -113,6 +118,7 @@ struct Panes {
   LibraryPaneController* library = nullptr;
   ShowsDeckView* showsDeck = nullptr;
   CompanionDockController* dock = nullptr;
+  ScriptureDeck* scriptureDeck = nullptr;
   SongEditorColumnController* editorColumn = nullptr;
   PrepareNavigatorController* navigator = nullptr;
   PrepareCanvasController* canvas = nullptr;

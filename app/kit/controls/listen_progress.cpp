@@ -8,7 +8,9 @@ namespace qlm::ui {
 
 View listenProgressBar(Value<double> progress) {
   return canvas([progress](QPainter& painter, const QRect& rect) {
-           const double fraction = std::clamp(progress(), 0.0, 1.0);
+           const double asked = progress();
+           // Not a number counts as nothing done.
+           const double fraction = asked > 0 ? std::min(asked, 1.0) : 0.0;
            const QRectF bar(rect);
            const qreal radius = bar.height() / 2;
            painter.setRenderHint(QPainter::Antialiasing);

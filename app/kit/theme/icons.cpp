@@ -84,6 +84,7 @@ constexpr auto iconTable = std::to_array<IconRow>({
     {"sort", "arrow-up-down.svg"},
     {"manage-translations", "sliders-horizontal.svg"},
     {"listen-settings", "sliders-horizontal.svg"},
+    {"listen-lost", "unplug.svg"},
     {"listen-pause", "pause.svg", Form::solid},
     {"verified", "shield-check.svg"},
     {"back", "chevron-left.svg"},

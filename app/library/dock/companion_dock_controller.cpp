@@ -38,7 +38,7 @@ CompanionDockController::CompanionDockController(LiveModel& live, Scheduler& sch
 QWidget* CompanionDockController::view() {
   const auto body =
       column({.spacing = 8, .padding = {12, 8, 12, 12}, .align = Align::fill}, searchRow(),
-             each(libraryTabs, [this](DockDeck kind) { return deckSlot(kind); }))
+             each(libraryTabs, [this](DockDeck kind) { return deckSlot(kind); }), listenSlot())
           .expand()
           .id("companion-dock-deck-body");
   return sectionCard(column({.align = Align::fill}, pills(), body).id("library-card"));
@@ -69,6 +69,16 @@ QWidget* CompanionDockController::deckSlot(DockDeck kind) {
   return switchOn(decks_[std::to_underlying(kind)], [](Deck* shown) { return shown ? shown->view() : nullptr; })
       .expand()
       .visible([=, this] { return deck() == kind; });
+}
+
+QWidget* CompanionDockController::listenSlot() {
+  return switchOn(listen_, [](QWidget* listen) { return listen; })
+      .visible([this] { return listen_() != nullptr && deck() == DockDeck::scripture; })
+      .id("companion-dock-listen");
+}
+
+void CompanionDockController::mountListen(QWidget* listen) {
+  if (listen_() == nullptr) listen_ = listen;
 }
 
 Action CompanionDockController::newItemAction() const {

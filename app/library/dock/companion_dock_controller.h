@@ -51,6 +51,9 @@ class CompanionDockController final : public QObject {
   // Both of these, unless the deck is in front already.
   void bringForward(DockDeck kind);
 
+  // Puts Listen's view under the decks, where it shows while the scripture deck is in front. Once.
+  void mountListen(QWidget* listen);
+
   void lendDeckBody(DeckHostActions actions);
   // Back to the console's actions and to the deck that it was showing.
   void reclaimDeckBody();
@@ -63,8 +66,10 @@ class CompanionDockController final : public QObject {
   [[nodiscard]] QWidget* pills();
   [[nodiscard]] QWidget* searchRow();
   [[nodiscard]] QWidget* deckSlot(DockDeck kind);
+  [[nodiscard]] QWidget* listenSlot();
 
   std::array<Published<Deck*>, libraryTabs.size()> decks_;
+  Published<QWidget*> listen_{nullptr};
   std::optional<DockDeck> consoleDeck_;
 };
 

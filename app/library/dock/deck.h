@@ -30,6 +30,8 @@ class Deck {
   // The arrows and Return in the search field. Each answers whether it took the key.
   virtual bool moveSelection(int /*by*/) { return false; }
   virtual bool returnPressed() { return false; }
+  // Escape, before the field clears its search.
+  virtual bool escapePressed() { return false; }
 
   // A deck without one has no sort button.
   [[nodiscard]] virtual ui::MenuItems sortMenu() { return {}; }

@@ -60,6 +60,7 @@ void DockSearch::turnTo(Deck* deck, bool restoring) {
 
 bool DockSearch::takeKey(const QKeyEvent& key) {
   if (ui::isKey(key, Qt::Key_Escape)) {
+    if (deck_ && deck_->escapePressed()) return true;
     cancel(!text_->isEmpty());
     return true;
   }

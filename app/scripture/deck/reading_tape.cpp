@@ -54,10 +54,12 @@ ReadingTape::ReadingTape(ScriptureDeckModel& model, Commits commits)
   setFocusPolicy(Qt::NoFocus);
   handlers.paint = [this](const ItemPainter& row) { hits_.empty() ? paintVerse(row) : paintHit(row); };
   handlers.select = [this](const std::vector<int>& indexes) {
+    if (commits_.pressed) commits_.pressed();
     model_.clickVerse(indexes.front(), pressKind_);
   };
   handlers.click = [this](int index, const Click&) {
     if (hits_.empty()) return;
+    if (commits_.pressed) commits_.pressed();
     openedHit_ = hits_[index].reference;
     model_.open(*openedHit_, hits_[index].caption());
   };

@@ -15,6 +15,8 @@ class ReadingTape final : public ui::ItemView {
   struct Commits {
     std::function<void(int index)> verse;
     std::function<void(const pb::ScriptureRef&)> hit;
+    // The operator pressed a row.
+    std::function<void()> pressed;
   };
 
   ReadingTape(ScriptureDeckModel& model, Commits commits);

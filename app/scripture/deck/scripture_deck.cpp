@@ -68,7 +68,8 @@ View ScriptureDeck::readingView() {
   };
   const auto tape =
       make<ReadingTape>(model_, ReadingTape::Commits{.verse = [this](int index) { commitVerse(index); },
-                                                     .hit = [this](const auto& hit) { commitHit(hit); }})
+                                                     .hit = [this](const auto& hit) { commitHit(hit); },
+                                                     .pressed = [this] { disarmSuggestions(); }})
           .visible([this] { return model_.search->showsHits() || !model_.tape().isEmpty(); })
           .id("scripture-deck-tape")
           .store(tape_);
@@ -139,19 +140,32 @@ void ScriptureDeck::arrive(const QString& query) {
   model_.look(query);
 }
 
+void ScriptureDeck::setQuery(const QString& query) {
+  disarmSuggestions();
+  model_.look(query);
+}
+
 bool ScriptureDeck::moveSelection(int by) {
+  disarmSuggestions();
   model_.finishLookup();
   return !model_.search->showsHits() && model_.moveSelection(by);
 }
 
 // Return that follows the typing at once must take the typed verse, not the one from before.
 bool ScriptureDeck::returnPressed() {
+  if (suggestions.takeArmed && suggestions.takeArmed()) return true;
   model_.finishLookup();
   if (const Action hostReturn = dock_.hostActions->scriptureReturn) {
     hostReturn();
     return true;
   }
   return !model_.search->showsHits() && model_.takeSelectionLive();
+}
+
+bool ScriptureDeck::escapePressed() { return suggestions.dismissArmed && suggestions.dismissArmed(); }
+
+void ScriptureDeck::disarmSuggestions() const {
+  if (suggestions.disarm) suggestions.disarm();
 }
 
 void ScriptureDeck::pickTranslation(const QString& code) {

@@ -19,16 +19,28 @@ class ScriptureDeck final : public QObject, public Deck {
 
   [[nodiscard]] QWidget* view() override;
   void arrive(const QString& query) override;
-  void setQuery(const QString& query) override { model_.look(query); }
+  void setQuery(const QString& query) override;
   [[nodiscard]] std::optional<QString> spaceTypedAfter(const QString& text) const override {
     return spacebarColon(text);
   }
   void searchCancelled() override { model_.clearSelection(); }
   bool moveSelection(int by) override;
   bool returnPressed() override;
+  bool escapePressed() override;
 
   // Offers "Manage translations…" in the strip. Set before the view is made.
   ui::Action onManage;
+
+  // A list of suggestions beside the deck that has the first say over its keys.
+  struct Suggestions {
+    // Return: takes the one that is armed, and answers whether there was one.
+    std::function<bool()> takeArmed;
+    // Escape: drops the one that is armed, and answers whether there was one.
+    std::function<bool()> dismissArmed;
+    // The operator typed or worked the verses by hand, so Return is theirs again.
+    ui::Action disarm;
+  };
+  Suggestions suggestions;
 
  private:
   [[nodiscard]] ui::View restView();
@@ -47,6 +59,7 @@ class ScriptureDeck final : public QObject, public Deck {
   void addRestRow(const ScriptureRest::Row& row);
   void commitVerse(int index);
   void commitHit(const pb::ScriptureRef& hit);
+  void disarmSuggestions() const;
 
   ScriptureDeckModel& model_;
   CompanionDockController& dock_;

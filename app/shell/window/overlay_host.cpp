@@ -19,6 +19,7 @@ QString identifierOf(ConsoleOverlay overlay) {
     case ConsoleOverlay::collectionImport: return "collection-import-overlay";
     case ConsoleOverlay::getStarted: return "onboarding-overlay";
     case ConsoleOverlay::translations: return "translations-overlay";
+    case ConsoleOverlay::listenSetup: return "listen-setup-overlay";
   }
   std::unreachable();
 }

@@ -26,6 +26,7 @@ enum class ConsoleOverlay : std::uint8_t {
   collectionImport,
   getStarted,
   translations,
+  listenSetup,
 };
 
 class OverlayHost final : public QObject {

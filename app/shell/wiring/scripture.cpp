@@ -58,7 +58,7 @@ void buildScripture(Application& app) {
 void mountScripture(Application& app) {
   ScriptureDeckModel& deck = *app.models.scriptureDeck;
   CompanionDockController& dock = *app.panes.dock;
-  auto* scripture = app.own<ScriptureDeck>(deck, dock);
+  auto* scripture = app.panes.scriptureDeck = app.own<ScriptureDeck>(deck, dock);
   if (TranslationPacksModel* packs = app.models.translationPacks) scripture->onManage = [packs] { packs->open(); };
   dock.install(DockDeck::scripture, *scripture);
   followPlaylistReadings(app);
