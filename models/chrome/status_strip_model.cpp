@@ -56,6 +56,14 @@ void StatusStripModel::apply(const pb::Event& event) {
     case pb::Event::kMediaRelinkNeeded:
       mediaNeedingRelink_.insert(event.media_relink_needed().media());
       break;
+    case pb::Event::kListenStatusChanged: {
+      const auto& status = event.listen_status_changed().status();
+      const bool lost = event.listen_status_changed().has_status() &&
+                        status.state() == pb::ListenStatus::STATE_UNAVAILABLE &&
+                        status.reason() == pb::ListenStatus::REASON_INPUT_LOST;
+      if (std::exchange(listenInputLost_, lost) == lost) return;
+      break;
+    }
     default: return;
   }
   rebuildDots();
@@ -159,6 +167,7 @@ void StatusStripModel::rebuildChips() {
   if (!mediaNeedingRelink_.empty()) {
     all.push_back({"media", qformat("{} media need relinking", mediaNeedingRelink_.size())});
   }
+  if (listenInputLost_) all.push_back({listenLostChipId, listenLostText});
   all.push_back({"font", fontNotice_.text, true});
   all.push_back({"failedCommand", failedCommand_.text, true});
   all.push_back({trashChipId, trashNotice_.text, true, "Undo"});

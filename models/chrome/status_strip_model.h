@@ -78,6 +78,8 @@ class StatusStripModel : public QObject {
   Published<bool> collectionJobActive;
   static constexpr Seconds noticeLifetime{30};
   static constexpr const char* trashChipId = "trashed";
+  static constexpr const char* listenLostChipId = "listen-lost";
+  static constexpr const char* listenLostText = "Listen lost its input";
 
   explicit StatusStripModel(CoreClient& core, Scheduler& scheduler = mainScheduler());
 
@@ -130,6 +132,7 @@ class StatusStripModel : public QObject {
   void rebuildChips();
   void rebuildDots();
 
+  bool listenInputLost_ = false;
   CoreClient& core_;
   Scheduler& scheduler_;
   Connection subscription_;

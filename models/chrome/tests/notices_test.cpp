@@ -59,6 +59,20 @@ TEST_F(StatusStrip, FollowsEachOutputsHealthUntilItIsRemoved) {
   EXPECT_THAT(chips(), ElementsAre());
 }
 
+TEST_F(StatusStrip, SaysListenLostItsInputUntilAnotherStatusComes) {
+  hear("listen_status_changed { status { state: STATE_UNAVAILABLE reason: REASON_NO_INPUT } }");
+  EXPECT_THAT(chips(), ElementsAre());
+  hear("listen_status_changed { status { state: STATE_UNAVAILABLE reason: REASON_INPUT_LOST } }");
+  hear("media_relink_needed { media: 4 }");
+  EXPECT_THAT(chips(), ElementsAre("1 media need relinking", "Listen lost its input"));
+  EXPECT_EQ(strip.chips()[1].id, StatusStripModel::listenLostChipId);
+  hear("listen_status_changed { status { state: STATE_READY } }");
+  EXPECT_THAT(chips(), ElementsAre("1 media need relinking"));
+  hear("listen_status_changed { status { state: STATE_UNAVAILABLE reason: REASON_INPUT_LOST } }");
+  hear("listen_status_changed { }");
+  EXPECT_THAT(chips(), ElementsAre("1 media need relinking"));
+}
+
 TEST_F(StatusStrip, OnlyAFullQueueIsLeftToItsEvent) {
   const auto busy = [](const char* why) { return CommandRefusal::transport({CoreError::Kind::busy, why}); };
   strip.reportRefusal(busy("the live command queue is full; the command was not enqueued and not run"));
