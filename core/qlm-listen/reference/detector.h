@@ -72,8 +72,7 @@ class ReferenceDetector {
   bool admit(const std::vector<RefCandidate>& candidates, std::uint64_t now);
   void purge(std::uint64_t now);
   std::optional<Detected> process(Detected detection, std::uint64_t now);
-  [[nodiscard]] std::optional<Detected> joined(std::string_view text, std::span<const Atom> atoms,
-                                               const PendingBook& pending) const;
+  [[nodiscard]] std::optional<Detected> joined(std::string_view text, const PendingBook& pending) const;
   [[nodiscard]] std::optional<PendingBook> pending_in(std::span<const Atom> atoms) const;
   std::vector<Detected> follow_ups(std::string_view text, std::span<const Atom> atoms, std::uint64_t now);
 

@@ -354,12 +354,54 @@ std::size_t fuzzy_distance(std::string_view a, std::string_view b) {
 }
 
 std::size_t fuzzy_distance_capped(std::string_view a, std::string_view b, std::size_t cap) {
-  const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  const std::size_t n = a.size();
+  const std::size_t m = b.size();
+  const std::size_t gap = n > m ? n - m : m - n;
   if (gap > cap) return cap + 1;
-  constexpr std::size_t longest = 40;
-  if (a.size() > longest || b.size() > longest) return std::min(fuzzy_distance(a, b), cap + 1);
-  std::array<std::uint8_t, (longest + 1) * (longest + 1)> cells{};
-  return std::min<std::size_t>(alignment(a, b, cells), cap + 1);
+  constexpr std::size_t longest = 63;
+  if (m > longest || cap >= 255) return std::min(fuzzy_distance(a, b), cap + 1);
+  // Three rows of the same table: two back, one back, and this one. Once two rows in a row are all
+  // above the cap, nothing after them can come back under it.
+  std::array<std::uint8_t, longest + 1> rows[3];
+  auto* two_back = &rows[0];
+  auto* one_back = &rows[1];
+  auto* current = &rows[2];
+  for (std::size_t j = 0; j <= m; ++j) (*one_back)[j] = static_cast<std::uint8_t>(j);
+  std::size_t previous_least = 0;
+  for (std::size_t i = 1; i <= n; ++i) {
+    (*current)[0] = static_cast<std::uint8_t>(std::min<std::size_t>(i, 255));
+    std::size_t least = (*current)[0];
+    for (std::size_t j = 1; j <= m; ++j) {
+      std::size_t best = std::min<std::size_t>((*one_back)[j] + 1, (*current)[j - 1] + 1);
+      best = std::min<std::size_t>(best, (*one_back)[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1));
+      if (i >= 2 && j >= 2 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        best = std::min<std::size_t>(best, (*two_back)[j - 2] + 1);
+      best = std::min<std::size_t>(best, cap + 1);
+      (*current)[j] = static_cast<std::uint8_t>(best);
+      least = std::min(least, best);
+    }
+    if (least > cap && previous_least > cap) return cap + 1;
+    previous_least = least;
+    std::swap(two_back, one_back);
+    std::swap(one_back, current);
+  }
+  return std::min<std::size_t>((*one_back)[m], cap + 1);
+}
+
+LetterCounts letter_counts(std::string_view word) {
+  LetterCounts counts{};
+  for (const char c : word) {
+    const std::size_t slot = c >= 'a' && c <= 'z' ? static_cast<std::size_t>(c - 'a') : 26;
+    if (counts[slot] < 255) ++counts[slot];
+  }
+  return counts;
+}
+
+// Each edit (insertion, deletion, substitution, swap) changes what two words share by at most one.
+std::size_t distance_at_least(const LetterCounts& a, std::size_t a_size, const LetterCounts& b, std::size_t b_size) {
+  std::size_t shared = 0;
+  for (std::size_t slot = 0; slot < a.size(); ++slot) shared += std::min(a[slot], b[slot]);
+  return std::max(a_size, b_size) - std::min(shared, std::max(a_size, b_size));
 }
 
 bool is_word(std::span<const Atom> atoms, std::size_t at) {
@@ -401,8 +443,12 @@ Index build_index() {
     if (numbered) out.numbered_bases.insert(base);
     std::vector<std::string> sorted(forms.begin(), forms.end());
     std::vector<std::string> keys;
-    keys.reserve(sorted.size());
-    for (const auto& form : sorted) keys.push_back(phon(form));
+    std::vector<LetterCounts> letters;
+    for (const auto& form : sorted) {
+      keys.push_back(phon(form));
+      letters.push_back(letter_counts(form));
+    }
+    out.form_letters.push_back(std::move(letters));
     out.forms.push_back(std::move(sorted));
     out.form_keys.push_back(std::move(keys));
     out.base_names.push_back(base);

@@ -4,6 +4,7 @@
 // writes the text it is given.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -70,6 +71,13 @@ struct Reading {
 [[nodiscard]] bool is_colon(std::span<const Atom> atoms, std::size_t at);
 [[nodiscard]] bool is_range(std::span<const Atom> atoms, std::size_t at);
 
+// How often each of a to z occurs, and then everything else.
+using LetterCounts = std::array<std::uint8_t, 27>;
+[[nodiscard]] LetterCounts letter_counts(std::string_view word);
+// No edit distance between two words can be below this.
+[[nodiscard]] std::size_t distance_at_least(const LetterCounts& a, std::size_t a_size, const LetterCounts& b,
+                                            std::size_t b_size);
+
 // The book index, built once from the book table (books 1 to 66).
 struct Index {
   // For each book (at number - 1): its base name and every alias of 4 or more characters,
@@ -81,8 +89,10 @@ struct Index {
   // The base names of the numbered books: "john", "kings", "samuel" ...
   std::set<std::string, std::less<>> numbered_bases;
 
-  // What the fuzzy match reads again and again, kept beside the forms in the same shape.
+  // What the fuzzy match reads again and again, kept beside the forms in the same shape: each
+  // form's phonetic key, and how often each letter occurs in it.
   std::vector<std::vector<std::string>> form_keys;
+  std::vector<std::vector<LetterCounts>> form_letters;
   std::vector<std::string> base_names;
   std::vector<bool> numbered;
 };
