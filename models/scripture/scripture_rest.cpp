@@ -27,12 +27,17 @@ QString age(const QDateTime& since, const QDateTime& now) {
 }
 
 std::vector<Row> recent(const std::vector<pb::RecentScripture>& readings, const TranslationShelf& shelf,
-                        const QDateTime& now) {
+                        const QDateTime& now, const std::vector<QString>& shownElsewhere) {
+  const auto isShownElsewhere = [&](const QString& label) {
+    const QString key = keyOf(shelf.withoutCode(label));
+    return std::ranges::any_of(shownElsewhere, [&](const QString& shown) { return keyOf(shown) == key; });
+  };
   std::vector<Row> rows;
   for (const auto& reading : readings) {
     const QString label = qs(reading.label()).trimmed();
     Row row{.id = keyOf(label), .query = label};
     if (row.id.isEmpty() || std::ranges::find(rows, row.id, &Row::id) != rows.end()) continue;
+    if (isShownElsewhere(label)) continue;
     if (const auto wentLive = reading.went_live_unix_ms(); wentLive > 0)
       row.time = age(QDateTime::fromMSecsSinceEpoch(wentLive), now);
     if (reading.has_reference()) row.target = reading.reference();

@@ -32,9 +32,11 @@ struct Row {
 
 // "now", "5m", "2h" or "3d".
 [[nodiscard]] QString age(const QDateTime& since, const QDateTime& now);
-// Without repeats. A row keeps its translation's code only where that tells it from another.
+// Without repeats, and without the readings that `shownElsewhere` names ("John 3:16"). A row keeps
+// its translation's code only where that tells it from another.
 [[nodiscard]] std::vector<Row> recent(const std::vector<pb::RecentScripture>& readings,
-                                      const TranslationShelf& shelf, const QDateTime& now);
+                                      const TranslationShelf& shelf, const QDateTime& now,
+                                      const std::vector<QString>& shownElsewhere = {});
 [[nodiscard]] std::vector<Row> playlist(const std::vector<ServiceMembership::ScriptureItem>& items,
                                         std::optional<int> onScreenItem, const TranslationShelf& shelf);
 // The row of this playlist that is on air.

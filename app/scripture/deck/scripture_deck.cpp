@@ -48,7 +48,8 @@ View ScriptureDeck::restView() {
   return scriptureRestView(
       {.recent =
            [this, &live](const QDateTime& now) {
-             return ScriptureRest::recent(live.state.recentScripture(), model_.shelf(), now);
+             return ScriptureRest::recent(live.state.recentScripture(), model_.shelf(), now,
+                                          suggestions.captions ? suggestions.captions() : std::vector<QString>());
            },
        .playlist = [this] { return playlistRows(); },
        .playlistName = [&live] { return live.catalogue.currentPlaylistName(); },

@@ -39,6 +39,8 @@ class ScriptureDeck final : public QObject, public Deck {
     std::function<bool()> dismissArmed;
     // The operator typed or worked the verses by hand, so Return is theirs again.
     ui::Action disarm;
+    // The readings they name ("John 3:16"), which the recent list leaves out.
+    std::function<std::vector<QString>()> captions;
   };
   Suggestions suggestions;
 

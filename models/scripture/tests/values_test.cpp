@@ -80,6 +80,12 @@ TEST(ScriptureRest, ListsSixDistinctReadingsWithCodesOnlyWhereTheyTellApart) {
     listed << row.reference + ", " + row.time;
   EXPECT_THAT(listed, ElementsAre("John 3:16 KJV, now", "John 3:16 WEB, 1m", "Ps 1:1–2, 2h", "Ruth 1, 1d",
                                   "Job 1, 1d", "Job 2, 1d"));
+
+  // What the heard strip shows already is left out, in every translation.
+  listed.clear();
+  for (const auto& row : ScriptureRest::recent(readings, shelfOf({"kjv", "web"}), now, {"John 3:16", "Job 1"}))
+    listed << row.reference;
+  EXPECT_THAT(listed, ElementsAre("Ps 1:1–2", "Ruth 1", "Job 2", "Seventh 7"));
 }
 
 TEST(ScriptureAddButton, NamesWhatAPressWouldDo) {
