@@ -1,23 +1,19 @@
-// The controls that an assistant may press only with the permission to delete. Any thread.
+// Which controls an assistant may use only with the permission to delete, read from the one
+// catalogue. Any thread.
 #pragma once
 
-#include <algorithm>
+#include <QString>
 
 #include "models/assistant/ui_elements.h"
 
 namespace qlm::QlmUiElement {
 
-inline constexpr auto libraryMenuMoveToTrash = "library-menu-moveToTrash";
-inline constexpr auto trashDelete = "trash-delete";
-inline constexpr auto trashEmptyTrash = "trash-empty-trash";
-inline constexpr auto trashSheetConfirm = "trash-sheet-confirm";
-
-inline constexpr std::array deleteControls{
-    librarySongTrash,  libraryMenuMoveToTrash, trashDelete,               trashEmptyTrash,
-    trashSheetConfirm, onboardingDemoRemove,   listenSettingsFilesRemove, listenSettingsFilesRemoveConfirm};
-
 [[nodiscard]] inline bool needsDeletePermission(const QString& id) {
-  return id.startsWith(libraryTrash({})) || std::ranges::find(deleteControls, id) != deleteControls.end();
+  const QByteArray utf8 = id.toUtf8();
+  const qlm_ui::ElementFacts* facts =
+      qlm_ui::element({utf8.constData(), static_cast<std::size_t>(utf8.size())});
+  return facts != nullptr && facts->mark == qlm_ui::Mark::needs &&
+         facts->permission == qlm_ui::Permission::deleting;
 }
 
 }  // namespace qlm::QlmUiElement

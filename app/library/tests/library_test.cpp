@@ -129,7 +129,8 @@ TEST_F(LibraryAppTest, EmptyPanesAndFruitlessSearchesSayWhy) {
       {"queue-empty", "Nothing queued, Advance has nothing to fire."},
       {"preview-notice", "No preview, Pick an item to preview it here."},
   };
-  for (const auto& [id, words] : empty) EXPECT_TRUE(ui.waitForText(id, words)) << utf8(id) << ": " << utf8(ui.text(id));
+  for (const auto& [id, words] : empty)
+    EXPECT_TRUE(ui.waitForText(id, words)) << utf8(id) << ": " << utf8(ui.text(id));
   ui.screenshot("library-empty");
 
   ui.click("companion-dock-pill-shows");
@@ -180,7 +181,7 @@ TEST_F(LibraryAppTest, EmptiesTheTrashOnlyThroughControlsThatNeedThePermission) 
     ui.click(id);
   };
   ui.rightClick(card(song));
-  pressGuarded("library-menu-moveToTrash");
+  pressGuarded("library-menu-move-to-trash");
   ui.click("status-trash-button");
   pressGuarded("trash-empty-trash");
   EXPECT_EQ(ui.text("trash-sheet-title"), "Permanently delete 1 item in Trash?");
@@ -225,7 +226,7 @@ TEST_F(LibraryAppTest, TheEditorOpensRenamesAndLetsGoOfASong) {
   ui.press(Qt::CTRL | Qt::Key_A).type("Zion");
   EXPECT_TRUE(ui.waitForText(card(song), "Zion"));
 
-  ui.rightClick(card(song)).click("library-menu-moveToTrash");
+  ui.rightClick(card(song)).click("library-menu-move-to-trash");
   ASSERT_TRUE(ui.waitForGone(card(song)));
   EXPECT_FALSE(editors.subject());
   live().toast.undo();

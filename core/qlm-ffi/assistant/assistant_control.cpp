@@ -4,6 +4,7 @@
 
 #include "core/qlm-ffi/assistant/approvals.h"
 #include "core/qlm-ffi/assistant/dispatcher_sink.h"
+#include "core/qlm-ffi/assistant/ui_queries.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/refuse.h"
 #include "core/qlm-ffi/errors.h"
@@ -41,7 +42,10 @@ std::uint8_t permission_set(const google::protobuf::RepeatedField<int>& permissi
 }
 
 AssistantControl::AssistantControl(qlm_base::LogSink log, std::shared_ptr<EventPublisher> events)
-    : log_(log), approvals_(std::make_shared<Approvals>(log, std::move(events))), state_(std::make_unique<State>()) {}
+    : log_(log),
+      approvals_(std::make_shared<Approvals>(log, events)),
+      ui_queries_(std::make_shared<UiQueries>(log, std::move(events))),
+      state_(std::make_unique<State>()) {}
 
 AssistantControl::~AssistantControl() { shut(); }
 
@@ -63,6 +67,7 @@ void AssistantControl::start_from_settings(LiveDispatcher& dispatcher) {
 
 void AssistantControl::shut() {
   approvals_->shut();
+  ui_queries_->shut();
   std::optional<State::Running> stopping;
   {
     const std::scoped_lock lock(mutex_);
@@ -79,10 +84,12 @@ void AssistantControl::shut() {
 void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
   state.problem.reset();
   approvals_->reopen();
+  ui_queries_->reopen();
   auto sink = std::make_shared<DispatcherSink>(dispatcher, std::weak_ptr<const void>(alive_), approvals_);
   auto handler = std::make_shared<qlm_net::mcp::McpHandler>(
       sink, state.permissions, [log = log_](const qlm_net::mcp::CallRecord& record) {
-        log.info(component, fmt::format("call arm={} allowed={} ok={}", record.arm, record.allowed, record.ok));
+        log.info(component,
+                 fmt::format("call arm={} allowed={} ok={}", record.arm, record.allowed, record.ok));
       });
 
   std::vector<std::uint16_t> ports;
@@ -102,7 +109,8 @@ void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
     }
     last_error = started.error().sentence;
     using Kind = qlm_net::server::StartError::Kind;
-    if (started.error().kind != Kind::address_in_use && started.error().kind != Kind::permission_denied) break;
+    if (started.error().kind != Kind::address_in_use && started.error().kind != Kind::permission_denied)
+      break;
   }
   log_.warn(component, fmt::format("no port bound: {}", last_error));
   state.problem = std::string(no_connection_problem);
@@ -160,6 +168,7 @@ void AssistantControl::configure(LiveDispatcher& dispatcher, const pb::Configure
     }
   } else {
     approvals_->shut();
+    ui_queries_->shut();
     if (state.running) {
       stopping.swap(state.running);
       stopping.reset();
@@ -183,7 +192,13 @@ bool AssistantControl::answers(const pb::Request& request) {
     case pb::Request::kGetAssistantStatus:
     case pb::Request::kAnswerAssistantRequest:
     case pb::Request::kListAssistantApps:
-    case pb::Request::kConnectAssistantApp: return true;
+    case pb::Request::kConnectAssistantApp:
+    case pb::Request::kAnswerUiQuery:
+    case pb::Request::kUiSnapshot:
+    case pb::Request::kUiScreenshot:
+    case pb::Request::kUiAct:
+    case pb::Request::kUiWait:
+    case pb::Request::kUiHighlight: return true;
     default: return false;
   }
 }
@@ -193,12 +208,15 @@ pb::Response AssistantControl::call(LiveDispatcher& dispatcher, const pb::Reques
   response.set_seq(request.seq());
   try {
     switch (request.kind_case()) {
-      case pb::Request::kConfigureAssistant: configure(dispatcher, request.configure_assistant(), response); break;
+      case pb::Request::kConfigureAssistant:
+        configure(dispatcher, request.configure_assistant(), response);
+        break;
       case pb::Request::kGetAssistantStatus:
         *response.mutable_get_assistant_status()->mutable_status() = status();
         break;
       case pb::Request::kAnswerAssistantRequest:
-        approvals_->answer(request.answer_assistant_request().request(), request.answer_assistant_request().answer());
+        approvals_->answer(request.answer_assistant_request().request(),
+                           request.answer_assistant_request().answer());
         *response.mutable_answer_assistant_request()->mutable_status() = status();
         break;
       case pb::Request::kListAssistantApps:
@@ -211,8 +229,21 @@ pb::Response AssistantControl::call(LiveDispatcher& dispatcher, const pb::Reques
           if (!state_->running) throw CommandError::invalid_arg("Turn the assistant on first.");
         }
         throw CommandError::unimplemented(
-            "connect_assistant_app: this build does not implement it yet -- the service behind it is not built");
+            "connect_assistant_app: this build does not implement it yet -- the service behind it is not "
+            "built");
       }
+      case pb::Request::kAnswerUiQuery:
+        ui_queries_->answer(request.answer_ui_query());
+        response.mutable_answer_ui_query();
+        break;
+      case pb::Request::kUiSnapshot:
+      case pb::Request::kUiScreenshot:
+      case pb::Request::kUiAct:
+      case pb::Request::kUiWait:
+      case pb::Request::kUiHighlight:
+        // Served only through the assistant's door.
+        throw CommandError::invalid_arg(
+            "Seeing and using the app is the assistant's; Quillmere's own windows do not ask it.");
       default: throw CommandError::invalid_arg("not an assistant request");
     }
     response.set_status(pb::Response::QLM_OK);

@@ -1,9 +1,10 @@
 // The engine's owner of the assistant door: the operator's on/off switch and grant, the door's
-// last problem and port, and the five requests through which the settings drive it. The core
-// holds one for its life and answers those requests itself.
+// last problem and port, and the requests through which the settings drive it and the shell
+// answers its questions about the windows. The core holds one for its life and answers those
+// requests itself.
 //
 // One mutex guards the state; a start, a stop and a grant change run under it. Lock order: the
-// state first, then the approvals'. Any thread.
+// state first, then the approvals' or the UI queries'. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ class LiveDispatcher;
 namespace qlm_ffi::assistant {
 
 class Approvals;
+class UiQueries;
 
 inline constexpr std::uint16_t default_port = 47861;
 inline constexpr std::string_view not_ready_problem = "Quillmere couldn't get your assistant ready.";
@@ -41,8 +43,8 @@ class AssistantControl {
 
   // At core creation: the "assistant" settings say whether to start.
   void start_from_settings(LiveDispatcher& dispatcher);
-  // At core destruction, before the autosave flush: every waiting approval is refused at once,
-  // then the door stops. Nothing is stored.
+  // At core destruction, before the autosave flush: every waiting approval and question about the
+  // windows is refused at once, then the door stops. Nothing is stored.
   void shut();
 
   [[nodiscard]] static bool answers(const pb::Request& request);
@@ -51,16 +53,19 @@ class AssistantControl {
 
   [[nodiscard]] pb::AssistantStatus status();
   [[nodiscard]] const std::shared_ptr<Approvals>& approvals() const { return approvals_; }
+  [[nodiscard]] const std::shared_ptr<UiQueries>& ui_queries() const { return ui_queries_; }
 
  private:
   struct State;
 
   void start_door(State& state, LiveDispatcher& dispatcher);
   [[nodiscard]] pb::AssistantStatus status_of(const State& state) const;
-  void configure(LiveDispatcher& dispatcher, const pb::ConfigureAssistantRequest& request, pb::Response& response);
+  void configure(LiveDispatcher& dispatcher, const pb::ConfigureAssistantRequest& request,
+                 pb::Response& response);
 
   qlm_base::LogSink log_;
   std::shared_ptr<Approvals> approvals_;
+  std::shared_ptr<UiQueries> ui_queries_;
   // The sinks' proof that the dispatcher is still there; dropped by `shut`.
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   std::mutex mutex_;
