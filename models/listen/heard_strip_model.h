@@ -77,8 +77,8 @@ class HeardStripModel : public QObject {
 
   // Throws what subscribing throws; a second call does nothing.
   void start();
-  void stop() { subscription_.disconnect(); }
-  [[nodiscard]] bool isStarted() const { return subscription_.isConnected(); }
+  void stop();
+  [[nodiscard]] bool isStarted() const { return started_; }
   // What the subscription does with each event.
   void handle(const pb::Event& event);
 
@@ -138,6 +138,7 @@ class HeardStripModel : public QObject {
   std::vector<Entry> entries_;
   std::map<QString, Looked> passages_;
   Connection subscription_;
+  bool started_ = false;
 };
 
 }  // namespace qlm

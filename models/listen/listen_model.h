@@ -134,7 +134,7 @@ class ListenModel : public QObject {
   // subscribing throws. A second call does nothing.
   void start();
   void stop();
-  [[nodiscard]] bool isStarted() const { return subscription_.isConnected(); }
+  [[nodiscard]] bool isStarted() const { return started_; }
   // What the subscription does with each event.
   void handle(const pb::Event& event);
 
@@ -234,6 +234,7 @@ class ListenModel : public QObject {
   MicrophoneAccess& microphone_;
   Preferences& store_;
   Connection subscription_;
+  bool started_ = false;
 };
 
 }  // namespace qlm
