@@ -14,6 +14,7 @@ const BuildSettings& compiled_build_settings() {
       .relay_address = QLM_RELAY_ADDRESS_VALUE,
       .web_host = QLM_WEB_HOST_VALUE,
       .listen_streaming_host = QLM_LISTEN_STREAMING_HOST_VALUE,
+      .listen_retrieval_sha256 = QLM_LISTEN_RETRIEVAL_SHA256_VALUE,
       .converter_pin_x86_64 = QLM_CONVERTER_PIN_X86_64_VALUE,
       .converter_pin_arm64 = QLM_CONVERTER_PIN_ARM64_VALUE,
   };

@@ -32,6 +32,9 @@ struct BuildSettings {
   std::string web_host;
   // The streaming speech service that Listen's cloud mode talks to.
   std::string listen_streaming_host;
+  // The SHA-256 of Listen's retrieval model file, 64 lowercase hex digits. Empty: the built-in
+  // model list carries no length or digest for it, and that model cannot be installed.
+  std::string listen_retrieval_sha256;
   // The converter's download for each platform: "FILE SIZE SHA256", the file under the download
   // base's converter folder, its length in bytes and its SHA-256 in lowercase hex.
   std::string converter_pin_x86_64;
