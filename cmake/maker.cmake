@@ -13,3 +13,16 @@ foreach(setting IN LISTS QLM_MAKER_SETTINGS)
   string(APPEND QLM_MAKER_LINES "#define ${setting}_VALUE \"${${setting}}\"\n")
 endforeach()
 file(CONFIGURE OUTPUT ${QLM_GENERATED_DIR}/maker_settings.inc CONTENT "${QLM_MAKER_LINES}")
+
+# The one version text of the build, which CMake's own project version cannot hold ("-beta.3"), and
+# the id that a release's manifest names. The engine, the updater and the release tool read both.
+set(QLM_VERSION_TEXT "1.0.0-beta.3" CACHE STRING "This build's version as the operator reads it")
+set(QLM_APP_ID "quillmere" CACHE STRING "The application's id in a release's manifest")
+foreach(setting IN ITEMS QLM_VERSION_TEXT QLM_APP_ID)
+  string(REGEX MATCH "[\"\\\\\n]" bad "${${setting}}")
+  if(bad)
+    message(FATAL_ERROR "${setting} may not hold quotes, backslashes or line breaks")
+  endif()
+endforeach()
+file(CONFIGURE OUTPUT ${QLM_GENERATED_DIR}/build_version.inc CONTENT
+     "#define QLM_VERSION_TEXT_VALUE \"${QLM_VERSION_TEXT}\"\n#define QLM_APP_ID_VALUE \"${QLM_APP_ID}\"\n")

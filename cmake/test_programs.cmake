@@ -28,6 +28,7 @@ qlm_support(net_support tests/support/net PCH standard USES test_support ext::ne
 qlm_support(phone_support tests/support/phone PCH messages USES net_support qlm_remote)
 qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net qlm_remote qlm_mcp phone_support)
 qlm_tests(qlm_packs_tests core/qlm-packs PCH standard USES net_support qlm_packs)
+qlm_tests(qlm_update_tests core/qlm-update PCH standard USES net_support qlm_update)
 qlm_tests(qlm_listen_tests core/qlm-listen PCH standard USES net_support qlm_listen)
 
 add_executable(c_client_tests tests/c_client/main.c)

@@ -21,6 +21,8 @@ class OnAirWatch final : public qlm_live::EventSink {
     next_->emit(std::move(event));
   }
 
+  // Whether any output shows a slide now.
+  [[nodiscard]] bool live() const { return source_.lock()->has_value(); }
   [[nodiscard]] bool shows(const qlm_live::SlideSource& source) const { return *source_.lock() == source; }
 
  private:

@@ -8,6 +8,7 @@
 #include "core/qlm-base/log.h"
 #include "core/qlm-base/text/utf8.h"
 #include "core/qlm-ffi/adapters/translation_packs.h"
+#include "core/qlm-ffi/adapters/updates/updates.h"
 #include "core/qlm-ffi/dispatch/collections/collections.h"
 #include "core/qlm-ffi/dispatch/demo/demo.h"
 #include "core/qlm-ffi/dispatch/documents.h"
@@ -29,6 +30,7 @@
 #include "core/qlm-store/settings/settings_store.h"
 #include "core/qlm-text/fonts/font_db.h"
 #include "core/qlm-text/fonts/font_files.h"
+#include "core/qlm-update/setup.h"
 
 namespace qlm_ffi {
 namespace {
@@ -90,6 +92,8 @@ struct LiveDispatcher::State {
   // Threads end before any member does, the jobs last, because the others hand them work.
   ~State() { stop(); }
   void stop() {
+    // The updater's transfers end first: they publish from threads of their own.
+    if (updates) updates->stop();
     // The demo's load calls the others, so it ends first.
     if (demo) demo->stop();
     // The shelf's downloads end first: they reopen the translations and publish.
@@ -138,6 +142,7 @@ struct LiveDispatcher::State {
   std::optional<MediaServices> media;
   std::optional<DemoService> demo;
   std::optional<TranslationPacks> packs;
+  std::optional<Updates> updates;
 };
 
 LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPublisher> events,
@@ -155,6 +160,7 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
   state.media.emplace(*this);
   state.demo.emplace(*this, DemoService::installed_set());
   state.packs.emplace(*this, state.packs_setup);
+  state.updates.emplace(*this, qlm_update::UpdateSetup::from(build));
 }
 
 LiveDispatcher::~LiveDispatcher() { state_->stop(); }
@@ -217,6 +223,7 @@ LiveServices& LiveDispatcher::live() { return *state_->live; }
 RememberedBoxes& LiveDispatcher::remembered_boxes() { return state_->remembered_boxes; }
 Guarded<collections::Previewed>& LiveDispatcher::previewed_collections() { return state_->previewed_collections; }
 DemoService& LiveDispatcher::demo() { return *state_->demo; }
+Updates& LiveDispatcher::updates() { return *state_->updates; }
 
 PreviewServices& LiveDispatcher::previews() { return state_->previews; }
 

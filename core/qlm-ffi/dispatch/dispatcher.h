@@ -48,6 +48,7 @@ class EventPublisher;
 class RememberedBoxes;
 class TrashRemovals;
 class TranslationPacks;
+class Updates;
 struct LiveServices;
 struct MediaServices;
 struct PreviewServices;
@@ -104,6 +105,7 @@ class LiveDispatcher {
   [[nodiscard]] RememberedBoxes& remembered_boxes();
   [[nodiscard]] qlm_base::Guarded<collections::Previewed>& previewed_collections();
   [[nodiscard]] DemoService& demo();
+  [[nodiscard]] Updates& updates();
 
  private:
   struct State;

@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "core/qlm-base/version.h"
+
 namespace qlm_ffi {
 
 // This build's version as the operator reads it.
-inline constexpr std::string_view version_string = "1.0.0-beta.3";
+inline constexpr std::string_view version_string = qlm_base::version_text;
 
 class Router;
 

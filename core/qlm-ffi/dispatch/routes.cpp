@@ -1,4 +1,5 @@
 #include "core/qlm-ffi/dispatch/library/routes.h"
+#include "core/qlm-ffi/adapters/updates/updates.h"
 
 #include "core/qlm-ffi/dispatch/collections/collections.h"
 #include "core/qlm-ffi/dispatch/demo/demo.h"
@@ -37,6 +38,7 @@ Router make_routes() {
   add_media_routes(router);
   add_collection_routes(router);
   add_pack_routes(router);
+  add_update_routes(router);
   add_demo_routes(router);
   add_deferred_routes(router);
   return router;

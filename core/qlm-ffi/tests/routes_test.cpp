@@ -8,13 +8,12 @@
 namespace qlm_test {
 namespace {
 
-// The kinds of the services that are not built: Listen, updates,
+// The kinds of the services that are not built: Listen,
 // the assistant and its view of the windows, phones and church sync.
 // The phone remote's and the assistant's settings kinds are among them: the core answers those
 // itself, before the router.
 const std::set<std::string, std::less<>> unbuilt{
-    "check_for_updates", "configure_updates", "get_update_status", "set_early_access", "update_now",
-    "install_update_on_quit", "restart_and_install", "list_audio_inputs", "set_listen", "get_listen_status",
+    "list_audio_inputs", "set_listen", "get_listen_status",
     "download_listen_models", "cancel_listen_download", "import_listen_models", "remove_listen_models",
     "configure_assistant",
     "get_assistant_status", "answer_assistant_request", "list_assistant_apps", "connect_assistant_app",
