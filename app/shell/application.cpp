@@ -16,7 +16,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   using namespace wiring;
   for (const auto build : {buildLive, buildOutputs, buildMedia, buildPreview, buildSong, buildLibrary,
                            buildScripture, buildTranslations, buildEditor, buildCommands, buildTheme, buildCollections,
-                           buildOnboarding, buildPhones}) {
+                           buildOnboarding, buildPhones, buildAssistant}) {
     build(*this);
   }
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);

@@ -4,6 +4,10 @@
 
 namespace qlm {
 
+namespace assistant {
+class UiQueryResponder;
+}
+
 class CollectionExportModel;
 class CollectionImportModel;
 class CollectionPanels;
@@ -107,6 +111,8 @@ struct Models {
   PhonesSettingsModel* phones = nullptr;
   ListenModel* listen = nullptr;
   HeardStripModel* heard = nullptr;
+  // Answers the engine's questions about the windows for the assistant.
+  assistant::UiQueryResponder* uiQueries = nullptr;
 };
 
 // Made as the panes are mounted in the window.

@@ -216,6 +216,23 @@ void FieldElement::edited() {
   if (onEdit) onEdit(text());
 }
 
+void FieldElement::typeAsOperator(const QString& text) {
+  replaceText(text);
+  edited();
+}
+
+bool FieldElement::submitAsOperator() {
+  if (!onSubmit && !onCommit) return false;
+  commit();
+  if (onSubmit) {
+    onSubmit(text());
+  } else {
+    endEditing();
+  }
+  revert();
+  return true;
+}
+
 void FieldElement::commit() {
   if (std::exchange(hasDraft_, false) && onCommit) onCommit(text());
 }
@@ -372,6 +389,8 @@ Field searchBox(Value<QString> text, TextHandler onEdit) {
                                .cursor(Qt::ArrowCursor)
                                .visible(!line->text().isEmpty());
   clearButton->setFocusPolicy(Qt::NoFocus);
+  setAssistiveKind(clearButton.get(), AssistiveKind::searchClear);
+  setAssistiveKind(&line->line(), AssistiveKind::searchBox);
   QObject::connect(&line->line(), &QLineEdit::textChanged, clearButton.get(),
                    [clearButton](const QString& typed) { clearButton->setShown(!typed.isEmpty()); });
   return field.leading(icon("search").ink(tokens::libraryText3))

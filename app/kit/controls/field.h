@@ -27,6 +27,10 @@ class FieldElement : public Stack {
   void follow(Value<QString> source);
   // Drops a draft and shows the model's text.
   void revert();
+  // The whole text replaced as the operator's typing would, and Return as the operator presses it.
+  // Submitting answers false for a field that nothing commits.
+  void typeAsOperator(const QString& text);
+  bool submitAsOperator();
   void beginEditing(bool selectAll = false);
   void endEditing();
 

@@ -44,6 +44,13 @@ class Slider final : public Element {
   }
 
   QSize sizeHint() const override { return {100, options_.knob + 4}; }
+
+  std::optional<double> number() const override { return value_; }
+  bool proposeNumber(double value) override {
+    if (!std::isfinite(value)) return false;
+    propose(value);
+    return true;
+  }
   QSize minimumSizeHint() const override { return {2 * options_.knob, options_.knob + 4}; }
 
  private:
@@ -104,6 +111,7 @@ Button toggle(Value<bool> isOn, std::function<void(bool)> change) {
                  drawKnob(painter, {2 + (rect.width() - 4 - side) * position(), 2, side, side});
                }).decorative());
   return asCheckable(control, QAccessible::CheckBox, isOn)
+      .assistiveKind(AssistiveKind::switchControl)
       .size(32, 18)
       .radius(capsule)
       .ink(tokens::accentBlue);

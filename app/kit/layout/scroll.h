@@ -12,6 +12,7 @@ class Scroller : public Element {
  public:
   explicit Scroller(Qt::Orientation orientation);
 
+  [[nodiscard]] Qt::Orientation orientation() const { return orientation_; }
   // The distance scrolled.
   [[nodiscard]] const Published<int>& position() const { return position_; }
   [[nodiscard]] int maximumPosition() const;

@@ -125,7 +125,7 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
 };
 
 // The painted parts come first among the children, then the widgets.
-class ElementInterface final : public QAccessibleWidget {
+class ElementInterface final : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   explicit ElementInterface(Element* element) : QAccessibleWidget(element) {}
 
@@ -167,16 +167,41 @@ class ElementInterface final : public QAccessibleWidget {
 
   QStringList actionNames() const override {
     auto names = QAccessibleWidget::actionNames() << revealAction;
-    if (element() && element()->defaultAction) names.prepend(pressAction());
+    if (!element()) return names;
+    if (element()->defaultAction) names.prepend(pressAction());
+    if (element()->increase) names << increaseAction();
+    if (element()->decrease) names << decreaseAction();
     return names;
   }
 
   void doAction(const QString& action) override {
     if (!element()) return;
     if (action == revealAction) return revealInScrollers(element(), element()->rect());
-    if (action != pressAction()) return QAccessibleWidget::doAction(action);
-    if (const auto press = element()->defaultAction; press && element()->isEnabled()) press();
+    const auto run = [this](const Action& step) {
+      if (step && element()->isEnabled()) step();
+    };
+    if (action == pressAction()) return run(element()->defaultAction);
+    if (action == increaseAction()) return run(element()->increase);
+    if (action == decreaseAction()) return run(element()->decrease);
+    QAccessibleWidget::doAction(action);
   }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface)
+      return element() && element()->number() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QVariant currentValue() const override {
+    const auto number = element() ? element()->number() : std::nullopt;
+    return number ? QVariant(*number) : QVariant();
+  }
+  void setCurrentValue(const QVariant& value) override {
+    if (element() && element()->isEnabled()) element()->proposeNumber(value.toDouble());
+  }
+  QVariant maximumValue() const override { return {}; }
+  QVariant minimumValue() const override { return {}; }
+  QVariant minimumStepSize() const override { return {}; }
 
  private:
   [[nodiscard]] Element* element() const { return dynamic_cast<Element*>(object()); }
@@ -203,5 +228,42 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object) {
 }  // namespace
 
 void installAccessibility() { QAccessible::installFactory(makeInterface); }
+
+namespace {
+
+constexpr auto kindProperty = "qlmAssistiveKind";
+constexpr auto documentKindProperty = "qlmShownDocumentKind";
+constexpr auto documentIdProperty = "qlmShownDocumentId";
+constexpr auto mirrorsProperty = "qlmMirroredOutput";
+
+}  // namespace
+
+void setAssistiveKind(QObject* control, AssistiveKind kind) {
+  control->setProperty(kindProperty, int(kind));
+}
+
+AssistiveKind assistiveKindOf(const QObject* control) {
+  if (!control) return AssistiveKind::plain;
+  const auto kind = control->property(kindProperty);
+  return kind.isValid() ? AssistiveKind(kind.toInt()) : AssistiveKind::plain;
+}
+
+void setShownDocument(QObject* view, ShownDocument document) {
+  view->setProperty(documentKindProperty, document.kind);
+  view->setProperty(documentIdProperty, document.id);
+}
+
+std::optional<ShownDocument> shownDocumentOf(const QObject* view) {
+  if (!view) return std::nullopt;
+  const auto kind = view->property(documentKindProperty);
+  if (!kind.isValid() || kind.toInt() == 0) return std::nullopt;
+  return ShownDocument{kind.toInt(), view->property(documentIdProperty).toULongLong()};
+}
+
+void setMirroredOutput(QObject* view, quint64 output) { view->setProperty(mirrorsProperty, output); }
+
+quint64 mirroredOutputOf(const QObject* view) {
+  return view ? view->property(mirrorsProperty).toULongLong() : 0;
+}
 
 }  // namespace qlm::ui

@@ -297,6 +297,15 @@ void Element::setPressed(bool pressed) {
   if (std::exchange(isPressed_, pressed) != pressed) refreshLook();
 }
 
+std::optional<double> Element::number() const {
+  if (role != QAccessible::Slider && role != QAccessible::SpinBox && role != QAccessible::ProgressBar) return {};
+  bool isNumber = false;
+  const double value = accessibleValue.toDouble(&isNumber);
+  return isNumber ? std::optional(value) : std::nullopt;
+}
+
+bool Element::proposeNumber(double) { return false; }
+
 QString Element::spokenText() const {
   QStringList texts;
   for (const auto* child : children()) {

@@ -104,7 +104,13 @@ class Element : public QWidget {
   QAccessible::Role role = QAccessible::Grouping;
   QString accessibleValue;
   Action defaultAction;
-  bool isDecoration = false;  // Left out of the accessible tree.
+  // Steps a stepper or a slider by one, as its arrow buttons or keys do.
+  Action increase, decrease;
+  bool isDecoration = false;
+  // A slider's, stepper's or progress bar's number; by default its value read as one.
+  [[nodiscard]] virtual std::optional<double> number() const;
+  // Asks for a number as a drag would. Answers false when the element takes none.
+  virtual bool proposeNumber(double value);  // Left out of the accessible tree.
   // The widget that bears the identifier and the label and takes the keyboard.
   virtual QWidget* control() { return this; }
   // The label when none was given: the texts inside, for a button.

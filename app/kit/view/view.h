@@ -6,6 +6,7 @@
 
 #include "app/kit/popups/menu.h"
 #include "app/kit/popups/popover_options.h"
+#include "app/kit/view/accessible.h"
 #include "app/kit/view/drag.h"
 #include "app/kit/view/element.h"
 #include "app/kit/view/gestures.h"
@@ -40,6 +41,25 @@ class View {
   }
   auto role(this auto self, QAccessible::Role role) {
     self->role = role;
+    return self;
+  }
+  // What Qt's roles cannot say: a switch, a search box, a preview, a panel's root.
+  auto assistiveKind(this auto self, AssistiveKind kind) {
+    setAssistiveKind(self->control(), kind);
+    return self;
+  }
+  // The document that this view and everything in it shows.
+  auto showsDocument(this auto self, Value<ShownDocument> document) {
+    return self.set(document, [](Element& e, ShownDocument v) { setShownDocument(&e, v); });
+  }
+  // The output whose picture this preview draws.
+  auto mirrors(this auto self, Value<quint64> output) {
+    return self.set(output, [](Element& e, quint64 v) { setMirroredOutput(&e, v); });
+  }
+  // What a stepper's or slider's step buttons do, so that assistive tools can step it.
+  auto steps(this auto self, Action less, Action more) {
+    self->decrease = std::move(less);
+    self->increase = std::move(more);
     return self;
   }
   auto decorative(this auto self) {

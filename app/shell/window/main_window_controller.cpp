@@ -8,6 +8,7 @@
 #include "app/kit/window/saved_window_frame.h"
 #include "app/shell/status/status_strip_view.h"
 #include "app/shell/status/toast_presenter.h"
+#include "models/assistant/ui_elements.h"
 #include "app/shell/window/chrome_split_view.h"
 #include "app/shell/window/navigator_split_view.h"
 #include "app/shell/window/pane_column.h"
@@ -58,6 +59,8 @@ MainWindowController::MainWindowController(Preferences& preferences, StatusStrip
   overlays.attach(overlayLayer, columns->columnOf(ChromeRegion::output));
   menu.attach(window_.get());
   mode.onChange(this, [this, columns](WindowMode next) {
+    // An assistant knows the window by the surface its mode shows.
+    window_->setObjectName(next == WindowMode::prepare ? QlmUiSurface::editor : QlmUiSurface::console);
     overlays.dismiss(ConsoleOverlay::outputs);
     columns->setMode(next);
   });

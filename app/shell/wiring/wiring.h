@@ -23,6 +23,7 @@ void buildTheme(Application& app);
 void buildCollections(Application& app);
 void buildOnboarding(Application& app);
 void buildPhones(Application& app);
+void buildAssistant(Application& app);
 
 // Before the panes, which report their selections to what it makes; and after them.
 void buildSelection(Application& app);
