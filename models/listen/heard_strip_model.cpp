@@ -17,8 +17,8 @@ double uptimeSeconds() {
 }  // namespace
 
 bool HeardCandidate::operator==(const HeardCandidate& other) const {
-  return google::protobuf::util::MessageDifferencer::Equals(reference, other.reference) && score == other.score &&
-         caption == other.caption && text == other.text;
+  return google::protobuf::util::MessageDifferencer::Equals(reference, other.reference) &&
+         score == other.score && caption == other.caption && text == other.text;
 }
 
 HeardStripModel::HeardStripModel(CoreClient& core, std::function<QString()> deckTranslation, Preview preview,
@@ -72,6 +72,16 @@ void HeardStripModel::arrive(const pb::ScriptureSuggested& suggestion) {
               .candidates = std::move(kept),
               .arrived = clock_()};
   entry.captions = captions(entry.candidates);
+  // A follow-up that narrows a chapter still on the strip takes that row's place, and its arming.
+  const auto narrowed = suggestion.narrows() == 0
+                            ? entries_.end()
+                            : std::ranges::find(entries_, suggestion.narrows(), &Entry::id);
+  if (narrowed != entries_.end()) {
+    if (armedID() == narrowed->id) armedID = entry.id;
+    *narrowed = std::move(entry);
+    publish();
+    return;
+  }
   entries_.insert(entries_.begin(), std::move(entry));
   while (entries_.size() > static_cast<std::size_t>(maxSuggestions)) {
     if (armedID() == entries_.back().id) armedID = std::nullopt;
@@ -274,7 +284,8 @@ std::vector<HeardStripModel::CaptionPair> HeardStripModel::captions(
   return pairs;
 }
 
-HeardStripModel::CaptionPair HeardStripModel::caption(const pb::ScriptureRef& reference, const QString& deck) {
+HeardStripModel::CaptionPair HeardStripModel::caption(const pb::ScriptureRef& reference,
+                                                      const QString& deck) {
   QString verses;
   if (reference.to_verse() == 0 || reference.to_verse() == reference.from_verse())
     verses = qformat("{}:{}", reference.chapter(), reference.from_verse());
@@ -290,7 +301,8 @@ HeardStripModel::CaptionPair HeardStripModel::caption(const pb::ScriptureRef& re
   return {book + " " + verses, found.text};
 }
 
-HeardStripModel::Looked HeardStripModel::passage(const pb::ScriptureRef& reference, const QString& translation) {
+HeardStripModel::Looked HeardStripModel::passage(const pb::ScriptureRef& reference,
+                                                 const QString& translation) {
   const QString key = qformat("{}/{}/{}/{}/{}", translation, reference.book(), reference.chapter(),
                               reference.from_verse(), reference.to_verse());
   if (const auto cached = passages_.find(key); cached != passages_.end()) return cached->second;

@@ -1,8 +1,9 @@
 // The heard strip: the scripture Listen heard in the room, newest first, at most ten rows of at
 // most three candidates each. From a row the operator previews a candidate in the scripture deck
 // (which arms the row), takes it live, adds it to the playlist, or dismisses it; rows expire two
-// minutes after they arrived. Nothing goes live unless the operator takes it. The host installs
-// `preview`, `fire` and `add`; the model's own request is the passage lookup that names each
+// minutes after they arrived. A follow-up that narrows a chapter-only row ("John 3", then "verse
+// nineteen") replaces that row where it stands. Nothing goes live unless the operator takes it. The host
+// installs `preview`, `fire` and `add`; the model's own request is the passage lookup that names each
 // candidate's book and quotes its first verse. One for the application's run; main thread only.
 #pragma once
 
@@ -63,8 +64,8 @@ class HeardStripModel : public QObject {
 
   // `deckTranslation` answers the code the scripture deck shows, empty when none. The clock is in
   // seconds and monotonic; by default the system's.
-  HeardStripModel(CoreClient& core, std::function<QString()> deckTranslation, Preview preview = {}, Action take = {},
-                  Clock clock = {});
+  HeardStripModel(CoreClient& core, std::function<QString()> deckTranslation, Preview preview = {},
+                  Action take = {}, Clock clock = {});
 
   Published<std::vector<HeardSuggestion>> suggestions;
   Published<std::optional<std::uint64_t>> armedID;

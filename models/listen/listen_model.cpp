@@ -26,7 +26,8 @@ bool same(const std::vector<pb::AudioInput>& left, const std::vector<pb::AudioIn
 }
 
 bool isSensitivityLevel(const QString& level) {
-  return std::ranges::any_of(ListenModel::sensitivityLevels, [&](const char* known) { return level == known; });
+  return std::ranges::any_of(ListenModel::sensitivityLevels,
+                             [&](const char* known) { return level == known; });
 }
 
 // Halves away from zero.
@@ -76,8 +77,9 @@ std::optional<pb::Response> ListenModel::send(Body body, bool speechFiles) {
     return std::nullopt;
   }
   if (response.status() == pb::Response::QLM_OK) return response;
-  notice = QString(speechFiles && response.status() == pb::Response::QLM_ERR_UNIMPLEMENTED ? modelsUnavailableNotice
-                                                                                           : genericFailureNotice);
+  notice = QString(speechFiles && response.status() == pb::Response::QLM_ERR_UNIMPLEMENTED
+                       ? modelsUnavailableNotice
+                       : genericFailureNotice);
   return std::nullopt;
 }
 
@@ -262,7 +264,9 @@ void ListenModel::chooseSource(const ListenSource& chosen) {
   if (isEnabled() && !isPaused()) setEnabled(true);
 }
 
-bool ListenModel::canEnable() const { return !isOnAir() || permission() != MicrophonePermission::undetermined; }
+bool ListenModel::canEnable() const {
+  return !isOnAir() || permission() != MicrophonePermission::undetermined;
+}
 
 std::optional<pb::AudioInput> ListenModel::chosenInput() const {
   const auto& all = inputs();
@@ -364,7 +368,8 @@ void ListenModel::finishSetup() {
 void ListenModel::download() {
   if (const auto response = send(pb::DownloadListenModelsRequest{}, true)) applyAnswerStatus(*response);
   rereadPermission();
-  changePage(permission() == MicrophonePermission::granted ? ListenSetupPage::input : ListenSetupPage::microphone);
+  changePage(permission() == MicrophonePermission::granted ? ListenSetupPage::input
+                                                           : ListenSetupPage::microphone);
 }
 
 void ListenModel::importModels(const QString& folder) {
@@ -375,7 +380,8 @@ void ListenModel::importModels(const QString& folder) {
   request.set_folder(utf8(trimmed));
   if (const auto response = send(std::move(request), true)) applyAnswerStatus(*response);
   rereadPermission();
-  changePage(permission() == MicrophonePermission::granted ? ListenSetupPage::input : ListenSetupPage::microphone);
+  changePage(permission() == MicrophonePermission::granted ? ListenSetupPage::input
+                                                           : ListenSetupPage::microphone);
 }
 
 void ListenModel::askForMicrophone() {
@@ -425,7 +431,8 @@ void ListenModel::applyChannel(std::uint32_t chosen) {
 
 bool ListenModel::showsMicrophoneSettings() const {
   return permission() == MicrophonePermission::denied ||
-         (status().state() == State::STATE_UNAVAILABLE && status().reason() == State::REASON_PERMISSION_DENIED);
+         (status().state() == State::STATE_UNAVAILABLE &&
+          status().reason() == State::REASON_PERMISSION_DENIED);
 }
 
 QString ListenModel::useChannelTitle() const {
@@ -678,13 +685,15 @@ ListenLine ListenModel::line(bool forSettings) const {
       case State::ENGINE_CLOUD:
         return {forSettings ? "Listening in the cloud · about 0.7 s" : "Listening · about 0.7 s"};
       case State::ENGINE_THIS_COMPUTER:
-        if (!isCloudOn()) return {worded(forSettings ? "Listening on this Mac · about 2 s" : "Listening · about 2 s")};
+        if (!isCloudOn())
+          return {worded(forSettings ? "Listening on this Mac · about 2 s" : "Listening · about 2 s")};
         return {worded(forSettings ? "On this Mac · " : "On this Mac for now · ") + whyThisMac(), true};
       default: return {"Listening"};
     }
   }
   const auto state = status().state();
-  return {ListenStatusText::label(status()), state == State::STATE_UNAVAILABLE || state == State::STATE_NEEDS_MODELS};
+  return {ListenStatusText::label(status()),
+          state == State::STATE_UNAVAILABLE || state == State::STATE_NEEDS_MODELS};
 }
 
 ListenLine ListenModel::panelStatus() const { return line(false); }

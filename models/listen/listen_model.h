@@ -27,8 +27,9 @@ enum class ListenPhase : std::uint8_t { offer, settingUp, on };
 
 enum class ListenSetupPage : std::uint8_t { speechFiles = 0, microphone = 1, input = 2, tryIt = 3 };
 
-inline constexpr ListenSetupPage listenSetupPages[] = {ListenSetupPage::speechFiles, ListenSetupPage::microphone,
-                                                       ListenSetupPage::input, ListenSetupPage::tryIt};
+inline constexpr ListenSetupPage listenSetupPages[] = {ListenSetupPage::speechFiles,
+                                                       ListenSetupPage::microphone, ListenSetupPage::input,
+                                                       ListenSetupPage::tryIt};
 [[nodiscard]] QString title(ListenSetupPage page);
 // Only 0 to 3 name a page.
 [[nodiscard]] std::optional<ListenSetupPage> listenSetupPage(qint64 raw);
@@ -58,7 +59,8 @@ class ListenModel : public QObject {
   static constexpr auto listenTitle = "Listen";
   static constexpr auto coreUnreachableNotice = "Listen did not respond. Try again.";
   static constexpr auto genericFailureNotice = "Listen did not finish that. Try again.";
-  static constexpr auto modelsUnavailableNotice = "This version of Quillmere cannot fetch or import the speech files yet.";
+  static constexpr auto modelsUnavailableNotice =
+      "This version of Quillmere cannot fetch or import the speech files yet.";
   static constexpr auto notWhileLiveNotice =
       "Listen can be switched on once nothing is live. macOS asks about the microphone first.";
 

@@ -17,10 +17,13 @@ ListenDockBar::ListenDockBar(double width, int heard) {
   }
 }
 
-QString ListenDockBar::microphoneName(const QString& name) { return name.isEmpty() ? QString("Microphone") : name; }
+QString ListenDockBar::microphoneName(const QString& name) {
+  return name.isEmpty() ? QString("Microphone") : name;
+}
 
 bool isHearing(const pb::ListenStatus& status) {
-  return status.state() == pb::ListenStatus::STATE_READY || status.state() == pb::ListenStatus::STATE_LISTENING;
+  return status.state() == pb::ListenStatus::STATE_READY ||
+         status.state() == pb::ListenStatus::STATE_LISTENING;
 }
 
 namespace ListenStatusText {
@@ -33,7 +36,8 @@ int percent(const pb::ListenStatus& status) {
 
 std::optional<QString> download(const pb::ListenStatus& status) {
   switch (status.state()) {
-    case pb::ListenStatus::STATE_DOWNLOADING: return qformat("Downloading speech files · {}%", percent(status));
+    case pb::ListenStatus::STATE_DOWNLOADING:
+      return qformat("Downloading speech files · {}%", percent(status));
     case pb::ListenStatus::STATE_PREPARING: return qformat("Getting Listen ready · {}%", percent(status));
     case pb::ListenStatus::STATE_READY:
     case pb::ListenStatus::STATE_LISTENING: return QString("Speech files ready");
@@ -64,7 +68,8 @@ QString reason(pb::ListenStatus::Reason reason) {
     case pb::ListenStatus::REASON_BELOW_HARDWARE_FLOOR: return worded("This Mac is too slow for Listen.");
     case pb::ListenStatus::REASON_MODELS_INVALID:
       return "The speech files are damaged. Download them again, or import them from a folder.";
-    case pb::ListenStatus::REASON_INPUT_LOST: return "The microphone was disconnected. Quillmere keeps trying.";
+    case pb::ListenStatus::REASON_INPUT_LOST:
+      return "The microphone was disconnected. Quillmere keeps trying.";
     default: return unknownReasonLabel;
   }
 }

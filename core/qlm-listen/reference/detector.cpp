@@ -13,11 +13,12 @@ namespace {
 
 // A partial ending in one of these may still be growing into a reference.
 constexpr std::array<std::string_view, 17> hold_words = {
-    "a",    "o",    "v",     "oh",    "vs",     "to",      "and",     "chap",    "thru",
+    "a",    "o",     "v",     "oh",     "vs",      "to",      "and",     "chap",    "thru",
     "till", "verse", "until", "verses", "hundred", "chapter", "through", "chapters"};
 
 constexpr std::array<std::string_view, 13> ambiguous_names = {
-    "job", "act", "mar", "joe", "rev", "acts", "mark", "john", "ruth", "judges", "numbers", "revelation", "revelations"};
+    "job",  "act",  "mar",    "joe",     "rev",        "acts",       "mark",
+    "john", "ruth", "judges", "numbers", "revelation", "revelations"};
 
 // What may follow a "chapter" that gave no follow-up, and is passed over with it.
 constexpr std::array<std::string_view, 8> chapter_phrase_words = {"to",    "thru",  "till",   "verse",
@@ -78,7 +79,8 @@ std::optional<Detected> ReferenceDetector::process(Detected detection, std::uint
   if (detection.candidates.empty()) return std::nullopt;
   const RefCandidate& first = detection.candidates.front();
   if (chapter_only_ && chapter_only_->text != first.text) chapter_only_.reset();
-  if (!detection.low_confidence) last_spoken_ = Spoken{.at = now, .chapter = first.chapter, .book = first.book};
+  if (!detection.low_confidence)
+    last_spoken_ = Spoken{.at = now, .chapter = first.chapter, .book = first.book};
   if (!admit(detection.candidates, now)) return std::nullopt;
   if (first.is_chapter_only() && !detection.low_confidence)
     chapter_only_ = ChapterOnly{.text = first.text, .at = now, .chapter = first.chapter, .book = first.book};
@@ -127,7 +129,8 @@ std::optional<Detected> ReferenceDetector::joined(std::string_view text, const P
   return first;
 }
 
-std::optional<ReferenceDetector::PendingBook> ReferenceDetector::pending_in(std::span<const Atom> atoms) const {
+std::optional<ReferenceDetector::PendingBook> ReferenceDetector::pending_in(
+    std::span<const Atom> atoms) const {
   const Index& books = index();
   std::optional<PendingBook> pending;
   for (std::size_t at = 0; at < atoms.size(); ++at) {
@@ -146,7 +149,8 @@ std::optional<ReferenceDetector::PendingBook> ReferenceDetector::pending_in(std:
       const auto hit = books.aliases.find(digits + name);
       if (hit == books.aliases.end()) continue;
       if (name.size() >= 3) {
-        pending = PendingBook{.uncued = among(ambiguous_names, name) && !cue_before(atoms, s), .book = hit->second};
+        pending =
+            PendingBook{.uncued = among(ambiguous_names, name) && !cue_before(atoms, s), .book = hit->second};
       }
       break;
     }
@@ -177,8 +181,9 @@ std::vector<Detected> ReferenceDetector::follow_ups(std::string_view text, std::
     const bool chapter_key = word.is_word("chapter");
     if (verse_key) {
       Atoms copy(atoms.begin(), atoms.end());
-      copy.insert(copy.begin() + static_cast<std::ptrdiff_t>(key),
-                  Atom{.kind = Kind::number, .value = current->chapter, .start = word.start, .end = word.start});
+      copy.insert(
+          copy.begin() + static_cast<std::ptrdiff_t>(key),
+          Atom{.kind = Kind::number, .value = current->chapter, .start = word.start, .end = word.start});
       const auto found = locator(copy, counts_, key, book->chapters, book->number, std::nullopt, 0);
       std::size_t next = j + 1;
       if (found && found->verse) {
@@ -208,9 +213,9 @@ std::vector<Detected> ReferenceDetector::follow_ups(std::string_view text, std::
         continue;
       }
       std::size_t p = key + 1;
-      while (p < atoms.size() && (atoms[p].is_number() || atoms[p].kind == Kind::dash ||
-                                  atoms[p].kind == Kind::colon ||
-                                  (atoms[p].is_word() && among(chapter_phrase_words, atoms[p].text))))
+      while (p < atoms.size() &&
+             (atoms[p].is_number() || atoms[p].kind == Kind::dash || atoms[p].kind == Kind::colon ||
+              (atoms[p].is_word() && among(chapter_phrase_words, atoms[p].text))))
         ++p;
       j = p;
       continue;
@@ -266,11 +271,13 @@ std::vector<Detected> ReferenceDetector::observe_partial(std::string_view text, 
   std::vector<Detected> out;
   for (auto& [detection, end] : current.detections) {
     const std::string& text_now = detection.candidates.front().text;
-    if (!std::ranges::any_of(earlier, [&](const Detected& before) { return before.candidates.front().text == text_now; }))
+    if (!std::ranges::any_of(
+            earlier, [&](const Detected& before) { return before.candidates.front().text == text_now; }))
       continue;
     if (detection.candidates.front().is_chapter_only()) {
       std::size_t stop = end;
-      while (stop < atoms.size() && (atoms[stop].kind == Kind::comma || atoms[stop].is_word("please"))) ++stop;
+      while (stop < atoms.size() && (atoms[stop].kind == Kind::comma || atoms[stop].is_word("please")))
+        ++stop;
       if (atoms.size() < std::max(stop + 2, end + 4)) continue;
     }
     if (auto kept = process(std::move(detection), now)) out.push_back(std::move(*kept));

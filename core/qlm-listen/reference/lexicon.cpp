@@ -15,14 +15,14 @@ struct NumberWord {
 };
 
 constexpr std::array<NumberWord, 9> units = {{{"one", 1},
-                                               {"two", 2},
-                                               {"three", 3},
-                                               {"four", 4},
-                                               {"five", 5},
-                                               {"six", 6},
-                                               {"seven", 7},
-                                               {"eight", 8},
-                                               {"nine", 9}}};
+                                              {"two", 2},
+                                              {"three", 3},
+                                              {"four", 4},
+                                              {"five", 5},
+                                              {"six", 6},
+                                              {"seven", 7},
+                                              {"eight", 8},
+                                              {"nine", 9}}};
 
 constexpr std::array<NumberWord, 11> zero_and_teens = {{{"zero", 0},
                                                         {"ten", 10},
@@ -129,7 +129,8 @@ Atoms tokenize(std::string_view text) {
       std::uint64_t value = 0;
       std::string digits;
       while (j < chars.size() && is_ascii_digit(chars[j].value)) {
-        value = std::min<std::uint64_t>(value * 10 + (chars[j].value - U'0'), std::numeric_limits<std::uint32_t>::max());
+        value = std::min<std::uint64_t>(value * 10 + (chars[j].value - U'0'),
+                                        std::numeric_limits<std::uint32_t>::max());
         digits.push_back(static_cast<char>(chars[j].value));
         ++j;
       }
@@ -145,7 +146,9 @@ Atoms tokenize(std::string_view text) {
         }
       }
       if (ordinal) j += 2;
-      Atom atom{.kind = Kind::number, .value = static_cast<std::uint32_t>(value), .start = chars[i].start,
+      Atom atom{.kind = Kind::number,
+                .value = static_cast<std::uint32_t>(value),
+                .start = chars[i].start,
                 .end = chars[j - 1].end};
       if (!ordinal) atom.digits = std::move(digits);
       atoms.push_back(std::move(atom));
@@ -165,7 +168,8 @@ Atoms tokenize(std::string_view text) {
           break;
         }
       }
-      atoms.push_back({.kind = Kind::word, .text = std::move(word), .start = chars[i].start, .end = chars[j - 1].end});
+      atoms.push_back(
+          {.kind = Kind::word, .text = std::move(word), .start = chars[i].start, .end = chars[j - 1].end});
       i = j;
     } else {
       std::optional<Kind> kind;
@@ -207,7 +211,9 @@ Atoms compile_numbers(Atoms atoms) {
   Atoms out;
   out.reserve(atoms.size());
   std::size_t i = 0;
-  const auto word_is = [&](std::size_t at, std::string_view word) { return at < atoms.size() && atoms[at].is_word(word); };
+  const auto word_is = [&](std::size_t at, std::string_view word) {
+    return at < atoms.size() && atoms[at].is_word(word);
+  };
   while (i < atoms.size()) {
     if (!atoms[i].is_word()) {
       out.push_back(std::move(atoms[i]));
@@ -235,7 +241,9 @@ Atoms compile_numbers(Atoms atoms) {
       ++i;
       continue;
     }
-    out.push_back({.kind = Kind::number, .value = reading->value, .start = atoms[i].start,
+    out.push_back({.kind = Kind::number,
+                   .value = reading->value,
+                   .start = atoms[i].start,
                    .end = atoms[reading->next - 1].end});
     i = reading->next;
   }
@@ -260,7 +268,9 @@ bool starts_numbered_book(std::span<const Atom> atoms, std::size_t at) {
 std::string base_name(std::string_view display_name) {
   std::vector<std::string_view> pieces;
   std::size_t i = 0;
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (i < display_name.size()) {
     while (i < display_name.size() && space(display_name[i])) ++i;
     const std::size_t start = i;
@@ -339,7 +349,8 @@ std::size_t alignment(std::string_view a, std::string_view b, Cells& d) {
     for (std::size_t j = 1; j <= m; ++j) {
       std::size_t best = std::min(cell(i - 1, j) + 1, cell(i, j - 1) + 1);
       best = std::min(best, cell(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1));
-      if (i >= 2 && j >= 2 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) best = std::min(best, cell(i - 2, j - 2) + 1);
+      if (i >= 2 && j >= 2 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        best = std::min(best, cell(i - 2, j - 2) + 1);
       d[at(i, j)] = static_cast<Cell>(best);
     }
   }
@@ -398,7 +409,8 @@ LetterCounts letter_counts(std::string_view word) {
 }
 
 // Each edit (insertion, deletion, substitution, swap) changes what two words share by at most one.
-std::size_t distance_at_least(const LetterCounts& a, std::size_t a_size, const LetterCounts& b, std::size_t b_size) {
+std::size_t distance_at_least(const LetterCounts& a, std::size_t a_size, const LetterCounts& b,
+                              std::size_t b_size) {
   std::size_t shared = 0;
   for (std::size_t slot = 0; slot < a.size(); ++slot) shared += std::min(a[slot], b[slot]);
   return std::max(a_size, b_size) - std::min(shared, std::max(a_size, b_size));

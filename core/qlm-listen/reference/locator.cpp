@@ -1,8 +1,8 @@
 #include "core/qlm-listen/reference/locator.h"
 
-#include <charconv>
-
 #include <fmt/format.h>
+
+#include <charconv>
 
 #include "core/qlm-search/reference/reference.h"
 
@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uint32_t largest = 65535;
 
-bool number_at(std::span<const Atom> atoms, std::size_t at) { return at < atoms.size() && atoms[at].is_number(); }
+bool number_at(std::span<const Atom> atoms, std::size_t at) {
+  return at < atoms.size() && atoms[at].is_number();
+}
 bool comma_at(std::span<const Atom> atoms, std::size_t at) {
   return at < atoms.size() && atoms[at].kind == Kind::comma;
 }
@@ -19,7 +21,9 @@ bool word_at(std::span<const Atom> atoms, std::size_t at, std::string_view word)
   return at < atoms.size() && atoms[at].is_word(word);
 }
 // A verse word, a colon or the word "colon".
-bool verse_mark(std::span<const Atom> atoms, std::size_t at) { return is_word(atoms, at) || is_colon(atoms, at); }
+bool verse_mark(std::span<const Atom> atoms, std::size_t at) {
+  return is_word(atoms, at) || is_colon(atoms, at);
+}
 
 std::optional<std::uint16_t> in_range(std::uint32_t value, std::uint32_t least) {
   if (value < least || value > largest) return std::nullopt;
@@ -54,7 +58,8 @@ class Grammar {
     std::uint32_t chapter = chapter_atom.value;
     std::size_t n = i + 1;
     constexpr std::uint8_t psalms = 19;
-    if (book_ == psalms && chapter == 1 && number_at(atoms_, n) && atoms_[n].value >= 10 && atoms_[n].value <= 50) {
+    if (book_ == psalms && chapter == 1 && number_at(atoms_, n) && atoms_[n].value >= 10 &&
+        atoms_[n].value <= 50) {
       chapter = 100 + atoms_[n].value;
       n = i + 2;
       found_.uncertain = true;
@@ -131,7 +136,8 @@ class Grammar {
       found_.explicit_verse = true;
       return verse_read(*verse, n + 1, false);
     }
-    if (comma_at(atoms_, n) && mode_ != 0 && number_at(atoms_, n + 1) && many && !starts_numbered_book(atoms_, n + 1) &&
+    if (comma_at(atoms_, n) && mode_ != 0 && number_at(atoms_, n + 1) && many &&
+        !starts_numbered_book(atoms_, n + 1) &&
         (mode_ == 2 || (!chapter_atom.digits && !atoms_[n + 1].digits))) {
       const auto verse = in_range(atoms_[n + 1].value, 1);
       if (!verse) return std::nullopt;
@@ -264,9 +270,9 @@ std::optional<SpokenVerse> spoken_verse(std::span<const Atom> atoms, std::size_t
   return std::nullopt;
 }
 
-std::optional<Locator> locator(std::span<const Atom> atoms, const qlm_search::VerseCounts& counts, std::size_t start,
-                               std::uint16_t chapters, std::uint8_t book, std::optional<ChapterVerse> preset,
-                               int mode) {
+std::optional<Locator> locator(std::span<const Atom> atoms, const qlm_search::VerseCounts& counts,
+                               std::size_t start, std::uint16_t chapters, std::uint8_t book,
+                               std::optional<ChapterVerse> preset, int mode) {
   return Grammar(atoms, counts, chapters, book, mode).read(start, preset);
 }
 
@@ -304,13 +310,15 @@ std::optional<RefCandidate> candidate(std::string_view translation, const qlm_se
 }
 
 std::optional<LocatorReading> read_locator(std::span<const Atom> atoms, const qlm_search::VerseCounts& counts,
-                                           const qlm_search::books::Book& book, std::size_t start, NameMatch match) {
+                                           const qlm_search::books::Book& book, std::size_t start,
+                                           NameMatch match) {
   const bool exact = match.kind == MatchKind::exact;
   const int mode = exact && match.cued ? 2 : exact ? 1 : 0;
 
   if (match.cued && match.kind != MatchKind::fuzzy && book.chapters > 1 && !is_colon(atoms, start + 1) &&
       number_at(atoms, start) && atoms[start].digits &&
-      (atoms[start].digits->size() == 2 || atoms[start].digits->size() == 3) && atoms[start].value > book.chapters) {
+      (atoms[start].digits->size() == 2 || atoms[start].digits->size() == 3) &&
+      atoms[start].value > book.chapters) {
     const std::string& digits = *atoms[start].digits;
     std::vector<ChapterVerse> splits;
     for (std::size_t k = 1; k < digits.size(); ++k) {
@@ -319,7 +327,8 @@ std::optional<LocatorReading> read_locator(std::span<const Atom> atoms, const ql
       if (tail.front() == '0') continue;
       const auto chapter = read_digits(head);
       const auto verse = read_digits(tail);
-      if (!chapter || !verse || *chapter < 1 || *chapter > largest || *verse < 1 || *verse > largest) continue;
+      if (!chapter || !verse || *chapter < 1 || *chapter > largest || *verse < 1 || *verse > largest)
+        continue;
       if (*chapter > book.chapters) continue;
       const auto count = counts.verse_count(book.number, static_cast<std::uint16_t>(*chapter));
       if (!count || *verse > *count) continue;
@@ -333,7 +342,8 @@ std::optional<LocatorReading> read_locator(std::span<const Atom> atoms, const ql
         if (!found) continue;
         if (!end) end = found->end;
         if (found->end != *end) continue;
-        if (auto made = candidate(counts.translation, book, *found, 50)) reading.candidates.push_back(std::move(*made));
+        if (auto made = candidate(counts.translation, book, *found, 50))
+          reading.candidates.push_back(std::move(*made));
       }
       if (!end || reading.candidates.empty()) return std::nullopt;
       reading.end = *end;
@@ -344,8 +354,9 @@ std::optional<LocatorReading> read_locator(std::span<const Atom> atoms, const ql
   const auto found = locator(atoms, counts, start, book.chapters, book.number, std::nullopt, mode);
   if (!found) return std::nullopt;
   if (!exact && !found->explicit_verse) return std::nullopt;
-  const std::uint8_t score =
-      found->low ? 50 : (match.i_john || match.kind == MatchKind::fuzzy || found->uncertain) ? 80 : 100;
+  const std::uint8_t score = found->low                                                             ? 50
+                             : (match.i_john || match.kind == MatchKind::fuzzy || found->uncertain) ? 80
+                                                                                                    : 100;
   auto made = candidate(counts.translation, book, *found, score);
   if (!made) return std::nullopt;
   return LocatorReading{.candidates = {std::move(*made)}, .low_confidence = found->low, .end = found->end};

@@ -78,16 +78,18 @@ using ChapterVerse = std::pair<std::uint16_t, std::uint16_t>;
 
 // Reads chapter, verse and range from `start`. `mode` is 2 for an exact, cued name, 1 for an
 // exact one, 0 otherwise; it decides only whether "three, sixteen" is read as 3:16.
-[[nodiscard]] std::optional<Locator> locator(std::span<const Atom> atoms, const qlm_search::VerseCounts& counts,
-                                             std::size_t start, std::uint16_t chapters, std::uint8_t book,
+[[nodiscard]] std::optional<Locator> locator(std::span<const Atom> atoms,
+                                             const qlm_search::VerseCounts& counts, std::size_t start,
+                                             std::uint16_t chapters, std::uint8_t book,
                                              std::optional<ChapterVerse> preset, int mode);
 // What the scanner calls after a matched name, `start` being the first atom after it.
 [[nodiscard]] std::optional<LocatorReading> read_locator(std::span<const Atom> atoms,
                                                          const qlm_search::VerseCounts& counts,
-                                                         const qlm_search::books::Book& book, std::size_t start,
-                                                         NameMatch match);
+                                                         const qlm_search::books::Book& book,
+                                                         std::size_t start, NameMatch match);
 // Nothing when the parser refuses the text, or reads it as another book.
-[[nodiscard]] std::optional<RefCandidate> candidate(std::string_view translation, const qlm_search::books::Book& book,
+[[nodiscard]] std::optional<RefCandidate> candidate(std::string_view translation,
+                                                    const qlm_search::books::Book& book,
                                                     const Locator& locator, std::uint8_t score);
 struct SpokenVerse {
   std::uint16_t value = 0;

@@ -17,17 +17,18 @@ bool among(const std::array<std::string_view, N>& words, std::string_view word) 
 
 // End a book name.
 constexpr std::array<std::string_view, 18> stop_words = {
-    "v",  "vs",   "to",    "in",    "at",     "and",     "the",     "chap",     "thru",
+    "v",    "vs",   "to",    "in",    "at",    "and",    "the",     "chap",    "thru",
     "till", "from", "verse", "colon", "until", "verses", "chapter", "through", "chapters"};
 
 // Names that are ordinary words too, and need a cue before them.
 constexpr std::array<std::string_view, 13> ambiguous_names = {
-    "job", "act", "mar", "joe", "rev", "acts", "mark", "john", "ruth", "judges", "numbers", "revelation", "revelations"};
+    "job",  "act",  "mar",    "joe",     "rev",        "acts",       "mark",
+    "john", "ruth", "judges", "numbers", "revelation", "revelations"};
 
 // No misheard book name starts with one of these.
 constexpr std::array<std::string_view, 24> function_words = {
-    "a",    "of",   "an",   "my",    "by",    "on",    "our",   "his",   "her",   "for",  "let",  "this",
-    "that", "book", "from", "with",  "read",  "turn",  "lets",  "their", "these", "those", "about", "gospel"};
+    "a",    "of",   "an",   "my",   "by",   "on",   "our",  "his",   "her",   "for",   "let",   "this",
+    "that", "book", "from", "with", "read", "turn", "lets", "their", "these", "those", "about", "gospel"};
 
 struct Misheard {
   std::string_view heard;
@@ -45,7 +46,8 @@ std::string without_apostrophes(std::string text) {
 
 const qlm_search::books::Book& row_of(std::uint8_t book) { return qlm_search::books::canon()[book - 1]; }
 
-std::string heard_between(std::string_view text, std::span<const Atom> atoms, std::size_t first, std::size_t end) {
+std::string heard_between(std::string_view text, std::span<const Atom> atoms, std::size_t first,
+                          std::size_t end) {
   if (end == 0 || first >= end || end > atoms.size()) return {};
   const std::size_t from = atoms[first].start;
   const std::size_t to = atoms[end - 1].end;
@@ -164,7 +166,8 @@ bool cue_before(std::span<const Atom> atoms, std::size_t at) {
   return false;
 }
 
-ScanResult scan_to(std::string_view text, std::span<const Atom> atoms, const qlm_search::VerseCounts& counts) {
+ScanResult scan_to(std::string_view text, std::span<const Atom> atoms,
+                   const qlm_search::VerseCounts& counts) {
   ScanResult result;
   const Index& books = index();
   const auto record = [&](std::size_t first, const LocatorReading& reading) {
@@ -191,7 +194,8 @@ ScanResult scan_to(std::string_view text, std::span<const Atom> atoms, const qlm
       continue;
     }
     std::size_t n = 0;
-    while (n < 3 && s + n < atoms.size() && atoms[s + n].is_word() && !among(stop_words, atoms[s + n].text)) ++n;
+    while (n < 3 && s + n < atoms.size() && atoms[s + n].is_word() && !among(stop_words, atoms[s + n].text))
+      ++n;
     if (n == 0) {
       ++i;
       continue;
@@ -207,7 +211,8 @@ ScanResult scan_to(std::string_view text, std::span<const Atom> atoms, const qlm
       const auto& row = row_of(hit->second);
       NameMatch match{.kind = joined.size() >= 3 ? MatchKind::exact : MatchKind::exact_short,
                       .i_john = prefix_is_i && base_name(row.name) == "john"};
-      match.cued = match.kind == MatchKind::exact && (!among(ambiguous_names, joined) || cue_before(atoms, s));
+      match.cued =
+          match.kind == MatchKind::exact && (!among(ambiguous_names, joined) || cue_before(atoms, s));
       if (const auto reading = read_locator(atoms, counts, row, s + k, match)) {
         record(i, *reading);
         next = reading->end;
@@ -247,7 +252,8 @@ ScanResult scan_to(std::string_view text, std::span<const Atom> atoms, const qlm
         ++i;
         break;
       }
-      if (const auto reading = read_locator(atoms, counts, row_of(found.book), s + k, {.kind = MatchKind::fuzzy})) {
+      if (const auto reading =
+              read_locator(atoms, counts, row_of(found.book), s + k, {.kind = MatchKind::fuzzy})) {
         record(i, *reading);
         i = reading->end;
       } else {

@@ -45,7 +45,8 @@ struct Scan {
   std::vector<Detected> detections;
   bool book_named = false;
 };
-[[nodiscard]] Scan scan(std::string_view text, std::span<const Atom> atoms, const qlm_search::VerseCounts& counts);
+[[nodiscard]] Scan scan(std::string_view text, std::span<const Atom> atoms,
+                        const qlm_search::VerseCounts& counts);
 // Tokenizes, compiles and scans.
 [[nodiscard]] std::vector<Detected> detect(std::string_view text, const qlm_search::VerseCounts& counts);
 

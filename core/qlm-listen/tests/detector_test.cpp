@@ -25,14 +25,19 @@ std::string spelt(const std::vector<Detected>& detections) {
 
 class Detector : public testing::Test {
  protected:
-  std::string observe(std::string_view text, std::uint64_t at) { return spelt(detector.observe(text, at * s)); }
-  std::string partial(std::string_view text, std::uint64_t at) { return spelt(detector.observe_partial(text, at * s)); }
+  std::string observe(std::string_view text, std::uint64_t at) {
+    return spelt(detector.observe(text, at * s));
+  }
+  std::string partial(std::string_view text, std::uint64_t at) {
+    return spelt(detector.observe_partial(text, at * s));
+  }
 
   ReferenceDetector detector{kjv()};
 };
 
 TEST_F(Detector, SuggestsAReferenceOnceIn30Seconds) {
-  EXPECT_EQ(observe("turn with me to John chapter three verse sixteen", 100), "John 3:16 «John chapter three verse sixteen»");
+  EXPECT_EQ(observe("turn with me to John chapter three verse sixteen", 100),
+            "John 3:16 «John chapter three verse sixteen»");
   EXPECT_EQ(observe("John three sixteen", 110), "");
   EXPECT_EQ(observe("John three sixteen", 129), "");
   EXPECT_EQ(observe("John three sixteen", 130), "John 3:16 «John three sixteen»");
@@ -121,8 +126,8 @@ TEST_F(Detector, APartialChapterWaitsForWhatFollowsIt) {
 }
 
 TEST_F(Detector, APartialEndingInWhatMayGrowIsHeld) {
-  for (const auto* last : {"3", "3rd", "three", "third", "twentyone", "verse", "chapter", "and", "to", "hundred", "oh",
-                           "(three)"}) {
+  for (const auto* last : {"3", "3rd", "three", "third", "twentyone", "verse", "chapter", "and", "to",
+                           "hundred", "oh", "(three)"}) {
     EXPECT_EQ(partial(std::string("Romans 8 28 ") + last, 100), "") << last;
   }
   EXPECT_EQ(partial("Romans 8 28 says", 100), "Romans 8:28 «Romans 8 28»");

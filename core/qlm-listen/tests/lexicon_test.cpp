@@ -104,7 +104,11 @@ TEST(Lexicon, NamesKeysAndDistances) {
   EXPECT_EQ(phon("exodus"), "eksds");
   EXPECT_EQ(phon("a"), "a");
   const std::tuple<std::string_view, std::string_view, std::size_t> distances[] = {
-      {"revalation", "revelation", 1}, {"john", "john", 0}, {"", "abc", 3}, {"jhon", "john", 1}, {"ca", "abc", 3}};
+      {"revalation", "revelation", 1},
+      {"john", "john", 0},
+      {"", "abc", 3},
+      {"jhon", "john", 1},
+      {"ca", "abc", 3}};
   for (const auto& [a, b, expected] : distances) {
     EXPECT_EQ(fuzzy_distance(a, b), expected) << a << " " << b;
     EXPECT_EQ(fuzzy_distance_capped(a, b, 5), expected) << a << " " << b;
@@ -124,8 +128,9 @@ TEST(Lexicon, IndexOfTheBooks) {
   EXPECT_EQ(books.forms[18], (std::vector<std::string>{"psalm", "psalms", "pslm"}));
   EXPECT_EQ(books.forms[21], (std::vector<std::string>{"canticles", "songofsolomon", "songofsongs"}));
   EXPECT_EQ(books.forms[61], (std::vector<std::string>{"john"}));
-  EXPECT_EQ(books.numbered_bases, (std::set<std::string, std::less<>>{"chronicles", "corinthians", "john", "kings",
-                                                                      "peter", "samuel", "thessalonians", "timothy"}));
+  EXPECT_EQ(books.numbered_bases,
+            (std::set<std::string, std::less<>>{"chronicles", "corinthians", "john", "kings", "peter",
+                                                "samuel", "thessalonians", "timothy"}));
 }
 
 }  // namespace

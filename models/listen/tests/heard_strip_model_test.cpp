@@ -40,14 +40,16 @@ class HeardStrip : public testing::Test {
     strip.start();
   }
 
-  void suggest(std::uint64_t id, const std::string& candidates, const std::string& source = "SOURCE_SPOKEN_REFERENCE") {
+  void suggest(std::uint64_t id, const std::string& candidates,
+               const std::string& source = "SOURCE_SPOKEN_REFERENCE") {
     pb::Event event;
     *event.mutable_scripture_suggested() = qlm_test::message<pb::ScriptureSuggested>(
         "id: {} source: {} heard: 'John three sixteen' " + candidates, id, source);
     core.publish(event);
   }
   void suggestJohn(std::uint64_t id, const std::string& source = "SOURCE_SPOKEN_REFERENCE") {
-    suggest(id, "candidates { reference { book: 43 chapter: 3 from_verse: 16 to_verse: 16 } score: 1 }", source);
+    suggest(id, "candidates { reference { book: 43 chapter: 3 from_verse: 16 to_verse: 16 } score: 1 }",
+            source);
   }
   QStringList captions() const {
     QStringList all;
@@ -84,7 +86,8 @@ TEST_F(HeardStrip, SuggestionsArriveCaptionedNewestFirst) {
   ASSERT_EQ(row.candidates.size(), 1U);
   EXPECT_EQ(row.candidates[0].caption, "John 3:16");
   EXPECT_EQ(row.candidates[0].text, "For God so loved the world");
-  suggest(2, "candidates { reference { book: 45 chapter: 8 from_verse: 28 to_verse: 28 } }", "SOURCE_FOLLOW_UP");
+  suggest(2, "candidates { reference { book: 45 chapter: 8 from_verse: 28 to_verse: 28 } }",
+          "SOURCE_FOLLOW_UP");
   EXPECT_EQ(ids(), (std::vector<std::uint64_t>{2, 1}));
   EXPECT_EQ(captions(), (QStringList{"Book 45 8:28", "John 3:16"}));
   EXPECT_EQ(strip.suggestions().front().sourceChip, "Follow-up");
@@ -253,6 +256,22 @@ TEST_F(HeardStrip, EscapeDismissAndClear) {
   strip.clear();
   EXPECT_TRUE(strip.suggestions().empty());
   EXPECT_FALSE(strip.notice());
+}
+
+TEST_F(HeardStrip, AFollowUpNarrowsItsChapterWhereItStands) {
+  suggest(1, "candidates { reference { book: 43 chapter: 3 from_verse: 1 to_verse: 65535 } }");
+  suggestJohn(2);
+  strip.select(1);
+  suggest(3, "narrows: 1 candidates { reference { book: 43 chapter: 3 from_verse: 19 to_verse: 19 } }",
+          "SOURCE_FOLLOW_UP");
+  EXPECT_EQ(ids(), (std::vector<std::uint64_t>{2, 3}));
+  EXPECT_EQ(captions(), (QStringList{"John 3:16", "John 3:19"}));
+  EXPECT_EQ(strip.suggestions().back().sourceChip, "Follow-up");
+  EXPECT_EQ(strip.armedID(), 3U);
+  // Nothing left to narrow: it arrives on top like any other.
+  suggest(4, "narrows: 9 candidates { reference { book: 43 chapter: 3 from_verse: 20 to_verse: 20 } }",
+          "SOURCE_FOLLOW_UP");
+  EXPECT_EQ(ids(), (std::vector<std::uint64_t>{4, 2, 3}));
 }
 
 TEST_F(HeardStrip, ANewTranslationCaptionsEveryRowAgain) {

@@ -23,7 +23,8 @@ class ListenCore final : public CoreClient {
       response.mutable_error()->set_message("not scripted");
     } else {
       response = answer->second(request);
-      if (response.status() == pb::Response::QLM_STATUS_UNSPECIFIED) response.set_status(pb::Response::QLM_OK);
+      if (response.status() == pb::Response::QLM_STATUS_UNSPECIFIED)
+        response.set_status(pb::Response::QLM_OK);
     }
     response.set_seq(request.seq());
     return response;
@@ -68,7 +69,9 @@ class TestMicrophone final : public MicrophoneAccess {
   int openedSettings = 0;
 };
 
-inline pb::ListenStatus listenStatus(const std::string& text) { return qlm_test::message<pb::ListenStatus>(text); }
+inline pb::ListenStatus listenStatus(const std::string& text) {
+  return qlm_test::message<pb::ListenStatus>(text);
+}
 
 class ListenTest : public testing::Test {
  protected:
@@ -87,9 +90,15 @@ class ListenTest : public testing::Test {
         pb::Response response;
         const auto parsed = listenStatus(status);
         switch (request.kind_case()) {
-          case pb::Request::kDownloadListenModels: *response.mutable_download_listen_models()->mutable_status() = parsed; break;
-          case pb::Request::kCancelListenDownload: *response.mutable_cancel_listen_download()->mutable_status() = parsed; break;
-          case pb::Request::kImportListenModels: *response.mutable_import_listen_models()->mutable_status() = parsed; break;
+          case pb::Request::kDownloadListenModels:
+            *response.mutable_download_listen_models()->mutable_status() = parsed;
+            break;
+          case pb::Request::kCancelListenDownload:
+            *response.mutable_cancel_listen_download()->mutable_status() = parsed;
+            break;
+          case pb::Request::kImportListenModels:
+            *response.mutable_import_listen_models()->mutable_status() = parsed;
+            break;
           default: *response.mutable_remove_listen_models()->mutable_status() = parsed; break;
         }
         return response;
@@ -99,14 +108,16 @@ class ListenTest : public testing::Test {
   void setListenAnswers(const std::string& on, const std::string& off = "state: STATE_OFF") {
     core.answers[pb::Request::kSetListen] = [=](const pb::Request& request) {
       pb::Response response;
-      *response.mutable_set_listen()->mutable_status() = listenStatus(request.set_listen().enabled() ? on : off);
+      *response.mutable_set_listen()->mutable_status() =
+          listenStatus(request.set_listen().enabled() ? on : off);
       return response;
     };
   }
   void settingsAre(const std::map<std::string, std::string>& settings) {
     core.answers[pb::Request::kGetSettings] = [=](const pb::Request&) {
       pb::Response response;
-      for (const auto& [key, value] : settings) (*response.mutable_get_settings()->mutable_settings())[key] = value;
+      for (const auto& [key, value] : settings)
+        (*response.mutable_get_settings()->mutable_settings())[key] = value;
       return response;
     };
     core.answers[pb::Request::kSetSettings] = [](const pb::Request&) {

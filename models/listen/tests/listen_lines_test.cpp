@@ -6,15 +6,18 @@ namespace qlm {
 namespace {
 
 TEST(ListenTexts, SizesAndCloudTime) {
-  const std::pair<std::uint64_t, QString> sizes[] = {
-      {0, "0 MB"},          {654'000'000, "654 MB"},       {999'499'999, "999 MB"},
-      {999'500'000, "1.0 GB"}, {1'200'000'000, "1.2 GB"}, {12'460'000'000, "12.5 GB"}};
+  const std::pair<std::uint64_t, QString> sizes[] = {{0, "0 MB"},
+                                                     {654'000'000, "654 MB"},
+                                                     {999'499'999, "999 MB"},
+                                                     {999'500'000, "1.0 GB"},
+                                                     {1'200'000'000, "1.2 GB"},
+                                                     {12'460'000'000, "12.5 GB"}};
   for (const auto& [bytes, text] : sizes) EXPECT_EQ(ListenModel::size(bytes), text) << bytes;
   const std::pair<std::uint64_t, QString> times[] = {{0, "0 h left this month"},
-                                                      {5'400, "1.5 h left this month"},
-                                                      {7'200, "2 h left this month"},
-                                                      {35'999, "10 h left this month"},
-                                                      {37'800, "11 h left this month"}};
+                                                     {5'400, "1.5 h left this month"},
+                                                     {7'200, "2 h left this month"},
+                                                     {35'999, "10 h left this month"},
+                                                     {37'800, "11 h left this month"}};
   for (const auto& [seconds, text] : times) EXPECT_EQ(ListenModel::cloudTimeText(seconds), text) << seconds;
   EXPECT_EQ(ListenModel::sensitivityTitle("low"), "Fewer");
   EXPECT_EQ(ListenModel::sensitivityTitle("medium"), "Normal");
@@ -36,26 +39,76 @@ TEST_F(ListenTest, LinesForEachState) {
     ListenLine settings;
   };
   const Case cases[] = {
-      {"state: STATE_OFF", false, false, true, "Listening · Desk mixer", false, {"Off"},
+      {"state: STATE_OFF",
+       false,
+       false,
+       true,
+       "Listening · Desk mixer",
+       false,
+       {"Off"},
        {"Verses appear in the Scripture dock as they're read."}},
-      {"state: STATE_LISTENING engine: ENGINE_CLOUD", true, false, true, "Listening · Desk mixer", false,
-       {"Listening · about 0.7 s"}, {"Listening in the cloud · about 0.7 s"}},
-      {"state: STATE_READY engine: ENGINE_THIS_COMPUTER", true, false, false, "Listening · Desk mixer", false,
-       {"Listening · about 2 s"}, {"Listening on this computer · about 2 s"}},
-      {"state: STATE_LISTENING engine: ENGINE_THIS_COMPUTER", true, false, true, "Listening · Desk mixer", false,
-       {"On this computer for now · no internet", true}, {"On this computer · no internet", true}},
-      {"state: STATE_LISTENING engine: ENGINE_THIS_COMPUTER cloud_seconds_left: 0", true, false, true,
-       "Listening · Desk mixer", false, {"On this computer for now · cloud hours used up", true},
+      {"state: STATE_LISTENING engine: ENGINE_CLOUD",
+       true,
+       false,
+       true,
+       "Listening · Desk mixer",
+       false,
+       {"Listening · about 0.7 s"},
+       {"Listening in the cloud · about 0.7 s"}},
+      {"state: STATE_READY engine: ENGINE_THIS_COMPUTER",
+       true,
+       false,
+       false,
+       "Listening · Desk mixer",
+       false,
+       {"Listening · about 2 s"},
+       {"Listening on this computer · about 2 s"}},
+      {"state: STATE_LISTENING engine: ENGINE_THIS_COMPUTER",
+       true,
+       false,
+       true,
+       "Listening · Desk mixer",
+       false,
+       {"On this computer for now · no internet", true},
+       {"On this computer · no internet", true}},
+      {"state: STATE_LISTENING engine: ENGINE_THIS_COMPUTER cloud_seconds_left: 0",
+       true,
+       false,
+       true,
+       "Listening · Desk mixer",
+       false,
+       {"On this computer for now · cloud hours used up", true},
        {"On this computer · cloud hours used up", true}},
-      {"state: STATE_LISTENING", true, false, true, "Listening · Desk mixer", false, {"Listening"}, {"Listening"}},
-      {"state: STATE_UNAVAILABLE reason: REASON_INPUT_LOST", true, true, true,
-       "Lost the desk input. Waiting for it to come back.", true, {"Paused"}, {"Paused"}},
-      {"state: STATE_UNAVAILABLE reason: REASON_NO_INPUT", true, false, true,
-       "No microphone found. Plug one in, or pick another input.", true,
+      {"state: STATE_LISTENING",
+       true,
+       false,
+       true,
+       "Listening · Desk mixer",
+       false,
+       {"Listening"},
+       {"Listening"}},
+      {"state: STATE_UNAVAILABLE reason: REASON_INPUT_LOST",
+       true,
+       true,
+       true,
+       "Lost the desk input. Waiting for it to come back.",
+       true,
+       {"Paused"},
+       {"Paused"}},
+      {"state: STATE_UNAVAILABLE reason: REASON_NO_INPUT",
+       true,
+       false,
+       true,
+       "No microphone found. Plug one in, or pick another input.",
+       true,
        {"No microphone found. Plug one in, or pick another input.", true},
        {"No microphone found. Plug one in, or pick another input.", true}},
-      {"state: STATE_NEEDS_MODELS", true, false, true,
-       "Listen needs its speech files. Download them, or import them from a folder.", false,
+      {"state: STATE_NEEDS_MODELS",
+       true,
+       false,
+       true,
+       "Listen needs its speech files. Download them, or import them from a folder.",
+       false,
        {"Listen needs its speech files. Download them, or import them from a folder.", true},
        {"Listen needs its speech files. Download them, or import them from a folder.", true}},
   };
@@ -78,8 +131,10 @@ TEST_F(ListenTest, TheDockRowWhileSettingUp) {
   model.openSetup();
   event("state: STATE_DOWNLOADING progress: 0.426");
   EXPECT_EQ(model.progress(), 0.43);
-  EXPECT_EQ(model.row(), (ListenRow{.kind = ListenRow::Kind::resuming, .available = true,
-                                    .text = "Setting up Listen · 43%", .progress = 0.43}));
+  EXPECT_EQ(model.row(), (ListenRow{.kind = ListenRow::Kind::resuming,
+                                    .available = true,
+                                    .text = "Setting up Listen · 43%",
+                                    .progress = 0.43}));
   event("state: STATE_READY");
   EXPECT_EQ(model.row().text, "Setting up Listen · Speech files ready");
   EXPECT_FALSE(model.row().progress);
@@ -157,7 +212,8 @@ TEST_F(ListenTest, SettingsSearchRowsAndFlips) {
     for (const auto& row : model.settingsSearchRows()) all << row.id;
     return all;
   };
-  EXPECT_EQ(ids(), (QStringList{"listen", "listen-microphone", "listen-quotes", "listen-cloud", "listen-offline"}));
+  EXPECT_EQ(ids(),
+            (QStringList{"listen", "listen-microphone", "listen-quotes", "listen-cloud", "listen-offline"}));
   EXPECT_EQ(model.settingsSearchRows()[1].value, "");
   event("state: STATE_OFF cloud_seconds_left: 0");
   EXPECT_EQ(ids().size(), 6);

@@ -124,7 +124,8 @@ TEST_F(ListenTest, NotWhileLiveWhenTheSystemWouldAsk) {
   model.setOnAir(true);
   microphone.answer = MicrophonePermission::undetermined;
   EXPECT_FALSE(model.setEnabled(true));
-  EXPECT_EQ(model.notice(), "Listen can be switched on once nothing is live. The system asks about the microphone first.");
+  EXPECT_EQ(model.notice(),
+            "Listen can be switched on once nothing is live. The system asks about the microphone first.");
   EXPECT_EQ(sent(pb::Request::kSetListen), 0);
   microphone.answer = MicrophonePermission::granted;
   EXPECT_TRUE(model.setEnabled(true));
@@ -182,8 +183,8 @@ TEST_F(ListenTest, SourcesFromTheInputs) {
   model.listInputs();
   QStringList titles;
   for (const auto& source : model.sources()) titles << source.title;
-  EXPECT_EQ(titles, (QStringList{"USB", "Line", "Desk mixer", "Desk mixer, channel 1", "Desk mixer, channel 2",
-                                 "Desk mixer, channel 3", "Desk mixer, channel 4"}));
+  EXPECT_EQ(titles, (QStringList{"USB", "Line", "Desk mixer", "Desk mixer, channel 1",
+                                 "Desk mixer, channel 2", "Desk mixer, channel 3", "Desk mixer, channel 4"}));
   // A chosen input that is gone gives way to the default one.
   model.chooseInput("gone");
   EXPECT_EQ(model.chosenInput()->id(), "desk");

@@ -1,13 +1,12 @@
 #include "models/listen/listen_status_text.h"
 
 // The models' headers must stand on their own.
-#include "models/listen/heard_strip_model.h"
-#include "models/listen/listen_model.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "models/listen/heard_strip_model.h"
+#include "models/listen/listen_model.h"
 #include "tests/support/engine/message_text.h"
 
 namespace qlm {
@@ -28,8 +27,10 @@ TEST(ListenStatusText, PercentDownloadLineAndLabel) {
       {"state: STATE_PREPARING", 0, "Getting Listen ready · 0%", "Getting Listen ready."},
       {"state: STATE_DOWNLOADING progress: 1.7", 100, "Downloading speech files · 100%",
        "Downloading the speech files, 100%."},
-      {"state: STATE_DOWNLOADING progress: -0.5", 0, "Downloading speech files · 0%", "Downloading the speech files."},
-      {"state: STATE_READY", 0, "Speech files ready", "Ready. The microphone is open, and no sound has arrived yet."},
+      {"state: STATE_DOWNLOADING progress: -0.5", 0, "Downloading speech files · 0%",
+       "Downloading the speech files."},
+      {"state: STATE_READY", 0, "Speech files ready",
+       "Ready. The microphone is open, and no sound has arrived yet."},
       {"state: STATE_LISTENING", 0, "Speech files ready", "Listening."},
       {"state: STATE_OFF", 0, std::nullopt, "Listen is off."},
       {"state: STATE_UNSPECIFIED", 0, std::nullopt, "Listen's status is not known."},
