@@ -30,6 +30,7 @@ qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net qlm_r
 qlm_tests(qlm_packs_tests core/qlm-packs PCH standard USES net_support qlm_packs)
 qlm_tests(qlm_update_tests core/qlm-update PCH standard USES net_support qlm_update)
 qlm_tests(qlm_listen_tests core/qlm-listen PCH standard USES net_support qlm_listen)
+add_dependencies(qlm_listen_tests listen_fixtures)
 
 add_executable(c_client_tests tests/c_client/main.c)
 target_link_libraries(c_client_tests PRIVATE QuillmereCore)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,11 +46,17 @@ struct Options {
   [[nodiscard]] static Options defaults();
 };
 
-class Shelf;
+struct Shelf;
+struct TranscriberThreads;
 
+// Owns its transcribers' threads: a finished one is joined at the next `open`, and the rest when
+// the factory goes, which first tells any transcriber still alive to stop.
 class Factory final : public Consumers {
  public:
   Factory(Loader loader, Options options);
+  Factory(const Factory&) = delete;
+  Factory& operator=(const Factory&) = delete;
+  ~Factory() override;
 
   [[nodiscard]] std::unique_ptr<Consumer> open() override;
   void disabled() override;
@@ -61,6 +68,7 @@ class Factory final : public Consumers {
  private:
   std::shared_ptr<Shelf> shelf_;
   Options options_;
+  std::unique_ptr<TranscriberThreads> threads_;
 };
 
 // A RIFF/WAVE file of 16 kHz mono 16-bit PCM as samples; nothing for anything else.
