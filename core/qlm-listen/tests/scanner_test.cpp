@@ -78,6 +78,15 @@ TEST(Scanner, ReadsSpokenReferences) {
       {"read Mathew 5 3", "Matthew 5:3 (80) «Mathew 5 3»"},
       {"i john 1 9", "1 John 1:9 (80) «i john 1 9»"},
       {"and he said three sixteen", ""},
+      // As the cloud writes them.
+      {"Turn with me to John chapter 3, verse 16.", "John 3:16 (100) «John chapter 3, verse 16»"},
+      {"Let's read Romans 8:28-30.", "Romans 8:28-30 (100) «Romans 8:28-30»"},
+      {"Psalm 23.", "Psalms 23 (100) «Psalm 23»"},
+      {"1 Corinthians 13, verses 4 through 7",
+       "1 Corinthians 13:4-7 (100) «1 Corinthians 13, verses 4 through 7»"},
+      {"Second Timothy 3 16", "2 Timothy 3:16 (100) «Second Timothy 3 16»"},
+      {"Hebrews chapter 11 and verse 1", "Hebrews 11:1 (100) «Hebrews chapter 11 and verse 1»"},
+      {"Jude 5 to 7", "Jude 1:5-7 (100) «Jude 5 to 7»"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(heard(text), expected) << text;
 }
