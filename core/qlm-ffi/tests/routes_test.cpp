@@ -20,7 +20,8 @@ const std::set<std::string, std::less<>> unbuilt{
     "ui_snapshot", "ui_screenshot", "ui_act", "ui_wait", "ui_highlight", "answer_ui_query",
     "get_remote_status", "set_remote_enabled", "make_pairing_offer", "list_paired_phones", "forget_phone",
     "set_phone_driver", "decline_drive_ask", "set_joins_hotspot", "get_sync_status", "set_live_publish",
-    "pull_gatherings", "upload_songs", "get_gathering_changes", "apply_gathering_changes"};
+    "pull_gatherings", "upload_songs", "get_gathering_changes", "apply_gathering_changes", "connect_church_sync",
+    "forget_church_sync"};
 
 TEST(Routes, EveryKindOfABuiltServiceHasARouteAndTheRestSayTheyAreNotBuilt) {
   const auto* kinds = pb::Request::descriptor()->FindOneofByName("kind");
