@@ -9,10 +9,10 @@ namespace {
 QString identifierOf(LibraryItemAction action) {
   switch (action) {
     case LibraryItemAction::open: return "library-menu-open";
-    case LibraryItemAction::addToPlaylist: return "library-menu-addToPlaylist";
+    case LibraryItemAction::addToPlaylist: return QlmUiElement::libraryMenuAddToPlaylist;
     case LibraryItemAction::duplicate: return "library-menu-duplicate";
     case LibraryItemAction::rename: return "library-menu-rename";
-    case LibraryItemAction::showInFinder: return "library-menu-showInFinder";
+    case LibraryItemAction::showInFinder: return "library-menu-show-in-finder";
     case LibraryItemAction::moveToTrash: return QlmUiElement::libraryMenuMoveToTrash;
   }
   std::unreachable();

@@ -158,18 +158,18 @@ void StatusStripModel::rebuildChips() {
   for (const auto& [id, report] : reports_) {
     if (report.condition == RenderHealthCondition::healthy) continue;
     const char* state = report.condition == RenderHealthCondition::stalled ? "stalled" : "stuttering";
-    all.push_back({qformat("render:{}", id), screenSentence(id, state)});
+    all.push_back({qformat("render-{}", id), screenSentence(id, state)});
   }
   for (const auto& [id, output] : outputs_) {
     if (output.isDisconnected)
-      all.push_back({qformat("disconnected:{}", id), screenSentence(id, "unplugged")});
+      all.push_back({qformat("disconnected-{}", id), screenSentence(id, "unplugged")});
   }
   if (!mediaNeedingRelink_.empty()) {
     all.push_back({"media", qformat("{} media need relinking", mediaNeedingRelink_.size())});
   }
   if (listenInputLost_) all.push_back({listenLostChipId, listenLostText});
   all.push_back({"font", fontNotice_.text, true});
-  all.push_back({"failedCommand", failedCommand_.text, true});
+  all.push_back({"failed-command", failedCommand_.text, true});
   all.push_back({trashChipId, trashNotice_.text, true, "Undo"});
   std::erase_if(all, [](const StatusChip& chip) { return chip.text.isEmpty(); });
   chips = std::move(all);

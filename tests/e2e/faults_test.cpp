@@ -213,7 +213,7 @@ TEST_F(Faults, APulledScreenIsNamedAndGetsItsPictureBackWhenItReturns) {
 
   runTool("xrandr", {"--delmonitor", "R"});
   EXPECT_TRUE(eventually([&] {
-    return !ui.identifiers().filter(QRegularExpression("^status-chip-disconnected:")).isEmpty();
+    return !ui.identifiers().filter(QRegularExpression("^status-chip-disconnected-")).isEmpty();
   })) << qlm::utf8(ui.identifiers().join(' '));
   // The console goes on without it.
   ui.press("space");
@@ -222,7 +222,7 @@ TEST_F(Faults, APulledScreenIsNamedAndGetsItsPictureBackWhenItReturns) {
 
   runTool("xrandr", {"--setmonitor", "R", "1920/500x1080/300+1920+0", "none"});
   EXPECT_TRUE(eventually(
-      [&] { return ui.identifiers().filter(QRegularExpression("^status-chip-disconnected:")).isEmpty(); }));
+      [&] { return ui.identifiers().filter(QRegularExpression("^status-chip-disconnected-")).isEmpty(); }));
   EXPECT_TRUE(eventually(showsWords)) << qlm::utf8(program.log());
   quit(program);
 }

@@ -155,7 +155,7 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
     importMedia(ui, picture);
     importMedia(ui, video);
     for (const QString name : {"sunrise", "waves"}) {
-      ui.rightClick(mediaTile(ui, name)).click("library-menu-addToPlaylist");
+      ui.rightClick(mediaTile(ui, name)).click("library-menu-add-to-playlist");
       ASSERT_TRUE(ui.waitFor(labelled(name).inside("service-list")));
     }
     ui.click(labelled("waves").inside("service-list")).click("media-editor-when-it-ends-0");

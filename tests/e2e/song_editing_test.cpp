@@ -172,7 +172,7 @@ TEST(SongEditing, ANewUserPastesASheetDressesItAndTakesItLive) {
     ui.fill("song-editor-title", "Amazing Grace").press("Return");
     ui.click("song-page-prop-field-authors").type("John Newton").press("Return");
     EXPECT_TRUE(showsValue(ui, "song-page-prop-field-authors", "John Newton"));
-    ui.click("song-page-prop-field-key").click("song-page-key-G");
+    ui.click("song-page-prop-field-key").click("song-page-key-g");
     EXPECT_TRUE(showsValue(ui, "song-page-prop-field-key", "G"));
     ui.click("song-page-prop-tag-0").click("song-page-tags-add").type("hymn").press("Return").press("Escape");
     ASSERT_TRUE(ui.waitFor("song-page-prop-tag-1"));

@@ -86,7 +86,7 @@ TEST_F(LibraryAppTest, AddsByButtonDragAndMenu) {
 
   ui.click("companion-dock-pill-media").rightClick(qformat("media-tile-{}", sample.picture));
   ui.screenshot("library-media");
-  ui.click("library-menu-addToPlaylist");
+  ui.click("library-menu-add-to-playlist");
   EXPECT_TRUE(hasRows(12));
 }
 

@@ -173,7 +173,7 @@ TEST_F(ServiceList, ANewPlaylistIsFilledFromEveryDeckAndEachChangeUndoes) {
   step("a picture by a drag",
        [&] { ui.click("companion-dock-pill-media").drag(qformat("media-tile-{}", sample.picture), end); });
   step("a video by the menu", [&] {
-    ui.rightClick(qformat("media-tile-{}", sample.video)).click("library-menu-addToPlaylist");
+    ui.rightClick(qformat("media-tile-{}", sample.video)).click("library-menu-add-to-playlist");
   });
   step("a reading by a drag", [&] {
     ui.click("companion-dock-pill-scripture").fill("companion-dock-search", "ps 23:1");

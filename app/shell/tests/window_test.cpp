@@ -84,7 +84,7 @@ TEST_F(WindowTest, ToastsAndChipsOfferTheirUndo) {
   app().reportRefusal({.message = "the disk is full"});
   EXPECT_EQ(ui.text("toast-text"), "Amazing Grace moved to Trash");
   EXPECT_NEAR(ui.rect("toast").center().x(), 720, 1);
-  EXPECT_EQ(ui.text("status-chip-failedCommand"), "Command failed: the disk is full");
+  EXPECT_EQ(ui.text("status-chip-failed-command"), "Command failed: the disk is full");
   ui.screenshot("shell-notices");
 
   ui.click("toast-undo").click("status-chip-trashed-action");

@@ -30,6 +30,9 @@ constexpr ButtonLook choiceLook{.font = {12.5},
                                 .normal = {.fill = tokens::pageHover, .ink = tokens::pageText2},
                                 .selected = keyCellLook.selected};
 
+// A key as kebab-case: "Ebm" is "ebm" and "F#" is "f-sharp".
+QString keyIdentifier(const QString& key) { return key.toLower().replace("#", "-sharp-").chopped(key.endsWith('#') ? 1 : 0); }
+
 Text caption(const QString& words) { return text(words, 11.5, tokens::pageText4).decorative(); }
 
 View keyGrid(SongEditorViewModel& editor, bool minor, const Action& close) {
@@ -42,7 +45,7 @@ View keyGrid(SongEditorViewModel& editor, bool minor, const Action& close) {
         .look(keyCellLook)
         .expandX()
         .selected([&editor, cell] { return SongKeyGrid::isCurrent(cell, qs(editor.song->key())); })
-        .id("song-page-key-" + cell.value);
+        .id("song-page-key-" + keyIdentifier(cell.value));
   };
   return column({.spacing = 2, .align = Align::fill}, caption(minor ? "Minor" : "Major").margin({4, 4, 4, 0}),
                 grid({.spacing = 2, .padding = 2, .columns = 6}, each(SongKeyGrid::cells(minor), keyCell)));

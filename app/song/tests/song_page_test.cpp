@@ -33,10 +33,10 @@ TEST_F(SongPageTest, AuthorsAreStoredHoweverThePanelCloses) {
 TEST_F(SongPageTest, TheKeyIsPickedFromAGridAndCleared) {
   ui.click("song-page-prop-field-key");
   EXPECT_FALSE(ui.exists(labelled("Not set")));
-  ui.click("song-page-key-Ebm");
+  ui.click("song-page-key-ebm");
   EXPECT_EQ(ui.value("song-page-prop-field-key"), "E♭m");
   ui.click("song-page-prop-field-key");
-  EXPECT_TRUE(ui.isSelected("song-page-key-Ebm"));
+  EXPECT_TRUE(ui.isSelected("song-page-key-ebm"));
   ui.screenshot("song-key");
   ui.click(labelled("Not set"));
   EXPECT_EQ(stored().key(), "");
