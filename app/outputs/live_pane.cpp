@@ -65,7 +65,10 @@ View livePaneView(OutputColumnController& column, PreviewPaneModel& pane) {
   });
   surface->add(canvas([&](QPainter& painter, const QRect& rect) { drawWall(painter, rect, column, pane); })
                    .expand()
-                   .id("live-pane-picture"));
+                   .id("live-pane-picture")
+                   .label("Audience picture")
+                   .assistiveKind(AssistiveKind::preview)
+                   .mirrors([&column] { return quint64(column.watchedId().value_or(0)); }));
   surface->add(
       paneNotice({.text = [&] { return hasNothingToShow(state, pane) ? "Nothing to show" : pane.unavailableText(); }})
           .id("live-pane-notice")

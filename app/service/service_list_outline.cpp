@@ -162,7 +162,11 @@ View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const
       .onKey([&](const QKeyEvent& key) { return handleKey(live.editor, key); })
       .focusable()
       .id("service-list")
-      .label("Playlist");
+      .label("Playlist")
+      .showsDocument([&live] {
+        const std::uint64_t playlist = live.playlist.playlistId();
+        return playlist ? ShownDocument{pb::DocumentRef::kPlaylist, playlist} : ShownDocument{};
+      });
 }
 
 }  // namespace qlm

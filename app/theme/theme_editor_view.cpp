@@ -192,7 +192,11 @@ ThemeEditorHost::ThemeEditorHost(ThemeEditorModel& model, SavedTransitionsModel*
                                  .transition();
                            }))
                       .expand()
-                      .id("theme-editor");
+                      .id("theme-editor")
+                      .showsDocument([&model] {
+                        return model.theme() ? ShownDocument{pb::DocumentRef::kTheme, model.theme()->id()}
+                                             : ShownDocument{};
+                      });
   list_->hide();
   page->setParent(this);
   auto* layout = new QHBoxLayout(this);

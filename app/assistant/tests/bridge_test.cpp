@@ -89,6 +89,13 @@ struct Bench : testing::Test {
                    .label("Lines"),
                menuPicker(speed, speeds).id("bench-speed").label("Speed"),
                text("Heard").id("Not_Kebab"),
+               box(text("Amazing grace")).showsDocument(ShownDocument{pb::DocumentRef::kSong, 42}),
+               canvas([](QPainter&, const QRect&) {})
+                   .size(64, 36)
+                   .id("bench-preview")
+                   .label("Audience")
+                   .assistiveKind(AssistiveKind::preview)
+                   .mirrors(quint64(7)),
                scrollView(column({.spacing = 4}, each(std::views::iota(0, 40), [](int index) {
                             return text(QString("Row %1").arg(index)).id(QString("bench-row-%1").arg(index));
                           }))).height(80)),
@@ -171,6 +178,15 @@ TEST_F(Bench, ATreeSaysWhatEachControlIsAndTokensOfAnOlderTreeLeadNowhere) {
     EXPECT_EQ(found.value_kind(), kind) << id;
   }
   EXPECT_TRUE(node(first, "bench-stop").disabled());
+  // A preview names the output it draws, and a view the document it shows.
+  EXPECT_EQ(node(first, "bench-preview").role(), pb::UI_ROLE_PREVIEW);
+  EXPECT_EQ(node(first, "bench-preview").mirrors(), 7U);
+  const auto shown = std::ranges::find_if(first.windows(0).children(), [](const pb::UiNode& n) {
+    return n.has_document();
+  });
+  ASSERT_NE(shown, first.windows(0).children().end());
+  EXPECT_EQ(shown->document().song(), 42U);
+  EXPECT_TRUE(anyLabelled(shown->children(), "Amazing grace"));
   EXPECT_EQ(node(first, "bench-go").label(), "Go");
   // A name that is not kebab-case is no identifier; the text is still there, by its words.
   EXPECT_TRUE(anyLabelled(first.windows(0).children(), "Heard"));

@@ -33,7 +33,8 @@ View showEditorOverlay(ShowEditorModel& editor, ShowEditorPanelModel& chrome, co
   return column({.align = Align::fill}, showEditorHeader(editor, parts.page, chrome, parts.thumbnails),
                 row({.align = Align::fill}, work, panel).expand())
       .fill(colours::overlayGround)
-      .id("show-editor-overlay");
+      .id("show-editor-overlay")
+      .showsDocument([&editor] { return ShownDocument{pb::DocumentRef::kShow, editor.showId()}; });
 }
 
 }  // namespace qlm

@@ -41,6 +41,8 @@ class OutputColumnController final : public QObject {
   // The watched output's mirror while that moves, or else its latest still; null without either.
   [[nodiscard]] QImage picture() const;
   [[nodiscard]] bool mirrorIsLive() const { return mirrorIsLive_(); }
+  // The output that `picture` shows.
+  [[nodiscard]] std::optional<std::uint64_t> watchedId() const;
   [[nodiscard]] std::optional<TransportReadout> transportReadout() const;
   [[nodiscard]] std::optional<CountdownFace> countdownFace() const;
   [[nodiscard]] bool isHeld(QlmCommand panicCommand) const;
@@ -70,7 +72,6 @@ class OutputColumnController final : public QObject {
   };
 
   [[nodiscard]] OutputColumnModel compose() const;
-  [[nodiscard]] std::optional<std::uint64_t> watchedId() const;
   void syncTransportTimer();
   void tickMirror();
   void requestFrames();
