@@ -121,6 +121,12 @@ class FakeConsumers final : public Consumers {
   };
 };
 
+// A capture sink that throws everything away.
+struct NullSink final : source::CaptureSink {
+  void frames(std::span<const float>, std::uint16_t, std::uint32_t) override {}
+  void lost() override {}
+};
+
 struct Heard {
   std::string text;
   std::uint64_t start_ns = 0;
