@@ -38,3 +38,11 @@ endif()
 add_executable(quillmere-mcp bridge/main.cpp)
 add_dependencies(application quillmere-mcp)
 install(TARGETS quillmere-mcp RUNTIME DESTINATION bin)
+
+# The update hand-off's signature check, beside the program, and the maker's release tool.
+add_executable(quillmere-verify tools/release/verify.cpp)
+target_link_libraries(quillmere-verify PRIVATE qlm_platform)
+add_dependencies(application quillmere-verify)
+install(TARGETS quillmere-verify RUNTIME DESTINATION bin)
+add_executable(quillmere-release tools/release/release.cpp)
+target_link_libraries(quillmere-release PRIVATE qlm_platform)

@@ -122,3 +122,8 @@ endif()
 
 qlm_write_list(QLM_TEST_PROGRAMS test_programs.txt)
 qlm_write_list(QLM_BENCHMARK_PROGRAMS benchmark_programs.txt)
+
+# The update hand-off's tests swap release folders whose program is this stand-in.
+add_executable(update_stand_in tests/support/update/stand_in.c)
+set_target_properties(update_stand_in PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(qlm_platform_tests update_stand_in quillmere-verify quillmere-release)
