@@ -1,13 +1,14 @@
 #include "app/listen/listen_blocks.h"
 
 #include "app/kit/kit.h"
+#include "models/listen/listen_model.h"
 
 namespace qlm {
 
 using namespace ui;
 
 namespace {
-constexpr auto liveNote = "Available when nothing is live";
+constexpr auto liveNote = ListenModel::liveNote;
 }
 
 ViewOf<Stack> listenCard(QWidget* content) {

@@ -14,9 +14,6 @@ class SettingsTest : public qlm_test::AppTest {
                         .blocks = [this] { return updatesBlocks(); },
                         .badge = SettingsBadge{SettingsBadge::Kind::count, 2},
                         .onClosed = [this] { ++closings; }});
-    settings().addPane({.pane = SettingsPane::listen, .blocks = [] {
-                          return std::vector<QWidget*>{settingsNotice("No microphone", "listen-notice")};
-                        }});
   }
   void TearDown() override { quit(); }
 
@@ -40,7 +37,8 @@ class SettingsTest : public qlm_test::AppTest {
 
 TEST_F(SettingsTest, OpensOnItsFirstPaneFromTheMenuKeyAndTellsEveryPaneWhenItCloses) {
   ui.press(Qt::CTRL | Qt::Key_Comma);
-  EXPECT_EQ(ui.text("listen-notice"), "No microphone");
+  // Listen's pane is the first.
+  EXPECT_TRUE(ui.exists("listen-settings"));
   ui.click("settings-pane-updates").click("early-confirm");
   EXPECT_EQ(confirmations, 1);
   ui.click("settings-close");

@@ -24,6 +24,7 @@ void buildCollections(Application& app);
 void buildOnboarding(Application& app);
 void buildPhones(Application& app);
 void buildAssistant(Application& app);
+void buildListen(Application& app);
 
 // Before the panes, which report their selections to what it makes; and after them.
 void buildSelection(Application& app);
@@ -44,6 +45,7 @@ void mountTheme(Application& app);
 void mountCollections(Application& app);
 void mountOnboarding(Application& app);
 void mountPhones(Application& app);
+void mountListen(Application& app);
 
 // Opens the theme editor on a theme, or on the list alone for 0. Answers whether it is showing.
 bool openThemeEditor(Application& app, std::uint64_t theme);
