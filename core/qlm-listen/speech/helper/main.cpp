@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
   // Never outlive the program.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() == 1) return 1;
+  // Recognition is long work below the desktop's interactive priority.
+  setpriority(PRIO_PROCESS, 0, 10);
   signal(SIGPIPE, SIG_IGN);
   if (argc != 2) return 2;
   const bool debug = getenv("QLM_LISTEN_SPEECH_DEBUG") != nullptr;
