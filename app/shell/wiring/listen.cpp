@@ -1,12 +1,12 @@
 // Listen: its two models, its place in the dock under the scripture deck, the set-up dialog over
 // the console, its settings pane and its rows in the command palette's settings search.
 #include "app/kit/popups/file_chooser.h"
+#include "app/kit/system/system_microphone_access.h"
 #include "app/library/dock/companion_dock_controller.h"
 #include "app/listen/listen_dock_style.h"
 #include "app/listen/listen_settings_section.h"
 #include "app/listen/listen_setup_view.h"
 #include "app/listen/listen_slot_view.h"
-#include "app/listen/system_microphone_access.h"
 #include "app/scripture/deck/scripture_deck.h"
 #include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
