@@ -4,6 +4,7 @@
 
 #include "core/qlm-ffi/assistant/approvals.h"
 #include "core/qlm-ffi/assistant/dispatcher_sink.h"
+#include "core/qlm-ffi/assistant/ui_door.h"
 #include "core/qlm-ffi/assistant/ui_queries.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/refuse.h"
@@ -24,6 +25,7 @@ constexpr std::uint8_t run_service_bit = 1U << 4;
 struct AssistantControl::State {
   struct Running {
     std::shared_ptr<qlm_net::mcp::McpHandler> handler;
+    std::shared_ptr<UiDoor> windows;
     qlm_net::mcp::AgentServer server;
   };
   std::optional<Running> running;
@@ -85,7 +87,9 @@ void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
   state.problem.reset();
   approvals_->reopen();
   ui_queries_->reopen();
-  auto sink = std::make_shared<DispatcherSink>(dispatcher, std::weak_ptr<const void>(alive_), approvals_);
+  auto windows = std::make_shared<UiDoor>(log_, ui_queries_, approvals_, state.permissions);
+  auto sink =
+      std::make_shared<DispatcherSink>(dispatcher, std::weak_ptr<const void>(alive_), approvals_, windows);
   auto handler = std::make_shared<qlm_net::mcp::McpHandler>(
       sink, state.permissions, [log = log_](const qlm_net::mcp::CallRecord& record) {
         log.info(component,
@@ -104,7 +108,7 @@ void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
       const std::uint16_t bound = started->port();
       log_.info(component, fmt::format("door listening on port {}", bound));
       state.port = bound;
-      state.running.emplace(State::Running{handler, std::move(*started)});
+      state.running.emplace(State::Running{handler, windows, std::move(*started)});
       return;
     }
     last_error = started.error().sentence;
@@ -164,6 +168,7 @@ void AssistantControl::configure(LiveDispatcher& dispatcher, const pb::Configure
     } else {
       // The copied link keeps working: the grant changes under the running door.
       state.running->handler->set_permissions(permissions);
+      state.running->windows->set_permissions(permissions);
       if ((permissions & run_service_bit) == 0) approvals_->withdraw_run_service();
     }
   } else {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/qlm-ffi/assistant/approvals.h"
+#include "core/qlm-ffi/assistant/ui_door.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/live/on_air_guard.h"
 #include "core/qlm-ffi/dispatch/preview/live_frame.h"
@@ -24,10 +25,21 @@ constexpr std::string_view closing = "Quillmere is closing";
 constexpr std::uint32_t chapter_end = 65535;
 
 // The tools after which the assistant is shown the audience output.
-constexpr std::array<std::string_view, 15> showing_arms{
-    "next",  "previous", "next_item", "previous_item", "go_to",       "trigger",
-    "show_slide", "blank", "freeze", "logo", "clear_all", "clear_layer", "set_layer_visibility",
-    "set_live_playlist", "media_transport"};
+constexpr std::array<std::string_view, 15> showing_arms{"next",
+                                                        "previous",
+                                                        "next_item",
+                                                        "previous_item",
+                                                        "go_to",
+                                                        "trigger",
+                                                        "show_slide",
+                                                        "blank",
+                                                        "freeze",
+                                                        "logo",
+                                                        "clear_all",
+                                                        "clear_layer",
+                                                        "set_layer_visibility",
+                                                        "set_live_playlist",
+                                                        "media_transport"};
 
 mcp::Answer refusal_answer(std::uint64_t seq, pb::Response::QlmStatus status, std::string_view sentence) {
   mcp::Answer answer;
@@ -87,13 +99,15 @@ void complete_chapters(LiveDispatcher& core, pb::Response& response) {
   google::protobuf::RepeatedPtrField<pb::ScriptureRef>* references = nullptr;
   if (response.kind_case() == pb::Response::kParseReference) {
     references = response.mutable_parse_reference()->mutable_references();
-  } else if (response.kind_case() == pb::Response::kSearchScripture && response.search_scripture().has_reference()) {
+  } else if (response.kind_case() == pb::Response::kSearchScripture &&
+             response.search_scripture().has_reference()) {
     references = response.mutable_search_scripture()->mutable_reference()->mutable_references();
   }
   if (references == nullptr) return;
   const auto bibles = core.bibles();
   for (pb::ScriptureRef& reference : *references) {
-    if (reference.to_verse() != chapter_end || reference.book() > 255 || reference.chapter() > 65535) continue;
+    if (reference.to_verse() != chapter_end || reference.book() > 255 || reference.chapter() > 65535)
+      continue;
     const qlm_search::Bible* bible = bibles->get(reference.translation());
     if (bible == nullptr) continue;
     try {
@@ -111,18 +125,21 @@ std::string summary_of(const pb::Request& request, const std::string& playlist_n
   switch (request.kind_case()) {
     case pb::Request::kSetLivePlaylist:
       if (request.set_live_playlist().playlist() == 0) return "Take the service off the screen";
-      return playlist_name.empty() ? "Put a playlist on air" : fmt::format("Put \"{}\" on air", playlist_name);
+      return playlist_name.empty() ? "Put a playlist on air"
+                                   : fmt::format("Put \"{}\" on air", playlist_name);
     case pb::Request::kSetAnnouncementPlaylist:
       if (request.set_announcement_playlist().playlist() == 0) return "Stop the announcements";
       return playlist_name.empty() ? "Start the announcements"
                                    : fmt::format("Start the announcements \"{}\"", playlist_name);
     case pb::Request::kGoTo:
-      return fmt::format("Go to item {}, slide {} of the service", std::uint64_t{request.go_to().item_index()} + 1,
+      return fmt::format("Go to item {}, slide {} of the service",
+                         std::uint64_t{request.go_to().item_index()} + 1,
                          std::uint64_t{request.go_to().slide_index()} + 1);
     case pb::Request::kTrigger:
       switch (request.trigger().target_case()) {
         case pb::TriggerRequest::kPlaylistItem:
-          return fmt::format("Show item {} of the service", std::uint64_t{request.trigger().playlist_item()} + 1);
+          return fmt::format("Show item {} of the service",
+                             std::uint64_t{request.trigger().playlist_item()} + 1);
         case pb::TriggerRequest::kSlide: return "Put a slide on screen";
         case pb::TriggerRequest::kMedia: return "Put a media file on screen";
         case pb::TriggerRequest::kScripture: return "Put a Bible passage on screen";
@@ -165,8 +182,11 @@ std::string summary_of(const pb::Request& request, const std::string& playlist_n
 }
 
 DispatcherSink::DispatcherSink(LiveDispatcher& dispatcher, std::weak_ptr<const void> alive,
-                               std::shared_ptr<Approvals> approvals)
-    : dispatcher_(dispatcher), alive_(std::move(alive)), approvals_(std::move(approvals)) {}
+                               std::shared_ptr<Approvals> approvals, std::shared_ptr<UiDoor> windows)
+    : dispatcher_(dispatcher),
+      alive_(std::move(alive)),
+      approvals_(std::move(approvals)),
+      windows_(std::move(windows)) {}
 
 std::string DispatcherSink::summarize(const pb::Request& request) {
   std::uint64_t playlist = 0;
@@ -191,17 +211,10 @@ std::string DispatcherSink::summarize(const pb::Request& request) {
 }
 
 std::expected<mcp::Answer, std::string> DispatcherSink::answer_within(const pb::Request& request,
-                                                                      std::string_view arm, mcp::CallGate& gate) {
-  switch (request.kind_case()) {
-    case pb::Request::kUiSnapshot:
-    case pb::Request::kUiScreenshot:
-    case pb::Request::kUiAct:
-    case pb::Request::kUiWait:
-    case pb::Request::kUiHighlight:
-      return refusal_answer(request.seq(), pb::Response::QLM_ERR_UNIMPLEMENTED,
-                            fmt::format("{}: this build does not implement it yet -- the service behind it is not built",
-                                        arm));
-    default: break;
+                                                                      std::string_view arm,
+                                                                      mcp::CallGate& gate) {
+  if (windows_) {
+    if (auto reply = windows_->serve({dispatcher_, alive_}, request, gate)) return std::move(*reply);
   }
   const bool approval = mcp::needs_approval(arm);
   {
@@ -277,7 +290,8 @@ std::expected<mcp::Answer, std::string> DispatcherSink::run_and_show(const pb::R
     return std::unexpected(std::string(error.what()));
   }
 
-  if (answer.response.status() == pb::Response::QLM_OK && std::ranges::find(showing_arms, arm) != showing_arms.end()) {
+  if (answer.response.status() == pb::Response::QLM_OK &&
+      std::ranges::find(showing_arms, arm) != showing_arms.end()) {
     try {
       CapturedFrame captured = capture_live_frame(
           dispatcher_, {qlm_domain::OutputId(0), {mcp::small_frame_width, mcp::small_frame_height}, true});

@@ -15,23 +15,27 @@ class LiveDispatcher;
 namespace qlm_ffi::assistant {
 
 class Approvals;
+class UiDoor;
 
 class DispatcherSink final : public qlm_net::mcp::CommandSink {
  public:
   // `alive` is the core's lifetime token: once it has gone the dispatcher may not be used.
-  DispatcherSink(LiveDispatcher& dispatcher, std::weak_ptr<const void> alive, std::shared_ptr<Approvals> approvals);
+  // `windows` serves the tools that see and use the application's windows.
+  DispatcherSink(LiveDispatcher& dispatcher, std::weak_ptr<const void> alive,
+                 std::shared_ptr<Approvals> approvals, std::shared_ptr<UiDoor> windows);
 
   [[nodiscard]] std::expected<qlm_net::mcp::Answer, std::string> answer_within(
       const pb::Request& request, std::string_view arm, qlm_net::mcp::CallGate& gate) override;
 
  private:
   [[nodiscard]] std::expected<qlm_net::mcp::Answer, std::string> run_and_show(const pb::Request& request,
-                                                                               std::string_view arm);
+                                                                              std::string_view arm);
   [[nodiscard]] std::string summarize(const pb::Request& request);
 
   LiveDispatcher& dispatcher_;
   std::weak_ptr<const void> alive_;
   std::shared_ptr<Approvals> approvals_;
+  std::shared_ptr<UiDoor> windows_;
 };
 
 // What a tool that changes the screen is shown as in the operator's banner.

@@ -109,6 +109,11 @@ void UiQueries::shut() {
   changed_.notify_all();
 }
 
+bool UiQueries::rest(std::chrono::milliseconds pause) {
+  std::unique_lock lock(mutex_);
+  return !changed_.wait_for(lock, pause, [&] { return shut_; });
+}
+
 void UiQueries::reopen() {
   const std::scoped_lock lock(mutex_);
   shut_ = false;

@@ -56,6 +56,9 @@ class UiQueries {
   // The assistant's door started again: questions are taken again.
   void reopen();
 
+  // Sleeps for `pause`, or until the assistant is turned off; false when it was.
+  [[nodiscard]] bool rest(std::chrono::milliseconds pause);
+
  private:
   qlm_base::LogSink log_;
   std::shared_ptr<EventPublisher> events_;

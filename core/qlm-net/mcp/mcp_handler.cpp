@@ -113,7 +113,8 @@ json scalar_schema(const gp::FieldDescriptor& field, int depth) {
 
 bool tool_offered(std::uint8_t permissions, std::uint8_t klass) {
   if (klass == capability::by_target) {
-    return granted(permissions, capability::build_playlists) || granted(permissions, capability::edit_content);
+    return granted(permissions, capability::build_playlists) ||
+           granted(permissions, capability::edit_content);
   }
   return granted(permissions, klass);
 }
@@ -123,7 +124,8 @@ json tools_of(std::uint8_t permissions) {
   for (const capability::Row& row : capability::capability_table()) {
     if (!tool_offered(permissions, row.permission)) continue;
     const gp::FieldDescriptor* arm = pb::Request::descriptor()->FindFieldByName(std::string(row.name));
-    if (arm == nullptr || arm->containing_oneof() != &request_arms() || arm->message_type() == nullptr) continue;
+    if (arm == nullptr || arm->containing_oneof() != &request_arms() || arm->message_type() == nullptr)
+      continue;
     tools.push_back({{"description", fmt::format("Sends Quillmere the {} request.", row.name)},
                      {"inputSchema", message_schema(*arm->message_type(), 0)},
                      {"name", std::string(row.name)}});
@@ -135,7 +137,8 @@ json tools_of(std::uint8_t permissions) {
 std::expected<pb::Request, std::string> decode(std::string_view tool, const json& arguments) {
   const gp::FieldDescriptor* arm = pb::Request::descriptor()->FindFieldByName(std::string(tool));
   if (arm == nullptr || arm->containing_oneof() != &request_arms()) return std::unexpected("no such tool");
-  if (!arguments.is_object()) return std::unexpected(fmt::format("The arguments of {} must be an object.", tool));
+  if (!arguments.is_object())
+    return std::unexpected(fmt::format("The arguments of {} must be an object.", tool));
   pb::Request request;
   gp::Message* message = request.GetReflection()->MutableMessage(&request, arm);
   gp::util::JsonParseOptions options;
@@ -159,15 +162,18 @@ json encoded(const pb::Response& response) {
 
 std::string base64(std::string_view bytes) {
   std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);
   return out;
 }
 
+}  // namespace
+
 std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(std::string_view bytes) {
   static constexpr std::string_view signature{"\x89PNG\r\n\x1a\n", 8};
-  if (bytes.size() < 24 || bytes.substr(0, 8) != signature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+  if (bytes.size() < 24 || bytes.substr(0, 8) != signature || bytes.substr(12, 4) != "IHDR")
+    return std::nullopt;
   const auto be32 = [&](std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
@@ -176,15 +182,17 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(std::string_view
   return std::pair{be32(16), be32(20)};
 }
 
+namespace {
+
 json text_block(std::string text) { return {{"text", std::move(text)}, {"type", "text"}}; }
 
 void add_frame_blocks(json& content, const std::variant<std::monostate, Frame, std::string>& frame) {
   if (const auto* picture = std::get_if<Frame>(&frame)) {
     content.push_back({{"data", base64(picture->png)}, {"mimeType", "image/png"}, {"type", "image"}});
-    const std::string subject = picture->output == 0 ? picture->label
-                                                     : fmt::format("{}, output {}", picture->label, picture->output);
-    content.push_back(text_block(fmt::format("The frame is of {}, {}x{}, as of seq {}.", subject, picture->width,
-                                             picture->height, picture->seq)));
+    const std::string subject =
+        picture->output == 0 ? picture->label : fmt::format("{}, output {}", picture->label, picture->output);
+    content.push_back(text_block(fmt::format("The frame is of {}, {}x{}, as of seq {}.", subject,
+                                             picture->width, picture->height, picture->seq)));
   } else if (const auto* reason = std::get_if<std::string>(&frame)) {
     content.push_back(text_block(fmt::format("No frame of the screen comes with this answer: {}", *reason)));
   }
@@ -202,7 +210,8 @@ void take_live_frame(Answer& answer) {
 }
 
 json tool_result(json content, bool is_error, json structured) {
-  return {{"content", std::move(content)}, {"isError", is_error}, {"structuredContent", std::move(structured)}};
+  return {
+      {"content", std::move(content)}, {"isError", is_error}, {"structuredContent", std::move(structured)}};
 }
 
 }  // namespace
@@ -253,7 +262,10 @@ bool McpHandler::may_wait_for_operator(std::string_view body) {
   const auto params = message->find("params");
   if (params == message->end() || !params->is_object()) return false;
   const auto name = params->find("name");
-  return name != params->end() && name->is_string() && needs_approval(name->get<std::string>());
+  if (name == params->end() || !name->is_string()) return false;
+  // The window tools wait for the shell, in line with each other, and an act may ask the operator.
+  const auto& tool = name->get_ref<const std::string&>();
+  return needs_approval(tool) || tool.starts_with("ui_");
 }
 
 HttpOut McpHandler::handle(std::string_view body, CallGate& gate) const {
@@ -286,9 +298,10 @@ HttpOut McpHandler::handle(std::string_view body, CallGate& gate) const {
       const auto asked = params.find("protocolVersion");
       if (asked != params.end() && *asked == older_version) chosen = older_version;
     }
-    return result_out(id, {{"capabilities", {{"tools", {{"listChanged", false}}}}},
-                           {"protocolVersion", chosen},
-                           {"serverInfo", {{"name", "quillmere"}, {"version", server_version(permissions)}}}});
+    return result_out(id,
+                      {{"capabilities", {{"tools", {{"listChanged", false}}}}},
+                       {"protocolVersion", chosen},
+                       {"serverInfo", {{"name", "quillmere"}, {"version", server_version(permissions)}}}});
   }
   if (method == "ping") return result_out(id, json::object());
   if (method == "tools/list") return result_out(id, {{"tools", tools_of(permissions)}});
@@ -312,7 +325,8 @@ HttpOut McpHandler::handle(std::string_view body, CallGate& gate) const {
     refusal.set_seq(request.seq());
     refusal.set_status(pb::Response::QLM_ERR_INVALID_ARG);
     refusal.mutable_error()->set_message(sentence);
-    return result_out(id, tool_result(json::array({text_block(std::move(sentence))}), true, encoded(refusal)));
+    return result_out(id,
+                      tool_result(json::array({text_block(std::move(sentence))}), true, encoded(refusal)));
   };
 
   const std::uint8_t klass = capability::permission_of(name);

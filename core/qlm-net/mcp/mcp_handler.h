@@ -8,8 +8,10 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "core/qlm-proto/messages.h"
@@ -89,7 +91,8 @@ class McpHandler {
   // Answers one message body.
   [[nodiscard]] HttpOut handle(std::string_view body, CallGate& gate) const;
 
-  // Whether the message (when it is a tools/call) names a tool that may wait for the operator.
+  // Whether the message (when it is a tools/call) names a tool that may wait for the operator or
+  // for the application's windows.
   [[nodiscard]] static bool may_wait_for_operator(std::string_view body);
 
  private:
@@ -97,6 +100,9 @@ class McpHandler {
   std::atomic<std::uint8_t> permissions_;
   std::function<void(const CallRecord&)> recorder_;
 };
+
+// The width and height a PNG's header gives, or nothing when it is no PNG.
+[[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(std::string_view bytes);
 
 // The tools a grant offers, as the JSON array of "tools/list", written compactly.
 [[nodiscard]] std::string tool_list_json(std::uint8_t permissions);

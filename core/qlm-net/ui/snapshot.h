@@ -165,6 +165,9 @@ struct Located {
   std::uint64_t window_token = 0;
   double width = 0;
   double height = 0;
+  // The pictured element's id and those above it, to name the panel it lies in.
+  std::string id;
+  std::vector<std::string> ancestor_ids;
 };
 
 struct Scope {

@@ -418,6 +418,8 @@ std::expected<Located, std::string> SnapshotEngine::locate(const pb::UiTree& tre
   located.window_token = root.window->token();
   located.width = root.window->width();
   located.height = root.window->height();
+  located.id = root.node.id();
+  located.ancestor_ids = root.ancestor_ids;
   return located;
 }
 
