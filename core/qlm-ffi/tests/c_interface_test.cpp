@@ -103,7 +103,7 @@ TEST(CInterface, LogsIntoTheLibrary) {
 TEST(CInterface, AnswersOrClearlyRefusesEveryKindSentEmpty) {
   const TestCore core;
   const auto* kinds = pb::Request::descriptor()->FindOneofByName("kind");
-  ASSERT_EQ(kinds->field_count(), 196);
+  ASSERT_EQ(kinds->field_count(), 198);
 
   for (int index = 0; index < kinds->field_count(); ++index) {
     const auto* kind = kinds->field(index);
