@@ -2,6 +2,7 @@
 
 #include "core/qlm-base/log.h"
 #include "core/qlm-base/text/utf8.h"
+#include "core/qlm-ffi/adapters/listen.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/errors.h"
 #include "core/qlm-ffi/events/event_publisher.h"
@@ -103,7 +104,9 @@ void TranslationPacks::reload() {
   const std::scoped_lock one_at_a_time(reloading_);
   try {
     qlm_search::BibleSet fresh = qlm_search::BibleSet::load_dir(core_.library().subdirectory("bibles"));
-    *core_.bibles() = std::move(fresh);
+    auto shelf = core_.bibles();
+    *shelf = std::move(fresh);
+    core_.listen().shelf_follower(*shelf);
   } catch (const qlm_base::Error&) {
     // An unreadable folder leaves the translations as they were.
   }

@@ -7,6 +7,7 @@
 #include "core/qlm-base/id.h"
 #include "core/qlm-base/log.h"
 #include "core/qlm-base/text/utf8.h"
+#include "core/qlm-ffi/adapters/listen.h"
 #include "core/qlm-ffi/adapters/translation_packs.h"
 #include "core/qlm-ffi/adapters/updates/updates.h"
 #include "core/qlm-ffi/dispatch/collections/collections.h"
@@ -98,6 +99,8 @@ struct LiveDispatcher::State {
     if (demo) demo->stop();
     // The shelf's downloads end first: they reopen the translations and publish.
     if (packs) packs->stop();
+    // Then Listen, which the shelf's reload tells of new translations.
+    if (listen) listen->stop();
     if (media) media->stop();
     if (autosaver) autosaver->stop();
     if (live) live->engine.stop();
@@ -141,6 +144,7 @@ struct LiveDispatcher::State {
   qlm_packs::PacksSetup packs_setup;
   std::optional<MediaServices> media;
   std::optional<DemoService> demo;
+  std::optional<listen::Listen> listen;
   std::optional<TranslationPacks> packs;
   std::optional<Updates> updates;
 };
@@ -159,11 +163,28 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
   state.packs_setup = qlm_packs::PacksSetup::from(build);
   state.media.emplace(*this);
   state.demo.emplace(*this, DemoService::installed_set());
+  start_listen(build);
   state.packs.emplace(*this, state.packs_setup);
   state.updates.emplace(*this, qlm_update::UpdateSetup::from(build));
 }
 
 LiveDispatcher::~LiveDispatcher() { state_->stop(); }
+
+// Models are shared by every library of this computer, beside their per-install folders.
+void LiveDispatcher::start_listen(const qlm_base::BuildSettings& build) {
+  State& state = *state_;
+  listen::ListenSetup setup = listen::ListenSetup::from(build, state.library.install_dir().parent_path());
+  if (!setup.problems.empty()) state.log.warn("listen", setup.problems);
+  state.listen.emplace(state.events, std::move(setup), *bibles());
+  std::map<std::string, std::string> stored;
+  bool readable = true;
+  try {
+    stored = SettingsStore(*db()).overrides();
+  } catch (const qlm_base::Error&) {
+    readable = false;
+  }
+  state.listen->restore(stored, readable);
+}
 
 pb::Response LiveDispatcher::call(const pb::Request& request) {
   if (state_->superseded) {
@@ -223,6 +244,7 @@ LiveServices& LiveDispatcher::live() { return *state_->live; }
 RememberedBoxes& LiveDispatcher::remembered_boxes() { return state_->remembered_boxes; }
 Guarded<collections::Previewed>& LiveDispatcher::previewed_collections() { return state_->previewed_collections; }
 DemoService& LiveDispatcher::demo() { return *state_->demo; }
+listen::Listen& LiveDispatcher::listen() { return *state_->listen; }
 Updates& LiveDispatcher::updates() { return *state_->updates; }
 
 PreviewServices& LiveDispatcher::previews() { return state_->previews; }

@@ -55,6 +55,9 @@ struct PreviewServices;
 namespace collections {
 struct Previewed;
 }
+namespace listen {
+class Listen;
+}
 
 class LiveDispatcher {
  public:
@@ -105,12 +108,14 @@ class LiveDispatcher {
   [[nodiscard]] RememberedBoxes& remembered_boxes();
   [[nodiscard]] qlm_base::Guarded<collections::Previewed>& previewed_collections();
   [[nodiscard]] DemoService& demo();
+  [[nodiscard]] listen::Listen& listen();
   [[nodiscard]] Updates& updates();
 
  private:
   struct State;
 
   std::uint64_t mint_value();
+  void start_listen(const qlm_base::BuildSettings& build);
 
   std::unique_ptr<State> state_;
 };

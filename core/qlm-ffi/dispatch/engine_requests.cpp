@@ -9,6 +9,7 @@
 #include "core/qlm-base/log.h"
 #include "core/qlm-base/text/utf8.h"
 #include "core/qlm-domain/theme/resolved_theme.h"
+#include "core/qlm-ffi/adapters/listen.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/live/live_call.h"
 #include "core/qlm-ffi/dispatch/live/logo.h"
@@ -94,6 +95,7 @@ pb::SetSettingsResponse set_settings(LiveDispatcher& core, const pb::SetSettings
 
   const auto db = core.db();
   for (const auto& [key, value] : entries) SettingsStore(*db).set_override(key, value);
+  if (const auto cloud = entries.find("listen.cloud"); cloud != entries.end()) core.listen().cloud_setting(cloud->second);
   return {};
 }
 

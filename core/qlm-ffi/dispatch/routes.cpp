@@ -1,4 +1,6 @@
 #include "core/qlm-ffi/dispatch/library/routes.h"
+
+#include "core/qlm-ffi/adapters/listen_routes.h"
 #include "core/qlm-ffi/adapters/updates/updates.h"
 
 #include "core/qlm-ffi/dispatch/collections/collections.h"
@@ -40,6 +42,7 @@ Router make_routes() {
   add_pack_routes(router);
   add_update_routes(router);
   add_demo_routes(router);
+  add_listen_routes(router);
   add_deferred_routes(router);
   return router;
 }

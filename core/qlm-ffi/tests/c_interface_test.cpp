@@ -109,6 +109,8 @@ TEST(CInterface, AnswersOrClearlyRefusesEveryKindSentEmpty) {
     const auto* kind = kinds->field(index);
     // It would end the core for the kinds after it.
     if (kind->number() == pb::Request::kMintNewIdentity) continue;
+    // It would fetch the built-in speech models from the Internet.
+    if (kind->number() == pb::Request::kDownloadListenModels) continue;
     SCOPED_TRACE(kind->name());
     pb::Request request;
     request.GetReflection()->MutableMessage(&request, kind);

@@ -8,13 +8,11 @@
 namespace qlm_test {
 namespace {
 
-// The kinds of the services that are not built: Listen,
+// The kinds of the services that are not built:
 // the assistant and its view of the windows, phones and church sync.
 // The phone remote's and the assistant's settings kinds are among them: the core answers those
 // itself, before the router.
 const std::set<std::string, std::less<>> unbuilt{
-    "list_audio_inputs", "set_listen", "get_listen_status",
-    "download_listen_models", "cancel_listen_download", "import_listen_models", "remove_listen_models",
     "configure_assistant",
     "get_assistant_status", "answer_assistant_request", "list_assistant_apps", "connect_assistant_app",
     "ui_snapshot", "ui_screenshot", "ui_act", "ui_wait", "ui_highlight", "answer_ui_query",

@@ -1,6 +1,7 @@
 // Takes: stepping through the service, and firing something out of its order.
 #include <limits>
 
+#include "core/qlm-ffi/adapters/listen.h"
 #include "core/qlm-ffi/dispatch/library/scripture.h"
 #include "core/qlm-ffi/dispatch/live/handover.h"
 #include "core/qlm-ffi/dispatch/live/live_call.h"
@@ -79,6 +80,7 @@ void show_passage(LiveDispatcher& core, const ScriptureRef& reference, std::opti
           command::ShowPassage{std::make_shared<const std::vector<ResolvedSlide>>(std::move(walk.slides)),
                                std::move(walk.references), walk.start, layer.value_or(LayerKind::Slide)});
   core.live().recent.record(reference);
+  core.listen().took_live(reference.book, reference.chapter);
 }
 
 void run_song(LiveDispatcher& core, SongId song) {
