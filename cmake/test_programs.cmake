@@ -102,7 +102,7 @@ foreach(area IN LISTS areas)
   if(area IN_LIST engine_areas)
     qlm_tool_program(${area}_benchmarks PCH messages SOURCES ${sources}
                      USES engine_benchmark_main engine_support qlm_ffi)
-    if(area STREQUAL net OR area STREQUAL packs)
+    if(area STREQUAL net OR area STREQUAL packs OR area STREQUAL speech)
       target_link_libraries(${area}_benchmarks PRIVATE net_support qlm_net)
       if(area STREQUAL net)
         target_link_libraries(${area}_benchmarks PRIVATE phone_support qlm_remote)
