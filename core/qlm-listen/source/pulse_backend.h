@@ -14,8 +14,8 @@ namespace qlm_listen::source {
 
 // How long any one exchange with the sound server may take.
 inline constexpr std::chrono::seconds server_wait{5};
-// The capture fragment asked for: 10 ms of audio.
-inline constexpr std::chrono::milliseconds fragment{10};
+// The capture fragment asked for: 20 ms of audio, few enough wake-ups for a quiet room to cost little.
+inline constexpr std::chrono::milliseconds fragment{20};
 
 class PulseBackend final : public Backend {
  public:
