@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "core/qlm-net/mcp/agent_server.h"
@@ -12,30 +13,43 @@ TEST(McpScreening, HostOriginAndMediaType) {
     std::string_view text;
     bool allowed;
   };
-  for (const auto& [host, allowed] : std::vector<Case>{{"127.0.0.1", true},     {"localhost:4000", true},
-                                                       {"[::1]:+04000", true},  {"localhost:4001", false},
-                                                       {"localhost:", false},   {"LOCALHOST", false},
-                                                       {"evil.example", false}, {"127.0.0.1.evil", false}}) {
+  for (const auto& [host, allowed] : std::vector<Case>{{"127.0.0.1", true},
+                                                       {"localhost:4000", true},
+                                                       {"[::1]:+04000", true},
+                                                       {"localhost:4001", false},
+                                                       {"localhost:", false},
+                                                       {"LOCALHOST", false},
+                                                       {"evil.example", false},
+                                                       {"127.0.0.1.evil", false}}) {
     EXPECT_EQ(host_allowed(host, 4000), allowed) << host;
   }
-  for (const auto& [origin, allowed] :
-       std::vector<Case>{{"http://localhost:3000", true}, {"http://[::1]", true},        {"http://127.0.0.1:7", true},
-                         {"https://localhost", false},    {"http://localhost/", false},  {"http://localhost:", false},
-                         {"null", false},                 {"", false},                   {"http://evil.example", false}}) {
+  for (const auto& [origin, allowed] : std::vector<Case>{{"http://localhost:3000", true},
+                                                         {"http://[::1]", true},
+                                                         {"http://127.0.0.1:7", true},
+                                                         {"https://localhost", false},
+                                                         {"http://localhost/", false},
+                                                         {"http://localhost:", false},
+                                                         {"null", false},
+                                                         {"", false},
+                                                         {"http://evil.example", false}}) {
     EXPECT_EQ(origin_allowed(origin), allowed) << origin;
   }
-  for (const auto& [type, allowed] :
-       std::vector<Case>{{"application/json", true}, {"Application/JSON; charset=utf-8", true},
-                         {" application/json ;x=1", true}, {"text/plain", false}, {"application/json5", false},
-                         {"", false}}) {
+  for (const auto& [type, allowed] : std::vector<Case>{{"application/json", true},
+                                                       {"Application/JSON; charset=utf-8", true},
+                                                       {" application/json ;x=1", true},
+                                                       {"text/plain", false},
+                                                       {"application/json5", false},
+                                                       {"", false}}) {
     EXPECT_EQ(json_media_type(type), allowed) << type;
   }
 }
 
 pb::Request with_target(pb::DocumentRef target, std::string_view tool) {
   pb::Request request;
-  if (tool == "undo") *request.mutable_undo()->mutable_document() = target;
-  else *request.mutable_apply_edit()->mutable_document() = target;
+  if (tool == "undo")
+    *request.mutable_undo()->mutable_document() = target;
+  else
+    *request.mutable_apply_edit()->mutable_document() = target;
   return request;
 }
 
@@ -49,9 +63,10 @@ TEST(McpPermissionRules, EditsTakeTheirClassFromTheirTargetAndUpsertsOnlyCreate)
   EXPECT_EQ(permission_for(with_target(playlist, "apply_edit"), 8), 2);
   EXPECT_EQ(permission_for(with_target(song, "undo"), 8), 3);
   EXPECT_EQ(permission_for(with_target(theme, "apply_edit"), 8), 0);
-  EXPECT_EQ(by_target_refusal("undo", target_code(with_target(song, "undo"))),
-            "Undoing a change to a song needs Edit songs and slides, which the operator has not turned on for the "
-            "assistant.");
+  EXPECT_EQ(
+      by_target_refusal("undo", target_code(with_target(song, "undo"))),
+      "Undoing a change to a song needs Edit songs and slides, which the operator has not turned on for the "
+      "assistant.");
   EXPECT_EQ(by_target_refusal("apply_edit", 6),
             "apply_edit names no document. Name the song, show, passage or playlist it changes.");
 
@@ -107,7 +122,8 @@ TEST(McpHandler, AnswersTheEnvelopeRules) {
   for (const Case& one : std::vector<Case>{
            {"", 400, R"({"error":{"code":-32700,"message":"parse error"},"id":null,"jsonrpc":"2.0"})"},
            {"{} x", 400, R"({"error":{"code":-32700,"message":"parse error"},"id":null,"jsonrpc":"2.0"})"},
-           {"{}\n", 400, R"({"error":{"code":-32600,"message":"invalid request"},"id":null,"jsonrpc":"2.0"})"},
+           {"{}\n", 400,
+            R"({"error":{"code":-32600,"message":"invalid request"},"id":null,"jsonrpc":"2.0"})"},
            {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", 400,
             R"({"error":{"code":-32600,"message":"invalid request"},"id":null,"jsonrpc":"2.0"})"},
            {R"({"jsonrpc":"2.0","id":7,"method":"ping"})", 200, R"({"id":7,"jsonrpc":"2.0","result":{}})"},
@@ -127,6 +143,21 @@ TEST(McpHandler, AnswersTheEnvelopeRules) {
   // With nothing granted the list is empty and the version is the hash of "[]".
   EXPECT_EQ(tool_list_json(0), "[]");
   EXPECT_EQ(server_version(0), "1.0.0-beta.3+tools.09612b07b5ecb5a5");
+}
+
+TEST(McpHandler, CallsThatWaitForTheOperatorOrTheWindowsGetTheLongerLimit) {
+  const auto call = [](std::string_view tool) {
+    return fmt::format(R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"{}"}}}})", tool);
+  };
+  for (const std::string_view tool :
+       {"next", "ui_wait", "ui_act", "ui_screenshot", "ui_snapshot", "ui_highlight"}) {
+    EXPECT_TRUE(McpHandler::may_wait_for_operator(call(tool))) << tool;
+  }
+  for (const std::string_view tool :
+       {"list_songs", "get_live_state", "render_live_frame", "answer_ui_query"}) {
+    EXPECT_FALSE(McpHandler::may_wait_for_operator(call(tool))) << tool;
+  }
+  EXPECT_FALSE(McpHandler::may_wait_for_operator(R"({"method":"tools/list","params":{"name":"ui_wait"}})"));
 }
 
 TEST(McpHandler, TheGateLetsEitherTheCommandOrTheTimeoutWin) {
