@@ -22,6 +22,8 @@ qlm_tests(qlm_store_tests core/qlm-store PCH messages USES test_support qlm_stor
 qlm_tests(qlm_ffi_tests core/qlm-ffi PCH messages USES engine_support net_support qlm_ffi phone_support)
 # The engine finds the demo content that the build installs beside it.
 add_dependencies(qlm_ffi_tests demo_content)
+# Listen hears the room there with the speech fixtures.
+add_dependencies(qlm_ffi_tests listen_fixtures)
 # The assistant door's tests talk to it through the bridge, as an assistant app does.
 add_dependencies(qlm_ffi_tests quillmere-mcp)
 qlm_support(net_support tests/support/net PCH standard USES test_support ext::net)

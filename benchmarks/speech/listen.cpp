@@ -141,7 +141,6 @@ QLM_BENCHMARK(listen_silence) {
   const auto began = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(10s);
   const double used = processor_seconds(helper) - before;
-
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   const bool still = listener->status().state == status::State::ready;
   listener->shutdown();
