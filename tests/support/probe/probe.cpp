@@ -10,6 +10,8 @@
 //   {"landed": true}                                 ->  {"missed": whether a press was held back}; ends the
 //   aim
 //   {}                                               ->  {"identifiers": [all on screen]}
+//   {"holdMs": n}                                    ->  {"held": n}, once the main thread has been busy
+//   that long
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,7 +20,9 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <iostream>
 
 #include "app/kit/view/accessible.h"
@@ -111,6 +115,11 @@ QJsonObject answer(const QJsonObject& question) {
   QGuiApplication::sync();
   if (question.isEmpty()) return {{"identifiers", QJsonArray::fromStringList(identifiersOnScreen())}};
   if (question["landed"].toBool()) return {{"missed", aim().end()}};
+  // Keeps the main thread busy, as a long piece of work would, for at most a minute.
+  if (const int held = std::clamp(question["holdMs"].toInt(), 0, 60'000); held > 0) {
+    QThread::msleep(held);
+    return {{"held", held}};
+  }
 
   Target target(question["name"].toString(), question["index"].toInt());
   target.isLabel = question["isLabel"].toBool();

@@ -1,0 +1,237 @@
+// The assistant looking at and using the real program's windows through its door, as an assistant
+// app would: JSON-RPC over loopback to the port that the program's log names.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QRegularExpression>
+#include <csignal>
+#include <future>
+#include <thread>
+
+#include "core/qlm-base/files.h"
+#include "core/qlm-base/image/codecs.h"
+#include "core/qlm-base/base64.h"
+#include "platform/strings.h"
+#include "tests/support/app/remote_driver.h"
+#include "tests/support/engine/sample_library.h"
+#include "tests/support/net/raw_socket.h"
+
+namespace qlm_test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using qlm::qs;
+
+// One tool call's result: its words, the picture if there is one, and whether it was refused.
+struct ToolResult {
+  std::string text;
+  std::string png;
+  bool isError = true;
+};
+
+class AssistantClient {
+ public:
+  explicit AssistantClient(std::uint16_t port) : port_(port) {}
+
+  ToolResult call(std::string_view tool, json arguments = json::object()) const {
+    const std::string body =
+        json{{"id", 1}, {"jsonrpc", "2.0"}, {"method", "tools/call"},
+             {"params", {{"arguments", std::move(arguments)}, {"name", tool}}}}
+            .dump();
+    RawSocket socket(port_);
+    EXPECT_TRUE(socket.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+                                        port_, body.size(), body)));
+    const std::string all = socket.receive_all(40s);
+    const auto end = all.find("\r\n\r\n");
+    ToolResult result;
+    if (end == std::string::npos) return result;
+    const json answer = json::parse(all.substr(end + 4), nullptr, false);
+    if (!answer.contains("result")) {
+      result.text = answer.dump();
+      return result;
+    }
+    result.isError = answer["result"].value("isError", false);
+    for (const auto& part : answer["result"]["content"]) {
+      if (part.value("type", "") == "image") result.png = qlm_base::base64_decode(part.value("data", "")).value_or("");
+      if (part.value("type", "") != "text") continue;
+      // The words are the engine's answer, written as JSON: a refusal's message, or the tool's arm.
+      const json said = json::parse(part.value("text", ""), nullptr, false);
+      if (!said.is_object()) {
+        result.text += part.value("text", "");
+        continue;
+      }
+      if (said.contains("error")) result.text += said["error"].value("message", "");
+      for (const auto& [key, arm] : said.items()) {
+        if (!arm.is_object() || key == "error") continue;
+        result.text += arm.value("text", "");
+        if (arm.contains("png") && result.png.empty())
+          result.png = qlm_base::base64_decode(arm.value("png", "")).value_or("");
+      }
+    }
+    return result;
+  }
+
+ private:
+  std::uint16_t port_;
+};
+
+// The handle of the line that names this identifier, such as "@e12".
+std::string handleOf(const std::string& snapshot, const std::string& id) {
+  const QRegularExpression line(QString("(@e\\d+) [^\\n]* id=%1(\\s|$)").arg(QRegularExpression::escape(qs(id))));
+  return qlm::utf8(line.match(qs(snapshot)).captured(1));
+}
+
+// With $QLM_SCREENSHOTS set to a folder, a picture the assistant took is kept there to look at.
+void keep(const std::string& png, const std::string& name) {
+  if (const char* folder = std::getenv("QLM_SCREENSHOTS"); folder && *folder)
+    qlm_base::write_atomic(std::filesystem::path(folder) / (name + ".png"), png);
+}
+
+std::uint64_t generationOf(const std::string& snapshot) {
+  return QRegularExpression("^# snapshot (\\d+)").match(qs(snapshot)).captured(1).toULongLong();
+}
+
+class AssistantInTheProgram : public testing::Test {
+ protected:
+  AssistantInTheProgram() {
+    add_playlist(home, "Sunday", {song_item(add_song(home, sample_song("Grace", {"Amazing grace", "How sweet"})))});
+  }
+
+  // Starts the program with the assistant on and these permissions, and finds its door.
+  AssistantClient start(std::vector<pb::AssistantPermission> permissions) {
+    pb::ConfigureAssistantRequest on;
+    on.set_enabled(true);
+    for (const auto permission : permissions) on.add_permissions(permission);
+    EXPECT_EQ(home.call(on).status().state(), pb::ASSISTANT_STATE_ON);
+    const auto log = home.root() / "logs" / "quillmere.log";
+    const auto before = doorLines(log);
+    home.close();
+    program.emplace(home);
+    program->waitForWindow();
+    std::uint16_t port = 0;
+    EXPECT_TRUE(eventually([&] {
+      const auto lines = doorLines(log);
+      if (lines.size() <= before.size()) return false;
+      port = lines.back();
+      return true;
+    })) << "no door in " << log;
+    return AssistantClient(port);
+  }
+
+  static std::vector<std::uint16_t> doorLines(const std::filesystem::path& log) {
+    std::vector<std::uint16_t> ports;
+    if (!std::filesystem::exists(log)) return ports;
+    static const QRegularExpression listening("agent: door listening on port (\\d+)");
+    for (auto found = listening.globalMatch(qs(qlm_base::read_file(log))); found.hasNext();)
+      ports.push_back(found.next().captured(1).toUShort());
+    return ports;
+  }
+
+  void TearDown() override {
+    if (!program) return;
+    program->signal(SIGTERM);
+    EXPECT_EQ(program->waitForExit(), 0) << qlm::utf8(program->log());
+  }
+
+  TestCore home;
+  std::optional<RunningProgram> program;
+};
+
+TEST_F(AssistantInTheProgram, SeesTheConsoleFollowsTheOperatorAndRefusesAnOldHandle) {
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  const auto first = assistant.call("ui_snapshot", {{"ids", true}});
+  ASSERT_FALSE(first.isError) << first.text;
+  EXPECT_NE(first.text.find("window=console"), std::string::npos) << first.text;
+  // The live controls are there with their identifiers, marked as what puts things on air.
+  const QRegularExpression goLive("@e\\d+ \\[button\\][^\\n]* on-air[^\\n]* id=console-go-live");
+  EXPECT_TRUE(goLive.match(qs(first.text)).hasMatch()) << first.text;
+
+  // The operator opens the outputs drawer; a diff names what came.
+  const auto base = assistant.call("ui_snapshot", {{"ids", true}, {"diff", true}});
+  ui.press("ctrl+shift+o");
+  ASSERT_TRUE(ui.waitFor("outputs-drawer"));
+  const auto changed = assistant.call("ui_snapshot", {{"ids", true}, {"diff", true}});
+  ASSERT_FALSE(changed.isError) << changed.text;
+  EXPECT_NE(changed.text.find("id=outputs-drawer"), std::string::npos) << changed.text;
+  EXPECT_EQ(changed.text.find("no change"), std::string::npos) << changed.text;
+
+  // A handle of an older snapshot is refused.
+  const auto handle = handleOf(first.text, "console-go-live");
+  ASSERT_FALSE(handle.empty()) << first.text;
+  const auto stale = assistant.call(
+      "ui_act", {{"ref", handle}, {"snapshot", std::to_string(generationOf(first.text))}, {"action", {{"press", json::object()}}}});
+  EXPECT_TRUE(stale.isError);
+  EXPECT_NE(stale.text.find("Take a new snapshot."), std::string::npos) << stale.text;
+}
+
+TEST_F(AssistantInTheProgram, PicturesTheWindowAtBothScalesAndPointsAtAControlUntilEscape) {
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  // The whole console at one pixel a point; at two, only what is at most 1280 points wide.
+  const QSize console = program->screenshot().size();
+  const auto whole = assistant.call("ui_screenshot", {{"scale", 1}});
+  ASSERT_FALSE(whole.isError) << whole.text;
+  const auto size = qlm_base::codecs::measure_png(
+      {reinterpret_cast<const std::uint8_t*>(whole.png.data()), whole.png.size()});
+  EXPECT_EQ(int(size.width), console.width());
+  const auto tooWide = assistant.call("ui_screenshot", {{"scale", 2}});
+  EXPECT_TRUE(tooWide.isError);
+  EXPECT_NE(tooWide.text.find(fmt::format("{}x", 2 * console.width())), std::string::npos) << tooWide.text;
+  const auto controls = assistant.call("ui_screenshot", {{"scope", "#console-live-controls"}, {"scale", 2}, {"annotate", true}});
+  ASSERT_FALSE(controls.isError) << controls.text;
+  keep(controls.png, "assistant-live-controls-annotated");
+  const auto sharp = qlm_base::codecs::measure_png(
+      {reinterpret_cast<const std::uint8_t*>(controls.png.data()), controls.png.size()});
+  const auto box = ui.element("console-live-controls").rect;
+  EXPECT_NEAR(int(sharp.width), 2 * box.width(), 4);
+  EXPECT_NE(controls.text.find("[button] \"Advance\""), std::string::npos) << controls.text;
+
+  const auto seen = assistant.call("ui_snapshot", {{"ids", true}});
+  const auto handle = handleOf(seen.text, "console-go-live");
+  ASSERT_FALSE(handle.empty()) << seen.text;
+  const auto pointed = assistant.call(
+      "ui_highlight", {{"ref", handle}, {"snapshot", std::to_string(generationOf(seen.text))}, {"caption", "Start here"}});
+  ASSERT_FALSE(pointed.isError) << pointed.text;
+  // It is on the real screen, in the console, around the button.
+  const auto button = ui.element("console-go-live").rect;
+  const QImage shot = ui.screenshot("assistant-highlight-running");
+  const QColor ring = shot.pixelColor(button.center().x(), button.top() - 4);
+  EXPECT_GT(ring.blue(), ring.red() + 60) << qlm::utf8(ring.name());
+
+  // Escape dismisses it, and a wait for that returns.
+  auto waiting = std::async(std::launch::async, [&] {
+    return assistant.call("ui_wait", {{"highlight_dismissed", true}, {"timeout_ms", 10000}});
+  });
+  std::this_thread::sleep_for(500ms);
+  ui.press("Escape");
+  const auto dismissed = waiting.get();
+  EXPECT_FALSE(dismissed.isError) << dismissed.text;
+
+  for (const auto& [timeout, words] : std::vector<std::pair<int, std::string>>{
+           {1000, "Waited 1 second for"}, {1500, "Waited 1500 ms for"}}) {
+    const auto waited = assistant.call("ui_wait", {{"id", "no-such-control"}, {"timeout_ms", timeout}});
+    EXPECT_TRUE(waited.isError);
+    EXPECT_NE(waited.text.find(words), std::string::npos) << waited.text;
+  }
+}
+
+TEST_F(AssistantInTheProgram, AMainThreadHeldTooLongIsToldAndItsLateAnswerChangesNothing) {
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  auto asking = std::async(std::launch::async, [&] {
+    std::this_thread::sleep_for(300ms);
+    return assistant.call("ui_snapshot");
+  });
+  (void)program->ask(QJsonObject{{"holdMs", 6500}});
+  const auto late = asking.get();
+  EXPECT_TRUE(late.isError);
+  EXPECT_EQ(late.text, "Quillmere did not answer in time. Try again.");
+  const auto again = assistant.call("ui_snapshot");
+  EXPECT_FALSE(again.isError) << again.text;
+}
+
+}  // namespace
+}  // namespace qlm_test
