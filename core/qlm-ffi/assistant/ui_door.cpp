@@ -80,6 +80,10 @@ std::string failure_words(const pb::UiQueryFailure& failure, std::optional<std::
   }
 }
 
+std::uint32_t wait_limit_ms(std::uint32_t timeout_ms) {
+  return timeout_ms == 0 ? default_wait_ms : std::min(timeout_ms, max_wait_ms);
+}
+
 std::string waited_words(std::uint32_t limit_ms, const pb::UiWaitRequest& request) {
   std::string subject;
   if (request.highlight_dismissed()) {
@@ -188,8 +192,7 @@ pb::UiWaitResponse UiDoor::wait(const EngineReach& engine, const pb::UiWaitReque
     throw Refused::invalid("A wait needs an id, a text or highlight_dismissed.");
   }
   if (const auto scope = snap::Scope::parse(request.scope()); !scope) throw Refused::invalid(scope.error());
-  const std::uint32_t limit =
-      request.timeout_ms() == 0 ? default_wait_ms : std::min(request.timeout_ms(), max_wait_ms);
+  const std::uint32_t limit = wait_limit_ms(request.timeout_ms());
   // steady_clock is CLOCK_MONOTONIC here.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
   const act::RegistryMarks marks;

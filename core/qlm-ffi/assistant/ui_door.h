@@ -90,6 +90,9 @@ class UiDoor {
 [[nodiscard]] std::string failure_words(const pb::UiQueryFailure& failure,
                                         std::optional<std::string_view> target);
 
+// How long a wait asked for `timeout_ms` waits.
+[[nodiscard]] std::uint32_t wait_limit_ms(std::uint32_t timeout_ms);
+
 // "Waited 1 second for the text "Go" to appear, and it did not happen."
 [[nodiscard]] std::string waited_words(std::uint32_t limit_ms, const pb::UiWaitRequest& request);
 

@@ -357,8 +357,14 @@ TEST_F(UiDoorTest, AWaitEndsWhenItsElementComesOrTheHighlightIsDismissedAndOther
   pb::UiWaitRequest longest;
   longest.set_id("x");
   longest.set_text("Go");
+  using qlm_ffi::assistant::wait_limit_ms;
+  EXPECT_EQ(std::vector<std::uint32_t>({wait_limit_ms(0), wait_limit_ms(1500), wait_limit_ms(60000)}),
+            std::vector<std::uint32_t>({5000, 1500, 30000}));
   EXPECT_EQ(
-      qlm_ffi::assistant::waited_words(30000, longest),
+      qlm_ffi::assistant::waited_words(5000, longest),
+      "Waited 5 seconds for an element with the id x and the text \"Go\" to appear, and it did not happen.");
+  EXPECT_EQ(
+      qlm_ffi::assistant::waited_words(wait_limit_ms(60000), longest),
       "Waited 30 seconds for an element with the id x and the text \"Go\" to appear, and it did not happen.");
 }
 
