@@ -11,7 +11,10 @@ using namespace ui;
 constexpr int sidebarWidth = 180;
 constexpr int widestPane = 640;
 
-QString highlightId(const QString& identifier) { return identifier + "-row"; }
+// A search row leads to the row's own identifier, which already ends so.
+QString highlightId(const QString& identifier) {
+  return identifier.endsWith("-row") ? identifier : identifier + "-row";
+}
 
 View badgeView(const SettingsBadge& mark) {
   switch (mark.kind) {

@@ -26,7 +26,7 @@ struct SettingsPaneContent {
 struct SettingsPlace {
   // The first pane when unset.
   std::optional<SettingsPane> pane;
-  // The identifier of a `settingsHighlight` row to mark and scroll to.
+  // The identifier of a `settingsHighlight` row to mark and scroll to, with or without its "-row".
   QString highlight;
 };
 

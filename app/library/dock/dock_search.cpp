@@ -16,6 +16,7 @@ ui::View DockSearch::field(ui::Value<QString> placeholder) {
 void DockSearch::fieldEdited(const QString& typed) {
   const bool isSpaceAtEnd = deck_ && typed == text_() + ' ';
   setText((isSpaceAtEnd ? deck_->spaceTypedAfter(text_()) : std::nullopt).value_or(typed));
+  isTyped_ = !text_->isEmpty();
   if (typed.isEmpty() || !deck_ || deck_->searchesAtOnce()) return apply();
   pause_.start(queryDelay, [this] { apply(); });
 }
@@ -23,6 +24,7 @@ void DockSearch::fieldEdited(const QString& typed) {
 // The field is told at once, so that the next keystroke already builds on this text.
 void DockSearch::setText(const QString& text) {
   text_ = text;
+  if (text.isEmpty()) isTyped_ = false;
   if (field_ && field_->text() != text) field_->setText(text);
 }
 

@@ -27,6 +27,8 @@ class DockSearch {
   // What the field holds, and what the deck was last told, which may lag behind it.
   [[nodiscard]] const QString& text() const { return text_(); }
   [[nodiscard]] const QString& query() const { return query_(); }
+  // The operator typed what the field holds, rather than a deck or a suggestion putting it there.
+  [[nodiscard]] bool isTyped() const { return isTyped_(); }
 
   // Puts the text in the field and searches at once.
   void setQuery(const QString& text);
@@ -47,6 +49,7 @@ class DockSearch {
   Deck* deck_ = nullptr;
   Published<QString> text_;
   Published<QString> query_;
+  Published<bool> isTyped_{false};
   std::map<const Deck*, QString> remembered_;
   Timer pause_;
   QPointer<ui::FieldElement> field_;

@@ -80,11 +80,35 @@ TEST_F(ListenInTheDock, WorkingTheVersesByHandGivesReturnBackToTheDeck) {
   EXPECT_TRUE(ui.waitUntil([&] { return wentLive("John 3:17"); }));
   EXPECT_EQ(heard().suggestions->size(), 1U);
 
+  // Typing folds the strip; emptying the field opens it again.
+  ui.type("ps");
+  EXPECT_TRUE(ui.waitFor("heard-folded"));
+  ui.press(Qt::Key_Escape);
+  EXPECT_TRUE(ui.waitForGone("heard-folded"));
+
   // The slot shows only under the scripture deck.
   ui.click("companion-dock-pill-songs");
   EXPECT_TRUE(ui.waitForGone("heard-strip"));
   ui.click("companion-dock-pill-scripture");
   EXPECT_TRUE(ui.waitFor("heard-strip"));
+}
+
+TEST_F(ListenInTheDock, RecaptionsTheStripInTheTranslationTheDeckTurnsTo) {
+  heard().handle(heardJohn(4, 16));
+  ASSERT_TRUE(ui.waitFor("heard-row-4"));
+  const QString inKjv = ui.text("heard-row-4");
+  EXPECT_TRUE(inKjv.contains("only begotten Son")) << utf8(inKjv);
+  ui.click("scripture-deck-translations-1");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.text("heard-row-4") != inKjv && ui.text("heard-row-4").contains("John 3:16"); }))
+      << utf8(ui.text("heard-row-4"));
+}
+
+TEST_F(ListenInTheDock, ThePaletteFindsListensSettingsAndOpensThePaneOnTheRow) {
+  ui.press(Qt::CTRL | Qt::Key_K).type("offline speech");
+  ASSERT_TRUE(ui.waitFor("palette-row-setting:listen-offline"));
+  ui.click("palette-row-setting:listen-offline");
+  ASSERT_TRUE(ui.waitFor("listen-settings"));
+  EXPECT_TRUE(ui.isSelected("listen-settings-files-row"));
 }
 
 }  // namespace

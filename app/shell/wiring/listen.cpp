@@ -28,13 +28,12 @@ void later(QObject* context, std::function<void()> work) {
 
 // What the strip's rows do in the dock: preview in the scripture deck, take live, add to the
 // playlist, each as the dock's present host wants it.
-void connectStrip(Application& app, HeardStripModel& heard, Published<QString>& previewed) {
+void connectStrip(Application& app, HeardStripModel& heard) {
   CompanionDockController& dock = *app.panes.dock;
   ScriptureDeckModel& deck = *app.models.scriptureDeck;
   LiveModel& live = *app.models.live;
-  heard.preview = [&dock, &deck, &previewed](const pb::ScriptureRef& reference, const QString& caption) {
+  heard.preview = [&dock, &deck](const pb::ScriptureRef& reference, const QString& caption) {
     deck.open(reference, caption);
-    previewed = caption;
     dock.search.mirror(caption);
     dock.search.focus();
   };
@@ -119,15 +118,11 @@ void mountListen(Application& app) {
   HeardStripModel& heard = *app.models.heard;
   CompanionDockController& dock = *app.panes.dock;
 
-  // The caption of a previewed suggestion stands in the search field, but the operator has not
-  // searched for it, so the strip stays open.
-  auto* previewed = app.own<Published<QString>>();
+  // Only what the operator typed folds the strip: a caption that a preview or the deck put in the
+  // field is no search.
   auto* dockState = app.own<ListenDockState>();
-  watch(dockState, [dockState, previewed, &dock] {
-    const QString& text = dock.search.text();
-    dockState->setQuery(text == previewed->get() ? QString() : text);
-  });
-  connectStrip(app, heard, *previewed);
+  watch(dockState, [dockState, &dock] { dockState->isSearching = dock.search.isTyped(); });
+  connectStrip(app, heard);
   dock.mountListen(listenSlotView(listen, heard, *dockState));
   mountSetup(app, listen);
   offerSettings(app, listen);
