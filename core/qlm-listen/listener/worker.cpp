@@ -268,13 +268,7 @@ void Worker::close_input() {
   drain_ring();
 }
 
-void Worker::drain_ring() {
-  std::vector<float>& scratch = buffer_;
-  do {
-    scratch.clear();
-  } while (ring_.pop(scratch) != 0);
-  scratch.clear();
-}
+void Worker::drain_ring() { ring_.discard(); }
 
 void Worker::publish(Status status) {
   const bool hearing = status.state == State::ready || status.state == State::listening;

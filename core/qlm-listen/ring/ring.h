@@ -45,6 +45,8 @@ class Consumer {
   explicit Consumer(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
   // Appends at most `pop_limit` of the oldest unread samples to `into`; how many it appended.
   std::size_t pop(std::vector<float>& into);
+  // Skips everything written so far, unread.
+  void discard() { read_ = shared_->written.load(std::memory_order_acquire); }
 
   [[nodiscard]] std::size_t capacity() const { return shared_->capacity; }
 

@@ -81,6 +81,22 @@ TEST(PulseCapture, AStuckServerFailsAnOpeningInBoundedTimeAndLosesTheOpenInput) 
   EXPECT_EQ(listener->configure({{}, 0, true}).state, State::ready);
 }
 
+TEST(PulseCapture, SourcesThatShareADescriptionAreNumberedInTheServersOrder) {
+  SoundServer server;
+  ASSERT_TRUE(server.ready());
+  for (const char* sink : {"first", "second", "third"}) {
+    ASSERT_TRUE(SoundServer::run(std::string("pactl load-module module-null-sink sink_name=") + sink +
+                                 " sink_properties=device.description=Desk"));
+  }
+  std::vector<std::string> ids;
+  for (const auto& input : default_backend()->list_inputs()) {
+    if (input.name == "Monitor of Desk") ids.push_back(input.id);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"Monitor of Desk", "Monitor of Desk#2", "Monitor of Desk#3"}));
+  auto second = default_backend()->open("Monitor of Desk#2", std::make_shared<testing::NullSink>());
+  EXPECT_TRUE(second) << second.error().text;
+}
+
 TEST(PulseCapture, WithNoServerThereAreNoInputsAndOpeningFailsPlainly) {
   setenv("PULSE_SERVER", "unix:/nonexistent/quillmere-test.socket", 1);
   source::PulseBackend backend;
