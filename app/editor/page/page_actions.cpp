@@ -61,7 +61,7 @@ View editorPageAddButton(Value<EditorPageAddState> state, Action add) {
       .enabled([state] { return !state().refusal; })
       .help([state] { return state().refusal.value_or(""); })
       .label(title)
-      .id("editor-page-add");
+      .id(QlmUiElement::editorPageAdd);
 }
 
 View editorPageMenuButton(std::function<std::vector<EditorPageMenuItem>()> items, const QString& trashId,
