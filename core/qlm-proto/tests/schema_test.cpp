@@ -66,7 +66,8 @@ TEST(Schema, EveryFieldCarriesItsOwnComment) {
 TEST(Schema, RequestAndResponseArmsArePaired) {
   const auto* request = pb::Request::descriptor()->FindOneofByName("kind");
   const auto* response = pb::Response::descriptor()->FindOneofByName("kind");
-  ASSERT_EQ(request->field_count(), 196);
+  // The published kinds, and the two that link this computer to a church's server and forget it.
+  ASSERT_EQ(request->field_count(), 198);
   ASSERT_EQ(response->field_count(), request->field_count());
   for (int index = 0; index < request->field_count(); ++index) {
     const auto* asked = request->field(index);
