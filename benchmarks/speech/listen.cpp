@@ -12,7 +12,12 @@
 
 #include "benchmarks/allocation_hook.h"
 #include "benchmarks/budget.h"
+#include "core/qlm-base/build_settings.h"
+#include "core/qlm-ffi/adapters/listen.h"
+#include "core/qlm-ffi/events/event_publisher.h"
 #include "core/qlm-listen/listener/listener.h"
+#include "core/qlm-search/bible/bible.h"
+#include "tests/support/bundled_bibles.h"
 #include "core/qlm-listen/listener/worker.h"
 #include "core/qlm-listen/source/sample_formats.h"
 #include "core/qlm-listen/speech/speech.h"
@@ -28,6 +33,10 @@ using namespace std::chrono_literals;
 namespace {
 
 std::atomic<int> allocations = 0;
+
+struct NoEvents final : qlm_ffi::EventPublisher {
+  void publish_event(pb::Event) override {}
+};
 
 // Whether this process has mapped a library whose path holds `name`.
 bool mapped(std::string_view name) {
@@ -106,19 +115,21 @@ QLM_BENCHMARK(listen_audio_callback) {
 }
 
 QLM_BENCHMARK(listen_building) {
-  // What a library's opening makes of Listen: the capture backend, the on-computer factory and
-  // the listener with its worker. None of it may start the speech runtime.
+  // What a library's opening makes of Listen: the model list, the detector over the translation's
+  // verse counts, the cloud over the on-computer factory, and the listener with its worker. None of
+  // it may start the speech runtime.
   const qlm_test::TempDir base;
-  auto events = std::make_shared<testing::RecordedEvents>();
-  std::unique_ptr<Listener> listener;
+  const auto shelf = qlm_search::BibleSet::load_dir(qlm_test::bundled_bibles());
+  std::unique_ptr<qlm_ffi::listen::Listen> listen;
+  const auto settings = qlm_base::read_build_settings();
   const double took = qlm_bench::time_once_ms([&] {
-    listener = Listener::with_consumers(default_backend(), events, speech::consumer_factory(base.path()),
-                                        {.ring_capacity = 524288, .retry_interval = 500ms});
+    listen = std::make_unique<qlm_ffi::listen::Listen>(
+        std::make_shared<NoEvents>(), qlm_ffi::listen::ListenSetup::from(settings, base.path()), shelf);
   });
   qlm_bench::report("listen/building Listen at library open", took, "ms", 5);
   const bool loaded = mapped("sherpa-onnx") || mapped("onnxruntime") || speech_helper() > 0;
   qlm_bench::report("listen/speech runtime loaded before a transcriber needs it", loaded ? 1 : 0, "", 0);
-  listener->shutdown();
+  listen.reset();
 }
 
 QLM_BENCHMARK(listen_silence) {
