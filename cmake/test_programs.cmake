@@ -31,6 +31,7 @@ qlm_support(phone_support tests/support/phone PCH messages USES net_support qlm_
 qlm_tests(qlm_net_tests core/qlm-net PCH standard USES net_support qlm_net qlm_remote qlm_mcp qlm_ui phone_support)
 qlm_tests(qlm_packs_tests core/qlm-packs PCH standard USES net_support qlm_packs)
 qlm_tests(qlm_update_tests core/qlm-update PCH standard USES net_support qlm_update)
+qlm_tests(qlm_sync_tests core/qlm-sync PCH standard USES net_support qlm_sync)
 qlm_tests(qlm_listen_tests core/qlm-listen PCH standard USES net_support qlm_listen)
 add_dependencies(qlm_listen_tests listen_fixtures)
 

@@ -12,6 +12,7 @@
 #include "core/qlm-ffi/events/event_bus.h"
 #include "core/qlm-ffi/remote_door/ble_bridge.h"
 #include "core/qlm-ffi/remote_door/remote_control.h"
+#include "core/qlm-ffi/sync/sync_control.h"
 #include "core/qlm-store/library/instance_lock.h"
 #include "core/qlm-store/library/library.h"
 #include "core/qlm-domain/stage/output.h"
@@ -45,6 +46,10 @@ struct QlmCore {
   // The assistant door: started from the settings with the core, shut before the autosave flush so
   // that a quit never waits out an operator's approval.
   qlm_ffi::assistant::AssistantControl assistant{dispatcher.log(), dispatcher.events()};
+  // Church sync: its memory is "sync" in this library's own install folder. Stopped first at
+  // destruction, so that a request to the church's server in flight never holds up a quit.
+  qlm_ffi::sync::SyncControl sync{dispatcher.log(), dispatcher.library().install_dir() / "sync", bus,
+                                  build_settings.web_host};
   qlm_ffi::ResponseBuffers responses;
   qlm_base::Guarded<qlm_ffi::ScreenTable> screens;
 };

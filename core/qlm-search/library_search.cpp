@@ -81,6 +81,25 @@ std::vector<SongHit> search_titles(Connection& index, std::string_view text, std
       .all([](const Statement& row) { return SongHit{id_of<SongId>(row), row.text(1), row.text(1)}; });
 }
 
+// A query of digits alone is also a CCLI song number: the songs whose number, read for its digits
+// alone ("CCLI 22-025"), carries it, in title order.
+std::vector<SongHit> search_ccli(Connection& index, std::string_view digits, std::uint32_t limit) {
+  std::vector<SongHit> hits;
+  auto rows = index.query("SELECT id, title, ccli FROM songs WHERE ccli IS NOT NULL ORDER BY title, path");
+  while (hits.size() < limit && rows.step()) {
+    std::string number;
+    for (const char c : rows.text(2)) {
+      if (c >= '0' && c <= '9') number += c;
+    }
+    if (number.contains(digits)) hits.push_back(SongHit{id_of<SongId>(rows), rows.text(1), rows.text(1)});
+  }
+  return hits;
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The ranking is SQLite's bm25 for the one phrase searched for, worked out in two halves so that it
 // costs neither a second pass over the matches nor a statement for each. bm25 itself counts, at its
 // first row, the rows that hold the phrase (a whole extra pass), and then looks up each row's size
@@ -322,6 +341,9 @@ std::vector<SongHit> search_indexed(Connection& index, std::string_view text, st
 
 std::vector<SongHit> search_songs(Connection& index, std::string_view typed, std::uint32_t limit) {
   return searching(typed, limit, [&](std::string_view text) {
+    if (all_digits(text)) {
+      if (auto numbered = search_ccli(index, text, limit); !numbered.empty()) return numbered;
+    }
     if (qlm_base::count_characters(text) < trigram) return search_titles(index, text, limit);
     std::vector<SongHit> hits = search_indexed(index, text, limit);
     if (!hits.empty()) return hits;

@@ -34,6 +34,7 @@ QlmCore* create_core(std::string_view entry_point, const char* library_root, Ins
     core = new QlmCore(qlm_store::Library::open(root, install_base()));
     core->assistant.start_from_settings(core->dispatcher);
     core->remote.start_from_settings(core->dispatcher);
+    core->sync.start_from_settings(core->dispatcher);
     return succeed();
   });
   return core;
@@ -78,6 +79,7 @@ void qlm_core_destroy(QlmCore* core) {
     if (core == nullptr) return QLM_OK;
     const std::unique_ptr<QlmCore> owned(core);
     core->ble->set_callback({});
+    core->sync.stop();
     core->assistant.shut();
     core->remote.stop();
     const auto lost = core->dispatcher.flush_autosave();
@@ -92,11 +94,13 @@ QlmStatus qlm_core_call(QlmCore* core, const std::uint8_t* request, std::uint64_
     refuse_on_event_thread("qlm_core_call called from event thread");
     require_argument(core && out && request && len != 0, "null argument or empty request");
     const pb::Request decoded = decode_request(request, len);
-    // The phone remote's and the assistant's own kinds never reach the dispatcher.
+    // The phone remote's, the assistant's and church sync's own kinds never reach the dispatcher.
     if (remote_door::RemoteControl::answers(decoded)) {
       response = core->remote.call(core->dispatcher, decoded);
     } else if (assistant::AssistantControl::answers(decoded)) {
       response = core->assistant.call(core->dispatcher, decoded);
+    } else if (sync::SyncControl::answers(decoded)) {
+      response = core->sync.call(core->dispatcher, decoded);
     } else {
       response = core->dispatcher.call(decoded);
     }

@@ -62,6 +62,9 @@ struct RemoteSettings {
 
 struct SyncSettings {
   bool publish_live = true;
+  // The church server's address; empty when this computer is not linked. The link's secret is
+  // never here: it lives in the desktop's secret store.
+  std::optional<std::string> server;
 
   bool operator==(const SyncSettings&) const = default;
 };

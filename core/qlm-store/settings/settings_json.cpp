@@ -146,7 +146,8 @@ struct JsonRecord<RemoteSettings> {
 template <>
 struct JsonRecord<SyncSettings> {
   static constexpr std::string_view name = "SyncSettings";
-  static constexpr std::tuple fields{defaulted("publish_live", &SyncSettings::publish_live)};
+  static constexpr std::tuple fields{defaulted("publish_live", &SyncSettings::publish_live),
+                                     sparse("server", &SyncSettings::server)};
 };
 
 template <>

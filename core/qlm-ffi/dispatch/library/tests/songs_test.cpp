@@ -40,6 +40,17 @@ TEST_F(Songs, AreListedInPagesSearchedAndTagged) {
   EXPECT_EQ(core.call<pb::ListTagsRequest>().ShortDebugString(), R"(tags { tag: "hymn" count: 1 })");
 }
 
+TEST_F(Songs, AreFoundByTheDigitsOfTheirCcliNumber) {
+  pb::Song numbered = sample_song("Grace");
+  numbered.set_ccli("22 025");
+  const std::uint64_t id = add_song(core, numbered);
+  add_song(core, "Other");
+  const auto found = core.call<pb::SearchSongsRequest>("query: '22025'");
+  ASSERT_EQ(found.hits_size(), 1);
+  EXPECT_EQ(found.hits(0).song(), id);
+  EXPECT_EQ(core.call<pb::SearchSongsRequest>("query: '99999'").hits_size(), 0);
+}
+
 TEST_F(Songs, WithBrokenArrangementsAreRefused) {
   const std::array<std::pair<std::string_view, std::string_view>, 4> cases{{
       {"arrangements { section_ids: [1, 7] }",
