@@ -82,7 +82,7 @@ if(NOT QLM_SANITIZE MATCHES thread)
   qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support net_support phone_support DESKTOP)
 endif()
 if(TARGET e2e_tests)
-  add_dependencies(e2e_tests application probe)
+  add_dependencies(e2e_tests application probe listen_fixtures)
 endif()
 
 if(QLM_SANITIZE MATCHES fuzzer)

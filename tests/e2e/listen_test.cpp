@@ -1,0 +1,201 @@
+// Listen in the real program, on the test desktop's sound card: set up from the dock with the
+// speech files downloaded from a loopback server or imported from a folder; then words spoken into
+// the room suggest John 3:16 on the heard strip, Show puts it on the audience screen, and the
+// room's sound source going away and coming back is told in the strip and the status strip.
+#include <gtest/gtest.h>
+
+#include "tests/support/qt_test.h"
+
+#include <QRegularExpression>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/qlm-base/files.h"
+#include "platform/strings.h"
+#include "tests/support/app/remote_driver.h"
+#include "tests/support/engine/sample_library.h"
+#include "tests/support/net/https_test_server.h"
+#include "tests/support/screenshots.h"
+
+namespace qlm_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the build makes for Listen's tests: the real voice-activity model and the test transducer,
+// whose words are always "three sixteen john three sixteen".
+fs::path speechFixtures() {
+  return fs::path(qlm::utf8(QCoreApplication::applicationDirPath())).parent_path() / "fixtures" / "listen";
+}
+
+const std::vector<std::string> transducerFiles{"encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx",
+                                               "tokens.txt"};
+
+bool shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string sha256Of(const fs::path& file) {
+  return qlm::utf8(runTool("sha256sum", {qlm::fromPath(file)}).section(' ', 0, 0));
+}
+
+// White words on a black ground.
+bool showsWords(const QImage& picture) {
+  int white = 0, black = 0, all = 0;
+  for (int y = 0; y < picture.height(); y += 6) {
+    for (int x = 0; x < picture.width(); x += 6, ++all) {
+      const QColor pixel = picture.pixelColor(x, y);
+      white += pixel.value() >= 254 && pixel.saturation() < 40;
+      black += pixel.value() < 12;
+    }
+  }
+  return white > all / 1000 && black > all / 2;
+}
+
+class ListenShow : public testing::Test {
+ protected:
+  ListenShow() {
+    install_bibles(home);
+    home.close();
+    // A model list of the voice-activity model and an archive of the test transducer, served by the
+    // loopback server and also laid in a folder to import from.
+    const fs::path staging = home.folder() / "staging";
+    fs::create_directories(staging);
+    fs::create_directories(importFolder);
+    std::string members;
+    for (const auto& name : transducerFiles) members += " " + name;
+    EXPECT_TRUE(shell("tar -C '" + speechFixtures().string() + "' -cjf '" + (importFolder / "transducer.tar.bz2").string() +
+                      "'" + members));
+    fs::copy_file(speechFixtures() / "silero_vad.onnx", importFolder / "silero_vad.onnx");
+    archive = qlm_base::read_file(importFolder / "transducer.tar.bz2");
+
+    const fs::path vad = importFolder / "silero_vad.onnx";
+    const fs::path tarball = importFolder / "transducer.tar.bz2";
+    const std::string list = fmt::format(
+        R"({{"schema": 1, "pinned": "2026-12-01", "files": [
+  {{"model": "silero-vad", "role": "speech", "file": "silero_vad.onnx", "url": "{}", "size": {}, "sha256": "{}",
+    "licence": "MIT"}},
+  {{"model": "parakeet-tdt-0.6b-v3-int8", "role": "speech", "file": "transducer.tar.bz2", "url": "{}", "size": {},
+    "sha256": "{}", "licence": "Test",
+    "extract": ["encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt"]}}]}})",
+        server.url("/silero_vad.onnx"), fs::file_size(vad), sha256Of(vad), server.url("/transducer.tar.bz2"),
+        fs::file_size(tarball), sha256Of(tarball));
+    std::ofstream(manifest) << list;
+    server.route("/silero_vad.onnx", net::Reply{.body = qlm_base::read_file(vad), .ranges = true});
+  }
+
+  [[nodiscard]] QStringList variables() const { return {"QLM_LISTEN_MANIFEST=" + qlm::fromPath(manifest)}; }
+
+  // From the input page: Mix all channels, then Start listening.
+  static void finishSetUp(RemoteDriver& ui) {
+    ASSERT_TRUE(ui.waitFor("listen-use-mix"));
+    ui.click("listen-use-mix").click("listen-use-input");
+    ASSERT_TRUE(ui.waitFor("listen-try-status"));
+    ui.screenshot("listen-e2e-try-it");
+    ui.click("listen-done");
+    ASSERT_TRUE(ui.waitFor("listen-pause-pill"));
+  }
+
+  TestCore home{TestCore::Start::closed};
+  net::HttpsTestServer server;
+  const net::TrustAuthority trust{server.authority()};
+  fs::path importFolder = home.folder() / "speech files";
+  fs::path manifest = home.folder() / "listen-manifest.json";
+  std::string archive;
+};
+
+TEST_F(ListenShow, SetsUpFromTheDockWithADownloadThatIsCancelledAndResumed) {
+  // The first attempt stops halfway until it is cancelled.
+  server.route("/transducer.tar.bz2",
+               net::Reply{.body = archive, .ranges = true, .stall_after = archive.size() / 2});
+
+  RunningProgram program(home, variables());
+  program.waitForWindow();
+  RemoteDriver ui(program);
+  ui.click("companion-dock-pill-scripture");
+  ASSERT_TRUE(ui.waitFor("listen-offer")) << qlm::utf8(program.log());
+  ui.screenshot("listen-e2e-offer");
+  ui.click("listen-set-up");
+  ASSERT_TRUE(ui.waitFor("listen-setup"));
+  ui.screenshot("listen-e2e-setup");
+  ui.click("listen-download");
+
+  // The download goes on while the dialog moves to the input, and its line says how far it is.
+  ASSERT_TRUE(ui.waitFor("listen-input-device")) << qlm::utf8(program.log());
+  ASSERT_TRUE(ui.waitForTextContaining("listen-download-mini", "Downloading speech files")) << qlm::utf8(program.log());
+  ui.screenshot("listen-e2e-downloading");
+  ui.click("listen-cancel-download");
+  ASSERT_TRUE(ui.waitForGone("listen-download-mini")) << qlm::utf8(program.log());
+
+  // Closed, the set-up waits in the dock. The settings download again, resuming where the first stopped.
+  ui.click("listen-setup-close");
+  ASSERT_TRUE(ui.waitFor("listen-resume"));
+  server.route("/transducer.tar.bz2", net::Reply{.body = archive, .ranges = true});
+  program.press("ctrl+comma");
+  ASSERT_TRUE(ui.waitFor("listen-settings-files-download")) << qlm::utf8(program.log());
+  ui.click("listen-settings-files-download");
+  const bool downloaded = ui.waitForTextContaining("listen-settings-files-row-subtitle", "Used when the cloud can't be reached.");
+  ui.screenshot("listen-e2e-settings-downloaded");
+  ASSERT_TRUE(downloaded) << qlm::utf8(ui.element("listen-settings-files-row-subtitle").text) << qlm::utf8(program.log());
+  EXPECT_TRUE(eventually([&] {
+    for (const auto& request : server.requests()) {
+      if (request.target == "/transducer.tar.bz2" && request.header("Range").value_or("").starts_with("bytes="))
+        return true;
+    }
+    return false;
+  }));
+  ui.click("settings-close");
+
+  ui.click("listen-continue");
+  finishSetUp(ui);
+  ui.screenshot("listen-e2e-listening");
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+TEST_F(ListenShow, HearsAReferenceInTheRoomAndShowsItAndSaysWhenTheRoomIsLost) {
+  RunningProgram program(home, variables());
+  const QRect console = program.waitForWindow();
+  RemoteDriver ui(program);
+  ui.click("companion-dock-pill-scripture").click("listen-set-up");
+  ui.click("listen-import").chooseFile(qlm::fromPath(importFolder));
+  finishSetUp(ui);
+
+  const fs::path spoken = home.folder() / "spoken.wav";
+  ASSERT_TRUE(shell("espeak-ng -v en-us -w '" + spoken.string() + "' 'Turn with me to John chapter three verse sixteen'"));
+  ASSERT_TRUE(shell("paplay -d room '" + spoken.string() + "'"));
+  const auto johnRow = [&]() -> std::optional<QString> {
+    for (const QString& id : ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$"))) {
+      if (const auto row = ui.find(id); row && row->text.contains("John 3:16")) return id;
+    }
+    return std::nullopt;
+  };
+  const bool heard = eventually([&] { return johnRow().has_value(); });
+  ui.screenshot("listen-e2e-heard");
+  ASSERT_TRUE(heard) << qlm::utf8(program.log());
+  // Nothing went on screen by itself.
+  EXPECT_FALSE(ui.element("output-column-now").text.contains("John 3:16"));
+
+  ui.click(Target("heard-row-show").inside(*johnRow()));
+  ASSERT_TRUE(eventually([&] { return ui.element("output-column-now").text.contains("John 3:16"); }))
+      << qlm::utf8(ui.element("output-column-now").text);
+  // The console opens with the cover over the audience; going live lifts it.
+  if (ui.find("console-go-live")) ui.click("console-go-live");
+  EXPECT_TRUE(eventually([&] { return showsWords(audienceScreen(console)); }));
+  keepScreenshot(program.settledAudience(console), "listen-e2e-audience");
+
+  // The room's sink goes, and Listen says that its input is lost; it comes back, and Listen hears again.
+  ASSERT_TRUE(shell("pactl unload-module module-null-sink"));
+  ASSERT_TRUE(ui.waitForText("heard-header", "Lost the desk input. Waiting for it to come back."))
+      << qlm::utf8(program.log());
+  EXPECT_TRUE(ui.waitFor("status-chip-listen-lost"));
+  ui.screenshot("listen-e2e-lost");
+  ASSERT_TRUE(shell("pactl load-module module-null-sink sink_name=room norewinds=1"));
+  EXPECT_TRUE(ui.waitFor("listen-pause-pill")) << qlm::utf8(program.log());
+  EXPECT_TRUE(ui.waitForGone("status-chip-listen-lost"));
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+}  // namespace
+}  // namespace qlm_test
