@@ -24,9 +24,24 @@ struct Session {
 
   Session() = default;
   Session(Session&&) = default;
-  Session& operator=(Session&&) = default;
+  // A session replaced is let go as one dropped.
+  Session& operator=(Session&& other) noexcept {
+    if (this != &other) {
+      let_go();
+      queue = std::move(other.queue);
+      started = other.started;
+      live_since = other.live_since;
+      phase = std::move(other.phase);
+      offset = std::move(other.offset);
+      stop = std::move(other.stop);
+      serial = other.serial;
+    }
+    return *this;
+  }
   // Letting go closes the queue: the thread sends what is left and finishes.
-  ~Session() {
+  ~Session() { let_go(); }
+
+  void let_go() {
     if (queue) queue->close();
   }
 

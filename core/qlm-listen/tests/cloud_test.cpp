@@ -88,7 +88,8 @@ class Granting final : public Account {
   Grant token() override {
     ++asked;
     if (decline) return {Grant::Declined{}};
-    return {Grant::Granted{"t k/n", "report-1", 3600}};
+    if (fail) return {Grant::Failed{"no token now"}};
+    return {Grant::Granted{"t k/n", "report-1", allowed}};
   }
   void report(const std::string& id, std::uint64_t seconds) override {
     const std::scoped_lock lock(mutex);
@@ -96,6 +97,8 @@ class Granting final : public Account {
   }
 
   bool decline = false;
+  bool fail = false;
+  std::uint64_t allowed = 3600;
   std::atomic<int> asked = 0;
   std::mutex mutex;
   std::vector<std::pair<std::string, std::uint64_t>> reports;
@@ -329,6 +332,66 @@ TEST_F(CloudTest, HostileFramesChangeNothing) {
   EXPECT_EQ(heard[1].text, "john three");
   EXPECT_EQ(cloud->engine(), status::EngineKind::cloud);
   EXPECT_EQ(local->opened, 0);
+}
+
+TEST_F(CloudTest, FailedSessionsAreRetriedAfterADoublingWaitThatStopsAtItsLongest) {
+  account->fail = true;
+  auto now = std::make_shared<std::atomic<std::int64_t>>(0);
+  options.retry_first = 15s;
+  options.retry_max = 300s;
+  factory.emplace(account, local, cloud_on, options,
+                  [now] { return std::chrono::steady_clock::time_point(std::chrono::seconds(now->load())); });
+  auto cloud = factory->open();
+  std::vector<float> block(160, 0.1F);
+  // Feeds blocks at the fake time until the token has been asked for this many times.
+  const auto asked_by = [&](int times) {
+    return qlm_test::wait_for([&] {
+      cloud->process(block, events);
+      return account->asked >= times;
+    });
+  };
+  ASSERT_TRUE(asked_by(1));
+  std::vector<std::int64_t> waits;
+  std::int64_t last = 0;
+  for (int attempt = 2; attempt <= 8; ++attempt) {
+    // The failure is seen, and then nothing is tried until the wait is over.
+    for (int k = 0; k < 50; ++k) {
+      cloud->process(block, events);
+      std::this_thread::sleep_for(1ms);
+    }
+    while (account->asked < attempt) {
+      ++*now;
+      ASSERT_TRUE(asked_by(account->asked)) << "the fake clock stands still in between";
+      for (int k = 0; k < 5 && account->asked < attempt; ++k) {
+        cloud->process(block, events);
+        std::this_thread::sleep_for(1ms);
+      }
+      ASSERT_LT(*now, 2000);
+    }
+    waits.push_back(*now - last);
+    last = *now;
+  }
+  EXPECT_EQ(waits, (std::vector<std::int64_t>{15, 30, 60, 120, 240, 300, 300}));
+  EXPECT_EQ(cloud->engine(), status::EngineKind::this_computer);
+}
+
+TEST_F(CloudTest, AGrantShorterThanTheRenewalLeadRenewsAtOnceWithoutReplay) {
+  account->allowed = 30;
+  service.on_terminate = {R"({"type":"Termination"})"};
+  listen_at();
+  auto cloud = factory->open();
+  ASSERT_TRUE(pump(*cloud, [&] { return server->connections() >= 3; }));
+  EXPECT_EQ(cloud->engine(), status::EngineKind::cloud);
+  EXPECT_EQ(local->opened, 0);
+  cloud.reset();
+  ASSERT_TRUE(factory->settle(10s));
+  // Each session after the first starts where the one before it let go: only whole frames, and
+  // together no more audio than was fed, padding aside.
+  const std::scoped_lock lock(service.mutex);
+  std::size_t terminates = 0;
+  for (const auto& text : service.texts) terminates += text == R"({"type":"Terminate"})" ? 1 : 0;
+  EXPECT_GE(terminates, 3U);
+  EXPECT_LE(service.audio_bytes, fed * 2 + terminates * 1600);
 }
 
 }  // namespace
