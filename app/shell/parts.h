@@ -56,6 +56,7 @@ class SongPickerModel;
 class StatusStripModel;
 class ThemeEditorModel;
 class TranslationPacksModel;
+class UpdatesModel;
 class WallControls;
 class WorkQueue;
 
@@ -113,6 +114,7 @@ struct Models {
   HeardStripModel* heard = nullptr;
   // Answers the engine's questions about the windows for the assistant.
   assistant::UiQueryResponder* uiQueries = nullptr;
+  UpdatesModel* updates = nullptr;
 };
 
 // Made as the panes are mounted in the window.

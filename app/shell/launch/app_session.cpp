@@ -9,6 +9,7 @@
 #include "app/shell/launch/failure_window.h"
 #include "app/shell/launch/launch_window.h"
 #include "app/shell/launch/resources.h"
+#include "app/shell/wiring/wiring.h"
 #include "models/client/core.h"
 #include "platform/log.h"
 
@@ -55,6 +56,8 @@ QWidget* AppSession::window() const {
 
 bool AppSession::shutDown() {
   failureWindow_.reset();
+  // A release chosen to install at quit is handed off while the engine can still name it.
+  if (application_) wiring::installUpdateAtQuit(*application_);
   application_.reset();
   const auto core = std::move(core_);
   const QString unsaved = core ? core->close() : QString();
@@ -75,6 +78,7 @@ void AppSession::openLibrary() {
 void AppSession::presentConsole() {
   application_->window().menu.onQuit = options_.onQuit;
   application_->window().present();
+  wiring::confirmUpdateLaunch();
   mainScheduler().after(launchWindow_->dismiss(), application_.get(), [this] {
     launchWindow_.reset();
     application_->openOutputs();

@@ -20,6 +20,7 @@ QString identifierOf(ConsoleOverlay overlay) {
     case ConsoleOverlay::getStarted: return "onboarding-overlay";
     case ConsoleOverlay::translations: return "translations-overlay";
     case ConsoleOverlay::listenSetup: return "listen-setup-overlay";
+    case ConsoleOverlay::updateSheet: return "update-sheet-overlay";
   }
   std::unreachable();
 }

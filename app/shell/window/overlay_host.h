@@ -27,6 +27,7 @@ enum class ConsoleOverlay : std::uint8_t {
   getStarted,
   translations,
   listenSetup,
+  updateSheet,
 };
 
 class OverlayHost final : public QObject {

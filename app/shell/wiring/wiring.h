@@ -25,6 +25,7 @@ void buildOnboarding(Application& app);
 void buildPhones(Application& app);
 void buildAssistant(Application& app);
 void buildListen(Application& app);
+void buildUpdates(Application& app);
 
 // Before the panes, which report their selections to what it makes; and after them.
 void buildSelection(Application& app);
@@ -46,6 +47,12 @@ void mountCollections(Application& app);
 void mountOnboarding(Application& app);
 void mountPhones(Application& app);
 void mountListen(Application& app);
+void mountUpdates(Application& app);
+
+// The quit road of updating: stages and hands off the release chosen to install at quit.
+void installUpdateAtQuit(Application& app);
+// Tells a waiting hand-off that this version is up, once the window shows.
+void confirmUpdateLaunch();
 
 // Opens the theme editor on a theme, or on the list alone for 0. Answers whether it is showing.
 bool openThemeEditor(Application& app, std::uint64_t theme);

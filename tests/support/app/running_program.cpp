@@ -31,7 +31,8 @@ QImage audienceScreen(const QRect& console) {
   return QGuiApplication::primaryScreen()->grabWindow(root, left, 0, screenWidth, 1080).toImage();
 }
 
-RunningProgram::RunningProgram(const TestCore& library, const QStringList& variables, const QStringList& arguments) {
+RunningProgram::RunningProgram(const TestCore& library, const QStringList& variables, const QStringList& arguments,
+                               const std::filesystem::path& program) {
   const auto data = library.folder() / "data";
   if (std::filesystem::create_directory(data)) {
     std::filesystem::create_directory_symlink(library.folder().path(), data / "Quillmere");
@@ -49,7 +50,8 @@ RunningProgram::RunningProgram(const TestCore& library, const QStringList& varia
   }
   frameTrace_ = qlm::toPath(environment.value("QLM_RENDER_TRACE"));
   process_.setProcessEnvironment(environment);
-  process_.start(QCoreApplication::applicationDirPath() + "/../bin/quillmere", arguments);
+  process_.start(program.empty() ? QCoreApplication::applicationDirPath() + "/../bin/quillmere" : fromPath(program),
+                 arguments);
   if (!process_.waitForStarted()) throw std::runtime_error(qlm::utf8(process_.errorString()));
 }
 

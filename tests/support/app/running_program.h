@@ -31,8 +31,9 @@ class RunningProgram {
  public:
   // Its library and preferences lie in the core's folder. Close the core first, unless the library
   // is meant to be in use. `variables` are "NAME=value"; `arguments` follow the program's name.
+  // `program` is the build's own unless another copy, such as an unpacked release, is named.
   explicit RunningProgram(const TestCore& library, const QStringList& variables = {},
-                          const QStringList& arguments = {});
+                          const QStringList& arguments = {}, const std::filesystem::path& program = {});
   ~RunningProgram();
 
   [[nodiscard]] qint64 pid() const { return process_.processId(); }
