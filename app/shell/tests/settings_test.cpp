@@ -10,8 +10,9 @@ class SettingsTest : public qlm_test::AppTest {
  protected:
   void SetUp() override {
     launch();
-    settings().addPane({.pane = SettingsPane::updates,
-                        .blocks = [this] { return updatesBlocks(); },
+    // A made-up pane in the place of one that no feature fills yet.
+    settings().addPane({.pane = SettingsPane::churchSync,
+                        .blocks = [this] { return paneBlocks(); },
                         .badge = SettingsBadge{SettingsBadge::Kind::count, 2},
                         .onClosed = [this] { ++closings; }});
   }
@@ -19,7 +20,7 @@ class SettingsTest : public qlm_test::AppTest {
 
   SettingsOverlay& settings() { return *app().panes.settings; }
 
-  std::vector<QWidget*> updatesBlocks() {
+  std::vector<QWidget*> paneBlocks() {
     return {settingsPaneHeading("Up to date", "Checked today",
                                 settingsMoreMenu("More", "more", [] { return ui::MenuItems(); })),
             settingsCard({settingsHighlight("channel", ui::text("Channel").padding(12)), settingsDivider(),
@@ -39,7 +40,7 @@ TEST_F(SettingsTest, OpensOnItsFirstPaneFromTheMenuKeyAndTellsEveryPaneWhenItClo
   ui.press(Qt::CTRL | Qt::Key_Comma);
   // Listen's pane is the first.
   EXPECT_TRUE(ui.exists("listen-settings"));
-  ui.click("settings-pane-updates").click("early-confirm");
+  ui.click("settings-pane-churchSync").click("early-confirm");
   EXPECT_EQ(confirmations, 1);
   ui.click("settings-close");
   EXPECT_FALSE(ui.exists("settings-drawer"));
@@ -47,15 +48,15 @@ TEST_F(SettingsTest, OpensOnItsFirstPaneFromTheMenuKeyAndTellsEveryPaneWhenItClo
 }
 
 TEST_F(SettingsTest, ASearchMarksItsRowAndScrollsToIt) {
-  settings().open({SettingsPane::updates, "channel"});
+  settings().open({SettingsPane::churchSync, "channel"});
   EXPECT_TRUE(ui.isSelected("channel-row"));
   ui.screenshot("shell-settings");
 
-  settings().open({SettingsPane::updates, "last"});
+  settings().open({SettingsPane::churchSync, "last"});
   EXPECT_FALSE(ui.isSelected("channel-row"));
   EXPECT_TRUE(ui.waitUntil([&] { return ui.rect("settings-drawer").contains(ui.rect("last-row")); }));
 
-  ui.click("settings-pane-listen").click("settings-pane-updates");
+  ui.click("settings-pane-listen").click("settings-pane-churchSync");
   EXPECT_FALSE(ui.isSelected("last-row"));
 }
 
