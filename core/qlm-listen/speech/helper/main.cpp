@@ -90,6 +90,7 @@ const char* open_api(void* library, sherpa::Api& api) {
   return nullptr;
 }
 
+// The runtime's own diagnostics stay off (the blocks are zeroed): they could carry what was heard.
 struct Models {
   const sherpa::Api* api = nullptr;
   const sherpa::Vad* vad = nullptr;
@@ -97,7 +98,7 @@ struct Models {
   // Kept for the runtime, which may read the paths after creation.
   std::vector<std::string> paths;
 
-  bool load_detector(const std::string& path, bool debug) {
+  bool load_detector(const std::string& path) {
     alignas(16) std::array<unsigned char, sherpa::config_block> block{};
     auto* config = reinterpret_cast<sherpa::VadConfig*>(block.data());
     paths.push_back(path);
@@ -109,13 +110,12 @@ struct Models {
     config->silero_vad.max_speech_duration = 25.0F;
     config->sample_rate = 16000;
     config->num_threads = 1;
-    config->debug = debug ? 1 : 0;
     if (vad != nullptr) api->DestroyVoiceActivityDetector(vad);
     vad = api->CreateVoiceActivityDetector(block.data(), 60.0F);
     return vad != nullptr;
   }
 
-  bool load_recognizer(std::int32_t threads, const std::vector<std::string>& files, bool debug) {
+  bool load_recognizer(std::int32_t threads, const std::vector<std::string>& files) {
     if (files.size() != 4) return false;
     alignas(16) std::array<unsigned char, sherpa::config_block> block{};
     auto* config = reinterpret_cast<sherpa::OfflineRecognizerConfig*>(block.data());
@@ -128,7 +128,6 @@ struct Models {
     config->model_config.transducer.joiner = paths[first + 2].c_str();
     config->model_config.tokens = paths[first + 3].c_str();
     config->model_config.num_threads = threads < 2 ? 1 : 2;
-    config->model_config.debug = debug ? 1 : 0;
     config->model_config.model_type = "nemo_transducer";
     if (recognizer != nullptr) api->DestroyOfflineRecognizer(recognizer);
     recognizer = api->CreateOfflineRecognizer(block.data());
@@ -161,7 +160,6 @@ int main(int argc, char** argv) {
   setpriority(PRIO_PROCESS, 0, 10);
   signal(SIGPIPE, SIG_IGN);
   if (argc != 2) return 2;
-  const bool debug = getenv("QLM_LISTEN_SPEECH_DEBUG") != nullptr;
 
   sherpa::Api api{};
   std::string refusal;
@@ -197,7 +195,7 @@ int main(int argc, char** argv) {
     bool sent = false;
     switch (kind) {
       case wire::Kind::load_detector:
-        sent = reply_flag(kind, models.load_detector(std::string(body.begin(), body.end()), debug));
+        sent = reply_flag(kind, models.load_detector(std::string(body.begin(), body.end())));
         break;
       case wire::Kind::load_recognizer: {
         if (size < 4) return 3;
@@ -212,7 +210,7 @@ int main(int argc, char** argv) {
             current.push_back(static_cast<char>(body[k]));
           }
         }
-        sent = reply_flag(kind, models.load_recognizer(threads, files, debug));
+        sent = reply_flag(kind, models.load_recognizer(threads, files));
         break;
       }
       case wire::Kind::detect: {
