@@ -72,6 +72,7 @@ bool ShowEditorModel::load() {
   auto answer = ask(std::move(request));
   if (!answer) return false;
   const bool wasLoaded = std::exchange(isLoaded_, true);
+  ++answersAge_;
   noteRevision(answer->revision());
   show = answer->has_show() ? std::move(*answer->mutable_show()) : pb::Show();
   if (!wasLoaded) refreshUndoState();
@@ -87,13 +88,23 @@ bool ShowEditorModel::reread() {
   return true;
 }
 
+namespace {
+
+bool changesDocument(const pb::Request& request) {
+  return request.has_apply_edit() || request.has_undo() || request.has_redo();
+}
+
+}  // namespace
+
 std::optional<pb::Response> ShowEditorModel::send(pb::Request request) {
+  if (changesDocument(request)) ++answersAge_;
   auto answer = core().callFoldingRefusal(std::move(request), onRefusal);
   if (!answer) return std::nullopt;
   return std::move(*answer);
 }
 
 std::optional<pb::Response> ShowEditorModel::call(pb::Request request) {
+  if (changesDocument(request)) ++answersAge_;
   try {
     return core().call(core().numbered(std::move(request)));
   } catch (const CoreError& error) {
@@ -127,17 +138,17 @@ const pb::Slide* ShowEditorModel::storedSlide(int slide) const {
 }
 
 void ShowEditorModel::handle(const pb::Event& event) {
-  if (event.has_output_topology_changed()) return lookChanged.emit(PreviewLookChange::outputs);
+  if (event.has_output_topology_changed()) return changeLook(PreviewLookChange::outputs);
   if (event.has_library_changed()) {
     if (event.library_changed().kind() != pb::LibraryChanged::KIND_THEME) return;
     styles.readStyle();
-    return lookChanged.emit(PreviewLookChange::theme);
+    return changeLook(PreviewLookChange::theme);
   }
   if (event.has_document_changed()) {
     const auto& changed = event.document_changed();
     if (changed.has_theme()) {
       styles.readStyle();
-      lookChanged.emit(PreviewLookChange::theme);
+      changeLook(PreviewLookChange::theme);
     } else if (changed.has_show() && changed.show() == showId() && changed.revision() > revision_) {
       // An equal revision is the echo of an edit made here.
       reread();
@@ -147,6 +158,11 @@ void ShowEditorModel::handle(const pb::Event& event) {
   followHistory(event);
   if (const auto& save = event.save_state_changed(); save.has_show() && save.show() == showId())
     setSaveError(save.state(), qs(save.error()));
+}
+
+void ShowEditorModel::changeLook(PreviewLookChange change) {
+  ++answersAge_;
+  lookChanged.emit(change);
 }
 
 bool ShowEditorModel::refreshUndoState() {

@@ -177,6 +177,10 @@ class ShowEditorModel final : public EditorPageDocument {
   // The newest revision that the editor's own reads and edits have seen; never falls.
   [[nodiscard]] std::uint64_t revision() const { return revision_; }
   void noteRevision(std::uint64_t answered) { revision_ = std::max(revision_, answered); }
+  // Grows whenever what the engine answers about the show's slides may have changed: each read of
+  // the show, each edit, undo or redo sent, each change of theme or screens. Answers kept from an
+  // older age are stale.
+  [[nodiscard]] std::uint64_t answersAge() const { return answersAge_; }
   [[nodiscard]] WorkQueue* workQueue() const { return workQueue_; }
   [[nodiscard]] const pb::SlideBlocks* slideBlocksAt(int slide) const;
   [[nodiscard]] const pb::Slide* storedSlide(int slide) const;
@@ -219,10 +223,12 @@ class ShowEditorModel final : public EditorPageDocument {
 
  private:
   void handle(const pb::Event& event);
+  void changeLook(PreviewLookChange change);
   void setSaveError(pb::SaveState state, const QString& error);
 
   WorkQueue* const workQueue_;
   std::uint64_t revision_ = 0;
+  std::uint64_t answersAge_ = 0;
   bool isLoaded_ = false;
   Connection events_;
   QPointer<const QObject> caretHostLifetime_;

@@ -80,8 +80,20 @@ void ShowStageModel::setEditable(bool editable) {
   refreshPanel();
 }
 
+ShowStageModel::Answers& ShowStageModel::answers() {
+  if (answers_.age != editor_.answersAge()) answers_ = {.age = editor_.answersAge(), .boxes = {}, .lines = {}};
+  return answers_;
+}
+
 std::optional<std::vector<ShowStageModel::Box>> ShowStageModel::boxes(int slide,
                                                                       std::optional<ShowStageRect> touching) {
+  slide = std::max(slide, 0);
+  if (!touching) {
+    if (const auto kept = answers().boxes.find(slide); kept != answers_.boxes.end()) {
+      boxesOnSlide_ = static_cast<int>(kept->second.size());
+      return kept->second;
+    }
+  }
   pb::SlideBoxesRequest request;
   *request.mutable_document() = document();
   request.set_slide_index(static_cast<std::uint32_t>(std::max(slide, 0)));
@@ -89,8 +101,12 @@ std::optional<std::vector<ShowStageModel::Box>> ShowStageModel::boxes(int slide,
   request.set_with_panels(true);
   auto answer = editor_.ask(std::move(request));
   if (!answer) return std::nullopt;
-  if (!touching) boxesOnSlide_ = answer->boxes_size();
-  return std::vector<Box>(answer->boxes().begin(), answer->boxes().end());
+  std::vector<Box> listed(answer->boxes().begin(), answer->boxes().end());
+  if (!touching) {
+    boxesOnSlide_ = answer->boxes_size();
+    answers().boxes[slide] = listed;
+  }
+  return listed;
 }
 
 std::vector<ShowStageBox> ShowStageModel::listed(std::uint64_t slideId, const std::vector<Box>& boxes) {

@@ -18,8 +18,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/qlm-proto/messages.h"
@@ -102,7 +104,9 @@ class ShowStageModel final : public QObject {
   // False ends typing and clears the selection; the panel follows either way.
   void setEditable(bool editable);
 
-  // The slide's boxes bottom to top, with their panels, or those the rectangle touches.
+  // The slide's boxes bottom to top, with their panels, or those the rectangle touches. A slide's
+  // whole list and a box's lines are asked of the engine once for each age of the editor's answers:
+  // a refresh that reads them several times costs one request.
   std::optional<std::vector<Box>> boxes(int slide, std::optional<ShowStageRect> touching = std::nullopt);
   [[nodiscard]] static std::vector<ShowStageBox> listed(std::uint64_t slideId, const std::vector<Box>& boxes);
 
@@ -339,7 +343,16 @@ class ShowStageModel final : public QObject {
   bool barRestyle(const std::function<void(pb::PlacedBox&)>& change);
   std::optional<pb::Slide> shownSlide() const;
 
+  // What the engine answered at one age of the editor's answers.
+  struct Answers {
+    std::uint64_t age = 0;
+    std::map<int, std::vector<Box>> boxes;
+    std::map<std::pair<int, std::uint32_t>, std::optional<pb::GetTextLinesResponse>> lines;
+  };
+  Answers& answers();
+
   ShowEditorModel& editor_;
+  Answers answers_;
   Published<bool> snapOn_{true};
   bool isEditable_ = true;
   std::shared_ptr<MediaPickerModel> slideMediaPickerHeld_;

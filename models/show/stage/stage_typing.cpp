@@ -36,16 +36,22 @@ std::optional<pb::TypingReadResponse> ShowStageModel::readTyping(int slide, std:
 }
 
 std::optional<pb::GetTextLinesResponse> ShowStageModel::textLines(int slide, std::uint32_t element) {
+  slide = std::max(slide, 0);
+  const std::pair place{slide, element};
+  if (const auto kept = answers().lines.find(place); kept != answers_.lines.end()) return kept->second;
   pb::GetTextLinesRequest request;
   *request.mutable_document() = document();
   request.set_slide_index(static_cast<std::uint32_t>(std::max(slide, 0)));
   request.set_element_index(element);
   // Only a request that could not be made is reported: a box that draws no text is no fault.
   auto response = editor_.call(pb::envelope(std::move(request)));
-  if (!response || response->status() != pb::Response::QLM_OK || !response->has_get_text_lines() ||
-      response->get_text_lines().lines_size() == 0)
-    return std::nullopt;
-  return std::move(*response->mutable_get_text_lines());
+  if (!response) return std::nullopt;
+  std::optional<pb::GetTextLinesResponse> lines;
+  if (response->status() == pb::Response::QLM_OK && response->has_get_text_lines() &&
+      response->get_text_lines().lines_size() > 0)
+    lines = std::move(*response->mutable_get_text_lines());
+  answers().lines[place] = lines;
+  return lines;
 }
 
 std::optional<ShowStageTyping> ShowStageModel::measured(int slide, std::uint64_t slideId,

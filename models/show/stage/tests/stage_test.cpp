@@ -231,5 +231,43 @@ TEST_F(ShowStageTest, AnUndoThatChangesTheBoxesClosesTheTypingBox) {
   EXPECT_TRUE(refusals.empty());
 }
 
+// The boxes and lines that one refresh reads many times are kept until the show changes, wherever
+// the change comes from.
+TEST_F(ShowStageTest, KeptBoxesAndLinesGiveWayToEveryChangeOfTheShow) {
+  const auto before = stage.boxes(0).value();
+  ASSERT_EQ(before.size(), 1U);
+  const std::uint32_t words = before.front().element_index();
+  const auto lines = stage.textLines(0, words);
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(stage.boxes(0)->size(), 1U);
+
+  // An edit of the stage's own.
+  const ShowStageBox shape = inserted(ShowStageInsertKind::shape);
+  const std::size_t withShape = stage.boxes(0)->size();
+  EXPECT_GT(withShape, 1U);
+  ASSERT_TRUE(stage.nudge(1, 0, true));
+  const auto now = stage.boxes(0).value();
+  const auto moved = std::ranges::find(now, shape.element, &ShowStageModel::Box::element_index);
+  ASSERT_NE(moved, now.end());
+  EXPECT_GT(moved->bounds().x(), shape.bounds.x);
+
+  // An undo, and an edit made elsewhere that the editor hears of.
+  ASSERT_TRUE(editor.undoStep());
+  ASSERT_TRUE(editor.undoStep());
+  EXPECT_EQ(stage.boxes(0)->size(), 1U);
+  engine.call<pb::ApplyEditRequest>(
+      "document { show: {} } label: 'Insert shape' ops { insert_new_element { kind: STAGE_ELEMENT_KIND_SHAPE } }",
+      showId);
+  EXPECT_TRUE(eventually([&] { return stage.boxes(0)->size() == withShape; }));
+
+  // The words' lines follow their words.
+  stage.beginTyping(words);
+  stage.typeWords("Welcome\nto church\nand to supper");
+  const auto longer = stage.textLines(0, words);
+  ASSERT_TRUE(longer);
+  EXPECT_EQ(longer->lines_size(), lines->lines_size() + 1);
+  EXPECT_TRUE(refusals.empty());
+}
+
 }  // namespace
 }  // namespace qlm
