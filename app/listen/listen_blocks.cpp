@@ -11,6 +11,14 @@ namespace {
 constexpr auto liveNote = ListenModel::liveNote;
 }
 
+QString speechFilesProblem(const ListenModel& listen) {
+  const pb::ListenStatus& status = listen.status();
+  const bool failed = status.state() == pb::ListenStatus::STATE_NEEDS_MODELS ||
+                      (status.state() == pb::ListenStatus::STATE_UNAVAILABLE &&
+                       status.reason() == pb::ListenStatus::REASON_MODELS_INVALID);
+  return failed ? ListenStatusText::detail(status) : QString();
+}
+
 ViewOf<Stack> listenCard(QWidget* content) {
   return column({.align = Align::fill}, content)
       .expandX()

@@ -1,6 +1,7 @@
 #include "app/listen/listen_settings_section.h"
 
 #include "app/kit/kit.h"
+#include "app/listen/listen_blocks.h"
 #include "app/listen/listen_panel.h"
 #include "app/settings/settings_rows.h"
 #include "models/listen/listen_model.h"
@@ -94,6 +95,11 @@ View whereItHears(ListenModel& listen) {
        settingsDivider(),
        settingsRow("listen-settings-files", ListenModel::offlineSpeechTitle,
                    Subtitle{[&listen] { return listen.offlineSpeechNote(); }}, speechFilesControl(listen)),
+       text([&listen] { return speechFilesProblem(listen); }, 11, DrawerStyle::attention)
+           .wrap()
+           .padding({12, 0, 12, 8})
+           .visible([&listen] { return !speechFilesProblem(listen).isEmpty(); })
+           .id("listen-settings-files-problem"),
        settingsDivider().visible(confirming),
        when(confirming, [&listen] {
          return settingsConfirmRow({.line = ListenModel::removeSpeechFilesConfirm,

@@ -2,6 +2,7 @@
 
 #include "app/kit/kit.h"
 #include "app/kit/theme/listen_style.h"
+#include "app/listen/listen_blocks.h"
 #include "models/listen/listen_model.h"
 
 namespace qlm {
@@ -255,7 +256,13 @@ View footerButtons(ListenModel& listen, const ListenFolderChooser& chooseFolder)
                  .look(ButtonLook{.font = {12.5}, .normal = {.ink = ListenStyle::tertiary}, .hovered = {.ink = ListenStyle::secondary}})
                  .visible(speechIdle)
                  .id("listen-import"),
-             downloadMini(listen), spacer(),
+             downloadMini(listen),
+             text([&listen] { return speechFilesProblem(listen); }, 12, ListenStyle::attentionText)
+                 .wrap(2)
+                 .expandX()
+                 .visible([&listen] { return !speechFilesProblem(listen).isEmpty() && !listen.downloadText(); })
+                 .id("listen-download-problem"),
+             spacer(),
              pickerButton("Not now", false, [&listen] { listen.closeSetup(); }).visible(on(Page::speechFiles)).id("listen-not-now"),
              pickerButton([&listen] { return QString(listen.isCloudOn() ? "Continue" : "Download"); }, true,
                           [&listen] { listen.download(); })

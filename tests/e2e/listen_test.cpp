@@ -55,20 +55,35 @@ class ListenShow : public testing::Test {
   ListenShow() {
     install_bibles(home);
     home.close();
-    // A model list of the voice-activity model and an archive of the test transducer, served by the
-    // loopback server and also laid in a folder to import from.
-    const fs::path staging = home.folder() / "staging";
-    fs::create_directories(staging);
     fs::create_directories(importFolder);
-    std::string members;
-    for (const auto& name : transducerFiles) members += " " + name;
-    EXPECT_TRUE(shell("tar -C '" + speechFixtures().string() + "' -cjf '" + (importFolder / "transducer.tar.bz2").string() +
-                      "'" + members));
     fs::copy_file(speechFixtures() / "silero_vad.onnx", importFolder / "silero_vad.onnx");
-    archive = qlm_base::read_file(importFolder / "transducer.tar.bz2");
+    server.route("/silero_vad.onnx",
+                 net::Reply{.body = qlm_base::read_file(importFolder / "silero_vad.onnx"), .ranges = true});
+    useArchive(transducerFiles);
+  }
+
+  // The test transducer's files in a bzip2 tar, laid in the folder to import from; and a model list
+  // of the voice-activity model and that archive, both served by the loopback server. A token table
+  // given here takes the place of the transducer's.
+  void useArchive(const std::vector<std::string>& members, const std::string& tokens = {}) {
+    const fs::path staging = home.folder() / "staging";
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    std::string names;
+    for (const auto& name : members) {
+      fs::copy_file(speechFixtures() / name, staging / name);
+      names += " " + name;
+    }
+    if (!tokens.empty()) {
+      std::ofstream(staging / "tokens.txt") << tokens;
+      names += " tokens.txt";
+    }
+    const fs::path tarball = importFolder / "transducer.tar.bz2";
+    fs::remove(tarball);
+    EXPECT_TRUE(shell("tar -C '" + staging.string() + "' -cjf '" + tarball.string() + "'" + names));
+    archive = qlm_base::read_file(tarball);
 
     const fs::path vad = importFolder / "silero_vad.onnx";
-    const fs::path tarball = importFolder / "transducer.tar.bz2";
     const std::string list = fmt::format(
         R"({{"schema": 1, "pinned": "2026-12-01", "files": [
   {{"model": "silero-vad", "role": "speech", "file": "silero_vad.onnx", "url": "{}", "size": {}, "sha256": "{}",
@@ -79,7 +94,13 @@ class ListenShow : public testing::Test {
         server.url("/silero_vad.onnx"), fs::file_size(vad), sha256Of(vad), server.url("/transducer.tar.bz2"),
         fs::file_size(tarball), sha256Of(tarball));
     std::ofstream(manifest) << list;
-    server.route("/silero_vad.onnx", net::Reply{.body = qlm_base::read_file(vad), .ranges = true});
+    server.route("/transducer.tar.bz2", net::Reply{.body = archive, .ranges = true});
+  }
+
+  // Downloads from the Listen settings and waits for the line that says why they did not come.
+  static bool downloadFails(RemoteDriver& ui, const QString& why) {
+    ui.click("listen-settings-files-download");
+    return ui.waitForTextContaining("listen-settings-files-problem", why);
   }
 
   [[nodiscard]] QStringList variables() const { return {"QLM_LISTEN_MANIFEST=" + qlm::fromPath(manifest)}; }
@@ -192,6 +213,61 @@ TEST_F(ListenShow, HearsAReferenceInTheRoomAndShowsItAndSaysWhenTheRoomIsLost) {
   ASSERT_TRUE(shell("pactl load-module module-null-sink sink_name=room norewinds=1"));
   EXPECT_TRUE(ui.waitFor("listen-pause-pill")) << qlm::utf8(program.log());
   EXPECT_TRUE(ui.waitForGone("status-chip-listen-lost"));
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+TEST_F(ListenShow, SaysWhyADownloadFailedEachTimeAndKeepsRunning) {
+  RunningProgram program(home, variables());
+  program.waitForWindow();
+  RemoteDriver ui(program);
+  program.press("ctrl+comma");
+  ASSERT_TRUE(ui.waitFor("listen-settings-files-download")) << qlm::utf8(program.log());
+
+  server.route("/transducer.tar.bz2", net::Reply::text("gone", 404));
+  EXPECT_TRUE(downloadFails(ui, "the server answered 404")) << qlm::utf8(ui.element("listen-settings").text);
+  ui.screenshot("listen-e2e-download-404");
+  server.route("/transducer.tar.bz2", net::Reply{.body = archive, .flip_byte_at = 100});
+  EXPECT_TRUE(downloadFails(ui, "does not match its pinned SHA-256")) << qlm::utf8(ui.element("listen-settings").text);
+  ui.screenshot("listen-e2e-download-digest");
+
+  // Served whole, the same download succeeds.
+  server.route("/transducer.tar.bz2", net::Reply{.body = archive, .ranges = true});
+  ui.click("listen-settings-files-download");
+  EXPECT_TRUE(ui.waitForTextContaining("listen-settings-files-row-subtitle", "Used when the cloud can't be reached."))
+      << qlm::utf8(program.log());
+  EXPECT_FALSE(ui.find("listen-settings-files-problem"));
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+TEST_F(ListenShow, SaysWhenAnArchiveLacksAMember) {
+  useArchive({"encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx"});
+  RunningProgram program(home, variables());
+  program.waitForWindow();
+  RemoteDriver ui(program);
+  program.press("ctrl+comma");
+  ASSERT_TRUE(ui.waitFor("listen-settings-files-download")) << qlm::utf8(program.log());
+  EXPECT_TRUE(downloadFails(ui, "tokens.txt is not in the archive")) << qlm::utf8(ui.element("listen-settings").text);
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+TEST_F(ListenShow, SaysTheSpeechFilesAreDamagedWhenTheTokenTableWillNotLoad) {
+  useArchive({"encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx"}, "a 0\nb 1\n");
+  RunningProgram program(home, variables());
+  program.waitForWindow();
+  RemoteDriver ui(program);
+  ui.click("companion-dock-pill-scripture").click("listen-set-up");
+  ui.click("listen-import").chooseFile(qlm::fromPath(importFolder));
+  ASSERT_TRUE(ui.waitFor("listen-use-mix")) << qlm::utf8(program.log());
+  ui.click("listen-use-mix").click("listen-use-input");
+  ASSERT_TRUE(ui.waitForTextContaining("listen-try-status", "The speech files are damaged")) << qlm::utf8(program.log());
+  ui.screenshot("listen-e2e-damaged");
+  EXPECT_TRUE(ui.waitFor("listen-download-problem"));
 
   program.press("ctrl+q");
   EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
