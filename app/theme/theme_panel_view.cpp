@@ -146,15 +146,18 @@ View backgroundSection(ThemeEditorModel& model, MediaThumbnailLoader* thumbnails
       .enabled([&model] { return !model.isReadOnly(); });
 }
 
+// Assistive tools step it as its two buttons do.
 View stepper(const QString& identifier, Value<QString> shown, Action less, Action more) {
   return row({.spacing = 0},
-             button("−", std::move(less)).look(looks::plain).size(24, 24).help("Fewer lines a slide").id(identifier + "-less"),
+             button("−", less).look(looks::plain).size(24, 24).help("Fewer lines a slide").id(identifier + "-less"),
              text(shown, 12, tokens::pageText1, Weight::semibold).tabular().centered().minWidth(16).id(identifier + "-count"),
-             button("+", std::move(more)).look(looks::plain).size(24, 24).help("More lines a slide").id(identifier + "-more"))
+             button("+", more).look(looks::plain).size(24, 24).help("More lines a slide").id(identifier + "-more"))
       .radius(6)
       .fill(rgb(0x151515))
       .border(tokens::borderSubtle)
       .value(shown)
+      .role(QAccessible::SpinBox)
+      .steps(std::move(less), std::move(more))
       .id(identifier);
 }
 

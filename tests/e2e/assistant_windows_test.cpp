@@ -95,8 +95,8 @@ std::uint64_t generationOf(const std::string& snapshot) {
 
 class AssistantInTheProgram : public testing::Test {
  protected:
-  AssistantInTheProgram() {
-    add_playlist(home, "Sunday", {song_item(add_song(home, sample_song("Grace", {"Amazing grace", "How sweet"})))});
+  AssistantInTheProgram() : song(add_song(home, sample_song("Grace", {"Amazing grace", "How sweet"}))) {
+    add_playlist(home, "Sunday", {song_item(song)});
   }
 
   // Starts the program with the assistant on and these permissions, and finds its door.
@@ -136,8 +136,18 @@ class AssistantInTheProgram : public testing::Test {
   }
 
   TestCore home;
+  const std::uint64_t song;
   std::optional<RunningProgram> program;
 };
+
+// Acts on the control with this identifier in a snapshot taken just before.
+ToolResult actOn(const AssistantClient& assistant, const std::string& id, const json& action) {
+  const auto seen = assistant.call("ui_snapshot", {{"ids", true}, {"scope", "all"}});
+  const auto handle = handleOf(seen.text, id);
+  EXPECT_FALSE(handle.empty()) << id << " in " << seen.text;
+  return assistant.call("ui_act", {{"ref", handle}, {"snapshot", std::to_string(generationOf(seen.text))},
+                                   {"action", action}});
+}
 
 TEST_F(AssistantInTheProgram, SeesTheConsoleFollowsTheOperatorAndRefusesAnOldHandle) {
   const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP});
@@ -165,6 +175,86 @@ TEST_F(AssistantInTheProgram, SeesTheConsoleFollowsTheOperatorAndRefusesAnOldHan
       "ui_act", {{"ref", handle}, {"snapshot", std::to_string(generationOf(first.text))}, {"action", {{"press", json::object()}}}});
   EXPECT_TRUE(stale.isError);
   EXPECT_NE(stale.text.find("Take a new snapshot."), std::string::npos) << stale.text;
+}
+
+TEST_F(AssistantInTheProgram, ChoosesAPopupsEntryAndLeavesTheThemesSwitchesAndSteppersAlone) {
+  const std::uint64_t theme = add_theme(home, "Sunday");
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_EDIT_CONTENT,
+                                pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  const auto act = [&](const std::string& id, const json& action) {
+    const auto seen = assistant.call("ui_snapshot", {{"ids", true}});
+    const auto handle = handleOf(seen.text, id);
+    EXPECT_FALSE(handle.empty()) << id << " in " << seen.text;
+    return assistant.call("ui_act", {{"ref", handle}, {"snapshot", std::to_string(generationOf(seen.text))},
+                                     {"action", action}});
+  };
+
+  // The library's sort menu opens, its entry is chosen, and the menu the operator opens next has it.
+  const auto sorted = act("library-sort", {{"select", {{"option", "recently edited"}}}});
+  EXPECT_FALSE(sorted.isError) << sorted.text;
+  ui.click("library-sort");
+  ASSERT_TRUE(ui.waitFor("library-sort-recently-edited"));
+  EXPECT_TRUE(ui.element("library-sort-recently-edited").isSelected);
+  EXPECT_FALSE(ui.element("library-sort-title").isSelected);
+  ui.press("Escape");
+
+  // A theme is the operator's to change: its switch and its stepper are refused and stay as they are.
+  ui.click("main-menu").click("main-menu-themes");
+  ASSERT_TRUE(ui.waitFor("theme-overlay"));
+  ui.click(qlm::qformat("themes-list-row-{}", theme));
+  ui.click("theme-panel-header-slides");
+  ASSERT_TRUE(ui.waitFor("theme-panel-lines"));
+  const QString lines = ui.element("theme-panel-lines-count").text;
+  for (const auto& [id, action] : std::vector<std::pair<std::string, json>>{
+           {"theme-editor-guides", {{"set", {{"value", "on"}}}}}, {"theme-panel-lines", {{"set", {{"value", "7"}}}}}}) {
+    const auto refused = act(id, action);
+    EXPECT_TRUE(refused.isError) << id;
+    EXPECT_NE(refused.text.find("Themes cannot be edited by an assistant"), std::string::npos) << refused.text;
+  }
+  EXPECT_EQ(ui.element("theme-panel-lines-count").text, lines);
+}
+
+TEST_F(AssistantInTheProgram, OnAirAndTheOperatorsOwnControlsAreRefusedWithoutTheirPermissions) {
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  ui.press("ctrl+o").type("Sunday").press("Return");
+  ui.click("console-go-live");
+  ASSERT_TRUE(ui.waitForText("wall-pill-state", "LIVE"));
+  const auto next = actOn(assistant, "console-next", {{"press", json::object()}});
+  EXPECT_TRUE(next.isError);
+  EXPECT_EQ(next.text, "Putting things on screen needs Run the playlist, which the operator has not turned on for the assistant.");
+
+  ui.click("main-menu");
+  ASSERT_TRUE(ui.waitFor("main-menu-import-collection"));
+  const auto import = actOn(assistant, "main-menu-import-collection", {{"press", json::object()}});
+  EXPECT_TRUE(import.isError);
+  EXPECT_EQ(import.text.rfind("Only the operator can use ", 0), 0U) << import.text;
+  ui.press("Escape");
+}
+
+TEST_F(AssistantInTheProgram, TypingASongsWordsNeedsEditingAndMovingItToTheTrashNeedsDelete) {
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_DELETE,
+                                pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  const auto card = qlm::qformat("library-song-{}", song);
+  ui.click("mode-prepare").click(card);
+  ASSERT_TRUE(ui.waitFor("song-editor-words"));
+  const QString words = ui.element("song-editor-words").text;
+  const auto typed = actOn(assistant, "song-editor-words", {{"type", {{"text", "Other words"}}}});
+  EXPECT_TRUE(typed.isError);
+  EXPECT_NE(typed.text.find("Edit songs and slides"), std::string::npos) << typed.text;
+  EXPECT_EQ(ui.element("song-editor-words").text, words);
+
+  ui.rightClick(card);
+  ASSERT_TRUE(ui.waitFor("library-menu-move-to-trash"));
+  const auto trashed = actOn(assistant, "library-menu-move-to-trash", {{"press", json::object()}});
+  EXPECT_FALSE(trashed.isError) << trashed.text;
+  // The song is in a playlist, so the trash asks first; its answer needs Delete too.
+  ASSERT_TRUE(ui.waitFor("trash-sheet-confirm"));
+  const auto confirmed = actOn(assistant, "trash-sheet-confirm", {{"press", json::object()}});
+  EXPECT_FALSE(confirmed.isError) << confirmed.text;
+  EXPECT_TRUE(ui.waitForGone(card));
 }
 
 TEST_F(AssistantInTheProgram, PicturesTheWindowAtBothScalesAndPointsAtAControlUntilEscape) {

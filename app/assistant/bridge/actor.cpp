@@ -162,12 +162,8 @@ Outcome chooseFromMenu(const UiCurrent& element, QWidget* host, const QString& o
   auto* window = host ? host->window() : nullptr;
   if (!window) return cannot(element, "be pressed");
   if (auto pressed = press(element)) return pressed;
-  QPointer<ui::Popover> menu;
-  // Popovers are not meta-objects of their own, so they are told by their type.
-  for (auto* child : window->findChildren<QWidget*>()) {
-    if (auto* popover = dynamic_cast<ui::Popover*>(child); popover && popover->isOpen()) menu = popover;
-  }
-  if (!menu) return cannot(element, "choose " + quoted(option));
+  const QPointer<ui::Popover> menu = ui::newestPopover();
+  if (!menu || menu->window() != window) return cannot(element, "choose " + quoted(option));
   std::vector<QAccessibleInterface*> items;
   collectMenuItems(QAccessible::queryAccessibleInterface(menu), items);
   auto outcome = choose(items, element, option);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <ranges>
 
 #include "platform/main_queue.h"
 
@@ -196,6 +197,13 @@ Popover* openPopover(QWidget* anchor, const std::function<QWidget*(Action)>& con
 
 bool isPopoverOpen() {
   return std::ranges::any_of(openPopovers, [](const auto& popover) { return !popover.isNull(); });
+}
+
+Popover* newestPopover() {
+  for (const auto& popover : std::views::reverse(openPopovers)) {
+    if (popover && popover->isOpen()) return popover.data();
+  }
+  return nullptr;
 }
 
 void bindPopover(QWidget* anchor, Value<bool> isPresented, Builder content, PopoverOptions options) {

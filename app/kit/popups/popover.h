@@ -50,5 +50,7 @@ Popover* openPopover(QWidget* anchor, const std::function<QWidget*(Action close)
 
 // Whether any popover or menu is open.
 [[nodiscard]] bool isPopoverOpen();
+// The one opened last of those still open, such as the menu that a press just opened.
+[[nodiscard]] Popover* newestPopover();
 
 }  // namespace qlm::ui
