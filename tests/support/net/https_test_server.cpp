@@ -53,6 +53,9 @@ class Threads {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         if (error) continue;
+        // Each reply goes out in several writes; without this, the client's delayed
+        // acknowledgement holds the second one back by some 40 ms.
+        socket.set_option(tcp::no_delay(true), error);
         ++accepted_;
         open_.push_back(socket.native_handle());
         workers_.emplace_back([this, serve, socket = std::move(socket)]() mutable {
