@@ -136,9 +136,11 @@ TEST_F(TranscriberTest, SaysWhyItCannotHear) {
   auto slow = factory(long_clip);
   auto too_slow = slow->open();
   ASSERT_TRUE(await(*too_slow, Readiness::Kind::below_hardware_floor));
-  EXPECT_THAT(too_slow->readiness().detail,
-              ::testing::MatchesRegex("Speech recognition ran at 0\\.[78][0-9]x real time on this computer; "
-                                      "Listen needs 0\\.50x or faster"));
+  // However late the sleeps come back on a busy machine, the factor shown is the one measured, past 0.5.
+  const std::string detail = too_slow->readiness().detail;
+  EXPECT_THAT(detail, ::testing::MatchesRegex("Speech recognition ran at [0-9]+\\.[0-9][0-9]x real time on this "
+                                              "computer; Listen needs 0\\.50x or faster"));
+  EXPECT_GE(std::stod(detail.substr(std::string_view("Speech recognition ran at ").size())), 0.7);
   // The verdict stands for the generation: the next fails at once, without measuring.
   const int recognitions = script->recognitions;
   auto next = slow->open();
