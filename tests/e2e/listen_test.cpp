@@ -7,6 +7,7 @@
 #include "tests/support/qt_test.h"
 
 #include <QRegularExpression>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -15,12 +16,14 @@
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/net/https_test_server.h"
+#include "tests/support/net/websocket_test_server.h"
 #include "tests/support/screenshots.h"
 
 namespace qlm_test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // What the build makes for Listen's tests: the real voice-activity model and the test transducer,
 // whose words are always "three sixteen john three sixteen".
@@ -271,6 +274,71 @@ TEST_F(ListenShow, SaysTheSpeechFilesAreDamagedWhenTheTokenTableWillNotLoad) {
 
   program.press("ctrl+q");
   EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+TEST_F(ListenShow, HearsThroughTheCloudAndThisComputerTakesOverWhenTheCloudDrops) {
+  // A streaming service of our own: the first session begins, hears a second of the room, sends one
+  // finished turn and drops; later ones never begin, so this computer goes on hearing.
+  net::WebSocketTestServer service;
+  std::atomic<int> sessions = 0;
+  service.route("/v3/ws", {.serve = [&](net::WebSocketPeer& peer) {
+                  if (++sessions > 1) {
+                    while (!peer.stopping() && !std::holds_alternative<qlm_net::server::Closed>(peer.read(50ms))) {
+                    }
+                    return;
+                  }
+                  peer.send_text(R"({"type":"Begin"})");
+                  std::size_t audio = 0;
+                  while (!peer.stopping() && audio < 32000) {
+                    const auto read = peer.read(50ms);
+                    if (const auto* frame = std::get_if<qlm_net::server::BinaryMessage>(&read)) audio += frame->bytes.size();
+                    if (std::holds_alternative<qlm_net::server::Closed>(read)) return;
+                  }
+                  peer.send_text(
+                      R"({"type":"Turn","turn_order":0,"end_of_turn":true,"words":[{"text":"marmalade","start":0,"end":300},)"
+                      R"({"text":"romans","start":300,"end":600},{"text":"chapter","start":600,"end":900},)"
+                      R"({"text":"eight","start":900,"end":1200},{"text":"verse","start":1200,"end":1500},)"
+                      R"({"text":"twenty","start":1500,"end":1800},{"text":"eight","start":1800,"end":2100}]})");
+                  peer.close(1011, "going away");
+                }});
+  const fs::path token = home.folder() / "cloud-token";
+  std::ofstream(token) << "rehearsal-token\n";
+  QStringList environment = variables();
+  environment << "QLM_LISTEN_CLOUD=" + QString::fromStdString(service.url("/v3/ws")) + " " + qlm::fromPath(token);
+
+  RunningProgram program(home, environment);
+  program.waitForWindow();
+  RemoteDriver ui(program);
+  ui.click("companion-dock-pill-scripture").click("listen-set-up");
+  ui.click("listen-import").chooseFile(qlm::fromPath(importFolder));
+  finishSetUp(ui);
+
+  const auto rowWith = [&](const QString& reference) -> std::optional<QString> {
+    for (const QString& id : ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$"))) {
+      if (const auto row = ui.find(id); row && row->text.contains(reference)) return id;
+    }
+    return std::nullopt;
+  };
+  const bool fromTheCloud = eventually([&] { return rowWith("Romans 8:28").has_value(); });
+  ui.screenshot("listen-e2e-cloud-heard");
+  ASSERT_TRUE(fromTheCloud) << qlm::utf8(program.log());
+  ASSERT_GE(service.requests().size(), 1U);
+  EXPECT_TRUE(service.requests()[0].target.ends_with("&token=rehearsal-token")) << service.requests()[0].target;
+
+  // The cloud has dropped: words spoken into the room are heard on this computer.
+  const fs::path spoken = home.folder() / "spoken.wav";
+  ASSERT_TRUE(shell("espeak-ng -v en-us -w '" + spoken.string() + "' 'Turn with me to John chapter three verse sixteen'"));
+  ASSERT_TRUE(shell("paplay -d room '" + spoken.string() + "'"));
+  const bool onThisComputer = eventually([&] { return rowWith("John 3:16").has_value(); });
+  ui.screenshot("listen-e2e-cloud-dropped");
+  EXPECT_TRUE(onThisComputer) << qlm::utf8(program.log());
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+  // What was heard went to the screen and nowhere else: no file of the library, its logs or its
+  // settings holds a word of it.
+  const QString written = runTool("grep", {"-rli", "--exclude=cloud-token", "marmalade", qlm::fromPath(home.folder().path())});
+  EXPECT_TRUE(written.trimmed().isEmpty()) << "heard words were written to " << qlm::utf8(written);
 }
 
 }  // namespace
