@@ -126,7 +126,7 @@ void remove_version(const fs::path& staging_dir, std::string_view version) {
   fs::remove_all(staging_dir / fs::path(std::string(version)), ignored);
 }
 
-std::optional<std::string> verify_file(const fs::path& path, const Release& release) {
+std::optional<std::string> verify_file(const fs::path& path, const Release& release, const std::atomic<bool>* cancel) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
   if (error) return "the downloaded file is gone";
@@ -137,6 +137,7 @@ std::optional<std::string> verify_file(const fs::path& path, const Release& rele
   qlm_base::Sha256 digest;
   std::vector<char> buffer(fetch::piece_bytes);
   for (;;) {
+    if (cancel != nullptr && cancel->load()) return "cancelled";
     const ssize_t got = ::read(owned.get(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -359,7 +360,8 @@ struct Updater::Shared {
     if (!newer_than(release->version, setup.version)) return found::NothingNewer{};
     if (is_beta(release->version) && !early_access) return found::NothingNewer{};
     fs::path path = staged_path(staging_dir, *release);
-    if (!verify_file(path, *release)) return found::Staged{std::move(*release), std::move(path)};
+    // Hashing a large staged file must not hold up the updater's end.
+    if (!verify_file(path, *release, &closed)) return found::Staged{std::move(*release), std::move(path)};
     return found::Offer{std::move(*release)};
   }
 

@@ -10,6 +10,7 @@
 // publish callback runs with the publish lock held and must not call back into the updater.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -136,7 +137,9 @@ class Updater {
 [[nodiscard]] std::filesystem::path staged_path(const std::filesystem::path& staging_dir, const Release& release);
 // Removes staging_dir/VERSION and everything in it; every error is ignored.
 void remove_version(const std::filesystem::path& staging_dir, std::string_view version);
-// Whether the file still has the release's size and SHA-256; else why not. Reads in pieces.
-[[nodiscard]] std::optional<std::string> verify_file(const std::filesystem::path& path, const Release& release);
+// Whether the file still has the release's size and SHA-256; else why not. Reads in pieces, and
+// stops early, saying "cancelled", once `cancel` is set.
+[[nodiscard]] std::optional<std::string> verify_file(const std::filesystem::path& path, const Release& release,
+                                                     const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qlm_update
