@@ -146,3 +146,16 @@ QLM_BENCHMARK(speech_cloud_reference_to_suggestion) {
                     "ms", 150);
   qlm_bench::report("speech/references the cloud road missed", runs - stamps->suggested.load(), "", 0);
 }
+
+QLM_BENCHMARK(speech_building_the_listen_adapter) {
+  // What opening a library adds for Listen: the model list and its installed check, the detector's
+  // verse counts, the cloud over this computer's recogniser, and the listener on the sound server.
+  const qlm_test::TempDir base;
+  const auto shelf = qlm_search::BibleSet::load_dir(qlm_test::bundled_bibles());
+  auto stamps = std::make_shared<Stamps>();
+  std::optional<qlm_ffi::listen::Listen> listen;
+  const double took = qlm_bench::time_once_ms(
+      [&] { listen.emplace(stamps, qlm_ffi::listen::ListenSetup{.install_base = base.path()}, shelf); });
+  qlm_bench::report("speech/building Listen's adapter at library open", took, "ms", 5);
+  listen.reset();
+}
