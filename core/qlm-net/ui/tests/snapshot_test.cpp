@@ -304,7 +304,9 @@ TEST_F(Snapshots, TwoWindowsAlikeAreToldApartByTheirOrder) {
   EXPECT_EQ(engine.resolve("@e4", 1)->node_token, 31U);
   EXPECT_EQ(engine.resolve("@e2", 1)->node_token, 21U);
 
-  const auto roots = engine.roots(two(1, 10), "#clip");
+  // Roots borrow their window from the tree they were found in.
+  const pb::UiTree tree = two(1, 10);
+  const auto roots = engine.roots(tree, "#clip");
   ASSERT_TRUE(roots.has_value());
   EXPECT_EQ(roots->front().window->token(), 10U);
   EXPECT_EQ(roots->front().window_index, 1U);
