@@ -70,6 +70,14 @@ class Job {
       std::filesystem::path install_base, std::shared_ptr<const Manifest> manifest,
       std::optional<std::filesystem::path> import_folder, Sender sender, Group group, JobTimings timings);
 
+  // The same, for callers that name the group they start.
+  [[nodiscard]] static std::expected<std::unique_ptr<Job>, std::string> start_group(
+      std::filesystem::path install_base, std::shared_ptr<const Manifest> manifest,
+      std::optional<std::filesystem::path> import_folder, Sender sender, Group group, JobTimings timings) {
+    return spawn(std::move(install_base), std::move(manifest), std::move(import_folder), std::move(sender), group,
+                 timings);
+  }
+
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
   // Cancels and joins.
