@@ -232,7 +232,12 @@ void SyncControl::fill_gatherings(pb::GetSyncStatusResponse& answer) {
   link.set_code(pulled->member_link.code);
   if (!web_host_.empty()) {
     link.set_url(qlm_sync::wire::join_url(web_host_, pulled->member_link.code));
-    *link.mutable_qr_code() = drawn(link.url());
+    const std::lock_guard lock(drawn_lock_);
+    if (drawn_url_ != link.url()) {
+      drawn_ = drawn(link.url());
+      drawn_url_ = link.url();
+    }
+    *link.mutable_qr_code() = drawn_;
   }
 }
 

@@ -85,6 +85,10 @@ class SyncControl {
   std::shared_ptr<Gate> gate_;
   std::mutex state_;
   std::unique_ptr<Inner> inner_;
+  // The member link's QR code, drawn once for each address.
+  std::mutex drawn_lock_;
+  std::string drawn_url_;
+  pb::QrCode drawn_;
 };
 
 }  // namespace qlm_ffi::sync

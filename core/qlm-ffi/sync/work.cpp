@@ -273,7 +273,7 @@ Result<void> upload(Work& work, qlm_sync::client::SyncClient& client, const std:
   auto lease = held ? held->enter() : std::nullopt;
   if (!lease) return finish(std::unexpected(library_error("Quillmere is closing")));
   LiveDispatcher& dispatcher = lease->dispatcher();
-  const auto sent = work.memory->songs();
+  auto sent = work.memory->songs();
   std::vector<qlm_sync::songs::Candidate> candidates;
   for (std::uint32_t offset = 0;; offset += song_page) {
     pb::Request request;
@@ -309,7 +309,7 @@ Result<void> upload(Work& work, qlm_sync::client::SyncClient& client, const std:
     }
     if (page.songs_size() < static_cast<int>(song_page)) break;
   }
-  return finish(qlm_sync::songs::upload(client, *work.memory, std::move(candidates)));
+  return finish(qlm_sync::songs::upload(client, *work.memory, std::move(candidates), std::move(sent)));
 }
 
 std::uint64_t submit_job(qlm_store::JobRunner& runner, std::weak_ptr<Gate> gate, std::shared_ptr<Work> work,

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <set>
 #include <system_error>
 
 #include "core/qlm-base/error.h"
@@ -20,49 +21,92 @@ constexpr std::string_view landed_file = "landed.json";
 constexpr std::string_view songs_file = "songs.json";
 constexpr std::string_view run_logs_file = "run_logs.json";
 
+// The maps of "landed.json" and "songs.json" hold thousands of keys, which an order-keeping object
+// looks up one by one; they are read into sorted objects, with repeated keys still refused.
+using Sorted = nlohmann::json;
+
 struct Unreadable {};
 
-const Json& required(const Json& object, std::string_view key) {
+template <typename Value>
+const Value& required(const Value& object, std::string_view key) {
   if (!object.is_object()) throw Unreadable{};
   const auto found = object.find(key);
   if (found == object.end() || found->is_null()) throw Unreadable{};
   return *found;
 }
 
-std::string text(const Json& object, std::string_view key) {
-  const Json& value = required(object, key);
+template <typename Value>
+std::string text(const Value& object, std::string_view key) {
+  const Value& value = required(object, key);
   if (!value.is_string()) throw Unreadable{};
-  return value.get<std::string>();
+  return value.template get<std::string>();
 }
 
-std::int64_t i64(const Json& value) {
-  const auto read = qlm_base::as_i64(value);
-  if (!read) throw Unreadable{};
-  return *read;
+template <typename Value>
+std::int64_t i64(const Value& value) {
+  if (value.is_number_unsigned() && value.template get<std::uint64_t>() <= INT64_MAX) return value.template get<std::int64_t>();
+  if (!value.is_number_integer() || value.is_number_unsigned()) throw Unreadable{};
+  return value.template get<std::int64_t>();
 }
 
-std::uint64_t u64(const Json& value) {
-  const auto read = qlm_base::as_u64(value);
-  if (!read) throw Unreadable{};
-  return *read;
+template <typename Value>
+std::uint64_t u64(const Value& value) {
+  if (value.is_number_unsigned()) return value.template get<std::uint64_t>();
+  if (value.is_number_integer() && value.template get<std::int64_t>() >= 0) return value.template get<std::uint64_t>();
+  throw Unreadable{};
 }
 
-const Json& object_map(const Json& value) {
+template <typename Value>
+const Value& object_map(const Value& value) {
   if (!value.is_object()) throw Unreadable{};
   return value;
 }
 
-template <typename Read>
-auto from_file(const std::filesystem::path& path, Read read) -> std::optional<decltype(read(Json{}))> {
-  std::optional<std::string> bytes;
+std::optional<std::string> bytes_of(const std::filesystem::path& path) {
   try {
-    bytes = qlm_base::read_file_if_present(path);
+    return qlm_base::read_file_if_present(path);
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+template <typename Read>
+auto from_file(const std::filesystem::path& path, Read read) -> std::optional<decltype(read(Json{}))> {
+  const auto bytes = bytes_of(path);
   if (!bytes) return std::nullopt;
   auto parsed = qlm_base::parse_json(*bytes);
   if (!parsed || !parsed->is_object()) return std::nullopt;
+  try {
+    return read(*parsed);
+  } catch (const Unreadable&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Sorted> parse_sorted(std::string_view text) {
+  std::vector<std::set<std::string>> seen;
+  bool repeated = false;
+  const auto watch = [&](int, Sorted::parse_event_t event, Sorted& parsed) {
+    if (event == Sorted::parse_event_t::object_start) {
+      seen.emplace_back();
+    } else if (event == Sorted::parse_event_t::object_end) {
+      if (!seen.empty()) seen.pop_back();
+    } else if (event == Sorted::parse_event_t::key && !seen.empty()) {
+      if (!seen.back().insert(parsed.get<std::string>()).second) repeated = true;
+    }
+    return true;
+  };
+  Sorted value = Sorted::parse(text.begin(), text.end(), watch, false);
+  if (repeated || value.is_discarded() || !value.is_object()) return std::nullopt;
+  return value;
+}
+
+template <typename Read>
+auto from_sorted_file(const std::filesystem::path& path, Read read) -> std::optional<decltype(read(Sorted{}))> {
+  const auto bytes = bytes_of(path);
+  if (!bytes) return std::nullopt;
+  const auto parsed = parse_sorted(*bytes);
+  if (!parsed) return std::nullopt;
   try {
     return read(*parsed);
   } catch (const Unreadable&) {
@@ -85,21 +129,22 @@ PulledGatherings read_pulled(const Json& value) {
   return pulled;
 }
 
-Landed read_landed(const Json& value) {
+Landed read_landed(const Sorted& value) {
   Landed landed;
   for (const auto& [id, entry] : object_map(required(value, "gatherings")).items()) {
     LandedGathering gathering;
     gathering.playlist = u64(required(entry, "playlist"));
     gathering.name = text(entry, "name");
     gathering.landed_at = i64(required(entry, "landed_at"));
-    const Json& starts = qlm_base::member(entry, "starts_at");
-    gathering.starts_at = starts.is_null() ? 0 : i64(starts);
-    const Json& gone = qlm_base::member(entry, "gone_answered");
-    if (!gone.is_null() && !gone.is_boolean()) throw Unreadable{};
-    gathering.gone_answered = gone.is_boolean() && gone.get<bool>();
-    const Json& items = required(entry, "items");
+    if (!entry.is_object()) throw Unreadable{};
+    const auto starts = entry.find("starts_at");
+    gathering.starts_at = starts == entry.end() || starts->is_null() ? 0 : i64(*starts);
+    const auto gone = entry.find("gone_answered");
+    if (gone != entry.end() && !gone->is_null() && !gone->is_boolean()) throw Unreadable{};
+    gathering.gone_answered = gone != entry.end() && gone->is_boolean() && gone->template get<bool>();
+    const Sorted& items = required(entry, "items");
     if (!items.is_array()) throw Unreadable{};
-    for (const Json& item : items) {
+    for (const Sorted& item : items) {
       gathering.items.push_back({.source = text(item, "source"), .pulled = text(item, "pulled"), .made = text(item, "made")});
     }
     landed.gatherings.emplace(id, std::move(gathering));
@@ -107,7 +152,7 @@ Landed read_landed(const Json& value) {
   return landed;
 }
 
-SentSongs read_songs(const Json& value) {
+SentSongs read_songs(const Sorted& value) {
   SentSongs sent;
   for (const auto& [id, entry] : object_map(required(value, "songs")).items()) {
     sent.songs.emplace(id, SentSong{.stamp = text(entry, "stamp"), .digest = text(entry, "digest")});
@@ -216,12 +261,12 @@ std::optional<Landed> Memory::landed() const {
   const auto path = folder_ / landed_file;
   std::error_code error;
   if (!std::filesystem::exists(path, error) && !error) return Landed{};
-  return from_file(path, read_landed);
+  return from_sorted_file(path, read_landed);
 }
 
 Written Memory::set_landed(const Landed& landed) const { return write(landed_file, encode(landed)); }
 
-SentSongs Memory::songs() const { return from_file(folder_ / songs_file, read_songs).value_or(SentSongs{}); }
+SentSongs Memory::songs() const { return from_sorted_file(folder_ / songs_file, read_songs).value_or(SentSongs{}); }
 
 Written Memory::set_songs(const SentSongs& songs) const { return write(songs_file, encode_songs(songs)); }
 

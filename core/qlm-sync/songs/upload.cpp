@@ -85,8 +85,9 @@ std::vector<std::vector<wire::Song>> batches(std::vector<wire::Song> songs) {
 }
 
 client::Result<Uploaded> upload(client::SyncClient& client, const memory::Memory& memory,
-                                std::vector<Candidate> candidates) {
-  memory::SentSongs sent = memory.songs();
+                                std::vector<Candidate> candidates, std::optional<memory::SentSongs> known) {
+  if (candidates.empty()) return Uploaded{};
+  memory::SentSongs sent = known ? std::move(*known) : memory.songs();
   Uploaded result;
   bool stamps_changed = false;
   std::map<std::string, memory::SentSong> pending;

@@ -44,7 +44,9 @@ inline constexpr std::uint64_t batch_overhead = 160;
 [[nodiscard]] std::string lyrics(const std::vector<LyricSection>& sections);
 [[nodiscard]] std::string digest(const wire::Song& song);
 [[nodiscard]] std::vector<std::vector<wire::Song>> batches(std::vector<wire::Song> songs);
+// `sent` is what the memory remembers, when the caller has just read it; otherwise it is read here.
 [[nodiscard]] client::Result<Uploaded> upload(client::SyncClient& client, const memory::Memory& memory,
-                                              std::vector<Candidate> candidates);
+                                              std::vector<Candidate> candidates,
+                                              std::optional<memory::SentSongs> sent = std::nullopt);
 
 }  // namespace qlm_sync::songs
