@@ -128,6 +128,9 @@ std::vector<MainMenuController::Command> MainMenuController::applicationCommands
     commands.insert(commands.begin() + 1,
                     {"Settings…", "main-menu-settings", settingsKey, onOpenSettings, true});
   }
+  if (onCheckForUpdates) {
+    commands.insert(commands.begin() + 1, {"Check for Updates…", "main-menu-check-for-updates", {}, onCheckForUpdates});
+  }
   // Before Rescan Library: what moves documents in and out of the library.
   const auto rescan = std::ranges::find(commands, QString("main-menu-rescan-library"), &Command::id);
   std::vector<Command> library;

@@ -25,6 +25,8 @@ class MainMenuController {
   Action onExportCollection;
   Action onImportCollection;
   Action onGetStarted;
+  // "Check for Updates…", beside About.
+  Action onCheckForUpdates;
   Query canGetStarted = [] { return true; };
   Query isRescanning = [] { return false; };
   Action turnOffThisMacsDisplay;

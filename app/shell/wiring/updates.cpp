@@ -85,6 +85,9 @@ void mountUpdates(Application& app) {
   window.overlays.showWhile(ConsoleOverlay::updateSheet, [&updates] { return updates.isSheetOpen(); });
   updates.canOffer = [&window] { return !window.overlays.isConsoleCovered(); };
   window.mount(ConsoleSlot::updateChip, updateChipView(updates));
+  // The check's outcome shows where the operator looks: an offer opens the sheet by itself, and the
+  // Updates pane tells the rest.
+  window.menu.onCheckForUpdates = [&updates] { updates.checkNow(); };
   app.panes.settings->addPane(updatesPane(updates));
 }
 
