@@ -340,7 +340,7 @@ std::unique_ptr<Consumer> CloudFactory::open() {
 
 void CloudFactory::disabled() { local_->disabled(); }
 
-bool CloudFactory::needs_files() { return !cloud_on_->load(); }
+bool CloudFactory::needs_files() { return !cloud_on_->load() || !account_->may_grant(); }
 
 void CloudFactory::speech(bool installed) {
   speech_files_->store(installed);

@@ -75,6 +75,8 @@ class Account {
   // May take as long as it needs; the session stays connecting.
   [[nodiscard]] virtual Grant token() = 0;
   virtual void report(const std::string& report_id, std::uint64_t seconds) = 0;
+  // False for a source that never gives a token: hearing then always needs the speech files.
+  [[nodiscard]] virtual bool may_grant() const { return true; }
 };
 
 // Gives no token, so Listen hears on this computer.
@@ -82,6 +84,7 @@ class DecliningAccount final : public Account {
  public:
   [[nodiscard]] Grant token() override { return {Grant::Declined{}}; }
   void report(const std::string& /*report_id*/, std::uint64_t /*seconds*/) override {}
+  [[nodiscard]] bool may_grant() const override { return false; }
 };
 
 // Grants the token held in a file, read afresh for every session (trimmed), for rehearsals
@@ -113,7 +116,7 @@ class CloudFactory final : public Consumers {
 
   [[nodiscard]] std::unique_ptr<Consumer> open() override;
   void disabled() override;
-  // With the cloud on, Listen can hear with no speech files behind it.
+  // With the cloud on and a token source that may grant, Listen can hear with no speech files.
   [[nodiscard]] bool needs_files() override;
   void speech(bool installed) override;
 

@@ -304,6 +304,10 @@ TEST_F(CloudTest, ADeclinedTokenIsAskedForOnceForEachOpening) {
   EXPECT_EQ(account->asked, 1);
   EXPECT_EQ(cloud->engine(), status::EngineKind::this_computer);
   EXPECT_EQ(server->connections(), 0U);
+  EXPECT_FALSE(factory->needs_files());
+  // A source that never grants leaves hearing to this computer, which needs its files.
+  CloudFactory declining(std::make_shared<DecliningAccount>(), local, cloud_on, options);
+  EXPECT_TRUE(declining.needs_files());
 
   // A newer opening silences the old one at once and tries the cloud again.
   auto again = factory->open();
