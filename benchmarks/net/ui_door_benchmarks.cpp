@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "benchmarks/budget.h"
+#include "core/qlm-base/image/encode.h"
+#include "core/qlm-ffi/assistant/composite.h"
 #include "core/qlm-net/ui/snapshot.h"
 #include "core/qlm-net/ui/ui_act.h"
 #include "tests/support/engine/test_core.h"
@@ -180,4 +182,46 @@ QLM_BENCHMARK(assistant_snapshot_call) {
   qlm_bench::report(
       fmt::format("net/assistant ui_snapshot diff of {} nodes, all but the shell's walk", nodes),
       diffs.median_ms(), "ms", 32);
+}
+
+// What the engine adds to an annotated screenshot once the shell's picture has come: two previews
+// filled with frames of their outputs and the handles' labels drawn, decoded and encoded again.
+QLM_BENCHMARK(assistant_screenshot_composite) {
+  qlm_base::Image window = qlm_base::Image::blank({1440, 900});
+  for (std::size_t i = 0; i < window.rgba.size(); ++i) window.rgba[i] = static_cast<std::uint8_t>(i * 7 / 3);
+  const std::string png = qlm_base::encode_png(window);
+  qlm_base::Image audience = qlm_base::Image::blank({320, 180});
+  for (std::size_t i = 0; i < audience.rgba.size(); ++i) audience.rgba[i] = static_cast<std::uint8_t>(i * 5);
+  const std::string frame = qlm_base::encode_png(audience);
+  const qlm_ffi::assistant::FrameSource frames =
+      [&](std::uint64_t, std::uint32_t, std::uint32_t) -> std::expected<std::string, std::string> {
+    return frame;
+  };
+
+  const auto rect = [](double x, double y, double w, double h) {
+    pb::UiRect made;
+    made.set_x(x);
+    made.set_y(y);
+    made.set_width(w);
+    made.set_height(h);
+    return made;
+  };
+  const std::vector<qlm_net::ui_snapshot::PreviewPane> panes{
+      {.frame = rect(900, 40, 320, 180), .label = "Program", .token = 900, .mirrors = 1},
+      {.frame = rect(900, 240, 320, 180), .label = "Stage", .token = 901, .mirrors = 2}};
+  std::vector<qlm_net::ui_snapshot::HandleSpot> handles;
+  for (std::uint32_t n = 1; n <= 60; ++n) {
+    handles.push_back(
+        {.handle = n, .frame = rect(10 + 14.0 * n, 10 + 13.0 * n, 80, 20), .window_token = 1, .role = 13});
+  }
+  const qlm_ffi::assistant::Composite composite{.scale = 1, .outputs_allowed = true};
+  const auto timings = qlm_bench::time_runs(10, [&] {
+    const auto composed =
+        composite.draw(png, frames, panes, qlm_ffi::assistant::Composite::Labels{handles, 1});
+    if (!composed || !composed->notes.empty()) std::exit(1);
+    benchmark::DoNotOptimize(composed->png);
+  });
+  // Of the annotated screenshot's 250 ms, 150 are the shell's drawing and encoding of the window.
+  qlm_bench::report("net/assistant 1440 by 900 screenshot, two previews filled and 60 labels",
+                    timings.median_ms(), "ms", 100);
 }
