@@ -341,5 +341,80 @@ TEST_F(ListenShow, HearsThroughTheCloudAndThisComputerTakesOverWhenTheCloudDrops
   EXPECT_TRUE(written.trimmed().isEmpty()) << "heard words were written to " << qlm::utf8(written);
 }
 
+// A streaming service of our own: begins, takes the room's audio, and after a second of it says
+// "John chapter three", then "verse nineteen". Told to drop, it closes the connection.
+struct ScriptedCloud {
+  static std::string turn(int order, const std::vector<std::string>& words) {
+    std::string listed;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+      listed += fmt::format(R"({}{{"text":"{}","start":{},"end":{}}})", index == 0 ? "" : ",", words[index],
+                            1000 + order * 1000 + index * 200, 1150 + order * 1000 + index * 200);
+    }
+    return fmt::format(R"({{"type":"Turn","turn_order":{},"end_of_turn":true,"words":[{}]}})", order, listed);
+  }
+
+  void serve(net::WebSocketPeer& peer) {
+    peer.send_text(R"({"type":"Begin","id":"rehearsal"})");
+    std::size_t bytes = 0;
+    int said = 0;
+    while (!peer.stopping()) {
+      if (drop) {
+        peer.close(1011, "gone");
+        return;
+      }
+      const auto read = peer.read(std::chrono::milliseconds(20));
+      if (const auto* audio = std::get_if<qlm_net::server::BinaryMessage>(&read)) {
+        bytes += audio->bytes.size();
+        // 32,000 bytes are a second of 16 kHz 16-bit audio.
+        if (said == 0 && bytes >= 32'000) {
+          peer.send_text(turn(1, {"John", "chapter", "three"}));
+          said = 1;
+        } else if (said == 1 && bytes >= 64'000) {
+          peer.send_text(turn(2, {"verse", "nineteen"}));
+          said = 2;
+        }
+      } else if (std::holds_alternative<qlm_net::server::Closed>(read) ||
+                 std::holds_alternative<qlm_net::server::ReadFailed>(read)) {
+        return;
+      }
+    }
+  }
+
+  std::atomic<bool> drop = false;
+};
+
+TEST_F(ListenShow, NarrowsAChapterToItsVerseThroughTheCloudAndThePanelSaysWhenThisComputerHears) {
+  ScriptedCloud script;
+  net::WebSocketTestServer cloud;
+  cloud.route("/v3/ws", net::WebSocketRoute{.serve = [&script](net::WebSocketPeer& peer) { script.serve(peer); }});
+  const fs::path token = home.folder() / "cloud-token";
+  std::ofstream(token) << "rehearsal-token";
+  RunningProgram program(home, variables() << qlm::qs("QLM_LISTEN_CLOUD=" + cloud.url("/v3/ws") + " " + token.string()));
+  program.waitForWindow();
+  RemoteDriver ui(program);
+  ui.click("companion-dock-pill-scripture").click("listen-set-up");
+  ui.click("listen-import").chooseFile(qlm::fromPath(importFolder));
+  finishSetUp(ui);
+
+  // "John chapter three" comes as a row of the chapter, which "verse nineteen" narrows in place.
+  const auto rows = [&] { return ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$")); };
+  ASSERT_TRUE(eventually([&] {
+    const QStringList shown = rows();
+    return shown.size() == 1 && ui.element(shown.front()).text.contains("John 3:19");
+  })) << qlm::utf8(rows().join(' ')) << qlm::utf8(program.log());
+  ui.screenshot("listen-e2e-cloud-narrowed");
+  ui.click("heard-menu");
+  EXPECT_TRUE(ui.waitForText("listen-panel-status", "Listening · about 0.7 s")) << qlm::utf8(program.log());
+  ui.screenshot("listen-e2e-cloud-panel");
+
+  // The cloud drops, and the panel says that this computer hears for now.
+  script.drop = true;
+  EXPECT_TRUE(ui.waitForTextContaining("listen-panel-status", "for now")) << qlm::utf8(program.log());
+  ui.screenshot("listen-e2e-cloud-dropped");
+
+  program.press("ctrl+q");
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
 }  // namespace
 }  // namespace qlm_test
