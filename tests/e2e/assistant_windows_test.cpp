@@ -101,6 +101,10 @@ class AssistantInTheProgram : public testing::Test {
 
   // Starts the program with the assistant on and these permissions, and finds its door.
   AssistantClient start(std::vector<pb::AssistantPermission> permissions) {
+    if (program) {
+      quit();
+      home.open();
+    }
     pb::ConfigureAssistantRequest on;
     on.set_enabled(true);
     for (const auto permission : permissions) on.add_permissions(permission);
@@ -129,10 +133,14 @@ class AssistantInTheProgram : public testing::Test {
     return ports;
   }
 
-  void TearDown() override {
-    if (!program) return;
+  void quit() {
     program->signal(SIGTERM);
     EXPECT_EQ(program->waitForExit(), 0) << qlm::utf8(program->log());
+    program.reset();
+  }
+
+  void TearDown() override {
+    if (program) quit();
   }
 
   TestCore home;
@@ -159,14 +167,32 @@ TEST_F(AssistantInTheProgram, SeesTheConsoleFollowsTheOperatorAndRefusesAnOldHan
   const QRegularExpression goLive("@e\\d+ \\[button\\][^\\n]* on-air[^\\n]* id=console-go-live");
   EXPECT_TRUE(goLive.match(qs(first.text)).hasMatch()) << first.text;
 
-  // The operator opens the outputs drawer; a diff names what came.
+  // The operator opens the outputs drawer: a wait for it returns, and a diff names what came.
   const auto base = assistant.call("ui_snapshot", {{"ids", true}, {"diff", true}});
+  auto waiting = std::async(std::launch::async, [&] {
+    return assistant.call("ui_wait", {{"id", "outputs-drawer"}, {"timeout_ms", 10000}});
+  });
+  std::this_thread::sleep_for(500ms);
   ui.press("ctrl+shift+o");
   ASSERT_TRUE(ui.waitFor("outputs-drawer"));
+  const auto opened = waiting.get();
+  EXPECT_FALSE(opened.isError) << opened.text;
   const auto changed = assistant.call("ui_snapshot", {{"ids", true}, {"diff", true}});
   ASSERT_FALSE(changed.isError) << changed.text;
   EXPECT_NE(changed.text.find("id=outputs-drawer"), std::string::npos) << changed.text;
   EXPECT_EQ(changed.text.find("no change"), std::string::npos) << changed.text;
+
+  // A handle inside a drawer that has closed since is refused, though its snapshot is the latest.
+  const auto drawer = assistant.call("ui_snapshot", {{"ids", true}, {"scope", "#outputs-drawer"}});
+  const auto inDrawer = handleOf(drawer.text, "outputs-close");
+  ASSERT_FALSE(inDrawer.empty()) << drawer.text;
+  ui.press("ctrl+shift+o");
+  ASSERT_TRUE(ui.waitForGone("outputs-drawer"));
+  const auto closed = assistant.call("ui_act", {{"ref", inDrawer},
+                                                {"snapshot", std::to_string(generationOf(drawer.text))},
+                                                {"action", {{"press", json::object()}}}});
+  EXPECT_TRUE(closed.isError);
+  EXPECT_NE(closed.text.find("Take a new snapshot."), std::string::npos) << closed.text;
 
   // A handle of an older snapshot is refused.
   const auto handle = handleOf(first.text, "console-go-live");
@@ -255,6 +281,49 @@ TEST_F(AssistantInTheProgram, TypingASongsWordsNeedsEditingAndMovingItToTheTrash
   const auto confirmed = actOn(assistant, "trash-sheet-confirm", {{"press", json::object()}});
   EXPECT_FALSE(confirmed.isError) << confirmed.text;
   EXPECT_TRUE(ui.waitForGone(card));
+}
+
+// The brightest sample inside the middle of a rectangle of a picture taken at one pixel a point.
+int brightestIn(const std::string& png, const QRect& frame) {
+  const auto image = qlm_base::codecs::decode_png({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+  const QRect inner = frame.adjusted(frame.width() / 5, frame.height() / 5, -frame.width() / 5, -frame.height() / 5);
+  int brightest = 0;
+  for (int y = std::max(0, inner.top()); y <= inner.bottom() && y < int(image.size.height); ++y) {
+    for (int x = std::max(0, inner.left()); x <= inner.right() && x < int(image.size.width); ++x) {
+      const auto* pixel = image.pixel(x, y);
+      brightest = std::max({brightest, int(pixel[0]), int(pixel[1]), int(pixel[2])});
+    }
+  }
+  return brightest;
+}
+
+TEST_F(AssistantInTheProgram, PreviewsAreDarkWithoutRunThePlaylistAndShowTheAudienceWithIt) {
+  const auto liveAudiencePreview = [&](std::vector<pb::AssistantPermission> permissions, const std::string& name) {
+    const auto assistant = start(std::move(permissions));
+    RemoteDriver ui(*program);
+    ui.press("ctrl+o").type("Sunday").press("Return");
+    ui.click("console-go-live");
+    EXPECT_TRUE(ui.waitForText("wall-pill-state", "LIVE"));
+    std::this_thread::sleep_for(1s);
+    const auto seen = assistant.call("ui_snapshot", {{"ids", true}, {"frames", true}});
+    const QRegularExpression frame(R"(id=live-pane-picture frame=(-?\d+),(-?\d+),(\d+),(\d+))");
+    const auto found = frame.match(qs(seen.text));
+    EXPECT_TRUE(found.hasMatch()) << seen.text;
+    const QRect pane(found.captured(1).toInt(), found.captured(2).toInt(), found.captured(3).toInt(),
+                     found.captured(4).toInt());
+    const auto picture = assistant.call("ui_screenshot", {{"annotate", true}});
+    EXPECT_FALSE(picture.isError) << picture.text;
+    EXPECT_NE(picture.text.find("mirrors="), std::string::npos) << picture.text;
+    keep(picture.png, name);
+    return brightestIn(picture.png, pane);
+  };
+  const int dark =
+      liveAudiencePreview({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP}, "assistant-preview-dark");
+  const int filled = liveAudiencePreview({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE,
+                                          pb::ASSISTANT_PERMISSION_USE_APP},
+                                         "assistant-preview-filled");
+  EXPECT_LT(dark, 40);
+  EXPECT_GT(filled, 150);
 }
 
 TEST_F(AssistantInTheProgram, PicturesTheWindowAtBothScalesAndPointsAtAControlUntilEscape) {

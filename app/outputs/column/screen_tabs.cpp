@@ -9,6 +9,9 @@ namespace {
 View thumbnailWell(const LiveFrames& frames, const Published<OutputSegment>& segment) {
   const auto frame = [&] { return segment->outputId ? frames.picture(*segment->outputId) : QImage(); };
   return overlay(picture(frame, Fit::contain)
+                     .label([&] { return segment->title + " picture"; })
+                     .assistiveKind(AssistiveKind::preview)
+                     .mirrors([&] { return quint64(segment->outputId.value_or(0)); })
                      .aspect(16.0 / 9)
                      .radius(tokens::radiusTag)
                      .fill(tokens::surfaceViewportEmpty)
