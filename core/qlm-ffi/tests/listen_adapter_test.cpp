@@ -155,13 +155,16 @@ TEST_F(ListenAdapter, HeardReferencesBecomeSuggestionsAndAFollowUpNarrowsTheChap
   EXPECT_EQ(heard[2].source(), pb::ScriptureSuggested::SOURCE_FOLLOW_UP);
   EXPECT_EQ(heard[2].narrows(), heard[1].id());
 
-  // The transcript goes out as it was heard, its times saturating rather than wrapping.
+  // Once the input is open, times count from that moment, saturating rather than wrapping.
+  sink->status(qlm_listen::status::with_state(qlm_listen::status::State::ready, "open"));
   const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-  sink->transcript("amen", most - 5, most - 1);
+  sink->transcript("amen", 5, most - 1);
   const auto events = publisher->events();
-  const auto& segment = events.back().has_transcript_segment() ? events.back() : events[events.size() - 2];
+  const auto& segment = events.back();
+  ASSERT_TRUE(segment.has_transcript_segment());
   EXPECT_EQ(segment.transcript_segment().text(), "amen");
-  EXPECT_EQ(segment.transcript_segment().end_ns(), most - 1);
+  EXPECT_GT(segment.transcript_segment().start_ns(), 5U);
+  EXPECT_EQ(segment.transcript_segment().end_ns(), most);
 }
 
 TEST_F(ListenAdapter, TheDetectorReadsTheVerseCountsOfKjvOrElseOfTheFirstTranslation) {
