@@ -50,13 +50,17 @@ std::expected<UiPicture, UiRefusal> UiScreenshotter::draw(const pb::UiImageQuery
   if (captured.isEmpty() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()))
     return std::unexpected(unsupported("That part of the window is outside it."));
   const auto wide = pixels(rect.width(), scale), high = pixels(rect.height(), scale);
-  if (!wide || !high || std::max(*wide, *high) > longestSide) {
-    const auto said = [](std::optional<qint64> length) { return length ? QString::number(*length) : QString("too many"); };
+  // A crop too large to count in pixels is refused like any picture that is too large.
+  if (!wide || !high)
+    return std::unexpected(unsupported(QString("That picture would be too large: a screenshot is at most %1 pixels on "
+                                               "its longest side. Take it at scale 1, or of one element.")
+                                           .arg(longestSide)));
+  if (std::max(*wide, *high) > longestSide)
     return std::unexpected(unsupported(QString("That picture would be %1x%2 pixels, and a screenshot is at most %3 on "
                                                "its longest side. Take it at scale 1, or of one element.")
-                                           .arg(said(wide), said(high))
+                                           .arg(*wide)
+                                           .arg(*high)
                                            .arg(longestSide)));
-  }
 
   const auto area = captured.toAlignedRect().intersected(window->rect());
   QImage image(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)),

@@ -415,8 +415,8 @@ TEST_F(Bench, APictureIsOfTheWindowWithItsHighlightAndWithinTheLimits) {
                              "side. Take it at scale 1, or of one element."},
            {std::nullopt, 3, "A picture's scale is 1 or 2, not 3."},
            {QRectF(2000, 10, 50, 50), 1, "That part of the window is outside it."},
-           {QRectF(0, 0, 1e300, 10), 1, "That picture would be too manyx10 pixels, and a screenshot is at most 2560 "
-                                         "on its longest side. Take it at scale 1, or of one element."},
+           {QRectF(0, 0, 1e300, 10), 1, "That picture would be too large: a screenshot is at most 2560 pixels on its "
+                                         "longest side. Take it at scale 1, or of one element."},
        }) {
     query.set_scale(scale);
     query.clear_crop();

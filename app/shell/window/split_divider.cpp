@@ -38,7 +38,8 @@ class SplitDivider final : public ui::Element {
 }  // namespace
 
 ui::View splitDivider(Qt::Orientation axis, DividerActions actions) {
-  return ui::make<SplitDivider>(axis, std::move(actions));
+  // A splitter's handle, which assistive tools count as the window's chrome.
+  return ui::make<SplitDivider>(axis, std::move(actions)).role(QAccessible::Grip);
 }
 
 }  // namespace qlm
