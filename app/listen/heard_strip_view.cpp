@@ -79,19 +79,33 @@ View lostHeader(const Strip& strip) {
 
 View rowList(const Strip& strip) {
   HeardStripModel& heard = strip.heard;
-  return forEach(column({.spacing = 2, .align = Align::fill}), heard.suggestions, &HeardSuggestion::id,
-                 [&heard](const HeardSuggestion& suggestion) {
-                   const std::uint64_t id = suggestion.id;
-                   return heardRowView(
-                              suggestion,
-                              [&heard, id] { return !heard.suggestions->empty() && heard.suggestions->front().id == id; },
-                              [&heard, id] { return heard.armedID() == id; },
-                              {.select = [&heard, id](std::optional<int> candidate) { heard.select(id, candidate); },
-                               .take = [&heard, id] { std::ignore = heard.takePick(id); },
-                               .queue = [&heard, id] { std::ignore = heard.queue(id); },
-                               .dismiss = [&heard, id] { std::ignore = heard.dismiss(id); }})
-                       .entrance();
-                 });
+  // A row that leaves fades out where it stood: the list hears of the change before it rebuilds.
+  auto shown = std::make_shared<std::map<std::uint64_t, QPointer<QWidget>>>();
+  const auto list = forEach(column({.spacing = 2, .align = Align::fill}), heard.suggestions, &HeardSuggestion::id,
+                            [&heard, shown](const HeardSuggestion& suggestion) {
+                              const std::uint64_t id = suggestion.id;
+                              const View row = heardRowView(
+                                  suggestion,
+                                  [&heard, id] {
+                                    return !heard.suggestions->empty() && heard.suggestions->front().id == id;
+                                  },
+                                  [&heard, id] { return heard.armedID() == id; },
+                                  {.select = [&heard, id](std::optional<int> candidate) { heard.select(id, candidate); },
+                                   .take = [&heard, id] { std::ignore = heard.takePick(id); },
+                                   .queue = [&heard, id] { std::ignore = heard.queue(id); },
+                                   .dismiss = [&heard, id] { std::ignore = heard.dismiss(id); }})
+                                                   .entrance();
+                              (*shown)[id] = row.get();
+                              return row;
+                            });
+  heard.suggestions.onChange(list.get(), [shown](const std::vector<HeardSuggestion>& now) {
+    std::erase_if(*shown, [&now](const auto& entry) {
+      if (std::ranges::find(now, entry.first, &HeardSuggestion::id) != now.end()) return false;
+      if (entry.second && entry.second->isVisible()) fadeOutSnapshot(entry.second);
+      return true;
+    });
+  });
+  return list;
 }
 
 View scrolledRows(const Strip& strip) {
