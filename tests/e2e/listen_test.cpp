@@ -399,8 +399,10 @@ TEST_F(ListenShow, NarrowsAChapterToItsVerseThroughTheCloudAndThePanelSaysWhenTh
   // "John chapter three" comes as a row of the chapter, which "verse nineteen" narrows in place.
   const auto rows = [&] { return ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$")); };
   ASSERT_TRUE(eventually([&] {
+    // A row may be replaced between the listing and the reading.
     const QStringList shown = rows();
-    return shown.size() == 1 && ui.element(shown.front()).text.contains("John 3:19");
+    const auto row = shown.size() == 1 ? ui.find(shown.front()) : std::nullopt;
+    return row && row->text.contains("John 3:19");
   })) << qlm::utf8(rows().join(' ')) << qlm::utf8(program.log());
   ui.screenshot("listen-e2e-cloud-narrowed");
   ui.click("heard-menu");
