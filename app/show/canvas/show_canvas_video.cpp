@@ -3,6 +3,7 @@
 #include "app/kit/kit.h"
 #include "app/media/player/player_view.h"
 #include "app/show/show_colours.h"
+#include "platform/watch.h"
 
 namespace qlm {
 
@@ -36,7 +37,12 @@ void ShowCanvasVideoPlayer::load(const std::optional<ShowCanvasVideo>& video,
 
 void ShowCanvasVideoPlayer::togglePlay() {
   if (!hasVideo()) return;
-  started = true;
+  if (!started()) {
+    // The surface makes its player only once it is shown: let it do so now, or the first play goes
+    // to no player at all, and the bar says "Pause" over a still picture.
+    started = true;
+    flushWatches();
+  }
   model.togglePlay();
 }
 

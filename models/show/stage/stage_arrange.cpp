@@ -1,5 +1,7 @@
 // Bringing the one selected box forward or sending it back in its slide's drawing order, and which
 // video the stage plays silently over the canvas.
+#include <QFileInfo>
+
 #include "models/media/media_row.h"
 #include "models/media/quiet_player_model.h"
 #include "models/show/editor/show_editor_model.h"
@@ -104,6 +106,8 @@ std::optional<QuietVideo> ShowStageModel::canvasClip(const ShowStageTarget& targ
   const QString file = !row.copyPath.isEmpty()
                            ? row.copyPath
                            : (locate ? locate(QString::fromStdString(item.ref().path_hint())) : QString());
+  // A file that has gone, or a library that cannot say where it is, plays nothing and offers no bar.
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return std::nullopt;
   QuietVideo clip;
   clip.media = *media;
   clip.url = file;

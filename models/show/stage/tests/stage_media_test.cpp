@@ -3,6 +3,7 @@
 #include "models/show/stage/tests/show_stage_fixture.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
+#include "platform/strings.h"
 
 namespace qlm {
 namespace {
@@ -94,14 +95,17 @@ TEST_F(StageMediaTest, ASelectedVideoPlaysOverTheCanvasAndAReplacedClipIsSeen) {
   EXPECT_TRUE(stage.canvasVideo()->loops);
 
   QStringList located;
+  const QString root = qlm::fromPath(engine.root()) + "/";
   const auto clip = stage.canvasClip(face.target, [&](const QString& hint) {
     located << hint;
-    return "/files/" + hint;
+    return root + hint;
   });
   ASSERT_TRUE(clip);
   EXPECT_EQ(located.size(), 1);
-  EXPECT_EQ(clip->url, "/files/" + located.value(0));
+  EXPECT_EQ(clip->url, root + located.value(0));
   EXPECT_TRUE(clip->lengthNs.has_value());
+  // A file that has gone is no clip, so the stage offers no bar for it.
+  EXPECT_FALSE(stage.canvasClip(face.target, [](const QString& hint) { return "/gone/" + hint; }));
 
   EXPECT_TRUE(stage.replaceMedia(face.target, {second, pb::MediaItem::MEDIA_KIND_VIDEO}));
   ASSERT_TRUE(stage.canvasVideo());
