@@ -16,7 +16,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   using namespace wiring;
   for (const auto build : {buildLive, buildOutputs, buildMedia, buildPreview, buildSong, buildLibrary,
                            buildScripture, buildTranslations, buildEditor, buildCommands, buildTheme, buildCollections,
-                           buildOnboarding, buildPhones, buildAssistant, buildListen, buildUpdates}) {
+                           buildOnboarding, buildPhones, buildChurchSync, buildAssistant, buildListen, buildUpdates}) {
     build(*this);
   }
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
@@ -24,7 +24,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   buildSelection(*this);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountTranslations,
                            mountEditor, mountSong, mountShow, mountNavigator, mountCommands, mountTheme, mountCollections,
-                           mountOnboarding, mountPhones, mountListen, mountUpdates}) {
+                           mountOnboarding, mountPhones, mountChurchSync, mountListen, mountUpdates}) {
     mount(*this);
   }
   connectSelection(*this);

@@ -36,6 +36,7 @@ class OutputController;
 class OutputSettingsModel;
 class PassageListModel;
 class PhonesSettingsModel;
+class ChurchSyncModel;
 class PlayabilityChecker;
 class PrepareCanvasController;
 class PrepareNavigatorController;
@@ -110,6 +111,7 @@ struct Models {
   DemoModel* demo = nullptr;
   OnboardingModel* onboarding = nullptr;
   PhonesSettingsModel* phones = nullptr;
+  ChurchSyncModel* churchSync = nullptr;
   ListenModel* listen = nullptr;
   HeardStripModel* heard = nullptr;
   // Answers the engine's questions about the windows for the assistant.

@@ -10,7 +10,7 @@ class SettingsTest : public qlm_test::AppTest {
  protected:
   void SetUp() override {
     launch();
-    // A made-up pane in the place of one that no feature fills yet.
+    // A made-up pane in the place of the Church sync pane.
     settings().addPane({.pane = SettingsPane::churchSync,
                         .blocks = [this] { return paneBlocks(); },
                         .badge = SettingsBadge{SettingsBadge::Kind::count, 2},

@@ -5,6 +5,8 @@
 namespace qlm {
 
 void SettingsOverlay::addPane(SettingsPaneContent pane) {
+  // One pane of each kind: a later one takes the earlier one's place.
+  std::erase_if(panes_, [&pane](const SettingsPaneContent& held) { return held.pane == pane.pane; });
   const auto position = std::ranges::upper_bound(panes_, pane.pane, {}, &SettingsPaneContent::pane);
   panes_.insert(position, std::move(pane));
 

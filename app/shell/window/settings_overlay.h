@@ -14,6 +14,7 @@ class SettingsOverlay {
  public:
   explicit SettingsOverlay(MainWindowController& window) : window_(window) {}
 
+  // Replaces a pane of the same kind.
   void addPane(SettingsPaneContent pane);
   // A drawer that is already open is replaced.
   void open(SettingsPlace place);

@@ -23,6 +23,8 @@ void buildTheme(Application& app);
 void buildCollections(Application& app);
 void buildOnboarding(Application& app);
 void buildPhones(Application& app);
+// After the phones, whose notice it shares.
+void buildChurchSync(Application& app);
 void buildAssistant(Application& app);
 void buildListen(Application& app);
 void buildUpdates(Application& app);
@@ -46,6 +48,7 @@ void mountTheme(Application& app);
 void mountCollections(Application& app);
 void mountOnboarding(Application& app);
 void mountPhones(Application& app);
+void mountChurchSync(Application& app);
 void mountListen(Application& app);
 void mountUpdates(Application& app);
 

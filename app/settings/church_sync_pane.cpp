@@ -1,0 +1,174 @@
+#include "app/settings/church_sync_pane.h"
+
+#include <QPainter>
+
+#include "app/kit/kit.h"
+#include "app/settings/settings_rows.h"
+#include "models/phones/church_sync_model.h"
+#include "models/phones/qr_image.h"
+
+namespace qlm {
+namespace {
+
+using namespace ui;
+using Model = ChurchSyncModel;
+
+constexpr int qrSide = 168;
+
+// Whole pixels to the module, with the standard quiet zone, so that the code scans at any scale.
+void drawMemberQR(QPainter& painter, const QRect& rect, const pb::QrCode& code) {
+  const int quiet = QRImage::standardQuietZone;
+  const int modules = int(code.size()) + 2 * quiet;
+  painter.fillRect(rect, Qt::white);
+  if (code.size() == 0) return;
+  const int unit = std::max(1, std::min(rect.width(), rect.height()) / modules);
+  const int side = unit * modules;
+  const QRect plate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const pb::QrRect& dark : code.dark()) {
+    painter.fillRect(QRect(plate.x() + int(dark.x() + quiet) * unit, plate.y() + int(dark.y() + quiet) * unit,
+                           int(dark.w()) * unit, int(dark.h()) * unit),
+                     Qt::black);
+  }
+}
+
+View line(const QString& title, Value<QString> note, Value<QColor> ink, const QString& noteId, QWidget* trailing) {
+  return row({.spacing = 12, .padding = {14, 10}},
+             column({.spacing = 3}, text(title, tokens::textRowTitle, DrawerStyle::primary),
+                    text(std::move(note), tokens::textBody, std::move(ink)).wrap().id(noteId))
+                 .expandX(),
+             trailing);
+}
+
+View connectCard(Model& model) {
+  const auto connected = row({.spacing = 12, .padding = {14, 10}},
+                             text([&model] { return model.connectedText(); }, tokens::textRowTitle, DrawerStyle::primary)
+                                 .id("sync-connected")
+                                 .expandX(),
+                             button(Model::forgetButton, [&model] { model.forget(); }).id("sync-forget"));
+  const auto form = column(
+      {.spacing = 8, .padding = {14, 10}, .align = Align::fill},
+      text(Model::connectNote, tokens::textBody, DrawerStyle::secondary).wrap(),
+      boundField(model.serverDraft).placeholder(Model::serverPlaceholder).id("sync-server"),
+      row({.spacing = 8},
+          secureField([&model] { return model.linkCodeDraft(); }, [&model](const QString& code) { model.linkCodeDraft = code; })
+              .placeholder(Model::linkCodePlaceholder)
+              .id("sync-link-code")
+              .expandX(),
+          button(Model::connectButton, [&model] { model.connect(); }).look(looks::primary).id("sync-connect")));
+  return column({.spacing = 6, .align = Align::fill},
+                text(Model::connectHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
+                settingsCard({settingsHighlight("sync-link", when([&model] { return model.isConnected(); },
+                                                                  [connected] { return View(connected); },
+                                                                  [form] { return View(form); }))}));
+}
+
+View statusCard(Model& model) {
+  const auto attention = [&model] { return model.isPullAttention() ? DrawerStyle::attention : DrawerStyle::tertiary; };
+  const auto status = line(
+      "", [&model] { return model.syncStatusNote(); }, DrawerStyle::tertiary, "sync-status-note",
+      button([&model] { return model.syncButtonTitle(); }, [&model] { model.pull(); })
+          .id("sync-status-pull")
+          .enabled([&model] { return model.canPull() && model.isConnected(); }));
+  const auto title = text([&model] { return model.syncStatusTitle(); }, tokens::textRowTitle, attention)
+                         .padding({14, 10, 14, 0})
+                         .id("sync-status");
+  const auto publish = settingsHighlight(
+      "sync-publish",
+      line(Model::publishLabel, [&model] { return model.followNote(); }, DrawerStyle::tertiary, "sync-publish-note",
+           toggle([&model] { return model.isPublishing(); }, [&model](bool on) { model.setPublishing(on); })
+               .id("sync-publish-switch")
+               .label(Model::followTitle)));
+  const auto pulling = settingsHighlight(
+      "sync-pull",
+      line(Model::pullLabel, [&model] { return model.pullNote(); }, attention, "sync-pull-note",
+           button(Model::pullButton, [&model] { model.pull(); })
+               .id("sync-pull")
+               .enabled([&model] { return model.canPull() && model.isConnected(); })));
+  const auto uploading = settingsHighlight(
+      "sync-upload",
+      line(Model::uploadLabel, [&model] { return model.songsNote(); },
+           [&model] { return model.isUploadAttention() ? DrawerStyle::attention : DrawerStyle::tertiary; },
+           "sync-upload-note",
+           button(Model::uploadButton, [&model] { model.upload(); })
+               .id("sync-upload")
+               .enabled([&model] { return model.canUpload() && model.isConnected(); })));
+  const auto landing = text([&model] { return model.landingNote().value_or(QString()); }, tokens::textBody,
+                            DrawerStyle::secondary)
+                           .wrap()
+                           .padding({14, 8})
+                           .id("sync-landing")
+                           .visible([&model] { return model.landingNote().has_value(); });
+  const auto problem = text([&model] { return model.landProblem().value_or(QString()); }, tokens::textBody,
+                            DrawerStyle::attention)
+                           .wrap()
+                           .padding({14, 8})
+                           .id("sync-land-problem")
+                           .visible([&model] { return model.landProblem().has_value(); });
+  return settingsCard({title, status, landing, problem, settingsDivider(), publish, settingsDivider(), pulling,
+                       settingsDivider(), uploading});
+}
+
+View comingCard(Model& model) {
+  const auto rows = forEach(column({.align = Align::fill}), [&model] { return model.comingRows(); },
+                            &ComingGatheringRow::id, [](const ComingGatheringRow& gathering) {
+                              return row({.spacing = 12, .padding = {14, 8}},
+                                         text(gathering.dayText, tokens::textBody, DrawerStyle::secondary).width(64),
+                                         column({.spacing = 2}, text(gathering.name, tokens::textRowTitle, DrawerStyle::primary),
+                                                text(gathering.detail, tokens::textBody, DrawerStyle::tertiary))
+                                             .expandX())
+                                  .id("sync-coming-" + gathering.id);
+                            });
+  return column({.spacing = 6, .align = Align::fill},
+                text(Model::comingUpHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
+                settingsCard({rows}))
+      .visible([&model] { return !model.comingRows().empty(); });
+}
+
+View wallCard(Model& model) {
+  const auto qr = canvas([&model](QPainter& painter, const QRect& rect) {
+                    if (model.memberLink()) drawMemberQR(painter, rect, model.memberLink()->qr_code());
+                  })
+                      .id("sync-member-qr")
+                      .label(Model::wallLine);
+  return column({.spacing = 6, .align = Align::fill},
+                text(Model::wallHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
+                settingsCard({row({.spacing = 18, .padding = 14},
+                                  box(qr).width(qrSide).height(qrSide).radius(tokens::radiusControl).fill(Qt::white),
+                                  column({.spacing = 8},
+                                         text(Model::wallNote, tokens::textBody, DrawerStyle::secondary).wrap(),
+                                         text([&model] { return model.memberCode(); }, 22, DrawerStyle::primary,
+                                              Weight::semibold)
+                                             .mono()
+                                             .id("sync-member-code"),
+                                         button([&model] { return model.copyLinkText(); }, [&model] { model.copyLink(); })
+                                             .id("sync-copy-link")
+                                             .enabled([&model] { return model.memberURL().has_value(); }))
+                                      .expandX())}))
+      .visible([&model] { return model.memberLink().has_value(); });
+}
+
+}  // namespace
+
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, Value<std::optional<QString>> notice) {
+  return {.pane = SettingsPane::churchSync,
+          .blocks =
+              [&model, notice] {
+                std::vector<QWidget*> blocks{
+                    settingsPaneHeading(Model::syncHeading, [&model] { return model.connectedText(); }),
+                    settingsNotice([notice] { return notice().value_or(QString()); }, "sync-notice")
+                        .visible([notice] { return notice().has_value(); }),
+                    connectCard(model),
+                    statusCard(model),
+                    comingCard(model),
+                    wallCard(model)};
+                return blocks;
+              },
+          .badge = [&model] {
+            return SettingsBadges{.churchSyncIsUnreachable = model.isPullAttention()}.badge(SettingsPane::churchSync);
+          },
+          .onOpened = [&model] { model.refreshSync(); },
+          .onClosed = {}};
+}
+
+}  // namespace qlm

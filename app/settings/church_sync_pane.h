@@ -1,0 +1,15 @@
+// The settings drawer's Church sync pane: the link to the church's server, showing what is on
+// screen on the church's phones, pulling the coming services and uploading the songs, the services
+// coming up, and the members' follow-along code for the wall. Main thread only.
+#pragma once
+
+#include "app/settings/settings_drawer_view.h"
+
+namespace qlm {
+
+class ChurchSyncModel;
+
+// The pane as the drawer takes it; the model outlives the drawer.
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, ui::Value<std::optional<QString>> notice);
+
+}  // namespace qlm
