@@ -320,7 +320,7 @@ TEST_F(ListenShow, HearsThroughTheCloudAndThisComputerTakesOverWhenTheCloudDrops
     return std::nullopt;
   };
   const bool fromTheCloud = eventually([&] { return rowWith("Romans 8:28").has_value(); });
-  ui.screenshot("listen-e2e-cloud-heard");
+  ui.screenshot("listen-e2e-cloud-romans");
   ASSERT_TRUE(fromTheCloud) << qlm::utf8(program.log());
   ASSERT_GE(service.requests().size(), 1U);
   EXPECT_TRUE(service.requests()[0].target.ends_with("&token=rehearsal-token")) << service.requests()[0].target;
@@ -330,8 +330,12 @@ TEST_F(ListenShow, HearsThroughTheCloudAndThisComputerTakesOverWhenTheCloudDrops
   ASSERT_TRUE(shell("espeak-ng -v en-us -w '" + spoken.string() + "' 'Turn with me to John chapter three verse sixteen'"));
   ASSERT_TRUE(shell("paplay -d room '" + spoken.string() + "'"));
   const bool onThisComputer = eventually([&] { return rowWith("John 3:16").has_value(); });
-  ui.screenshot("listen-e2e-cloud-dropped");
   EXPECT_TRUE(onThisComputer) << qlm::utf8(program.log());
+  // And the panel says where it hears, and why.
+  ui.click("heard-menu");
+  EXPECT_TRUE(ui.waitForTextContaining("listen-panel-status", "On this computer for now"))
+      << qlm::utf8(ui.element("listen-panel-status").text);
+  ui.screenshot("listen-e2e-cloud-gone-john");
 
   program.press("ctrl+q");
   EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
