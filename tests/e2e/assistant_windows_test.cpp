@@ -370,7 +370,7 @@ TEST_F(AssistantInTheProgram, PicturesTheWindowAtBothScalesAndPointsAtAControlUn
   EXPECT_FALSE(dismissed.isError) << dismissed.text;
 
   for (const auto& [timeout, words] : std::vector<std::pair<int, std::string>>{
-           {1000, "Waited 1 second for"}, {1500, "Waited 1500 ms for"}}) {
+           {1000, "Waited 1 second for"}, {1500, "Waited 1500 ms for"}, {45000, "Waited 30 seconds for"}}) {
     const auto waited = assistant.call("ui_wait", {{"id", "no-such-control"}, {"timeout_ms", timeout}});
     EXPECT_TRUE(waited.isError);
     EXPECT_NE(waited.text.find(words), std::string::npos) << waited.text;
