@@ -1,0 +1,72 @@
+// Church sync in the real program: the link typed into the pane and kept in the keyring alone, and
+// a pull that lands the coming services as playlists, and the members' code for the wall, against
+// the loopback church server.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "core/qlm-base/files.h"
+#include "platform/strings.h"
+#include "tests/support/app/remote_driver.h"
+#include "tests/support/net/church_server.h"
+#include "tests/support/net/private_keyring.h"
+#include "tests/support/temp_dir.h"
+
+namespace qlm_test {
+namespace {
+
+constexpr std::string_view services = R"([
+ {"id":"g1","kind":"service","name":"Sunday Morning","starts_at":1800000000,"due_at":1,"items":[
+   {"id":"a","type":"notices","title":"Notices","ready":false},
+   {"id":"b","type":"scripture","title":"Reading","ready":true,"content":{"reference":"Psalm 23:1"}}]},
+ {"id":"g2","kind":"service","name":"Evening","starts_at":1800030000,"due_at":1,"items":[]}])";
+
+bool anyFileHolds(const std::filesystem::path& folder, std::string_view needle) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && qlm_base::read_file(entry.path()).contains(needle)) return true;
+  }
+  return false;
+}
+
+TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKeyring) {
+  const net::PrivateKeyring keyring;
+  net::ChurchServer church;
+  church.set_gatherings("v1", std::string(services));
+  TestCore home;
+  home.close();
+  RunningProgram program(home, {"QLM_WEB_HOST=web.example"});
+  RemoteDriver ui(program);
+  ui.press("ctrl+comma");
+  ASSERT_TRUE(ui.waitFor("settings-drawer"));
+  ui.click("settings-pane-churchSync");
+  ui.fill("sync-server", QString::fromStdString(church.address()));
+  ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
+  ui.click("sync-connect");
+  ASSERT_TRUE(ui.waitForTextContaining("sync-connected", "Connected to 127.0.0.1"))
+      << qlm::utf8(ui.identifiers().filter("sync").join(' '));
+
+  ui.click("sync-pull");
+  EXPECT_TRUE(ui.waitForText("sync-landing", "Made 2 playlists from the phone."));
+  const QImage shot = ui.screenshot("church-sync-pulled");
+  // The members' code for the wall reads back as the join address, as a phone's camera would read it.
+  const QRect qr = ui.element("sync-member-qr").rect;
+  const TempDir folder;
+  const QString file = QString::fromStdString((folder.path() / "member.png").string());
+  ASSERT_TRUE(shot.copy(qr).scaled(qr.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation).save(file));
+  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", file}).trimmed(), "https://web.example/j/HOPE-42");
+  ui.click("sync-pull");
+  EXPECT_TRUE(ui.waitForGone("sync-landing"));
+  EXPECT_EQ(church.count("gatherings/pull"), 2U);
+
+  const auto found = keyring.run({"secret-tool", "lookup", "use", "church-sync"});
+  EXPECT_EQ(found.output, church.link_code());
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+  // The library, the preferences and the log know the address, never the secret.
+  const std::string secret = church.link_code().substr(church.link_code().find(':') + 1);
+  EXPECT_FALSE(anyFileHolds(home.folder().path(), secret));
+  EXPECT_FALSE(qlm::utf8(program.log()).contains(secret));
+}
+
+}  // namespace
+}  // namespace qlm_test
