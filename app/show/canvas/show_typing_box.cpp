@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -89,6 +90,11 @@ ShowTypingBox::ShowTypingBox(QWidget* parent) : QTextEdit(parent) {
   palette.setColor(QPalette::Base, Qt::transparent);
   setPalette(palette);
   hide();
+  // The box never scrolls: its first line stays on the picture's first line, however many lines
+  // follow it below the box.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (value != 0) verticalScrollBar()->setValue(0);
+  });
   connect(document(), &QTextDocument::contentsChanged, this, [this] { edited(); });
   connect(this, &QTextEdit::cursorPositionChanged, this, [this] { selectionMoved(); });
   connect(this, &QTextEdit::selectionChanged, this, [this] { selectionMoved(); });

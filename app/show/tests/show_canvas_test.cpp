@@ -1,6 +1,7 @@
 // The show canvas's geometry on the figures it is drawn to, the typing box over a real stage, and
 // the video preview's choice of clip.
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/show/canvas/show_canvas_layout.h"
@@ -161,6 +162,20 @@ TEST_F(ShowTypingBoxTest, KeepsNonBreakingSpacesAndLinesAndHandsReturnEscapeToTh
   refresh();
   EXPECT_TRUE(box->isHidden());
   EXPECT_TRUE(box->toPlainText().isEmpty());
+}
+
+// Lines typed past the bottom of the box do not scroll it: its first line stays on the picture's.
+TEST_F(ShowTypingBoxTest, WordsPastTheBottomLeaveTheFirstLineWhereItIs) {
+  box->insertPlainText("First");
+  refresh();
+  const int top = box->cursorRect(QTextCursor(box->document())).top();
+  for (int line = 0; line < 30; ++line) {
+    QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+    box->insertPlainText("and more");
+  }
+  EXPECT_GT(box->document()->size().height(), box->height()) << "the words reach past the box";
+  EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(box->cursorRect(QTextCursor(box->document())).top(), top);
 }
 
 }  // namespace
