@@ -92,6 +92,7 @@ TEST(ShowEditing, ABoxKeepsRightToLeftWordsEmojiAndAVeryLongWordAndStaysOnItsSta
     ui.screenshot("show-box-long-word");
     ui.press("Escape");
     ASSERT_TRUE(ui.waitForGone("show-canvas-stage-typing"));
+    ui.screenshot("show-box-drawn");
     quit(program);
   }
   home.open();
