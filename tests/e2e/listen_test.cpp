@@ -346,7 +346,8 @@ TEST_F(ListenShow, HearsThroughTheCloudAndThisComputerTakesOverWhenTheCloudDrops
 }
 
 // A streaming service of our own: begins, takes the room's audio, and after a second of it says
-// "John chapter three", then "verse nineteen". Told to drop, it closes the connection.
+// "John chapter three", then "verse nineteen", then the whole reference again and another one.
+// Told to drop, it closes the connection.
 struct ScriptedCloud {
   static std::string turn(int order, const std::vector<std::string>& words) {
     std::string listed;
@@ -376,6 +377,11 @@ struct ScriptedCloud {
         } else if (said == 1 && bytes >= 64'000) {
           peer.send_text(turn(2, {"verse", "nineteen"}));
           said = 2;
+        } else if (said == 2 && bytes >= 96'000) {
+          // The same again, then something else, which shows that the repeat has been heard.
+          peer.send_text(turn(3, {"John", "chapter", "three", "verse", "nineteen"}));
+          peer.send_text(turn(4, {"Romans", "chapter", "eight", "verse", "twenty", "eight"}));
+          said = 3;
         }
       } else if (std::holds_alternative<qlm_net::server::Closed>(read) ||
                  std::holds_alternative<qlm_net::server::ReadFailed>(read)) {
@@ -404,11 +410,25 @@ TEST_F(ListenShow, NarrowsAChapterToItsVerseThroughTheCloudAndThePanelSaysWhenTh
   const auto rows = [&] { return ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$")); };
   ASSERT_TRUE(eventually([&] {
     // A row may be replaced between the listing and the reading.
-    const QStringList shown = rows();
-    const auto row = shown.size() == 1 ? ui.find(shown.front()) : std::nullopt;
-    return row && row->text.contains("John 3:19");
+    return std::ranges::any_of(rows(), [&](const QString& id) {
+      const auto row = ui.find(id);
+      return row && row->text.contains("John 3:19");
+    });
   })) << qlm::utf8(rows().join(' ')) << qlm::utf8(program.log());
   ui.screenshot("listen-e2e-cloud-narrowed");
+  // Narrowed in place, and said again within half a minute, it stays one row.
+  ASSERT_TRUE(eventually([&] {
+    const QStringList shown = rows();
+    return std::ranges::any_of(shown, [&](const QString& id) {
+      const auto row = ui.find(id);
+      return row && row->text.contains("Romans 8:28");
+    });
+  })) << qlm::utf8(program.log());
+  int johns = 0;
+  for (const QString& id : rows()) {
+    if (const auto row = ui.find(id); row && row->text.contains("John 3")) ++johns;
+  }
+  EXPECT_EQ(johns, 1);
   ui.click("heard-menu");
   EXPECT_TRUE(ui.waitForText("listen-panel-status", "Listening · about 0.7 s")) << qlm::utf8(program.log());
   ui.screenshot("listen-e2e-cloud-panel");
