@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QRegularExpression>
+#include <atomic>
 #include <csignal>
 #include <future>
 #include <thread>
@@ -380,11 +381,16 @@ TEST_F(AssistantInTheProgram, PicturesTheWindowAtBothScalesAndPointsAtAControlUn
 TEST_F(AssistantInTheProgram, AMainThreadHeldTooLongIsToldAndItsLateAnswerChangesNothing) {
   const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP});
   RemoteDriver ui(*program);
+  // The hold begins only when the program's main thread reads the question, which a busy machine
+  // delays; until then a snapshot is answered at once, so ask again until one meets the held thread.
+  std::atomic<bool> released = false;
   auto asking = std::async(std::launch::async, [&] {
-    std::this_thread::sleep_for(300ms);
-    return assistant.call("ui_snapshot");
+    ToolResult answer = assistant.call("ui_snapshot");
+    for (int tries = 0; !answer.isError && !released && tries < 500; ++tries) answer = assistant.call("ui_snapshot");
+    return answer;
   });
   (void)program->ask(QJsonObject{{"holdMs", 6500}});
+  released = true;
   const auto late = asking.get();
   EXPECT_TRUE(late.isError);
   EXPECT_EQ(late.text, "Quillmere did not answer in time. Try again.");
