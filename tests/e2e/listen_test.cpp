@@ -393,7 +393,7 @@ struct ScriptedCloud {
   std::atomic<bool> drop = false;
 };
 
-TEST_F(ListenShow, NarrowsAChapterToItsVerseThroughTheCloudAndThePanelSaysWhenThisComputerHears) {
+TEST_F(ListenShow, NarrowsAChapterThroughTheCloudAndThePanelSaysWhereItHearsWhenSwitchedOrDropped) {
   ScriptedCloud script;
   net::WebSocketTestServer cloud;
   cloud.route("/v3/ws", net::WebSocketRoute{.serve = [&script](net::WebSocketPeer& peer) { script.serve(peer); }});
@@ -432,6 +432,11 @@ TEST_F(ListenShow, NarrowsAChapterToItsVerseThroughTheCloudAndThePanelSaysWhenTh
   ui.click("heard-menu");
   EXPECT_TRUE(ui.waitForText("listen-panel-status", "Listening · about 0.7 s")) << qlm::utf8(program.log());
   ui.screenshot("listen-e2e-cloud-panel");
+  // Switched to this computer and back from the panel, it says where it hears each time.
+  ui.click("listen-panel-route-local");
+  EXPECT_TRUE(ui.waitForText("listen-panel-status", "Listening · about 2 s")) << qlm::utf8(program.log());
+  ui.click("listen-panel-route-cloud");
+  EXPECT_TRUE(ui.waitForText("listen-panel-status", "Listening · about 0.7 s")) << qlm::utf8(program.log());
 
   // The cloud drops, and the panel says that this computer hears for now.
   script.drop = true;
