@@ -122,25 +122,88 @@ std::optional<std::optional<OnAir>> resolve(const std::weak_ptr<Gate>& gate, con
                              .reference = cue->reference});
 }
 
+qlm_sync::runlog::Seen seen_of(const pb::LiveStateChanged& event) {
+  qlm_sync::runlog::Seen seen{.live_playlist = event.live_playlist(), .stray_song = event.song_id(), .off_plan = event.off_plan()};
+  if (!event.has_on_air()) return seen;
+  const pb::OnAir& on_air = event.on_air();
+  qlm_sync::runlog::Shown shown;
+  switch (on_air.source_case()) {
+    case pb::OnAir::kSong: shown.source = qlm_sync::runlog::SongSource{on_air.song()}; break;
+    case pb::OnAir::kShow: shown.source = qlm_sync::runlog::ShowSource{on_air.show()}; break;
+    case pb::OnAir::kPassage: shown.source = qlm_sync::runlog::PassageSource{on_air.passage()}; break;
+    case pb::OnAir::kMedia: shown.source = qlm_sync::runlog::MediaSource{on_air.media()}; break;
+    case pb::OnAir::kScripture: {
+      const auto& ref = on_air.scripture();
+      shown.source = qlm_sync::wire::Reference{.translation = ref.translation(), .book = ref.book(), .chapter = ref.chapter(),
+                                               .from_verse = ref.from_verse(), .to_verse = ref.to_verse()};
+      break;
+    }
+    case pb::OnAir::SOURCE_NOT_SET: break;
+  }
+  for (const auto& layer : event.layers()) {
+    if (layer.kind() == pb::LAYER_KIND_SLIDE) {
+      shown.summary = layer.summary();
+      break;
+    }
+  }
+  if (on_air.has_item_index()) shown.item_index = on_air.item_index();
+  shown.playlist = on_air.playlist();
+  shown.slide_index = on_air.slide_index();
+  seen.shown = std::move(shown);
+  return seen;
+}
+
 std::unique_ptr<Tap> Tap::start(std::shared_ptr<EventBus> bus, std::shared_ptr<qlm_sync::client::SyncClient> client,
                                 std::weak_ptr<Gate> gate, std::function<void(std::string)> note,
-                                qlm_sync::publish::PublishOptions options) {
+                                qlm_sync::publish::PublishOptions options, std::optional<qlm_sync::memory::Memory> memory,
+                                qlm_sync::runlog::RunLogOptions run_log_options) {
   std::unique_ptr<Tap> tap(new Tap());
   tap->bus_ = std::move(bus);
-  tap->publisher_ = std::make_unique<qlm_sync::publish::LivePublisher<OnAirCue>>(
-      std::move(client), [gate = std::move(gate)](const OnAirCue& cue) { return resolve(gate, cue); }, std::move(note),
-      options);
+  tap->listeners_ = std::make_unique<Listeners>();
+  tap->listeners_->publisher = std::make_unique<qlm_sync::publish::LivePublisher<OnAirCue>>(
+      client, [gate](const OnAirCue& cue) { return resolve(gate, cue); }, note, options);
+  qlm_sync::runlog::Words words{
+      .passage = [gate](const qlm_sync::wire::Reference& reference) -> std::optional<std::pair<std::string, std::string>> {
+        const auto held = gate.lock();
+        auto lease = held ? held->enter() : std::nullopt;
+        if (!lease) return std::nullopt;
+        const auto said = passage_words(lease->dispatcher(), {.translation = reference.translation,
+                                                              .book = static_cast<std::uint8_t>(reference.book),
+                                                              .chapter = static_cast<std::uint16_t>(reference.chapter),
+                                                              .from_verse = static_cast<std::uint16_t>(reference.from_verse),
+                                                              .to_verse = static_cast<std::uint16_t>(reference.to_verse)});
+        if (!said) return std::nullopt;
+        return std::pair{said->title, said->words};
+      },
+      .song = [gate](std::uint64_t song, std::uint32_t slide) -> std::optional<std::pair<std::string, std::string>> {
+        const auto held = gate.lock();
+        auto lease = held ? held->enter() : std::nullopt;
+        if (!lease) return std::nullopt;
+        const auto said = song_words(lease->dispatcher(), qlm_domain::SongId{song}, slide);
+        if (!said) return std::nullopt;
+        return std::pair{said->title, said->words};
+      }};
+  tap->listeners_->logger = std::make_unique<qlm_sync::runlog::RunLogger>(std::move(run_log_options), std::move(memory),
+                                                                         std::move(client), std::move(note), std::move(words));
   try {
-    tap->subscription_ = tap->bus_->subscribe(&Tap::forward, tap->publisher_.get());
+    tap->subscription_ = tap->bus_->subscribe(&Tap::forward, tap->listeners_.get());
   } catch (const std::exception&) {
     return nullptr;
   }
   return tap;
 }
 
+void Tap::discard_run() {
+  if (listeners_ && listeners_->logger) listeners_->logger->close(true);
+}
+
 Tap::~Tap() {
   if (subscription_) bus_->unsubscribe(*subscription_);
-  publisher_.reset();
+  // The run in progress is kept for the next start; then the publisher stops.
+  if (listeners_) {
+    listeners_->logger.reset();
+    listeners_->publisher.reset();
+  }
 }
 
 void Tap::forward(void* user, QlmBuf event) {
@@ -149,7 +212,10 @@ void Tap::forward(void* user, QlmBuf event) {
     return;
   }
   if (!decoded.has_live_state_changed()) return;
-  static_cast<qlm_sync::publish::LivePublisher<OnAirCue>*>(user)->offer(cue_of(decoded.live_state_changed()));
+  auto& listeners = *static_cast<Listeners*>(user);
+  const auto& live = decoded.live_state_changed();
+  listeners.publisher->offer(cue_of(live));
+  if (listeners.logger) listeners.logger->offer(seen_of(live));
 }
 
 }  // namespace qlm_ffi::sync

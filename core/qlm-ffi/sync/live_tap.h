@@ -15,6 +15,7 @@
 #include "core/qlm-proto/messages.h"
 #include "core/qlm-sync/client/client.h"
 #include "core/qlm-sync/publish/live_publisher.h"
+#include "core/qlm-sync/runlog/run_logger.h"
 
 namespace qlm_ffi {
 class EventBus;
@@ -41,6 +42,7 @@ struct Cue {
 using OnAirCue = std::optional<Cue>;
 
 [[nodiscard]] OnAirCue cue_of(const pb::LiveStateChanged& event);
+[[nodiscard]] qlm_sync::runlog::Seen seen_of(const pb::LiveStateChanged& event);
 // What the server is told of a cue; none when the dispatcher is gone.
 [[nodiscard]] std::optional<std::optional<qlm_sync::wire::OnAir>> resolve(const std::weak_ptr<Gate>& gate,
                                                                          const OnAirCue& cue);
@@ -51,7 +53,11 @@ class Tap {
   [[nodiscard]] static std::unique_ptr<Tap> start(std::shared_ptr<EventBus> bus,
                                                   std::shared_ptr<qlm_sync::client::SyncClient> client,
                                                   std::weak_ptr<Gate> gate, std::function<void(std::string)> note,
-                                                  qlm_sync::publish::PublishOptions options);
+                                                  qlm_sync::publish::PublishOptions options,
+                                                  std::optional<qlm_sync::memory::Memory> memory,
+                                                  qlm_sync::runlog::RunLogOptions run_log_options);
+  // Publishing was switched off: the service in progress leaves no run log.
+  void discard_run();
   ~Tap();
   Tap(const Tap&) = delete;
   Tap& operator=(const Tap&) = delete;
@@ -63,7 +69,11 @@ class Tap {
   Tap() = default;
 
   std::shared_ptr<EventBus> bus_;
-  std::unique_ptr<qlm_sync::publish::LivePublisher<OnAirCue>> publisher_;
+  struct Listeners {
+    std::unique_ptr<qlm_sync::publish::LivePublisher<OnAirCue>> publisher;
+    std::unique_ptr<qlm_sync::runlog::RunLogger> logger;
+  };
+  std::unique_ptr<Listeners> listeners_;
   std::optional<std::uint64_t> subscription_;
 };
 

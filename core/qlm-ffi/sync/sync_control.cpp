@@ -130,7 +130,8 @@ void SyncControl::start_publishing(Inner& inner) {
     weak = gate_;
   }
   inner.tap = Tap::start(events_, std::move(made), std::move(weak),
-                         [log = log_](std::string line) { log.info(component, line); }, {});
+                         [log = log_](std::string line) { log.info(component, line); }, {}, work_->memory,
+                         {.clock = qlm_sync::runlog::unix_now});
   if (!inner.tap) log_.warn(component, "events could not be tapped; nothing is published");
 }
 
@@ -352,6 +353,7 @@ void SyncControl::answer(LiveDispatcher& dispatcher, const pb::Request& request,
       }
       // Stopped outside the lock, so the status does not wait for a post being aborted.
       if (stopped) {
+        stopped->discard_run();
         stopped.reset();
         log_.info(component, "publishing stopped");
       }

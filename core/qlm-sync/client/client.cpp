@@ -162,13 +162,14 @@ Result<void> SyncClient::publish(const std::optional<wire::OnAir>& on_air, const
   return {};
 }
 
-Result<void> SyncClient::log(const wire::RunLog& run_log) {
+Result<void> SyncClient::log(const wire::RunLog& run_log, const std::atomic<bool>* cancel) {
   if (run_log.unplanned.size() > most_unplanned_per_call) {
     return std::unexpected(SyncError::transport(TransportFailure::Kind::NotUnderstood,
                                                 fmt::format("{} unplanned entries in one live/log call; the most is {}",
                                                             run_log.unplanned.size(), most_unplanned_per_call)));
   }
-  auto answer = send(SyncOp::Log, [&](std::string_view key, std::int64_t ts) { return log_payload(key, ts, run_log); });
+  auto answer = send(
+      SyncOp::Log, [&](std::string_view key, std::int64_t ts) { return log_payload(key, ts, run_log); }, cancel);
   if (!answer) return std::unexpected(std::move(answer.error()));
   if (status_of(*answer) != "ok") return std::unexpected(SyncError::protocol(SyncOp::Log, status_detail(*answer)));
   return {};

@@ -122,7 +122,7 @@ class SyncClient {
   [[nodiscard]] Result<Indexed> index(const std::vector<wire::Song>& songs);
   // `cancel` aborts this one post; the publisher's own stop sets it.
   [[nodiscard]] Result<void> publish(const std::optional<wire::OnAir>& on_air, const std::atomic<bool>* cancel = nullptr);
-  [[nodiscard]] Result<void> log(const wire::RunLog& run_log);
+  [[nodiscard]] Result<void> log(const wire::RunLog& run_log, const std::atomic<bool>* cancel = nullptr);
 
  private:
   [[nodiscard]] Result<qlm_base::Json> send(SyncOp op, const BodyBuilder& build,

@@ -372,3 +372,45 @@ TEST_F(SyncControlTest, PublishingPostsEachSettledSlideOnceUntilSwitchedOff) {
 
 }  // namespace
 }  // namespace qlm_test
+
+namespace qlm_test {
+namespace {
+
+TEST_F(SyncControlTest, GoingDarkSendsTheServicesRunLog) {
+  connect();
+  const auto hymn = add_song(core, sample_song("Hymn", {"one", "two"}));
+  const auto service = add_playlist(core, "Now", {song_item(hymn), song_item(great)});
+  core.call<pb::SetLivePlaylistRequest>("playlist: {}", service);
+  core.call<pb::GoToRequest>("item_index: 0 slide_index: 0");
+  core.call<pb::GoToRequest>("item_index: 0 slide_index: 1");
+  core.call<pb::GoToRequest>("item_index: 1 slide_index: 0");
+  core.call<pb::SetLivePlaylistRequest>("playlist: 0");
+  const auto logs = wait_for_bodies(church, "live/log", 1);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0]["items"], 2);
+  EXPECT_GE(logs[0]["slides_shown"].get<int>(), 3);
+  EXPECT_TRUE(logs[0]["unplanned"].empty());
+  EXPECT_FALSE(logs[0].contains("gathering_id"));
+}
+
+TEST_F(SyncControlTest, ARunLogThatCannotBeSentAtQuitIsSentAtTheNextStart) {
+  connect();
+  const auto service = add_playlist(core, "Now", {song_item(great)});
+  core.call<pb::SetLivePlaylistRequest>("playlist: {}", service);
+  core.call<pb::GoToRequest>("item_index: 0 slide_index: 0");
+  // Once the take is on the wall the run is under way.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::ranges::none_of(church.bodies("live/publish"), [](const auto& body) { return body["on_air"] == true; }) &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  core.close();
+  EXPECT_EQ(church.count("live/log"), 0u);
+  core.open();
+  const auto logs = wait_for_bodies(church, "live/log", 1);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0]["items"], 1);
+}
+
+}  // namespace
+}  // namespace qlm_test
