@@ -43,7 +43,12 @@ fs::path UpdateInstaller::stagedPath(const std::string& version) const {
 std::expected<fs::path, std::string> UpdateInstaller::stage(const fs::path& tarball, const std::string& version) const {
   const fs::path staged = stagedPath(version);
   removeQuietly(staged);
-  if (!unpackRelease(tarball, staged)) return std::unexpected("The download couldn't be opened. Nothing changed.");
+  if (const auto unpacked = unpackRelease(tarball, staged); !unpacked) {
+    if (unpacked.error().notWritten) {
+      return std::unexpected("Quillmere couldn't copy " + version + " beside itself. Nothing changed.");
+    }
+    return std::unexpected("The download couldn't be opened. Nothing changed.");
+  }
   if (auto fault = check(staged, version)) {
     removeQuietly(staged);
     return std::unexpected(std::move(*fault));

@@ -14,9 +14,16 @@ namespace qlm::update {
 inline constexpr std::size_t maxTarballEntries = 100'000;
 inline constexpr std::uint64_t maxUnpackedBytes = std::uint64_t{8} << 30;
 
+struct UnpackError {
+  // The tarball could be read but not written out here (no room, no permission); otherwise it was
+  // unreadable or held what no release may hold.
+  bool notWritten = false;
+  std::string reason;
+};
+
 // Unpacks `tarball` into `destination`, which must not exist yet, dropping the one top folder that
 // every entry shares. On failure `destination` is removed and the reason answered.
-[[nodiscard]] std::expected<void, std::string> unpackRelease(const std::filesystem::path& tarball,
+[[nodiscard]] std::expected<void, UnpackError> unpackRelease(const std::filesystem::path& tarball,
                                                              const std::filesystem::path& destination);
 
 }  // namespace qlm::update

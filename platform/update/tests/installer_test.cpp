@@ -81,6 +81,11 @@ TEST_F(Releases, StagesASignedTarballBesideTheRunningFolder) {
             "The download isn't signed by Harrowdeen. Nothing changed.");
   EXPECT_FALSE(fs::exists(apps / ".quillmere-2.0.0-beta.1"));
   EXPECT_EQ(installer.stage(root / "missing.tar.zst", "2.0.0").error(), "The download couldn't be opened. Nothing changed.");
+  // Nowhere to write beside the running copy: the copy fails, not the download.
+  writeFile(root / "not-a-folder", "x");
+  const UpdateInstaller stuck(root / "not-a-folder" / "quillmere", root / "handoff", key);
+  EXPECT_EQ(stuck.stage(root / "good.tar.zst", "2.0.0-beta.1").error(),
+            "Quillmere couldn't copy 2.0.0-beta.1 beside itself. Nothing changed.");
 }
 
 TEST_F(Releases, RefusesAHostileTarballAndWritesNothingOutsideIt) {
@@ -109,7 +114,8 @@ TEST_F(Releases, RefusesAHostileTarballAndWritesNothingOutsideIt) {
     writeTarball(root / "bad.tar.zst", entries);
     const auto unpacked = unpackRelease(root / "bad.tar.zst", root / "out");
     ASSERT_FALSE(unpacked) << c.name;
-    EXPECT_EQ(unpacked.error(), c.fault) << c.name;
+    EXPECT_EQ(unpacked.error().reason, c.fault) << c.name;
+    EXPECT_FALSE(unpacked.error().notWritten) << c.name;
     EXPECT_FALSE(fs::exists(root / "out")) << c.name;
     EXPECT_FALSE(fs::exists(root / "escaped")) << c.name;
     EXPECT_EQ(installer.stage(root / "bad.tar.zst", "2.0.0").error(), "The download couldn't be opened. Nothing changed.")
