@@ -79,7 +79,7 @@ endif()
 
 # The real program is started with QProcess, which ThreadSanitizer aborts on.
 if(NOT QLM_SANITIZE MATCHES thread)
-  qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support net_support phone_support DESKTOP)
+  qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support net_support phone_support DESKTOP SHARDS 4)
 endif()
 if(TARGET e2e_tests)
   add_dependencies(e2e_tests application probe listen_fixtures)

@@ -23,12 +23,14 @@ function(qlm_support target folder)
   target_precompile_headers(${target} REUSE_FROM pch_${arg_PCH})
 endfunction()
 
-# qlm_tests(TARGET FOLDER PCH name USES target... [DESKTOP])
+# qlm_tests(TARGET FOLDER PCH name USES target... [DESKTOP [SHARDS n]])
 #
 # A test program of everything in a tests/ folder below FOLDER. CTest runs each of its cases apart;
-# a DESKTOP program instead has a QApplication and runs whole, on a desktop of its own.
+# a DESKTOP program instead has a QApplication and runs whole, on a desktop of its own. With SHARDS,
+# CTest runs it as that many parts side by side, each with its share of the cases and a desktop of
+# its own, so one long program does not hold up the whole run.
 function(qlm_tests target folder)
-  cmake_parse_arguments(arg "DESKTOP" "PCH" "USES" ${ARGN})
+  cmake_parse_arguments(arg "DESKTOP" "PCH;SHARDS" "USES" ${ARGN})
   qlm_sources_in(${folder} sources)
   list(FILTER sources INCLUDE REGEX "(^|/)tests/")
   if(NOT sources)
@@ -39,9 +41,19 @@ function(qlm_tests target folder)
   set_property(GLOBAL APPEND PROPERTY QLM_TEST_PROGRAMS ${target})
   if(arg_DESKTOP)
     target_link_libraries(${target} PRIVATE desktop_test_main)
-    add_test(NAME ${target}
-             COMMAND ${CMAKE_SOURCE_DIR}/tools/with-desktop $<TARGET_FILE:${target}> --gtest_brief=1)
-    set_tests_properties(${target} PROPERTIES LABELS ${target} TIMEOUT 600 COST 100)
+    if(arg_SHARDS AND arg_SHARDS GREATER 1)
+      math(EXPR last "${arg_SHARDS} - 1")
+      foreach(shard RANGE ${last})
+        add_test(NAME ${target}_${shard}
+                 COMMAND env GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${shard}
+                         ${CMAKE_SOURCE_DIR}/tools/with-desktop $<TARGET_FILE:${target}> --gtest_brief=1)
+        set_tests_properties(${target}_${shard} PROPERTIES LABELS ${target} TIMEOUT 600 COST 100)
+      endforeach()
+    else()
+      add_test(NAME ${target}
+               COMMAND ${CMAKE_SOURCE_DIR}/tools/with-desktop $<TARGET_FILE:${target}> --gtest_brief=1)
+      set_tests_properties(${target} PROPERTIES LABELS ${target} TIMEOUT 600 COST 100)
+    endif()
   else()
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
