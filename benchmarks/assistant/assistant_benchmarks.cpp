@@ -6,7 +6,10 @@
 #include "benchmarks/main_thread.h"
 #include "models/live/live_model.h"
 #include "tests/support/app/session_options.h"
+#include "core/qlm-base/files.h"
+#include "core/qlm-base/text/text.h"
 #include "tests/support/engine/large_library.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/ui/driver.h"
 
 namespace {
@@ -18,6 +21,26 @@ using qlm_bench::runFor;
 using qlm_bench::threadTime;
 
 constexpr auto settlingTime = 3s;
+
+// The frames each output's trace has reported so far, and how many of them came late.
+struct FrameCount {
+  std::size_t frames = 0;
+  double late = 0;
+};
+
+FrameCount framesIn(const std::filesystem::path& trace) {
+  constexpr std::size_t droppedColumn = 10;
+  FrameCount count;
+  const std::string text = qlm_base::read_file_if_present(trace).value_or("");
+  for (const std::string_view line : qlm_base::split(text, "\n")) {
+    if (line.empty() || !qlm_base::is_ascii_digit(line.front())) continue;
+    const auto fields = qlm_base::split(line, ",");
+    if (fields.size() <= droppedColumn) continue;
+    ++count.frames;
+    count.late += std::stod(std::string(fields[droppedColumn]));
+  }
+  return count;
+}
 
 int countNodes(const google::protobuf::RepeatedPtrField<pb::UiNode>& nodes) {
   int count = 0;
@@ -31,7 +54,11 @@ int countNodes(const google::protobuf::RepeatedPtrField<pb::UiNode>& nodes) {
 QLM_BENCHMARK(console_for_the_assistant) {
   TestCore engine;
   const SampleService sample = stock_large_library(engine);
+  const TempDir folder;
+  const auto trace = folder.path() / "trace.csv";
+  qputenv("QLM_RENDER_TRACE", trace.c_str());
   UiDriver ui;
+  // Read when the outputs open, after the console has come up.
   const AppSession session(sessionOptions(engine));
   Application& app = *session.application();
   ui.activate(session.window());
@@ -61,6 +88,8 @@ QLM_BENCHMARK(console_for_the_assistant) {
 
   // A wait asks for the tree of every window four times a second until what it waits for happens.
   constexpr auto span = 5s;
+  runFor(300ms);
+  const FrameCount framesBefore = framesIn(trace);
   const auto before = threadTime();
   const auto started = std::chrono::steady_clock::now();
   std::uint64_t query = 1;
@@ -73,4 +102,10 @@ QLM_BENCHMARK(console_for_the_assistant) {
   }
   const auto spent = std::chrono::duration<double>(threadTime() - before) / span;
   qlm_bench::report("assistant/main thread while a wait polls, on air", 100 * spent, "%", 4);
+  runFor(300ms);
+  const FrameCount framesAfter = framesIn(trace);
+  if (framesAfter.frames <= framesBefore.frames) throw std::runtime_error("no audience frames were traced");
+  qlm_bench::report(fmt::format("assistant/late output frames while a wait polls, of {}",
+                                framesAfter.frames - framesBefore.frames),
+                    framesAfter.late - framesBefore.late, "frames", 0);
 }
