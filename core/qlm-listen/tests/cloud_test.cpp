@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/qlm-listen/cloud/protocol.h"
 #include "tests/support/net/websocket_test_server.h"
 #include "tests/support/wait_for.h"
 
@@ -336,6 +337,15 @@ TEST_F(CloudTest, HostileFramesChangeNothing) {
   EXPECT_EQ(heard[1].text, "john three");
   EXPECT_EQ(cloud->engine(), status::EngineKind::cloud);
   EXPECT_EQ(local->opened, 0);
+}
+
+TEST_F(CloudTest, AMessagePastTheLimitFailsTheSessionAndThisComputerTakesOver) {
+  service.turns = {std::string(max_message_bytes + 1, ' ')};
+  listen_at();
+  auto cloud = factory->open();
+  ASSERT_TRUE(pump(*cloud, [&] { return local->opened == 1; }));
+  EXPECT_EQ(cloud->engine(), status::EngineKind::this_computer);
+  EXPECT_TRUE(events->all().empty());
 }
 
 TEST_F(CloudTest, FailedSessionsAreRetriedAfterADoublingWaitThatStopsAtItsLongest) {
