@@ -298,6 +298,21 @@ int brightestIn(const std::string& png, const QRect& frame) {
   return brightest;
 }
 
+TEST_F(AssistantInTheProgram, WithEditingTypedWordsReachTheSongAsTypingWould) {
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_EDIT_CONTENT,
+                                pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  ui.click("mode-prepare").click(qlm::qformat("library-song-{}", song));
+  ASSERT_TRUE(ui.waitFor("song-editor-words"));
+  const auto typed = actOn(assistant, "song-editor-words", {{"type", {{"text", "Grace alone"}}}});
+  EXPECT_FALSE(typed.isError) << typed.text;
+  EXPECT_TRUE(ui.waitForTextContaining("song-editor-words", "Grace alone")) << qlm::utf8(ui.element("song-editor-words").text);
+  quit();
+  home.open();
+  const auto stored = home.call<pb::GetSongRequest>("song: {}", song).song();
+  EXPECT_NE(stored.DebugString().find("Grace alone"), std::string::npos) << stored.DebugString();
+}
+
 TEST_F(AssistantInTheProgram, PreviewsAreDarkWithoutRunThePlaylistAndShowTheAudienceWithIt) {
   const auto liveAudiencePreview = [&](std::vector<pb::AssistantPermission> permissions, const std::string& name) {
     const auto assistant = start(std::move(permissions));
