@@ -83,6 +83,12 @@ if(NOT QLM_SANITIZE MATCHES thread)
 endif()
 if(TARGET e2e_tests)
   add_dependencies(e2e_tests application probe listen_fixtures)
+  # The show editor's words and window sizes once more, on screens with twice the pixels.
+  add_test(NAME e2e_show_editing_at_scale_2
+           COMMAND env QLM_DESKTOP_SCALE=2 ${CMAKE_SOURCE_DIR}/tools/with-desktop
+                   $<TARGET_FILE:e2e_tests> --gtest_brief=1
+                   --gtest_filter=ShowEditing.TheEditorFitsTheWindowAtEachSize:ShowEditing.ABox*)
+  set_tests_properties(e2e_show_editing_at_scale_2 PROPERTIES LABELS e2e_tests TIMEOUT 600 COST 100)
 endif()
 
 if(QLM_SANITIZE MATCHES fuzzer)

@@ -45,7 +45,9 @@ void reveal(QAccessibleInterface* node) {
 }
 
 QJsonObject describe(QAccessibleInterface* node) {
-  const QRect rect = node->rect();
+  // The driver points with the X server, in the screen's own pixels; Qt's are larger by its scale.
+  const qreal scale = widgetOf(node)->devicePixelRatioF();
+  const QRect rect = QRectF(QPointF(node->rect().topLeft()) * scale, QSizeF(node->rect().size()) * scale).toRect();
   return {{"rect", QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()}},
           {"text", textOf(node)},
           {"value", node->text(QAccessible::Value)},
