@@ -365,7 +365,22 @@ struct Updater::Shared {
     return found::Offer{std::move(*release)};
   }
 
+  // A failure that nothing below expected still ends the check, so that no flag stays set.
   void finish_check(CheckTicket ticket, bool report) {
+    try {
+      check_until_settled(ticket, report);
+    } catch (const std::exception& error) {
+      change([&](Record& r) {
+        if (!r.checking) return;
+        r.checking = false;
+        r.state = std::holds_alternative<state::Available>(ticket.previous) || !report
+                      ? ticket.previous
+                      : State(state::Failed{std::string("Couldn't check for updates: ") + error.what(), std::nullopt});
+      });
+    }
+  }
+
+  void check_until_settled(CheckTicket& ticket, bool report) {
     for (;;) {
       const Found outcome = run_check(ticket.early_access);
       const bool again = change([&](Record& r) {
@@ -450,8 +465,21 @@ struct Updater::Shared {
     return {};
   }
 
-  // Streams the release to NAME.part while hashing it, checks it and stages it as NAME.
+  // The download thread's body: a failure that nothing below expected still ends it as a failure.
   void stage(const Release& release) {
+    try {
+      stage_release(release);
+    } catch (const std::exception& error) {
+      remove_version(staging_dir, release.version);
+      change([&](Record& r) {
+        r.downloading = false;
+        r.state = state::Failed{"Couldn't get " + release.version + ": " + error.what(), release};
+      });
+    }
+  }
+
+  // Streams the release to NAME.part while hashing it, checks it and stages it as NAME.
+  void stage_release(const Release& release) {
     const fs::path folder = staging_dir / release.version;
     const fs::path staged = staged_path(staging_dir, release);
     const fs::path part = folder / (file_name(release) + ".part");

@@ -393,6 +393,30 @@ TEST_F(UpdaterTest, DroppingTheUpdaterMidDownloadIsPromptAndSilent) {
   EXPECT_FALSE(fs::exists(staging / "1.3.0"));
 }
 
+TEST_F(UpdaterTest, AnOverriddenFeedMayBeLocalFilesAndPlainAddressesOnlyThere) {
+  const fs::path feed = staging.string() + "-feed";
+  fs::create_directories(feed);
+  std::ofstream(feed / "quillmere-1.3.0.tar.zst", std::ios::binary) << tarball;
+  const Release local = qlm_test::update::release_of("1.3.0", "file://" + (feed / "quillmere-1.3.0.tar.zst").string(), tarball);
+  std::ofstream(feed / "latest.json") << maker.listing(local);
+  UpdateSetup plain = setup();
+  plain.feed = Feed::overridden("file://" + feed.string() + "/");
+  Updater& u = start(plain);
+  ASSERT_EQ(checked().state, State(state::Available{local}));
+  ASSERT_TRUE(u.update_now());
+  const auto ready = heard.wait_for<state::Ready>();
+  ASSERT_TRUE(ready) << failure_of(u.status());
+  EXPECT_EQ(ready->path, staging / "1.3.0" / "quillmere-1.3.0.tar.zst");
+
+  // The same file address under the maker's own feed is no address this build reads.
+  updater.reset();
+  Release remote = local;
+  server.route(listing_path("latest"), Reply::text(maker.listing(remote)));
+  start();
+  EXPECT_EQ(failure_of(checked()), "Couldn't check for updates: the update listing names an address this build won't read");
+  fs::remove_all(feed);
+}
+
 TEST_F(UpdaterTest, RehearsalChecksAtOnceAndDownloadsWhatItFinds) {
   publish(release("1.3.0"));
   UpdateSetup rehearsing = setup();
