@@ -53,7 +53,7 @@ bool WindowAttention::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-// A client message to the root window, as the window manager's specification asks of a client
+// A client message to the root window, as the desktop window managers' shared conventions (EWMH) ask of a client
 // that changes the state of a mapped window.
 void WindowAttention::send(bool add) {
   xcb_connection_t* c = connection();
