@@ -2,8 +2,8 @@
 // its check with memory held flat, a 100 MB release unpacked and checked beside the running one,
 // and telling the build's kind at start.
 #include <atomic>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 
@@ -107,8 +107,8 @@ QLM_BENCHMARK(download_and_verify_200_mb) {
               size / 1e6 / (download_ms / 1000));
   qlm_bench::report("updates/200 MB staged file verified", size / 1e6 / (verify_ms / 1000), "MB/s", 400,
                     qlm_bench::Bound::at_least);
-  qlm_bench::report("updates/memory grown by the download and its check", std::max(after_download, after_verify) - before,
-                    "MiB", 16);
+  qlm_bench::report("updates/memory grown by the download and its check",
+                    std::max(after_download, after_verify) - before, "MiB", 16);
 }
 
 QLM_BENCHMARK(stage_100_mb_release) {
@@ -122,11 +122,14 @@ QLM_BENCHMARK(stage_100_mb_release) {
     qlm_test::update::writeFile(made / "lib" / ("part" + std::to_string(file)), piece);
   }
   const auto manifest = qlm::update::describeTree(made, std::string(qlm_base::app_id), "2.0.0");
-  qlm_test::update::writeFile(made / qlm::update::manifestPath, qlm::update::signedManifestText(manifest, keys));
-  qlm_test::update::writeTarball(root / "release.tar.zst", qlm_test::update::entriesOf(made, "quillmere-2.0.0"));
+  qlm_test::update::writeFile(made / qlm::update::manifestPath,
+                              qlm::update::signedManifestText(manifest, keys));
+  qlm_test::update::writeTarball(root / "release.tar.zst",
+                                 qlm_test::update::entriesOf(made, "quillmere-2.0.0"));
   fs::create_directories(root / "apps/quillmere");
 
-  const qlm::update::UpdateInstaller installer(root / "apps/quillmere", root / "handoff", qlm_test::update::keyText(keys));
+  const qlm::update::UpdateInstaller installer(root / "apps/quillmere", root / "handoff",
+                                               qlm_test::update::keyText(keys));
   const auto timings = qlm_bench::time_runs(3, [&] {
     const auto staged = installer.stage(root / "release.tar.zst", "2.0.0");
     if (!staged) throw std::runtime_error(staged.error());
@@ -136,7 +139,8 @@ QLM_BENCHMARK(stage_100_mb_release) {
   // Telling the kind of a release folder of that size at start: its manifest's signature, no hashing.
   const fs::path folder = installer.stagedPath("2.0.0");
   const auto detect = qlm_bench::time_runs(50, [&] {
-    benchmark::DoNotOptimize(qlm::update::decideBuild(qlm::update::gatherFacts(folder, qlm_test::update::keyText(keys))));
+    benchmark::DoNotOptimize(
+        qlm::update::decideBuild(qlm::update::gatherFacts(folder, qlm_test::update::keyText(keys))));
   });
   qlm_bench::report("updates/build kind told at start", detect.median_ms(), "ms", 5);
 }

@@ -1,12 +1,12 @@
 #include "core/qlm-update/fetch.h"
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fmt/core.h>
 #include <vector>
 
 #include "core/qlm-base/descriptor.h"
@@ -73,7 +73,9 @@ std::expected<void, FetchError> open(std::string_view url, bool allow_plain, std
   }
 
   qlm_net::https::Request request{.url = std::string(url), .max_redirects = 10, .allow_plain = allow_plain};
-  request.limits = {.connect = connect_limit, .head = head_limit, .body = milliseconds(0),
+  request.limits = {.connect = connect_limit,
+                    .head = head_limit,
+                    .body = milliseconds(0),
                     .total = duration_cast<milliseconds>(limit)};
   request.cancel = cancel;
   std::optional<int> refused_status;
@@ -91,13 +93,15 @@ std::expected<void, FetchError> open(std::string_view url, bool allow_plain, std
   };
   const auto exchanged = qlm_net::https::exchange(request, receiver);
   if (!exchanged) return std::unexpected(other(exchanged.error().sentence));
-  if (refused_status == 404) return std::unexpected(FetchError{FetchError::Kind::missing, "the server answered 404"});
+  if (refused_status == 404)
+    return std::unexpected(FetchError{FetchError::Kind::missing, "the server answered 404"});
   if (refused_status) return std::unexpected(other(fmt::format("the server answered {}", *refused_status)));
   return {};
 }
 
 std::expected<std::string, FetchError> read_capped(std::string_view url, bool allow_plain, std::uint64_t cap,
-                                                   std::chrono::nanoseconds limit, const std::atomic<bool>* cancel) {
+                                                   std::chrono::nanoseconds limit,
+                                                   const std::atomic<bool>* cancel) {
   struct Capped {};
   std::string body;
   const Sink sink{.piece = [&](std::string_view piece) {
@@ -105,7 +109,8 @@ std::expected<std::string, FetchError> read_capped(std::string_view url, bool al
     if (body.size() > cap) throw Capped{};
   }};
   try {
-    if (auto opened = open(url, allow_plain, limit, sink, cancel); !opened) return std::unexpected(opened.error());
+    if (auto opened = open(url, allow_plain, limit, sink, cancel); !opened)
+      return std::unexpected(opened.error());
   } catch (const Capped&) {
     return std::unexpected(other(fmt::format("more than {} bytes arrived", cap)));
   }

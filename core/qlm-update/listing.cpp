@@ -1,7 +1,6 @@
 #include "core/qlm-update/listing.h"
 
 #include <fmt/core.h>
-
 #include <sodium.h>
 
 #include <charconv>
@@ -60,10 +59,11 @@ template <>
 struct qlm_base::JsonRecord<qlm_update::Release> {
   using R = qlm_update::Release;
   static constexpr std::string_view name = "Release";
-  static constexpr std::tuple fields{required("version", &R::version),       required("url", &R::url),
-                                     required("bytes", &R::bytes),           required("size", &R::size),
-                                     required("sha256", &R::sha256),         required("published_at", &R::published_at),
-                                     defaulted("notes", &R::notes)};
+  static constexpr std::tuple fields{
+      required("version", &R::version), required("url", &R::url),
+      required("bytes", &R::bytes),     required("size", &R::size),
+      required("sha256", &R::sha256),   required("published_at", &R::published_at),
+      defaulted("notes", &R::notes)};
 };
 
 namespace qlm_update {
@@ -91,7 +91,8 @@ std::optional<Version> Version::parse(std::string_view text) {
 }
 
 std::strong_ordering operator<=>(const Version& a, const Version& b) {
-  if (const auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); order != 0) {
+  if (const auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+      order != 0) {
     return order;
   }
   if (a.pre.has_value() != b.pre.has_value()) {
@@ -129,7 +130,8 @@ std::expected<Release, ListingError> verify(std::string_view bytes, std::string_
   std::copy(key->begin(), key->end(), reinterpret_cast<char*>(public_key.data()));
   // A key that is no point of the curve (or of small order) could never verify: that is the build's
   // fault, not the listing's.
-  if (crypto_core_ed25519_is_valid_point(public_key.data()) != 1) return std::unexpected(ListingError{Kind::key_damaged, {}});
+  if (crypto_core_ed25519_is_valid_point(public_key.data()) != 1)
+    return std::unexpected(ListingError{Kind::key_damaged, {}});
 
   const auto signature = qlm_base::base64_decode(qlm_base::trim(read->signature));
   qlm_base::Ed25519Signature signature_bytes{};
@@ -167,7 +169,9 @@ std::string hex(const qlm_base::Digest& digest) {
   return out;
 }
 
-std::string payload_of(const Release& release) { return qlm_base::to_json_text(qlm_base::write_json(release)); }
+std::string payload_of(const Release& release) {
+  return qlm_base::to_json_text(qlm_base::write_json(release));
+}
 
 }  // namespace listing
 }  // namespace qlm_update

@@ -1,13 +1,13 @@
 #include "core/qlm-update/updater.h"
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <fmt/core.h>
 #include <list>
 #include <mutex>
 #include <system_error>
@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 bool is_safe_name(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   return std::ranges::all_of(name, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
   });
 }
 
@@ -43,14 +43,15 @@ bool newer_than(std::string_view candidate, std::string_view running) {
 }
 
 const Release* release_of(const State& state) {
-  return std::visit(qlm_base::Overloaded{
-                        [](const state::Available& s) -> const Release* { return &s.release; },
-                        [](const state::Downloading& s) -> const Release* { return &s.release; },
-                        [](const state::Ready& s) -> const Release* { return &s.release; },
-                        [](const state::Failed& s) -> const Release* { return s.release ? &*s.release : nullptr; },
-                        [](const auto&) -> const Release* { return nullptr; },
-                    },
-                    state);
+  return std::visit(
+      qlm_base::Overloaded{
+          [](const state::Available& s) -> const Release* { return &s.release; },
+          [](const state::Downloading& s) -> const Release* { return &s.release; },
+          [](const state::Ready& s) -> const Release* { return &s.release; },
+          [](const state::Failed& s) -> const Release* { return s.release ? &*s.release : nullptr; },
+          [](const auto&) -> const Release* { return nullptr; },
+      },
+      state);
 }
 
 // What a finished check found.
@@ -126,7 +127,8 @@ void remove_version(const fs::path& staging_dir, std::string_view version) {
   fs::remove_all(staging_dir / fs::path(std::string(version)), ignored);
 }
 
-std::optional<std::string> verify_file(const fs::path& path, const Release& release, const std::atomic<bool>* cancel) {
+std::optional<std::string> verify_file(const fs::path& path, const Release& release,
+                                       const std::atomic<bool>* cancel) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
   if (error) return "the downloaded file is gone";
@@ -200,7 +202,9 @@ struct Updater::Shared {
   std::list<Worker> workers;
 
   [[nodiscard]] Status snapshot(const Record& r) const {
-    return {.current_version = setup.version, .state = r.state, .early_access = r.early_access,
+    return {.current_version = setup.version,
+            .state = r.state,
+            .early_access = r.early_access,
             .install_on_quit = r.install_on_quit};
   }
 
@@ -302,7 +306,8 @@ struct Updater::Shared {
   }
 
   [[nodiscard]] WallTime next_due(const Record& r) const {
-    return r.last_check ? *r.last_check + WallTime(check_interval) : r.started_at + WallTime(first_check_delay);
+    return r.last_check ? *r.last_check + WallTime(check_interval)
+                        : r.started_at + WallTime(first_check_delay);
   }
 
   void drive() {
@@ -332,7 +337,8 @@ struct Updater::Shared {
 
   std::optional<CheckTicket> begin_check() {
     return change([](Record& r) -> std::optional<CheckTicket> {
-      const bool blocked = std::holds_alternative<state::Off>(r.state) || std::holds_alternative<state::Ready>(r.state);
+      const bool blocked =
+          std::holds_alternative<state::Off>(r.state) || std::holds_alternative<state::Ready>(r.state);
       if (r.build != Build::direct || r.checking || r.downloading || blocked) return std::nullopt;
       CheckTicket ticket{.previous = r.state, .generation = r.generation, .early_access = r.early_access};
       r.state = state::Checking{};
@@ -375,7 +381,8 @@ struct Updater::Shared {
         r.checking = false;
         r.state = std::holds_alternative<state::Available>(ticket.previous) || !report
                       ? ticket.previous
-                      : State(state::Failed{std::string("Couldn't check for updates: ") + error.what(), std::nullopt});
+                      : State(state::Failed{std::string("Couldn't check for updates: ") + error.what(),
+                                            std::nullopt});
       });
     }
   }
@@ -394,9 +401,12 @@ struct Updater::Shared {
             qlm_base::Overloaded{
                 [](const found::NothingNewer&) -> State { return state::None{}; },
                 [](const found::Offer& offer) -> State { return state::Available{offer.release}; },
-                [](const found::Staged& staged) -> State { return state::Ready{staged.release, staged.path}; },
+                [](const found::Staged& staged) -> State {
+                  return state::Ready{staged.release, staged.path};
+                },
                 [&](const found::Failure& failure) -> State {
-                  if (std::holds_alternative<state::Available>(ticket.previous) || !report) return ticket.previous;
+                  if (std::holds_alternative<state::Available>(ticket.previous) || !report)
+                    return ticket.previous;
                   return state::Failed{"Couldn't check for updates: " + failure.text, std::nullopt};
                 },
             },
@@ -432,28 +442,30 @@ struct Updater::Shared {
   std::expected<void, Refusal> update_now() {
     std::optional<Release> download;
     const auto refused = change([&](Record& r) -> std::optional<Refusal> {
-      return std::visit(
-          qlm_base::Overloaded{
-              [](const state::Off& off) -> std::optional<Refusal> {
-                return Refusal{.kind = Refusal::Kind::off, .reason = off.reason};
-              },
-              [](const state::None&) -> std::optional<Refusal> { return Refusal{.kind = Refusal::Kind::not_offered}; },
-              [](const state::Checking&) -> std::optional<Refusal> {
-                return Refusal{.kind = Refusal::Kind::not_offered};
-              },
-              [](const state::Downloading&) -> std::optional<Refusal> { return std::nullopt; },
-              [](const state::Ready&) -> std::optional<Refusal> { return std::nullopt; },
-              [&](const auto&) -> std::optional<Refusal> {
-                const Release* release = release_of(r.state);
-                if (release == nullptr) return Refusal{.kind = Refusal::Kind::not_offered};
-                if (r.checking || r.downloading) return std::nullopt;
-                download = *release;
-                r.downloading = true;
-                r.state = state::Downloading{.done_bytes = 0, .total_bytes = release->bytes, .release = *release};
-                return std::nullopt;
-              },
-          },
-          r.state);
+      return std::visit(qlm_base::Overloaded{
+                            [](const state::Off& off) -> std::optional<Refusal> {
+                              return Refusal{.kind = Refusal::Kind::off, .reason = off.reason};
+                            },
+                            [](const state::None&) -> std::optional<Refusal> {
+                              return Refusal{.kind = Refusal::Kind::not_offered};
+                            },
+                            [](const state::Checking&) -> std::optional<Refusal> {
+                              return Refusal{.kind = Refusal::Kind::not_offered};
+                            },
+                            [](const state::Downloading&) -> std::optional<Refusal> { return std::nullopt; },
+                            [](const state::Ready&) -> std::optional<Refusal> { return std::nullopt; },
+                            [&](const auto&) -> std::optional<Refusal> {
+                              const Release* release = release_of(r.state);
+                              if (release == nullptr) return Refusal{.kind = Refusal::Kind::not_offered};
+                              if (r.checking || r.downloading) return std::nullopt;
+                              download = *release;
+                              r.downloading = true;
+                              r.state = state::Downloading{
+                                  .done_bytes = 0, .total_bytes = release->bytes, .release = *release};
+                              return std::nullopt;
+                            },
+                        },
+                        r.state);
     });
     if (refused) return std::unexpected(*refused);
     if (download && !spawn("qlm-update-download", [this, release = *download] { stage(release); })) {
@@ -512,7 +524,8 @@ struct Updater::Shared {
                 }
                 received += piece.size();
                 if (received > release.bytes) {
-                  throw StageStop{fmt::format("the file is larger than the {} bytes the listing says", release.bytes)};
+                  throw StageStop{
+                      fmt::format("the file is larger than the {} bytes the listing says", release.bytes)};
                 }
                 digest.update(piece);
                 while (!piece.empty()) {
@@ -523,7 +536,8 @@ struct Updater::Shared {
                 }
                 if (received - reported >= step) {
                   change([&](Record& r) {
-                    if (auto* downloading = std::get_if<state::Downloading>(&r.state)) downloading->done_bytes = received;
+                    if (auto* downloading = std::get_if<state::Downloading>(&r.state))
+                      downloading->done_bytes = received;
                   });
                   reported = received;
                 }
@@ -540,7 +554,8 @@ struct Updater::Shared {
       if (::fsync(file.get()) != 0) return StageStop{qlm_base::os_error_text(errno)};
       file = {};
       if (received != release.bytes) {
-        return StageStop{fmt::format("the file's size is wrong: {} bytes, the listing says {}", received, release.bytes)};
+        return StageStop{
+            fmt::format("the file's size is wrong: {} bytes, the listing says {}", received, release.bytes)};
       }
       if (listing::hex(digest.finish()) != release.sha256) return StageStop{"the file's checksum is wrong"};
       fs::rename(part, staged, error);
@@ -602,7 +617,8 @@ struct Updater::Shared {
 };
 
 Updater::Updater(fs::path staging_dir, bool early_access, UpdateSetup setup, Publish publish)
-    : shared_(std::make_unique<Shared>(std::move(staging_dir), early_access, std::move(setup), std::move(publish))) {}
+    : shared_(std::make_unique<Shared>(std::move(staging_dir), early_access, std::move(setup),
+                                       std::move(publish))) {}
 
 Updater::~Updater() { shared_->close(); }
 
@@ -637,8 +653,10 @@ std::expected<Status, Refusal> Updater::update_now() {
 
 std::expected<Status, Refusal> Updater::install_on_quit(bool on) {
   const auto refused = shared_->change([&](Shared::Record& r) -> std::optional<Refusal> {
-    if (const auto* off = std::get_if<state::Off>(&r.state)) return Refusal{.kind = Refusal::Kind::off, .reason = off->reason};
-    if (on && !std::holds_alternative<state::Ready>(r.state)) return Refusal{.kind = Refusal::Kind::not_downloaded};
+    if (const auto* off = std::get_if<state::Off>(&r.state))
+      return Refusal{.kind = Refusal::Kind::off, .reason = off->reason};
+    if (on && !std::holds_alternative<state::Ready>(r.state))
+      return Refusal{.kind = Refusal::Kind::not_downloaded};
     r.install_on_quit = on;
     return std::nullopt;
   });
@@ -672,7 +690,9 @@ Status Updater::set_early_access(bool on) {
   return status();
 }
 
-std::expected<Installer, Refusal> Updater::restart_and_install(bool live) { return shared_->installer(live, false); }
+std::expected<Installer, Refusal> Updater::restart_and_install(bool live) {
+  return shared_->installer(live, false);
+}
 
 std::expected<Installer, Refusal> Updater::install_at_quit() { return shared_->installer(false, true); }
 

@@ -14,7 +14,9 @@ using State = pb::UpdateStatus;
 }  // namespace
 
 UpdatesModel::UpdatesModel(CoreClient& core, Preferences& preferences, std::function<QDateTime()> now)
-    : core_(core), preferences_(preferences), now_(now ? std::move(now) : [] { return QDateTime::currentDateTime(); }) {}
+    : core_(core),
+      preferences_(preferences),
+      now_(now ? std::move(now) : [] { return QDateTime::currentDateTime(); }) {}
 
 void UpdatesModel::start(pb::UpdateBuild build, std::optional<QString> failure) {
   if (started_) return;
@@ -55,7 +57,8 @@ std::optional<pb::Response> UpdatesModel::send(pb::Request request, bool quiet) 
 }
 
 void UpdatesModel::apply(const pb::UpdateStatus& next) {
-  if (status().state() == State::STATE_CHECKING && next.state() != State::STATE_CHECKING) lastChecked = now_();
+  if (status().state() == State::STATE_CHECKING && next.state() != State::STATE_CHECKING)
+    lastChecked = now_();
   status = next;
   if (isSheetOpen() && !hasDialog()) isSheetOpen = false;
   offerIfDue();
@@ -128,7 +131,8 @@ void UpdatesModel::updateNow() {
   notice = std::nullopt;
   installFailure = std::nullopt;
   const auto answer = send(pb::envelope(pb::UpdateNowRequest{}));
-  if (answer && answer->has_update_now() && answer->update_now().has_status()) apply(answer->update_now().status());
+  if (answer && answer->has_update_now() && answer->update_now().has_status())
+    apply(answer->update_now().status());
   openSheet();
 }
 
@@ -166,7 +170,8 @@ void UpdatesModel::restartAndInstall() {
 }
 
 std::optional<UpdateInstallerFile> UpdatesModel::installerAtQuit() {
-  if (!status().install_on_quit() || status().state() != State::STATE_READY || isInstalling()) return std::nullopt;
+  if (!status().install_on_quit() || status().state() != State::STATE_READY || isInstalling())
+    return std::nullopt;
   return installer(true);
 }
 

@@ -50,7 +50,8 @@ class UpdatesModel final : public QObject {
 
   // Set by the shell: stages the update, starts the hand-off and quits. Answers the failure's
   // sentence, or nothing once the quit is under way; `done` is called on the main thread.
-  std::function<void(const UpdateInstallerFile& file, std::function<void(std::optional<QString>)> done)> install;
+  std::function<void(const UpdateInstallerFile& file, std::function<void(std::optional<QString>)> done)>
+      install;
   // Whether the sheet may open by itself now: nothing covers the console.
   std::function<bool()> canOffer = [] { return true; };
 

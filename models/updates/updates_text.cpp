@@ -28,47 +28,67 @@ QString sizeOf(const pb::UpdateRelease& release) {
 
 }  // namespace
 
-std::optional<UpdateSheet> UpdateSheet::of(const pb::UpdateStatus& status, const std::optional<QString>& installFailure,
-                                           bool onAir, int liveOutputs) {
+std::optional<UpdateSheet> UpdateSheet::of(const pb::UpdateStatus& status,
+                                           const std::optional<QString>& installFailure, bool onAir,
+                                           int liveOutputs) {
   const QString v = versionOf(status);
   const bool beta = v.contains('-');
   switch (status.state()) {
     case State::STATE_AVAILABLE:
-      return UpdateSheet{.icon = Icon::download, .isBeta = beta, .heading = "Quillmere " + v,
-                         .subtitle = "You have " + qs(status.current_version()) + " · " + sizeOf(status.release()),
-                         .notes = UpdatesText::notes(qs(status.release().notes())),
-                         .actions = {Action::later, Action::updateNow}};
+      return UpdateSheet{
+          .icon = Icon::download,
+          .isBeta = beta,
+          .heading = "Quillmere " + v,
+          .subtitle = "You have " + qs(status.current_version()) + " · " + sizeOf(status.release()),
+          .notes = UpdatesText::notes(qs(status.release().notes())),
+          .actions = {Action::later, Action::updateNow}};
     case State::STATE_DOWNLOADING: {
       const auto [done, total] = progressOf(status);
       if (total != 0 && done >= total) {
-        return UpdateSheet{.icon = Icon::download, .isBeta = beta, .heading = "Checking " + v,
-                           .subtitle = "You can keep working", .steps = {Step::complete, Step::active, Step::upcoming},
+        return UpdateSheet{.icon = Icon::download,
+                           .isBeta = beta,
+                           .heading = "Checking " + v,
+                           .subtitle = "You can keep working",
+                           .steps = {Step::complete, Step::active, Step::upcoming},
                            .actions = {Action::close}};
       }
-      return UpdateSheet{.icon = Icon::download, .isBeta = beta, .heading = "Downloading " + v,
-                         .subtitle = "You can keep working", .steps = {Step::active, Step::upcoming, Step::upcoming},
-                         .downloadMeta = UpdatesText::megabytes(done) + " of " + UpdatesText::megabytes(total) + " MB",
-                         .actions = {Action::close}};
+      return UpdateSheet{
+          .icon = Icon::download,
+          .isBeta = beta,
+          .heading = "Downloading " + v,
+          .subtitle = "You can keep working",
+          .steps = {Step::active, Step::upcoming, Step::upcoming},
+          .downloadMeta = UpdatesText::megabytes(done) + " of " + UpdatesText::megabytes(total) + " MB",
+          .actions = {Action::close}};
     }
     case State::STATE_READY:
       if (installFailure) {
-        return UpdateSheet{.icon = Icon::failed, .heading = "Couldn't install " + v, .subtitle = *installFailure,
+        return UpdateSheet{.icon = Icon::failed,
+                           .heading = "Couldn't install " + v,
+                           .subtitle = *installFailure,
                            .steps = {Step::complete, Step::complete, Step::failed},
                            .actions = {Action::close, Action::tryAgain}};
       }
       if (onAir) {
-        return UpdateSheet{.icon = Icon::ready, .isBeta = beta, .heading = v + " is ready to install",
-                           .subtitle = UpdatesText::readySubtitle, .steps = {Step::complete, Step::complete, Step::upcoming},
+        return UpdateSheet{.icon = Icon::ready,
+                           .isBeta = beta,
+                           .heading = v + " is ready to install",
+                           .subtitle = UpdatesText::readySubtitle,
+                           .steps = {Step::complete, Step::complete, Step::upcoming},
                            .blocker = UpdatesText::blocker(liveOutputs),
                            .actions = {Action::restartAndInstall, Action::installWhenIQuit},
                            .disabled = {Action::restartAndInstall}};
       }
-      return UpdateSheet{.icon = Icon::ready, .isBeta = beta, .heading = v + " is ready to install",
-                         .subtitle = UpdatesText::readySubtitle, .steps = {Step::complete, Step::complete, Step::upcoming},
+      return UpdateSheet{.icon = Icon::ready,
+                         .isBeta = beta,
+                         .heading = v + " is ready to install",
+                         .subtitle = UpdatesText::readySubtitle,
+                         .steps = {Step::complete, Step::complete, Step::upcoming},
                          .actions = {Action::installWhenIQuit, Action::restartAndInstall}};
     case State::STATE_FAILED:
       if (!hasRelease(status)) return std::nullopt;
-      return UpdateSheet{.icon = Icon::failed, .heading = "Couldn't get " + v,
+      return UpdateSheet{.icon = Icon::failed,
+                         .heading = "Couldn't get " + v,
                          .subtitle = UpdatesText::failedSubtitle(qs(status.failure())),
                          .steps = {Step::complete, Step::failed, Step::upcoming},
                          .actions = {Action::close, Action::tryAgain}};
@@ -76,14 +96,15 @@ std::optional<UpdateSheet> UpdateSheet::of(const pb::UpdateStatus& status, const
   }
 }
 
-std::optional<UpdateChip> UpdateChip::of(const pb::UpdateStatus& status, const std::optional<QString>& installFailure,
-                                         bool onAir) {
+std::optional<UpdateChip> UpdateChip::of(const pb::UpdateStatus& status,
+                                         const std::optional<QString>& installFailure, bool onAir) {
   const QString v = versionOf(status);
   switch (status.state()) {
     case State::STATE_AVAILABLE: return UpdateChip{.text = v + " available", .tone = Tone::act};
     case State::STATE_DOWNLOADING: {
       const auto [done, total] = progressOf(status);
-      const double fraction = total == 0 ? 0.0 : std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+      const double fraction =
+          total == 0 ? 0.0 : std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
       return UpdateChip{.text = "Downloading " + v, .tone = Tone::neutral, .progress = fraction};
     }
     case State::STATE_READY:
@@ -104,20 +125,26 @@ UpdatesPane UpdatesPane::of(const pb::UpdateStatus& status, const std::optional<
   const QString when = checked ? " · checked " + UpdatesText::time(*checked) : QString();
   switch (status.state()) {
     case State::STATE_CHECKING:
-      return {.big = "Checking for updates", .small = "Quillmere " + current, .button = Button::checkNow,
+      return {.big = "Checking for updates",
+              .small = "Quillmere " + current,
+              .button = Button::checkNow,
               .buttonEnabled = false};
     case State::STATE_AVAILABLE:
       return {.big = v + " is available", .small = "You have " + current + when, .button = Button::updateNow};
-    case State::STATE_DOWNLOADING: return {.big = "Downloading " + v, .small = "You have " + current, .button = Button::details};
+    case State::STATE_DOWNLOADING:
+      return {.big = "Downloading " + v, .small = "You have " + current, .button = Button::details};
     case State::STATE_READY:
-      if (installFailure) return {.big = "Couldn't install " + v, .small = *installFailure, .button = Button::details};
+      if (installFailure)
+        return {.big = "Couldn't install " + v, .small = *installFailure, .button = Button::details};
       return {.big = v + " is ready to install", .small = "You have " + current, .button = Button::details};
     case State::STATE_FAILED:
       if (hasRelease(status)) {
-        return {.big = "Couldn't get " + v, .small = UpdatesText::failedSubtitle(qs(status.failure())),
+        return {.big = "Couldn't get " + v,
+                .small = UpdatesText::failedSubtitle(qs(status.failure())),
                 .button = Button::details};
       }
-      return {.big = "Couldn't check for updates", .small = UpdatesText::reason(qs(status.failure())),
+      return {.big = "Couldn't check for updates",
+              .small = UpdatesText::reason(qs(status.failure())),
               .button = Button::checkNow};
     case State::STATE_OFF:
       if (status.off_reason() == pb::UPDATE_OFF_REASON_DEV) {
@@ -125,7 +152,8 @@ UpdatesPane UpdatesPane::of(const pb::UpdateStatus& status, const std::optional<
       }
       if (status.off_reason() == pb::UPDATE_OFF_REASON_NOT_INSTALLED) {
         // This desktop has no Applications folder: any folder of the user's own will do.
-        return {.big = "Updates are off", .small = "Move Quillmere to a folder you own to get updates",
+        return {.big = "Updates are off",
+                .small = "Move Quillmere to a folder you own to get updates",
                 .smallIsWarning = true};
       }
       return {.big = "Updates are off"};
@@ -187,7 +215,7 @@ QStringList notes(const QString& text) {
 }
 
 QString blocker(int liveOutputs) {
-  const QString start = liveOutputs == 1  ? QString("1 output is")
+  const QString start = liveOutputs == 1   ? QString("1 output is")
                         : liveOutputs >= 2 ? QString::number(liveOutputs) + " outputs are"
                                            : QString("An output is");
   return start + " live, so Quillmere won't restart until the service ends";

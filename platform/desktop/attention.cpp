@@ -1,10 +1,10 @@
 #include "platform/desktop/attention.h"
 
-#include <QEvent>
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
 
@@ -18,8 +18,8 @@ xcb_connection_t* connection() {
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                              &std::free);
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
   return reply ? reply->atom : XCB_ATOM_NONE;
 }
 
@@ -53,8 +53,8 @@ bool WindowAttention::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-// A client message to the root window, as the desktop window managers' shared conventions (EWMH) ask of a client
-// that changes the state of a mapped window.
+// A client message to the root window, as the desktop window managers' shared conventions (EWMH) ask of a
+// client that changes the state of a mapped window.
 void WindowAttention::send(bool add) {
   xcb_connection_t* c = connection();
   if (c == nullptr || window_ == nullptr) return;
@@ -80,8 +80,8 @@ bool WindowAttention::isMarked(const QWidget* window) {
   const xcb_atom_t state = atom(c, "_NET_WM_STATE");
   const xcb_atom_t demands = atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
   const auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
-  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                               &std::free);
+  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(c, cookie, nullptr), &std::free);
   if (!reply) return false;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
   const int count = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));

@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool under(std::string_view path, std::string_view folder) {
-  return path == folder || (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
+  return path == folder ||
+         (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
 }
 
 }  // namespace
@@ -22,7 +23,8 @@ BuildKind decideBuild(const BuildFacts& facts) {
   const std::string_view path = facts.folder;
   const bool store = under(path, "/usr") && !under(path, "/usr/local");
   bool temporary = facts.readOnly || !facts.parentWritable;
-  for (const std::string_view place : {"/media", "/run/media", "/mnt", "/tmp"}) temporary = temporary || under(path, place);
+  for (const std::string_view place : {"/media", "/run/media", "/mnt", "/tmp"})
+    temporary = temporary || under(path, place);
   if (facts.releaseFolder && facts.signedByMaker && !store && !temporary) return BuildKind::direct;
   if (store) return BuildKind::store;
   if (!facts.releaseFolder || !facts.signedByMaker) return BuildKind::dev;
@@ -41,7 +43,7 @@ BuildFacts gatherFacts(const fs::path& folder, std::string_view key) {
   }
   const fs::path parent = fs::path(facts.folder).parent_path();
   facts.parentWritable = ::access(parent.c_str(), W_OK) == 0;
-  struct statvfs mounted {};
+  struct statvfs mounted{};
   facts.readOnly = ::statvfs(facts.folder.c_str(), &mounted) == 0 && (mounted.f_flag & ST_RDONLY) != 0;
   return facts;
 }

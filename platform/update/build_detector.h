@@ -18,7 +18,7 @@ struct BuildFacts {
   bool releaseFolder = false;  // it holds a manifest
   bool signedByMaker = false;  // the manifest verifies against the listing key and names this app
   bool parentWritable = false;
-  bool readOnly = false;       // its file system is mounted read-only
+  bool readOnly = false;  // its file system is mounted read-only
 
   friend bool operator==(const BuildFacts&, const BuildFacts&) = default;
 };

@@ -34,13 +34,17 @@ bool processExists(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno 
 }  // namespace
 
 UpdateInstaller::UpdateInstaller(fs::path app, fs::path handOff, std::string key)
-    : verifier(app / "bin" / "quillmere-verify"), app_(std::move(app)), handOff_(std::move(handOff)), key_(std::move(key)) {}
+    : verifier(app / "bin" / "quillmere-verify"),
+      app_(std::move(app)),
+      handOff_(std::move(handOff)),
+      key_(std::move(key)) {}
 
 fs::path UpdateInstaller::stagedPath(const std::string& version) const {
   return app_.parent_path() / (".quillmere-" + version);
 }
 
-std::expected<fs::path, std::string> UpdateInstaller::stage(const fs::path& tarball, const std::string& version) const {
+std::expected<fs::path, std::string> UpdateInstaller::stage(const fs::path& tarball,
+                                                            const std::string& version) const {
   const fs::path staged = stagedPath(version);
   removeQuietly(staged);
   if (const auto unpacked = unpackRelease(tarball, staged); !unpacked) {
@@ -61,11 +65,13 @@ std::optional<std::string> UpdateInstaller::check(const fs::path& staged, const 
   if (!manifest || manifest->id != qlm_base::app_id || manifest->version != version) {
     return "The download isn't Quillmere " + version + ". Nothing changed.";
   }
-  if (whyNotGenuine(staged, key_)) return std::string("The download isn't signed by Harrowdeen. Nothing changed.");
+  if (whyNotGenuine(staged, key_))
+    return std::string("The download isn't signed by Harrowdeen. Nothing changed.");
   return std::nullopt;
 }
 
-std::expected<pid_t, std::string> UpdateInstaller::start(const fs::path& staged, const std::string& version, pid_t pid) const {
+std::expected<pid_t, std::string> UpdateInstaller::start(const fs::path& staged, const std::string& version,
+                                                         pid_t pid) const {
   const auto failed = [&] {
     removeQuietly(staged);
     return std::unexpected("Quillmere couldn't start installing " + version + ". Nothing changed.");
@@ -91,9 +97,17 @@ std::expected<pid_t, std::string> UpdateInstaller::start(const fs::path& staged,
   // Its own session, so that the terminal or desktop session closing with the program spares it.
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
-  const std::string arguments[] = {"/bin/sh", script.string(), std::to_string(pid), app_.string(), staged.string(),
-                                   handOff_.string(), reopen, std::to_string(launchSeconds), version,
-                                   verifier.string(), key_};
+  const std::string arguments[] = {"/bin/sh",
+                                   script.string(),
+                                   std::to_string(pid),
+                                   app_.string(),
+                                   staged.string(),
+                                   handOff_.string(),
+                                   reopen,
+                                   std::to_string(launchSeconds),
+                                   version,
+                                   verifier.string(),
+                                   key_};
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

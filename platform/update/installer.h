@@ -25,11 +25,12 @@ class UpdateInstaller {
                                                                         const std::string& version) const;
   // The checks of a staged copy: its manifest names this app and exactly this version, and it is
   // signed by the listing key and whole.
-  [[nodiscard]] std::optional<std::string> check(const std::filesystem::path& staged, const std::string& version) const;
+  [[nodiscard]] std::optional<std::string> check(const std::filesystem::path& staged,
+                                                 const std::string& version) const;
   // Writes and starts the hand-off script, which waits for `pid` to exit. Answers the script's
   // process, or the operator's sentence.
-  [[nodiscard]] std::expected<pid_t, std::string> start(const std::filesystem::path& staged, const std::string& version,
-                                                 pid_t pid) const;
+  [[nodiscard]] std::expected<pid_t, std::string> start(const std::filesystem::path& staged,
+                                                        const std::string& version, pid_t pid) const;
 
   // Tests replace these; the program keeps them.
   std::string reopen = "bin/quillmere";  // what the script starts, inside the release folder

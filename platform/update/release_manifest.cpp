@@ -1,13 +1,13 @@
 #include "platform/update/release_manifest.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "core/qlm-base/base64.h"
 #include "core/qlm-base/descriptor.h"
@@ -62,7 +62,7 @@ std::expected<std::string, std::string> hashFile(const fs::path& path) {
 
 struct Found {
   enum class Kind { file, link, folder, other } kind;
-  struct stat info {};
+  struct stat info{};
   std::string target;
 };
 
@@ -173,7 +173,8 @@ std::expected<Envelope, std::string> readEnvelope(const fs::path& folder) {
 std::expected<Manifest, std::string> recordOf(const Envelope& envelope) {
   auto manifest = qlm_base::parse_json_as<Manifest>(envelope.payload);
   if (!manifest) return std::unexpected("the release's manifest is wrong: " + manifest.error());
-  if (manifest->files.size() > maxManifestFiles) return std::unexpected("the release's manifest lists too many files");
+  if (manifest->files.size() > maxManifestFiles)
+    return std::unexpected("the release's manifest lists too many files");
   return std::move(*manifest);
 }
 
@@ -192,7 +193,8 @@ std::expected<Manifest, std::string> readSignedManifest(const fs::path& folder, 
   const auto signature = qlm_base::base64_decode(qlm_base::trim(envelope->signature));
   qlm_base::Ed25519PublicKey publicKey{};
   qlm_base::Ed25519Signature signatureBytes{};
-  if (!keyBytes || keyBytes->size() != publicKey.size()) return std::unexpected("this build's update key is damaged");
+  if (!keyBytes || keyBytes->size() != publicKey.size())
+    return std::unexpected("this build's update key is damaged");
   if (!signature || signature->size() != signatureBytes.size()) {
     return std::unexpected("the release's manifest isn't signed");
   }
@@ -209,8 +211,10 @@ std::optional<std::string> checkTree(const fs::path& folder, const Manifest& man
   if (!found) return found.error();
   std::map<std::string, const ManifestEntry*> listed;
   for (const ManifestEntry& entry : manifest.files) {
-    if (!isSafePath(entry.path)) return fmt::format("the manifest names an unsafe path \"{}\"", qlm_base::clean_utf8(entry.path));
-    if (!listed.emplace(entry.path, &entry).second) return fmt::format("the manifest lists {} twice", entry.path);
+    if (!isSafePath(entry.path))
+      return fmt::format("the manifest names an unsafe path \"{}\"", qlm_base::clean_utf8(entry.path));
+    if (!listed.emplace(entry.path, &entry).second)
+      return fmt::format("the manifest lists {} twice", entry.path);
   }
   for (const auto& [path, entry] : *found) {
     const std::string shown = qlm_base::clean_utf8(path);
@@ -220,13 +224,16 @@ std::optional<std::string> checkTree(const fs::path& folder, const Manifest& man
     const ManifestEntry& expected = *wanted->second;
     listed.erase(wanted);
     if (entry.kind == Found::Kind::link) {
-      if (!expected.link || *expected.link != entry.target) return fmt::format("{} is not the link the manifest lists", shown);
+      if (!expected.link || *expected.link != entry.target)
+        return fmt::format("{} is not the link the manifest lists", shown);
       if (!linkStaysInside(path, entry.target)) return fmt::format("{} links outside the release", shown);
       continue;
     }
-    if (entry.kind != Found::Kind::file || expected.link) return fmt::format("{} is not what the manifest lists", shown);
+    if (entry.kind != Found::Kind::file || expected.link)
+      return fmt::format("{} is not what the manifest lists", shown);
     if ((entry.info.st_mode & 07777) != expected.mode) return fmt::format("{} has another mode", shown);
-    if (static_cast<std::uint64_t>(entry.info.st_size) != expected.size) return fmt::format("{} has another size", shown);
+    if (static_cast<std::uint64_t>(entry.info.st_size) != expected.size)
+      return fmt::format("{} has another size", shown);
     const auto digest = hashFile(folder / path);
     if (!digest) return fmt::format("{}: {}", shown, digest.error());
     if (*digest != expected.sha256) return fmt::format("{} has other content", shown);
@@ -249,15 +256,18 @@ Manifest describeTree(const fs::path& folder, std::string id, std::string versio
     switch (entry.kind) {
       case Found::Kind::folder: break;
       case Found::Kind::link:
-        if (!linkStaysInside(path, entry.target)) throw std::runtime_error(path + " links outside the release");
+        if (!linkStaysInside(path, entry.target))
+          throw std::runtime_error(path + " links outside the release");
         manifest.files.push_back({.path = path, .link = entry.target});
         break;
       case Found::Kind::file: {
         if ((entry.info.st_mode & 06000) != 0) throw std::runtime_error(path + " has a set-id bit");
         const auto digest = hashFile(folder / path);
         if (!digest) throw std::runtime_error(path + ": " + digest.error());
-        manifest.files.push_back({.path = path, .mode = entry.info.st_mode & 07777,
-                                  .size = static_cast<std::uint64_t>(entry.info.st_size), .sha256 = *digest});
+        manifest.files.push_back({.path = path,
+                                  .mode = entry.info.st_mode & 07777,
+                                  .size = static_cast<std::uint64_t>(entry.info.st_size),
+                                  .sha256 = *digest});
         break;
       }
       case Found::Kind::other: throw std::runtime_error(path + " is neither a file, a folder nor a link");
@@ -271,7 +281,8 @@ std::string signedManifestText(const Manifest& manifest, const qlm_base::Ed25519
   const auto signature = qlm_base::ed25519_sign(keys, payload);
   qlm_base::Json envelope = qlm_base::Json::object();
   envelope["payload"] = payload;
-  envelope["signature"] = qlm_base::base64_encode(std::string_view(reinterpret_cast<const char*>(signature.data()), 64));
+  envelope["signature"] =
+      qlm_base::base64_encode(std::string_view(reinterpret_cast<const char*>(signature.data()), 64));
   return qlm_base::to_pretty_json_text(envelope) + "\n";
 }
 

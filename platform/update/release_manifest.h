@@ -47,9 +47,11 @@ struct Manifest {
 [[nodiscard]] std::expected<Manifest, std::string> readSignedManifest(const std::filesystem::path& folder,
                                                                       std::string_view key);
 // What differs between the folder and its manifest, if anything: every file is hashed.
-[[nodiscard]] std::optional<std::string> checkTree(const std::filesystem::path& folder, const Manifest& manifest);
+[[nodiscard]] std::optional<std::string> checkTree(const std::filesystem::path& folder,
+                                                   const Manifest& manifest);
 // Signed by `key` and whole.
-[[nodiscard]] std::optional<std::string> whyNotGenuine(const std::filesystem::path& folder, std::string_view key);
+[[nodiscard]] std::optional<std::string> whyNotGenuine(const std::filesystem::path& folder,
+                                                       std::string_view key);
 
 // The folder as it stands, for the maker's release tool. Throws std::runtime_error for what no
 // release may hold (devices, pipes, links that leave the folder).

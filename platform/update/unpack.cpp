@@ -3,10 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fmt/core.h>
 #include <memory>
 #include <optional>
 
@@ -21,8 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unexpected<UnpackError> refused(std::string reason) { return std::unexpected(UnpackError{false, std::move(reason)}); }
-std::unexpected<UnpackError> written(std::string reason) { return std::unexpected(UnpackError{true, std::move(reason)}); }
+std::unexpected<UnpackError> refused(std::string reason) {
+  return std::unexpected(UnpackError{false, std::move(reason)});
+}
+std::unexpected<UnpackError> written(std::string reason) {
+  return std::unexpected(UnpackError{true, std::move(reason)});
+}
 
 struct ArchiveCloser {
   void operator()(archive* handle) const { archive_read_free(handle); }
@@ -32,7 +36,8 @@ std::expected<void, UnpackError> writeAll(int descriptor, const char* data, std:
   while (size > 0) {
     const ssize_t wrote = ::write(descriptor, data, size);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return std::unexpected(UnpackError{true, qlm_base::os_error_text(wrote < 0 ? errno : EIO)});
+    if (wrote <= 0)
+      return std::unexpected(UnpackError{true, qlm_base::os_error_text(wrote < 0 ? errno : EIO)});
     data += wrote;
     size -= static_cast<std::size_t>(wrote);
   }
@@ -81,8 +86,9 @@ std::expected<void, UnpackError> unpackInto(const fs::path& tarball, const fs::p
 
     if (type == AE_IFDIR) {
       if (relative.empty()) continue;
-      if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) return written(qlm_base::os_error_text(errno));
-      struct stat info {};
+      if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST)
+        return written(qlm_base::os_error_text(errno));
+      struct stat info{};
       if (::lstat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return refused(fmt::format("{} is not a folder", shown));
       }
@@ -99,7 +105,8 @@ std::expected<void, UnpackError> unpackInto(const fs::path& tarball, const fs::p
     }
     if (type != AE_IFREG) return refused(fmt::format("{} is neither a file, a folder nor a link", shown));
 
-    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    const int descriptor =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (descriptor < 0) return written(fmt::format("{}: {}", shown, qlm_base::os_error_text(errno)));
     const qlm_base::Descriptor file(descriptor);
     for (;;) {
@@ -108,7 +115,8 @@ std::expected<void, UnpackError> unpackInto(const fs::path& tarball, const fs::p
       if (got == 0) break;
       unpacked += static_cast<std::uint64_t>(got);
       if (unpacked > maxUnpackedBytes) return refused("the release unpacks to too many bytes");
-      if (auto wrote = writeAll(file.get(), buffer.data(), static_cast<std::size_t>(got)); !wrote) return wrote;
+      if (auto wrote = writeAll(file.get(), buffer.data(), static_cast<std::size_t>(got)); !wrote)
+        return wrote;
     }
     // The mask may have narrowed what was asked for; the manifest compares the exact mode.
     if (::fchmod(file.get(), mode & 0777) != 0) return written(qlm_base::os_error_text(errno));

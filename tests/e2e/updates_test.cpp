@@ -2,7 +2,6 @@
 // build: the offer, the download, the restart road and the quit road, each ending in the new copy
 // confirming its start.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -59,11 +58,14 @@ class Updating : public testing::Test {
  protected:
   Updating() {
     key = QString::fromStdString(release({"new-key", (root / "key").string()})).trimmed().toStdString();
-    program_output({"/usr/bin/cmake", "--install", buildFolder().string(), "--prefix", (root / "installed").string()});
+    program_output(
+        {"/usr/bin/cmake", "--install", buildFolder().string(), "--prefix", (root / "installed").string()});
     release({"make", "--key", (root / "key").string(), "--tree", (root / "installed").string(), "--out",
-             (root / "current").string(), "--url", "https://127.0.0.1:1/unused", "--version", "1.0.0-beta.3"});
+             (root / "current").string(), "--url", "https://127.0.0.1:1/unused", "--version",
+             "1.0.0-beta.3"});
     release({"make", "--key", (root / "key").string(), "--tree", (root / "installed").string(), "--out",
-             (root / "next").string(), "--url", server.url("/files"), "--version", "1.0.0", "--notes", "- Signed updates"});
+             (root / "next").string(), "--url", server.url("/files"), "--version", "1.0.0", "--notes",
+             "- Signed updates"});
     server.route("/feed/latest.json", net::Reply::text(slurp(root / "next/latest.json")));
     server.route("/files/quillmere-1.0.0-linux-x86_64.tar.zst",
                  net::Reply{.body = slurp(root / "next/quillmere-1.0.0-linux-x86_64.tar.zst")});
@@ -75,7 +77,8 @@ class Updating : public testing::Test {
   }
 
   [[nodiscard]] QStringList variables() const {
-    return {"QLM_UPDATE_FEED=" + QString::fromStdString(server.url("/feed")), "QLM_UPDATE_KEY=" + QString::fromStdString(key)};
+    return {"QLM_UPDATE_FEED=" + QString::fromStdString(server.url("/feed")),
+            "QLM_UPDATE_KEY=" + QString::fromStdString(key)};
   }
   [[nodiscard]] std::string versionAt(const fs::path& folder) const {
     const auto manifest = qlm::update::readManifest(folder);
@@ -83,8 +86,8 @@ class Updating : public testing::Test {
   }
   // The new copy is up and has confirmed: the script has removed the old one and its markers.
   [[nodiscard]] bool swappedAndConfirmed() const {
-    return versionAt(app) == "1.0.0" && !fs::exists(app.string() + ".old") && !fs::exists(handOff / "expect") &&
-           !fs::exists(handOff / "helper") && !runningFrom(app).empty();
+    return versionAt(app) == "1.0.0" && !fs::exists(app.string() + ".old") &&
+           !fs::exists(handOff / "expect") && !fs::exists(handOff / "helper") && !runningFrom(app).empty();
   }
   void stopTheNewCopy() {
     for (const pid_t pid : runningFrom(app)) kill(pid, SIGTERM);
@@ -110,7 +113,8 @@ TEST_F(Updating, OffersOnceAndRestartsIntoTheNewVersionThenInstallsAtQuit) {
   {
     RunningProgram program(home, variables(), {}, app / "bin/quillmere");
     RemoteDriver ui(program);
-    ASSERT_TRUE(eventually([&] { return ui.find("update-sheet-updateNow").has_value(); }, 60s)) << qlm::utf8(program.log());
+    ASSERT_TRUE(eventually([&] { return ui.find("update-sheet-updateNow").has_value(); }, 60s))
+        << qlm::utf8(program.log());
     EXPECT_TRUE(ui.waitForText("update-sheet-heading", "Quillmere 1.0.0"));
     press(ui, "update-sheet-updateNow");
     ASSERT_TRUE(eventually([&] { return ui.find("update-sheet-restartAndInstall").has_value(); }, 60s))
@@ -127,7 +131,8 @@ TEST_F(Updating, OffersOnceAndRestartsIntoTheNewVersionThenInstallsAtQuit) {
   // and verified: this time it waits for the quit.
   RunningProgram program(home, variables(), {}, app / "bin/quillmere");
   RemoteDriver ui(program);
-  ASSERT_TRUE(eventually([&] { return ui.find("status-update-chip").has_value(); }, 60s)) << qlm::utf8(program.log());
+  ASSERT_TRUE(eventually([&] { return ui.find("status-update-chip").has_value(); }, 60s))
+      << qlm::utf8(program.log());
   EXPECT_TRUE(ui.waitForTextContaining("status-update-chip", "Restart to install 1.0.0"));
   EXPECT_FALSE(ui.find("update-sheet")) << "only an offer opens the sheet by itself";
   ui.click("status-update-chip");

@@ -3,7 +3,8 @@
 //   quillmere-release new-key KEYFILE
 //       Writes a new signing key (the base64 of a 32-byte seed) and prints its public half, the
 //       standard base64 that the build setting QLM_UPDATE_KEY takes.
-//   quillmere-release make --key KEYFILE --tree INSTALLED --out FOLDER --url BASE [--version V] [--notes TEXT]
+//   quillmere-release make --key KEYFILE --tree INSTALLED --out FOLDER --url BASE [--version V] [--notes
+//   TEXT]
 //       Copies the tree to FOLDER/quillmere-V, signs its manifest into share/quillmere/release.json,
 //       packs it as FOLDER/quillmere-V-linux-x86_64.tar.zst and writes the signed listing
 //       FOLDER/latest.json naming BASE/ and that file. V is the build's own version unless given.
@@ -12,13 +13,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fmt/core.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -79,11 +80,12 @@ void pack(const fs::path& folder, const fs::path& tarball) {
   std::map<std::string, fs::path> entries;
   entries.emplace(folder.filename().string(), folder);
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    entries.emplace((folder.filename() / entry.path().lexically_relative(folder)).generic_string(), entry.path());
+    entries.emplace((folder.filename() / entry.path().lexically_relative(folder)).generic_string(),
+                    entry.path());
   }
   std::vector<char> buffer(1 << 16);
   for (const auto& [name, path] : entries) {
-    struct stat info {};
+    struct stat info{};
     if (::lstat(path.c_str(), &info) != 0) throw std::runtime_error(path.string() + ": cannot be read");
     archive_entry* entry = archive_entry_new();
     archive_entry_set_pathname(entry, name.c_str());
@@ -96,7 +98,8 @@ void pack(const fs::path& folder, const fs::path& tarball) {
       std::ifstream in(path, std::ios::binary);
       while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0 && archive_write_data(writer, buffer.data(), static_cast<std::size_t>(in.gcount())) < 0) {
+        if (in.gcount() > 0 &&
+            archive_write_data(writer, buffer.data(), static_cast<std::size_t>(in.gcount())) < 0) {
           throw std::runtime_error(archive_error_string(writer));
         }
       }
@@ -131,7 +134,8 @@ int make(const std::map<std::string, std::string>& options) {
   const fs::path out = need("out");
   std::string base = need("url");
   while (base.ends_with('/')) base.pop_back();
-  const std::string version = options.contains("version") ? options.at("version") : std::string(qlm_base::version_text);
+  const std::string version =
+      options.contains("version") ? options.at("version") : std::string(qlm_base::version_text);
   const std::string notes = options.contains("notes") ? options.at("notes") : "";
 
   const fs::path folder = out / ("quillmere-" + version);
@@ -141,7 +145,8 @@ int make(const std::map<std::string, std::string>& options) {
   fs::remove(folder / qlm::update::manifestPath);
   fs::create_directories((folder / qlm::update::manifestPath).parent_path());
   const auto manifest = qlm::update::describeTree(folder, std::string(qlm_base::app_id), version);
-  qlm_base::write_atomic(folder / qlm::update::manifestPath, qlm::update::signedManifestText(manifest, keys), 0644);
+  qlm_base::write_atomic(folder / qlm::update::manifestPath, qlm::update::signedManifestText(manifest, keys),
+                         0644);
 
   const std::string name = "quillmere-" + version + "-linux-x86_64.tar.zst";
   pack(folder, out / name);
@@ -160,7 +165,8 @@ int make(const std::map<std::string, std::string>& options) {
   const auto signature = qlm_base::ed25519_sign(keys, payload);
   qlm_base::Json listing = qlm_base::Json::object();
   listing["payload"] = payload;
-  listing["signature"] = qlm_base::base64_encode(std::string_view(reinterpret_cast<const char*>(signature.data()), 64));
+  listing["signature"] =
+      qlm_base::base64_encode(std::string_view(reinterpret_cast<const char*>(signature.data()), 64));
   qlm_base::write_atomic(out / "latest.json", qlm_base::to_pretty_json_text(listing) + "\n", 0644);
   std::printf("%s\n%s\n%s\n", folder.c_str(), (out / name).c_str(), (out / "latest.json").c_str());
   return 0;
@@ -176,7 +182,8 @@ int main(int argc, char** argv) {
       randombytes_buf(seed.data(), seed.size());
       const int descriptor = ::open(args[1].c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
       if (descriptor < 0) throw std::runtime_error(args[1] + " cannot be made (it may exist already)");
-      const std::string text = qlm_base::base64_encode(std::string_view(reinterpret_cast<const char*>(seed.data()), 32)) + "\n";
+      const std::string text =
+          qlm_base::base64_encode(std::string_view(reinterpret_cast<const char*>(seed.data()), 32)) + "\n";
       const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
       ::close(descriptor);
       if (!written) throw std::runtime_error(args[1] + " could not be written");
@@ -191,10 +198,11 @@ int main(int argc, char** argv) {
       }
       return make(options);
     }
-    std::fputs("usage: quillmere-release new-key KEYFILE\n"
-               "       quillmere-release make --key KEYFILE --tree INSTALLED --out FOLDER --url BASE"
-               " [--version V] [--notes TEXT]\n",
-               stderr);
+    std::fputs(
+        "usage: quillmere-release new-key KEYFILE\n"
+        "       quillmere-release make --key KEYFILE --tree INSTALLED --out FOLDER --url BASE"
+        " [--version V] [--notes TEXT]\n",
+        stderr);
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quillmere-release: %s\n", error.what());

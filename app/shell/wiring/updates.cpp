@@ -1,8 +1,9 @@
 // The self-updater's shell side: the updates model told which build runs and the last hand-off's
 // note, the update sheet over the console, the chip in the status strip and the Updates pane, the
 // restart road (stage in the background, hand off, quit) and the quit road (install at quit).
-#include <QThreadPool>
 #include <unistd.h>
+
+#include <QThreadPool>
 
 #include "app/shell/launch/resources.h"
 #include "app/shell/window/settings_overlay.h"
@@ -36,7 +37,8 @@ update::UpdateInstaller installer() {
 int outputsInUse(const Models& models) {
   if (models.outputSettings == nullptr) return 1;
   const auto& rows = models.outputSettings->rows();
-  return static_cast<int>(std::ranges::count_if(rows, [](const OutputRow& row) { return !row.screenName.isEmpty(); }));
+  return static_cast<int>(
+      std::ranges::count_if(rows, [](const OutputRow& row) { return !row.screenName.isEmpty(); }));
 }
 
 }  // namespace
@@ -51,12 +53,14 @@ void buildUpdates(Application& app) {
   live.stateApplied.connect(&updates, follow);
   follow();
   const auto note = update::handoff::takeFailure(update::handoff::directory());
-  updates.start(wireBuild(update::currentBuild()), note ? std::optional(QString::fromStdString(*note)) : std::nullopt);
+  updates.start(wireBuild(update::currentBuild()),
+                note ? std::optional(QString::fromStdString(*note)) : std::nullopt);
   app.stopAtQuit(&updates);
 
   // The restart road: staging takes a while, so it runs off the main thread; the hand-off starts
   // back on it, and the program then quits for the script to swap it.
-  updates.install = [&app](const UpdateInstallerFile& file, std::function<void(std::optional<QString>)> done) {
+  updates.install = [&app](const UpdateInstallerFile& file,
+                           std::function<void(std::optional<QString>)> done) {
     QThreadPool::globalInstance()->start([&app, file, done = std::move(done)] {
       const auto staged = installer().stage(file.path.toStdString(), file.version.toStdString());
       postToMain(app.models.updates, [&app, file, staged, done] {
@@ -78,10 +82,11 @@ void buildUpdates(Application& app) {
 void mountUpdates(Application& app) {
   UpdatesModel& updates = *app.models.updates;
   MainWindowController& window = app.window();
-  window.overlays.define(ConsoleOverlay::updateSheet, {.content = [&updates] { return updateSheetView(updates); },
-                                                       .sheetWidth = updateSheetWidth,
-                                                       .onCancel = [&updates] { updates.closeSheet(); },
-                                                       .onDisplaced = [&updates] { updates.closeSheet(); }});
+  window.overlays.define(ConsoleOverlay::updateSheet,
+                         {.content = [&updates] { return updateSheetView(updates); },
+                          .sheetWidth = updateSheetWidth,
+                          .onCancel = [&updates] { updates.closeSheet(); },
+                          .onDisplaced = [&updates] { updates.closeSheet(); }});
   window.overlays.showWhile(ConsoleOverlay::updateSheet, [&updates] { return updates.isSheetOpen(); });
   updates.canOffer = [&window] { return !window.overlays.isConsoleCovered(); };
   window.mount(ConsoleSlot::updateChip, updateChipView(updates));
@@ -108,6 +113,8 @@ void installUpdateAtQuit(Application& app) {
   logInfo("installing {} once Quillmere has quit", file->version.toStdString());
 }
 
-void confirmUpdateLaunch() { update::handoff::confirmLaunch(update::handoff::directory(), update::runningFolder()); }
+void confirmUpdateLaunch() {
+  update::handoff::confirmLaunch(update::handoff::directory(), update::runningFolder());
+}
 
 }  // namespace qlm::wiring

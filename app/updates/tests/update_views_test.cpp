@@ -1,6 +1,7 @@
+#include "app/updates/update_views.h"
+
 #include <gtest/gtest.h>
 
-#include "app/updates/update_views.h"
 #include "models/updates/updates_model.h"
 #include "platform/desktop/preferences.h"
 #include "tests/support/models/scripted_core.h"
@@ -23,9 +24,10 @@ class UpdateViews : public testing::Test {
       return answered(R"(check_for_updates { status { state: STATE_CHECKING current_version: "1.0.0" } })");
     };
     core.answers[pb::Request::kSetEarlyAccess] = [](const pb::Request& request) {
-      return answered(request.set_early_access().on()
-                          ? R"(set_early_access { status { state: STATE_NONE current_version: "1.0.0" early_access: true } })"
-                          : R"(set_early_access { status { state: STATE_NONE current_version: "1.0.0" } })");
+      return answered(
+          request.set_early_access().on()
+              ? R"(set_early_access { status { state: STATE_NONE current_version: "1.0.0" early_access: true } })"
+              : R"(set_early_access { status { state: STATE_NONE current_version: "1.0.0" } })");
     };
     model.start(pb::UPDATE_BUILD_DIRECT, std::nullopt);
   }
@@ -53,7 +55,8 @@ TEST_F(UpdateViews, ThePaneChecksNowAndAsksBeforeEarlyAccess) {
 
   ui.click("updates-early-access");
   ASSERT_TRUE(ui.waitFor("updates-early-access-confirm"));
-  EXPECT_EQ(core.sent.back().kind_case(), pb::Request::kCheckForUpdates) << "nothing is sent before the answer";
+  EXPECT_EQ(core.sent.back().kind_case(), pb::Request::kCheckForUpdates)
+      << "nothing is sent before the answer";
   ui.click("updates-early-access-cancel");
   EXPECT_TRUE(ui.waitForGone("updates-early-access-confirm"));
   ui.click("updates-early-access").click("updates-early-access-confirm");

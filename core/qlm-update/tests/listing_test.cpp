@@ -1,6 +1,7 @@
+#include "core/qlm-update/listing.h"
+
 #include <gmock/gmock.h>
 
-#include "core/qlm-update/listing.h"
 #include "core/qlm-update/tests/maker.h"
 
 namespace qlm_update {
@@ -18,8 +19,9 @@ TEST(Version, ReadsOnlyThreeNumbersAndAnOptionalBetaNumber) {
   EXPECT_EQ(Version::parse("1.2.3-beta.0")->pre, 0U);
   EXPECT_TRUE(Version::parse("0.0.0"));
   EXPECT_TRUE(Version::parse("18446744073709551615.0.0-beta.18446744073709551615"));
-  for (const char* bad : {"1.2", "1.2.3.4", "1.2.3-rc.1", "1.2.3-beta", "1.2.3-beta.", "1.2.3-beta.x", "1.2.3-beta.1-2",
-                          "v1.2.3", "1..3", "1.2.+3", " 1.2.3", "18446744073709551616.0.0", "1.2.3-beta.18446744073709551616"}) {
+  for (const char* bad : {"1.2", "1.2.3.4", "1.2.3-rc.1", "1.2.3-beta", "1.2.3-beta.", "1.2.3-beta.x",
+                          "1.2.3-beta.1-2", "v1.2.3", "1..3", "1.2.+3", " 1.2.3", "18446744073709551616.0.0",
+                          "1.2.3-beta.18446744073709551616"}) {
     EXPECT_FALSE(Version::parse(bad)) << bad;
   }
 }
@@ -37,7 +39,8 @@ TEST(Listing, VerifiesTheSignedTextInEitherForm) {
   const Maker maker;
   const std::string payload = listing::payload_of(sample());
   EXPECT_EQ(listing::verify(maker.listing(sample()), maker.key()), sample());
-  const std::string array = qlm_base::to_json_text(qlm_base::Json::array({payload, maker.signature_of(payload)}));
+  const std::string array =
+      qlm_base::to_json_text(qlm_base::Json::array({payload, maker.signature_of(payload)}));
   EXPECT_EQ(listing::verify(array, maker.key()), sample());
   // Extra keys, white space around the signature and the key, and escapes in the payload's string.
   const std::string spaced = R"({"extra":1,"payload":)" + qlm_base::to_json_text(qlm_base::Json(payload)) +
@@ -45,12 +48,13 @@ TEST(Listing, VerifiesTheSignedTextInEitherForm) {
   EXPECT_EQ(listing::verify(spaced, "  " + maker.key() + "\n"), sample());
   std::string escaped = qlm_base::to_json_text(qlm_base::Json(payload));
   escaped.replace(escaped.find("url"), 1, "\\u0075");
-  EXPECT_EQ(listing::verify(R"({"payload":)" + escaped + R"(,"signature":")" + maker.signature_of(payload) + "\"}",
-                            maker.key()),
-            sample());
+  EXPECT_EQ(
+      listing::verify(R"({"payload":)" + escaped + R"(,"signature":")" + maker.signature_of(payload) + "\"}",
+                      maker.key()),
+      sample());
   // A record without notes reads with empty ones.
-  const std::string bare = R"({"version":"1.3.0","url":"u","bytes":1,"size":"1 B","sha256":")" + std::string(64, 'a') +
-                           R"(","published_at":-5})";
+  const std::string bare = R"({"version":"1.3.0","url":"u","bytes":1,"size":"1 B","sha256":")" +
+                           std::string(64, 'a') + R"(","published_at":-5})";
   EXPECT_EQ(listing::verify(maker.listing_of(bare), maker.key())->notes, "");
 }
 
@@ -64,8 +68,8 @@ TEST(Listing, RefusesInTheOrderOfItsChecks) {
     return verified ? std::string("verified") : verified.error().text();
   };
   const auto with = [&](std::string_view text, std::string_view sig) {
-    return R"({"payload":)" + qlm_base::to_json_text(qlm_base::Json(std::string(text))) + R"(,"signature":")" +
-           std::string(sig) + "\"}";
+    return R"({"payload":)" + qlm_base::to_json_text(qlm_base::Json(std::string(text))) +
+           R"(,"signature":")" + std::string(sig) + "\"}";
   };
   const std::string unreadable = "the update listing isn't readable";
   const std::string unsigned_ = "the update listing isn't signed by Quillmere";

@@ -26,7 +26,8 @@ class Maker {
 
   // The public key as the build setting holds it.
   [[nodiscard]] std::string key() const {
-    return qlm_base::base64_encode(std::string_view(reinterpret_cast<const char*>(keys_.public_key.data()), 32));
+    return qlm_base::base64_encode(
+        std::string_view(reinterpret_cast<const char*>(keys_.public_key.data()), 32));
   }
   [[nodiscard]] std::string signature_of(std::string_view payload) const {
     const auto signature = qlm_base::ed25519_sign(keys_, payload);
@@ -48,8 +49,12 @@ class Maker {
 };
 
 inline qlm_update::Release release_of(std::string version, std::string url, std::string_view bytes) {
-  return {.version = std::move(version), .url = std::move(url), .bytes = bytes.size(), .size = "1 KB",
-          .sha256 = qlm_update::listing::hex(qlm_base::sha256(bytes)), .published_at = 1'700'000'000,
+  return {.version = std::move(version),
+          .url = std::move(url),
+          .bytes = bytes.size(),
+          .size = "1 KB",
+          .sha256 = qlm_update::listing::hex(qlm_base::sha256(bytes)),
+          .published_at = 1'700'000'000,
           .notes = "Faster slides."};
 }
 

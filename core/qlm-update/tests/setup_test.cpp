@@ -1,3 +1,5 @@
+#include "core/qlm-update/setup.h"
+
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 #include "core/qlm-base/build_settings.h"
 #include "core/qlm-base/version.h"
 #include "core/qlm-update/fetch.h"
-#include "core/qlm-update/setup.h"
 
 namespace qlm_update {
 namespace {
@@ -34,7 +35,8 @@ TEST(UpdateSetup, ReadsTheFeedAndRehearsalFromTheEnvironmentOnlyTogether) {
     std::string latest;
     std::string beta;
   } feeds[] = {
-      {" http://127.0.0.1:9/feed/// ", "http://127.0.0.1:9/feed/latest.json", "http://127.0.0.1:9/feed/beta.json"},
+      {" http://127.0.0.1:9/feed/// ", "http://127.0.0.1:9/feed/latest.json",
+       "http://127.0.0.1:9/feed/beta.json"},
       {"file:///srv/one.json", "file:///srv/one.json", "file:///srv/one.json"},
       {"https://h/LISTING.JSON", "https://h/LISTING.JSON/latest.json", "https://h/LISTING.JSON/beta.json"},
   };
@@ -73,11 +75,14 @@ TEST(Fetch, NamesLocalFilesAndRefusesAddressesItDoesNotRead) {
 TEST(Fetch, TellsAMissingFileFromAMissingFolderAndCapsWhatItReads) {
   const auto folder = std::filesystem::temp_directory_path() / ("qlm-fetch-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const auto missing = fetch::read_capped("file://" + (folder / "listing.json").string(), true, 10, std::chrono::seconds(5));
+  const auto missing =
+      fetch::read_capped("file://" + (folder / "listing.json").string(), true, 10, std::chrono::seconds(5));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, fetch::FetchError::Kind::missing);
-  EXPECT_THAT(missing.error().text, testing::StartsWith((folder / "listing.json").string() + ": No such file"));
-  const auto no_folder = fetch::read_capped("file:///missing-qlm-folder/listing.json", true, 10, std::chrono::seconds(5));
+  EXPECT_THAT(missing.error().text,
+              testing::StartsWith((folder / "listing.json").string() + ": No such file"));
+  const auto no_folder =
+      fetch::read_capped("file:///missing-qlm-folder/listing.json", true, 10, std::chrono::seconds(5));
   ASSERT_FALSE(no_folder);
   EXPECT_EQ(no_folder.error().kind, fetch::FetchError::Kind::other);
 

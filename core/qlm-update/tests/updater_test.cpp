@@ -1,3 +1,5 @@
+#include "core/qlm-update/updater.h"
+
 #include <gmock/gmock.h>
 
 #include <condition_variable>
@@ -6,7 +8,6 @@
 #include <thread>
 
 #include "core/qlm-update/tests/maker.h"
-#include "core/qlm-update/updater.h"
 #include "tests/support/net/https_test_server.h"
 
 namespace qlm_update {
@@ -115,7 +116,8 @@ class UpdaterTest : public testing::Test {
   Status checked() {
     heard.clear();
     EXPECT_TRUE(updater->check_now());
-    const auto ended = heard.wait([](const Status& s) { return !std::holds_alternative<state::Checking>(s.state); });
+    const auto ended =
+        heard.wait([](const Status& s) { return !std::holds_alternative<state::Checking>(s.state); });
     EXPECT_TRUE(ended) << "the check never ended";
     return ended ? *ended : Status{};
   }
@@ -124,8 +126,9 @@ class UpdaterTest : public testing::Test {
     return failed ? failed->message : "not failed";
   }
 
-  const fs::path staging = fs::temp_directory_path() / ("qlm-updater-" + std::to_string(getpid()) + "-" +
-                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path staging =
+      fs::temp_directory_path() / ("qlm-updater-" + std::to_string(getpid()) + "-" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name());
   HttpsTestServer server;
   qlm_test::net::TrustAuthority trust{server.authority()};
   qlm_test::update::Maker maker;
@@ -198,14 +201,39 @@ TEST_F(UpdaterTest, SaysWhyAListingOrItsReleaseWasNotTaken) {
        "Couldn't check for updates: the update listing isn't readable"},
       {"404", [] { return Reply::text("gone", 404); }, none},
       {"503", [] { return Reply::text("busy", 503); }, "Couldn't check for updates: the server answered 503"},
-      {"too long", [] { return Reply{.generated = 65'537}; }, "Couldn't check for updates: more than 65536 bytes arrived"},
+      {"too long", [] { return Reply{.generated = 65'537}; },
+       "Couldn't check for updates: more than 65536 bytes arrived"},
       {"plain redirect", [&] { return Reply::redirect("http://127.0.0.1:9/latest.json"); },
-       "Couldn't check for updates: the server redirected to \"http://127.0.0.1:9/latest.json\", which is not an https address"},
-      {"plain release", [&] { Release r = offered; r.url = "http://127.0.0.1:9/q.tar.zst"; return Reply::text(maker.listing(r)); },
+       "Couldn't check for updates: the server redirected to \"http://127.0.0.1:9/latest.json\", which is "
+       "not an https address"},
+      {"plain release",
+       [&] {
+         Release r = offered;
+         r.url = "http://127.0.0.1:9/q.tar.zst";
+         return Reply::text(maker.listing(r));
+       },
        "Couldn't check for updates: the update listing names an address this build won't read"},
-      {"older", [&] { Release r = offered; r.version = "1.1.9"; return Reply::text(maker.listing(r)); }, none},
-      {"same", [&] { Release r = offered; r.version = "1.2.0"; return Reply::text(maker.listing(r)); }, none},
-      {"beta without early access", [&] { Release r = offered; r.version = "1.3.0-beta.1"; return Reply::text(maker.listing(r)); }, none},
+      {"older",
+       [&] {
+         Release r = offered;
+         r.version = "1.1.9";
+         return Reply::text(maker.listing(r));
+       },
+       none},
+      {"same",
+       [&] {
+         Release r = offered;
+         r.version = "1.2.0";
+         return Reply::text(maker.listing(r));
+       },
+       none},
+      {"beta without early access",
+       [&] {
+         Release r = offered;
+         r.version = "1.3.0-beta.1";
+         return Reply::text(maker.listing(r));
+       },
+       none},
       {"wrong record", [&] { return Reply::text(maker.listing_of(R"({"version":"1.3.0"})")); },
        "Couldn't check for updates: the update listing is wrong: missing field `url`"},
   };
@@ -242,22 +270,43 @@ TEST_F(UpdaterTest, SaysWhyADownloadWasNotStagedAndLeavesNothingBehind) {
     std::function<Release()> offer;
     std::string failure;
   } cases[] = {
-      {"short", [&] { Release r = release("1.3.0"); ++r.bytes; return r; },
+      {"short",
+       [&] {
+         Release r = release("1.3.0");
+         ++r.bytes;
+         return r;
+       },
        "Couldn't get 1.3.0: the file's size is wrong: 1000000 bytes, the listing says 1000001"},
-      {"long", [&] { Release r = release("1.3.0"); --r.bytes; return r; },
+      {"long",
+       [&] {
+         Release r = release("1.3.0");
+         --r.bytes;
+         return r;
+       },
        "Couldn't get 1.3.0: the file is larger than the 999999 bytes the listing says"},
-      {"other bytes", [&] {
+      {"other bytes",
+       [&] {
          Release r = release("1.3.0");
-         server.route("/files/quillmere-1.3.0-linux-x86_64.tar.zst", Reply{.body = tarball, .flip_byte_at = 500});
+         server.route("/files/quillmere-1.3.0-linux-x86_64.tar.zst",
+                      Reply{.body = tarball, .flip_byte_at = 500});
          return r;
-       }, "Couldn't get 1.3.0: the file's checksum is wrong"},
-      {"404", [&] { Release r = release("1.3.0"); r.url = server.url("/files/missing.tar.zst"); return r; },
+       },
+       "Couldn't get 1.3.0: the file's checksum is wrong"},
+      {"404",
+       [&] {
+         Release r = release("1.3.0");
+         r.url = server.url("/files/missing.tar.zst");
+         return r;
+       },
        "Couldn't get 1.3.0: the server answered 404"},
-      {"cut", [&] {
+      {"cut",
+       [&] {
          Release r = release("1.3.0");
-         server.route("/files/quillmere-1.3.0-linux-x86_64.tar.zst", Reply{.body = tarball, .close_after = 70'000});
+         server.route("/files/quillmere-1.3.0-linux-x86_64.tar.zst",
+                      Reply{.body = tarball, .close_after = 70'000});
          return r;
-       }, "Couldn't get 1.3.0: "},
+       },
+       "Couldn't get 1.3.0: "},
   };
   Updater& u = start();
   for (const auto& c : cases) {
@@ -305,7 +354,8 @@ TEST_F(UpdaterTest, ReadsTheOtherListingWhenEarlyAccessChangesDuringACheck) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->release, beta);
   for (const Status& s : heard.seen()) {
-    EXPECT_FALSE(std::holds_alternative<state::Available>(s.state) && std::get<state::Available>(s.state).release == stable);
+    EXPECT_FALSE(std::holds_alternative<state::Available>(s.state) &&
+                 std::get<state::Available>(s.state).release == stable);
   }
 }
 
@@ -343,7 +393,8 @@ TEST_F(UpdaterTest, TakesAnAlreadyStagedReleaseAndCleansTheRest) {
 
   start();
   std::vector<std::string> kept;
-  for (const auto& entry : fs::recursive_directory_iterator(staging)) kept.push_back(fs::relative(entry.path(), staging));
+  for (const auto& entry : fs::recursive_directory_iterator(staging))
+    kept.push_back(fs::relative(entry.path(), staging));
   std::ranges::sort(kept);
   EXPECT_THAT(kept, testing::ElementsAre("1.3.0", "1.3.0/quillmere-1.3.0-linux-x86_64.tar.zst"));
   EXPECT_TRUE(std::holds_alternative<state::Ready>(checked().state));
@@ -375,7 +426,8 @@ TEST_F(UpdaterTest, DropsAStagedBetaWhenEarlyAccessIsTurnedOff) {
 
 TEST_F(UpdaterTest, DroppingTheUpdaterMidDownloadIsPromptAndSilent) {
   server.route("/files/quillmere-1.3.0-linux-x86_64.tar.zst", Reply{.body = tarball, .stall_after = 300'000});
-  const Release offered = qlm_test::update::release_of("1.3.0", server.url("/files/quillmere-1.3.0-linux-x86_64.tar.zst"), tarball);
+  const Release offered = qlm_test::update::release_of(
+      "1.3.0", server.url("/files/quillmere-1.3.0-linux-x86_64.tar.zst"), tarball);
   publish(offered);
   Updater& u = start();
   checked();
@@ -397,7 +449,8 @@ TEST_F(UpdaterTest, AnOverriddenFeedMayBeLocalFilesAndPlainAddressesOnlyThere) {
   const fs::path feed = staging.string() + "-feed";
   fs::create_directories(feed);
   std::ofstream(feed / "quillmere-1.3.0.tar.zst", std::ios::binary) << tarball;
-  const Release local = qlm_test::update::release_of("1.3.0", "file://" + (feed / "quillmere-1.3.0.tar.zst").string(), tarball);
+  const Release local =
+      qlm_test::update::release_of("1.3.0", "file://" + (feed / "quillmere-1.3.0.tar.zst").string(), tarball);
   std::ofstream(feed / "latest.json") << maker.listing(local);
   UpdateSetup plain = setup();
   plain.feed = Feed::overridden("file://" + feed.string() + "/");
@@ -413,7 +466,8 @@ TEST_F(UpdaterTest, AnOverriddenFeedMayBeLocalFilesAndPlainAddressesOnlyThere) {
   Release remote = local;
   server.route(listing_path("latest"), Reply::text(maker.listing(remote)));
   start();
-  EXPECT_EQ(failure_of(checked()), "Couldn't check for updates: the update listing names an address this build won't read");
+  EXPECT_EQ(failure_of(checked()),
+            "Couldn't check for updates: the update listing names an address this build won't read");
   fs::remove_all(feed);
 }
 

@@ -1,6 +1,7 @@
+#include "models/updates/updates_model.h"
+
 #include <gmock/gmock.h>
 
-#include "models/updates/updates_model.h"
 #include "models/updates/updates_text.h"
 #include "platform/desktop/preferences.h"
 #include "tests/support/engine/message_text.h"
@@ -16,7 +17,8 @@ pb::UpdateStatus status(std::string_view text) { return message<pb::UpdateStatus
 
 const char* const available = R"(state: STATE_AVAILABLE current_version: "1.0.0"
   release { version: "1.4.0" bytes: 212400000 notes: "- Faster slides\n\n* • Fewer crashes" })";
-const char* const ready = R"(state: STATE_READY current_version: "1.0.0" release { version: "2.0.0-beta.1" bytes: 5 })";
+const char* const ready =
+    R"(state: STATE_READY current_version: "1.0.0" release { version: "2.0.0-beta.1" bytes: 5 })";
 
 TEST(UpdateTexts, DescribeEachStateForTheSheetChipAndPane) {
   const auto offer = UpdateSheet::of(status(available), std::nullopt, false, 0);
@@ -35,7 +37,8 @@ TEST(UpdateTexts, DescribeEachStateForTheSheetChipAndPane) {
   const auto check = UpdateSheet::of(checking, std::nullopt, false, 0);
   EXPECT_EQ(check->heading, "Checking 1.4.0");
   EXPECT_EQ(check->downloadMeta, std::nullopt);
-  EXPECT_EQ(check->steps, (std::vector{UpdateSheet::Step::complete, UpdateSheet::Step::active, UpdateSheet::Step::upcoming}));
+  EXPECT_EQ(check->steps, (std::vector{UpdateSheet::Step::complete, UpdateSheet::Step::active,
+                                       UpdateSheet::Step::upcoming}));
 
   const auto live = UpdateSheet::of(status(ready), std::nullopt, true, 1);
   EXPECT_TRUE(live->isBeta);
@@ -53,29 +56,36 @@ TEST(UpdateTexts, DescribeEachStateForTheSheetChipAndPane) {
   EXPECT_EQ(UpdateChip::of(status(ready), failure, false)->text, "Couldn't install 2.0.0-beta.1");
   EXPECT_EQ(UpdatesPane::of(status(ready), std::nullopt, failure).big, "Couldn't install 2.0.0-beta.1");
 
-  EXPECT_EQ(UpdatesText::failedSubtitle("Couldn't get 1.4.0: the file is larger than the 5 bytes the listing says"),
-            "The download didn't match what was published. Nothing changed.");
+  EXPECT_EQ(
+      UpdatesText::failedSubtitle("Couldn't get 1.4.0: the file is larger than the 5 bytes the listing says"),
+      "The download didn't match what was published. Nothing changed.");
   EXPECT_EQ(UpdatesText::failedSubtitle("Couldn't get 1.4.0: timed out"), "Timed out. Nothing changed.");
   EXPECT_EQ(UpdatesText::failedSubtitle("Couldn't get 1.4.0: ."), "Nothing changed.");
-  const auto offline = UpdatesPane::of(status(R"(state: STATE_FAILED failure: "Couldn't check for updates: offline")"),
-                                       std::nullopt, std::nullopt);
-  EXPECT_EQ(offline, (UpdatesPane{.big = "Couldn't check for updates", .small = "Offline",
+  const auto offline =
+      UpdatesPane::of(status(R"(state: STATE_FAILED failure: "Couldn't check for updates: offline")"),
+                      std::nullopt, std::nullopt);
+  EXPECT_EQ(offline, (UpdatesPane{.big = "Couldn't check for updates",
+                                  .small = "Offline",
                                   .button = UpdatesPane::Button::checkNow}));
   const QDateTime morning(QDate(2026, 3, 1), QTime(9, 41));
-  EXPECT_EQ(UpdatesPane::of(status(R"(state: STATE_NONE current_version: "1.0.0")"), morning, std::nullopt).small,
-            "Quillmere 1.0.0 · checked 9:41");
+  EXPECT_EQ(
+      UpdatesPane::of(status(R"(state: STATE_NONE current_version: "1.0.0")"), morning, std::nullopt).small,
+      "Quillmere 1.0.0 · checked 9:41");
   EXPECT_EQ(UpdatesText::time(QDateTime(QDate(2026, 3, 1), QTime(14, 5))), "2:05");
   EXPECT_EQ(UpdatesPane::of(status("state: STATE_OFF off_reason: UPDATE_OFF_REASON_NOT_INSTALLED"), {}, {}),
-            (UpdatesPane{.big = "Updates are off", .small = "Move Quillmere to a folder you own to get updates",
+            (UpdatesPane{.big = "Updates are off",
+                         .small = "Move Quillmere to a folder you own to get updates",
                          .smallIsWarning = true}));
-  EXPECT_EQ(UpdatesText::betaNote("2.0.0-beta.1"), "Turning it off keeps 2.0.0-beta.1 until a release passes it");
+  EXPECT_EQ(UpdatesText::betaNote("2.0.0-beta.1"),
+            "Turning it off keeps 2.0.0-beta.1 until a release passes it");
 }
 
 class Updates : public testing::Test {
  protected:
   Updates() {
     core.answers[pb::Request::kConfigureUpdates] = [](const pb::Request&) {
-      return message<pb::Response>(R"(configure_updates { status { state: STATE_NONE current_version: "1.0.0" } })");
+      return message<pb::Response>(
+          R"(configure_updates { status { state: STATE_NONE current_version: "1.0.0" } })");
     };
     model.start(pb::UPDATE_BUILD_DIRECT, std::nullopt);
   }
@@ -131,8 +141,9 @@ TEST_F(Updates, RestartsOnlyFromAReadyReleaseAndKeepsTheInstallersFailure) {
     finish = std::move(done);
   };
   core.answers[pb::Request::kRestartAndInstall] = [](const pb::Request&) {
-    return message<pb::Response>(std::string("restart_and_install { installer_path: '/staging/2.0.0-beta.1/q.tar.zst' status { ") +
-                                 ready + " } }");
+    return message<pb::Response>(
+        std::string("restart_and_install { installer_path: '/staging/2.0.0-beta.1/q.tar.zst' status { ") +
+        ready + " } }");
   };
   model.restartAndInstall();
   EXPECT_EQ(core.sent.size(), 1U) << "nothing is ready";
@@ -153,13 +164,13 @@ TEST_F(Updates, RestartsOnlyFromAReadyReleaseAndKeepsTheInstallersFailure) {
   model.perform(UpdateSheetAction::tryAgain);
   EXPECT_EQ(model.installFailure(), std::nullopt);
   EXPECT_EQ(core.sent.size(), before) << "Try again after an install failure sends nothing";
-
 }
 
 TEST_F(Updates, AsksBeforeTurningEarlyAccessOn) {
   core.answers[pb::Request::kSetEarlyAccess] = [](const pb::Request& request) {
-    return message<pb::Response>(request.set_early_access().on() ? "set_early_access { status { early_access: true } }"
-                                                                 : "set_early_access { status { } }");
+    return message<pb::Response>(request.set_early_access().on()
+                                     ? "set_early_access { status { early_access: true } }"
+                                     : "set_early_access { status { } }");
   };
   model.setEarlyAccess(true);
   EXPECT_TRUE(model.isConfirmingEarlyAccess());

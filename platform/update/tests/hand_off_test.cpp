@@ -1,14 +1,13 @@
 #include <gmock/gmock.h>
-
 #include <sys/wait.h>
 
 #include <chrono>
 #include <thread>
 
+#include "core/qlm-base/text/text.h"
 #include "platform/update/installer.h"
 #include "platform/update/release_manifest.h"
 #include "platform/update/tests/release_fixture.h"
-#include "core/qlm-base/text/text.h"
 
 namespace qlm::update {
 namespace {
@@ -46,7 +45,8 @@ class HandOff : public testing::Test {
   }
 
   // Stages 2.0.0 doing `behaviour` and hands it off; answers the script's exit status.
-  int handOff(const std::string& behaviour, pid_t running, const std::function<void(const fs::path&)>& spoil = {}) {
+  int handOff(const std::string& behaviour, pid_t running,
+              const std::function<void(const fs::path&)>& spoil = {}) {
     fs::remove_all(root / "made");
     makeRelease(root / "made", "2.0.0", behaviour, keys);
     writeTarball(root / "new.tar.zst", entriesOf(root / "made", "quillmere-2.0.0"));
@@ -113,7 +113,8 @@ TEST_F(HandOff, PutsThePreviousVersionBackWhenTheNewOneNeverConfirms) {
     EXPECT_EQ(handOff(behaviour, goneProcess()), 1) << behaviour;
     EXPECT_EQ(versionAt(app), "1.0.0") << behaviour;
     EXPECT_FALSE(fs::exists(app.string() + ".old"));
-    EXPECT_FALSE(fs::exists(app.string() + ".failed")) << "the new copy set aside is deleted once the old is back";
+    EXPECT_FALSE(fs::exists(app.string() + ".failed"))
+        << "the new copy set aside is deleted once the old is back";
     const auto started = ran(2);
     ASSERT_EQ(started.size(), 2U) << behaviour;
     EXPECT_EQ(started[0], app.string() + " " + behaviour);
@@ -129,7 +130,9 @@ TEST_F(HandOff, PutsThePreviousVersionBackWhenTheNewOneNeverConfirms) {
 }
 
 TEST_F(HandOff, ReopensTheOldVersionWhenTheStagedCopyFailsItsSignatureCheck) {
-  const auto tamper = [](const fs::path& staged) { writeFile(staged / "lib/libquillmere.so", "library 9.9.9"); };
+  const auto tamper = [](const fs::path& staged) {
+    writeFile(staged / "lib/libquillmere.so", "library 9.9.9");
+  };
   EXPECT_EQ(handOff("confirm", goneProcess(), tamper), 1);
   EXPECT_EQ(versionAt(app), "1.0.0");
   EXPECT_FALSE(fs::exists(apps / ".quillmere-2.0.0"));
@@ -155,8 +158,8 @@ TEST_F(HandOff, RefusesUnusableArgumentsWithoutTouchingAnything) {
   fs::create_directories(dir);
   writeFile(dir / "swap.sh", handoff::script());
   const auto run = [&](const std::string& target, const std::string& staged) {
-    const std::string command = "/bin/sh " + (dir / "swap.sh").string() + " 1 '" + target + "' '" + staged + "' '" +
-                                dir.string() + "' bin/quillmere 1 2.0.0 /bin/true key";
+    const std::string command = "/bin/sh " + (dir / "swap.sh").string() + " 1 '" + target + "' '" + staged +
+                                "' '" + dir.string() + "' bin/quillmere 1 2.0.0 /bin/true key";
     return WEXITSTATUS(std::system(command.c_str()));
   };
   EXPECT_EQ(run(apps.string(), app.string()), 2) << "not a release folder";

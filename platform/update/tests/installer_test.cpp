@@ -1,7 +1,8 @@
+#include "platform/update/installer.h"
+
 #include <gmock/gmock.h>
 
 #include "platform/update/build_detector.h"
-#include "platform/update/installer.h"
 #include "platform/update/release_manifest.h"
 #include "platform/update/tests/release_fixture.h"
 #include "platform/update/unpack.h"
@@ -27,7 +28,8 @@ TEST_F(Releases, AFolderIsGenuineOnlyWhenSignedAndWhole) {
   const fs::path folder = apps / "quillmere";
   makeRelease(folder, "2.0.0", "confirm", keys);
   EXPECT_EQ(whyNotGenuine(folder, key), std::nullopt);
-  EXPECT_EQ(whyNotGenuine(folder, keyText(freshKeys())), "the release's manifest isn't signed by this build's key");
+  EXPECT_EQ(whyNotGenuine(folder, keyText(freshKeys())),
+            "the release's manifest isn't signed by this build's key");
 
   const struct {
     std::string name;
@@ -38,13 +40,23 @@ TEST_F(Releases, AFolderIsGenuineOnlyWhenSignedAndWhole) {
       {"extra file", [&] { writeFile(folder / "bin/extra", "x"); }, [&] { fs::remove(folder / "bin/extra"); },
        "bin/extra is not in the manifest"},
       {"changed", [&] { writeFile(folder / "lib/libquillmere.so", "library 2.0.1"); },
-       [&] { writeFile(folder / "lib/libquillmere.so", "library 2.0.0"); }, "lib/libquillmere.so has other content"},
+       [&] { writeFile(folder / "lib/libquillmere.so", "library 2.0.0"); },
+       "lib/libquillmere.so has other content"},
       {"mode", [&] { fs::permissions(folder / "lib/libquillmere.so", fs::perms(0755)); },
-       [&] { fs::permissions(folder / "lib/libquillmere.so", fs::perms(0644)); }, "lib/libquillmere.so has another mode"},
+       [&] { fs::permissions(folder / "lib/libquillmere.so", fs::perms(0644)); },
+       "lib/libquillmere.so has another mode"},
       {"missing", [&] { fs::rename(folder / "share/quillmere/stand-in", root / "kept"); },
-       [&] { fs::rename(root / "kept", folder / "share/quillmere/stand-in"); }, "share/quillmere/stand-in is missing"},
-      {"relinked", [&] { fs::remove(folder / "lib/up"); fs::create_directory_symlink("../..", folder / "lib/up"); },
-       [&] { fs::remove(folder / "lib/up"); fs::create_directory_symlink("..", folder / "lib/up"); },
+       [&] { fs::rename(root / "kept", folder / "share/quillmere/stand-in"); },
+       "share/quillmere/stand-in is missing"},
+      {"relinked",
+       [&] {
+         fs::remove(folder / "lib/up");
+         fs::create_directory_symlink("../..", folder / "lib/up");
+       },
+       [&] {
+         fs::remove(folder / "lib/up");
+         fs::create_directory_symlink("..", folder / "lib/up");
+       },
        "lib/up is not the link the manifest lists"},
   };
   for (const auto& c : cases) {
@@ -74,13 +86,15 @@ TEST_F(Releases, StagesASignedTarballBesideTheRunningFolder) {
   EXPECT_EQ(whyNotGenuine(*staged, key), std::nullopt) << "an earlier attempt's copy is replaced";
   EXPECT_TRUE(fs::is_symlink(*staged / "lib/up"));
 
-  EXPECT_EQ(installer.stage(root / "good.tar.zst", "2.0.0").error(), "The download isn't Quillmere 2.0.0. Nothing changed.");
+  EXPECT_EQ(installer.stage(root / "good.tar.zst", "2.0.0").error(),
+            "The download isn't Quillmere 2.0.0. Nothing changed.");
   EXPECT_FALSE(fs::exists(apps / ".quillmere-2.0.0"));
   const UpdateInstaller stranger(running, root / "handoff", keyText(freshKeys()));
   EXPECT_EQ(stranger.stage(root / "good.tar.zst", "2.0.0-beta.1").error(),
             "The download isn't signed by Harrowdeen. Nothing changed.");
   EXPECT_FALSE(fs::exists(apps / ".quillmere-2.0.0-beta.1"));
-  EXPECT_EQ(installer.stage(root / "missing.tar.zst", "2.0.0").error(), "The download couldn't be opened. Nothing changed.");
+  EXPECT_EQ(installer.stage(root / "missing.tar.zst", "2.0.0").error(),
+            "The download couldn't be opened. Nothing changed.");
   // Nowhere to write beside the running copy: the copy fails, not the download.
   writeFile(root / "not-a-folder", "x");
   const UpdateInstaller stuck(root / "not-a-folder" / "quillmere", root / "handoff", key);
@@ -97,15 +111,27 @@ TEST_F(Releases, RefusesAHostileTarballAndWritesNothingOutsideIt) {
     std::string fault;
   } cases[] = {
       {"climbs", {.name = "q/../escaped", .content = "x"}, "q/../escaped climbs out of the release"},
-      {"deep climb", {.name = "q/bin/../../escaped", .content = "x"}, "q/bin/../../escaped climbs out of the release"},
+      {"deep climb",
+       {.name = "q/bin/../../escaped", .content = "x"},
+       "q/bin/../../escaped climbs out of the release"},
       {"absolute", {.name = "/tmp/escaped", .content = "x"}, "/tmp/escaped is an absolute path"},
-      {"outward link", {.name = "q/bin/out", .type = AE_IFLNK, .content = "../../escaped"}, "q/bin/out links outside the release"},
-      {"absolute link", {.name = "q/bin/out", .type = AE_IFLNK, .content = "/etc/passwd"}, "q/bin/out links outside the release"},
-      {"device", {.name = "q/bin/null", .type = AE_IFCHR}, "q/bin/null is neither a file, a folder nor a link"},
+      {"outward link",
+       {.name = "q/bin/out", .type = AE_IFLNK, .content = "../../escaped"},
+       "q/bin/out links outside the release"},
+      {"absolute link",
+       {.name = "q/bin/out", .type = AE_IFLNK, .content = "/etc/passwd"},
+       "q/bin/out links outside the release"},
+      {"device",
+       {.name = "q/bin/null", .type = AE_IFCHR},
+       "q/bin/null is neither a file, a folder nor a link"},
       {"pipe", {.name = "q/bin/pipe", .type = AE_IFIFO}, "q/bin/pipe is neither a file, a folder nor a link"},
       {"set-id", {.name = "q/bin/root", .mode = 04755, .content = "x"}, "q/bin/root has a set-id bit"},
-      {"hard link", {.name = "q/bin/hard", .content = "/etc/passwd", .hardLink = true}, "q/bin/hard is a hard link"},
-      {"second folder", {.name = "other/file", .content = "x"}, "other/file lies outside the release's folder"},
+      {"hard link",
+       {.name = "q/bin/hard", .content = "/etc/passwd", .hardLink = true},
+       "q/bin/hard is a hard link"},
+      {"second folder",
+       {.name = "other/file", .content = "x"},
+       "other/file lies outside the release's folder"},
   };
   const UpdateInstaller installer(apps / "quillmere", root / "handoff", key);
   for (const auto& c : cases) {
@@ -118,7 +144,8 @@ TEST_F(Releases, RefusesAHostileTarballAndWritesNothingOutsideIt) {
     EXPECT_FALSE(unpacked.error().notWritten) << c.name;
     EXPECT_FALSE(fs::exists(root / "out")) << c.name;
     EXPECT_FALSE(fs::exists(root / "escaped")) << c.name;
-    EXPECT_EQ(installer.stage(root / "bad.tar.zst", "2.0.0").error(), "The download couldn't be opened. Nothing changed.")
+    EXPECT_EQ(installer.stage(root / "bad.tar.zst", "2.0.0").error(),
+              "The download couldn't be opened. Nothing changed.")
         << c.name;
     EXPECT_FALSE(fs::exists(apps / ".quillmere-2.0.0")) << c.name;
   }
@@ -127,8 +154,11 @@ TEST_F(Releases, RefusesAHostileTarballAndWritesNothingOutsideIt) {
 }
 
 TEST_F(Releases, TellsTheBuildKindFromWhereAndWhatTheFolderIs) {
-  const BuildFacts mine{.folder = "/home/ann/apps/quillmere", .releaseFolder = true, .signedByMaker = true,
-                        .parentWritable = true, .readOnly = false};
+  const BuildFacts mine{.folder = "/home/ann/apps/quillmere",
+                        .releaseFolder = true,
+                        .signedByMaker = true,
+                        .parentWritable = true,
+                        .readOnly = false};
   const auto with = [&](auto change) {
     BuildFacts facts = mine;
     change(facts);
@@ -137,10 +167,18 @@ TEST_F(Releases, TellsTheBuildKindFromWhereAndWhatTheFolderIs) {
   EXPECT_EQ(decideBuild(mine), BuildKind::direct);
   EXPECT_EQ(with([](BuildFacts& f) { f.folder = "/usr/local/quillmere"; }), BuildKind::direct);
   EXPECT_EQ(with([](BuildFacts& f) { f.folder = "/usr/lib/quillmere"; }), BuildKind::store);
-  EXPECT_EQ(with([](BuildFacts& f) { f.folder = "/usr"; f.releaseFolder = false; }), BuildKind::store);
+  EXPECT_EQ(with([](BuildFacts& f) {
+              f.folder = "/usr";
+              f.releaseFolder = false;
+            }),
+            BuildKind::store);
   EXPECT_EQ(with([](BuildFacts& f) { f.releaseFolder = false; }), BuildKind::dev) << "a build tree";
   EXPECT_EQ(with([](BuildFacts& f) { f.signedByMaker = false; }), BuildKind::dev);
-  EXPECT_EQ(with([](BuildFacts& f) { f.signedByMaker = false; f.folder = "/tmp/q"; }), BuildKind::dev);
+  EXPECT_EQ(with([](BuildFacts& f) {
+              f.signedByMaker = false;
+              f.folder = "/tmp/q";
+            }),
+            BuildKind::dev);
   for (const char* place : {"/media/usb/quillmere", "/run/media/ann/usb/q", "/mnt/q", "/tmp/q"}) {
     EXPECT_EQ(with([&](BuildFacts& f) { f.folder = place; }), BuildKind::notInstalled) << place;
   }

@@ -75,9 +75,10 @@ inline std::vector<TarEntry> entriesOf(const fs::path& folder, const std::string
   for (const auto& entry : fs::recursive_directory_iterator(folder)) paths.push_back(entry.path());
   std::ranges::sort(paths);
   for (const fs::path& path : paths) {
-    struct stat info {};
+    struct stat info{};
     lstat(path.c_str(), &info);
-    TarEntry entry{.name = top + "/" + path.lexically_relative(folder).generic_string(), .mode = info.st_mode & 07777};
+    TarEntry entry{.name = top + "/" + path.lexically_relative(folder).generic_string(),
+                   .mode = info.st_mode & 07777};
     if (S_ISDIR(info.st_mode)) {
       entry.type = AE_IFDIR;
     } else if (S_ISLNK(info.st_mode)) {
@@ -105,7 +106,8 @@ inline void writeTarball(const fs::path& tarball, const std::vector<TarEntry>& e
     if (e.hardLink) archive_entry_set_hardlink(entry, e.content.c_str());
     if (e.type == AE_IFLNK) archive_entry_set_symlink(entry, e.content.c_str());
     if (e.type == AE_IFCHR) archive_entry_set_rdev(entry, makedev(1, 3));
-    if (e.type == AE_IFREG && !e.hardLink) archive_entry_set_size(entry, static_cast<la_int64_t>(e.content.size()));
+    if (e.type == AE_IFREG && !e.hardLink)
+      archive_entry_set_size(entry, static_cast<la_int64_t>(e.content.size()));
     archive_write_header(writer, entry);
     if (e.type == AE_IFREG && !e.hardLink) archive_write_data(writer, e.content.data(), e.content.size());
     archive_entry_free(entry);

@@ -10,7 +10,8 @@
 namespace qlm_ffi {
 namespace {
 
-pb::ConfigureUpdatesResponse configure_updates(LiveDispatcher& core, const pb::ConfigureUpdatesRequest& request) {
+pb::ConfigureUpdatesResponse configure_updates(LiveDispatcher& core,
+                                               const pb::ConfigureUpdatesRequest& request) {
   pb::ConfigureUpdatesResponse answer;
   *answer.mutable_status() = core.updates().configure(request.build());
   return answer;
@@ -35,21 +36,24 @@ pb::UpdateNowResponse update_now(LiveDispatcher& core, const pb::UpdateNowReques
   return answer;
 }
 
-pb::InstallUpdateOnQuitResponse install_update_on_quit(LiveDispatcher& core, const pb::InstallUpdateOnQuitRequest& request) {
+pb::InstallUpdateOnQuitResponse install_update_on_quit(LiveDispatcher& core,
+                                                       const pb::InstallUpdateOnQuitRequest& request) {
   pb::InstallUpdateOnQuitResponse answer;
   *answer.mutable_status() = core.updates().install_on_quit(request.on());
   return answer;
 }
 
-pb::RestartAndInstallResponse restart_and_install(LiveDispatcher& core, const pb::RestartAndInstallRequest& request) {
+pb::RestartAndInstallResponse restart_and_install(LiveDispatcher& core,
+                                                  const pb::RestartAndInstallRequest& request) {
   return core.updates().restart_and_install(request.at_quit(), core.live().on_air->live());
 }
 
 // Saved first, so that the updater is left alone when the settings cannot be written.
 pb::SetEarlyAccessResponse set_early_access(LiveDispatcher& core, const pb::SetEarlyAccessRequest& request) {
   try {
-    qlm_store::SettingsStore(*core.db()).update(
-        [&](qlm_store::Settings& settings) { settings.updates.early_access = request.on(); });
+    qlm_store::SettingsStore(*core.db()).update([&](qlm_store::Settings& settings) {
+      settings.updates.early_access = request.on();
+    });
   } catch (const qlm_base::Error& error) {
     throw QlmError(ErrorKind::io, fmt::format("the settings could not be used: {}", error.what()));
   }

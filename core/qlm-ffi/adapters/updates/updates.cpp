@@ -103,7 +103,8 @@ Updates::Updates(LiveDispatcher& core, qlm_update::UpdateSetup setup) {
     // An unreadable settings row starts with the regular channel.
   }
   if (setup.key_overridden) {
-    core.log().info("updates", "the update listing key comes from QLM_UPDATE_KEY, for the feed in QLM_UPDATE_FEED");
+    core.log().info("updates",
+                    "the update listing key comes from QLM_UPDATE_KEY, for the feed in QLM_UPDATE_FEED");
   }
   const auto events = core.events();
   updater_ = std::make_unique<qlm_update::Updater>(
@@ -119,7 +120,9 @@ Updates::~Updates() { stop(); }
 
 void Updates::stop() { updater_.reset(); }
 
-pb::UpdateStatus Updates::configure(pb::UpdateBuild build) { return status_pb(updater_->configure(build_of(build))); }
+pb::UpdateStatus Updates::configure(pb::UpdateBuild build) {
+  return status_pb(updater_->configure(build_of(build)));
+}
 
 pb::UpdateStatus Updates::get() const { return status_pb(updater_->status()); }
 

@@ -39,7 +39,9 @@ class Updates : public testing::Test {
 
   pb::UpdateStatus until(pb::UpdateStatus::State state) {
     return core.events()
-        .wait_until([&](const pb::Event& e) { return e.has_update_status_changed() && e.update_status_changed().status().state() == state; })
+        .wait_until([&](const pb::Event& e) {
+          return e.has_update_status_changed() && e.update_status_changed().status().state() == state;
+        })
         .update_status_changed()
         .status();
   }
@@ -65,15 +67,17 @@ TEST_F(Updates, RefusesUntilTheBuildIsKnownAndOnlyADirectBuildUpdates) {
   EXPECT_EQ(direct.state(), pb::UpdateStatus::STATE_NONE);
   EXPECT_EQ(direct.current_version(), qlm_base::version_text);
   EXPECT_EQ(core.refusal<pb::UpdateNowRequest>().message, "no update is offered");
-  EXPECT_EQ(core.refusal<pb::RestartAndInstallRequest>("at_quit: true").message, "no update is downloaded yet");
+  EXPECT_EQ(core.refusal<pb::RestartAndInstallRequest>("at_quit: true").message,
+            "no update is downloaded yet");
 }
 
 TEST_F(Updates, OffersDownloadsAndNamesTheTarballButNotWhileLive) {
   core.call<pb::ConfigureUpdatesRequest>("build: UPDATE_BUILD_DIRECT");
   core.call<pb::CheckForUpdatesRequest>();
   const auto offered = until(pb::UpdateStatus::STATE_AVAILABLE);
-  EXPECT_EQ(offered.release().ShortDebugString(),
-            "version: \"99.0.0\" bytes: 200000 size: \"1 KB\" notes: \"Faster slides.\" published_at: 1700000000");
+  EXPECT_EQ(
+      offered.release().ShortDebugString(),
+      "version: \"99.0.0\" bytes: 200000 size: \"1 KB\" notes: \"Faster slides.\" published_at: 1700000000");
 
   EXPECT_EQ(core.call<pb::UpdateNowRequest>().status().state(), pb::UpdateStatus::STATE_DOWNLOADING);
   until(pb::UpdateStatus::STATE_READY);
