@@ -126,12 +126,20 @@ View scrolledRows(const Strip& strip) {
     *newest = suggestions.front().id;
     area->scrollTo(0, true);
   });
-  return overlay({.align = Align::fill}, scroller.id("heard-stack-scroller"), fade).height(heardScrollHeight);
+  // As tall as it may be, short of the deck above needing the room in a small window.
+  return overlay({.align = Align::fill}, scroller.id("heard-stack-scroller"), fade)
+      .maxHeight(heardScrollHeight)
+      .minHeight(heardScrollMinimum)
+      .expandY();
 }
 
 View rowStack(const Strip& strip) {
   return switchOn([&heard = strip.heard] { return heard.suggestions->size() > std::size_t(heardRowsWithoutScroll); },
-                  [strip](bool scrolls) { return scrolls ? scrolledRows(strip) : rowList(strip); })
+                  [strip](bool scrolls) -> QWidget* {
+                    if (scrolls) return scrolledRows(strip);
+                    // Laid out whole, unless a small window leaves less room than that.
+                    return scrollView(rowList(strip)).fitsContent().minHeight(heardScrollMinimum);
+                  })
       .opacity(animated([&listen = strip.listen] { return listen.isPaused() ? 0.5 : 1.0; }))
       .visible([&heard = strip.heard] { return !heard.suggestions->empty(); });
 }

@@ -12,9 +12,11 @@ class HeardStripModel;
 class ListenDockState;
 class ListenModel;
 
-// Above this many rows the list scrolls in a fixed height.
+// Above this many rows the list scrolls in a fixed height, or less where the dock is short.
 inline constexpr int heardRowsWithoutScroll = 3;
 inline constexpr int heardScrollHeight = 172;
+// What the list gives up to the deck above it in a small window.
+inline constexpr int heardScrollMinimum = 52;
 // How often expired suggestions are dropped.
 inline constexpr double heardPruneSeconds = 5;
 

@@ -93,6 +93,20 @@ TEST_F(ListenInTheDock, WorkingTheVersesByHandGivesReturnBackToTheDeck) {
   EXPECT_TRUE(ui.waitFor("heard-strip"));
 }
 
+TEST_F(ListenInTheDock, KeepsTheWholeStripInsideTheDockOfASmallWindow) {
+  for (const std::uint64_t rows : {3, 5}) {
+    SCOPED_TRACE(rows);
+    launch({1024, 640});
+    ui.click("companion-dock-pill-scripture");
+    listen().handle(message<pb::Event>("listen_status_changed { status { state: STATE_LISTENING } }"));
+    for (std::uint64_t id = 1; id <= rows; ++id) heard().handle(heardJohn(id, 15 + std::uint32_t(id)));
+    ASSERT_TRUE(ui.waitFor(QString("heard-row-%1").arg(rows)));
+    ui.screenshot(QString("listen-small-%1").arg(rows));
+    const QRect dock = ui.rect("library-card");
+    EXPECT_TRUE(dock.contains(ui.rect("heard-strip"))) << rows;
+  }
+}
+
 TEST_F(ListenInTheDock, RecaptionsTheStripInTheTranslationTheDeckTurnsTo) {
   heard().handle(heardJohn(4, 16));
   ASSERT_TRUE(ui.waitFor("heard-row-4"));
