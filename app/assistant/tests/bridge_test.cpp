@@ -353,6 +353,41 @@ TEST_F(Bench, AHighlightFollowsItsElementAndGoesWhenDismissed) {
   EXPECT_EQ(highlighter.lastDismissal(), UiHighlighter::Dismissal::gone);
 }
 
+TEST(RoleTable, SaysWhatQtCannotAndLeavesChromeOut) {
+  using enum QAccessible::Role;
+  using Kind = ui::AssistiveKind;
+  struct Case {
+    UiAxFacts facts;
+    pb::UiRole role;
+  };
+  for (const auto& [facts, role] : std::vector<Case>{
+           {{.role = Button, .kind = Kind::preview, .isPanelRoot = true}, pb::UI_ROLE_PREVIEW},
+           {{.role = Grouping, .parentRole = List, .isPanelRoot = true}, pb::UI_ROLE_PANEL},
+           {{.role = Window, .parentRole = Window}, pb::UI_ROLE_PANEL},
+           {{.role = Window}, pb::UI_ROLE_WINDOW},
+           {{.role = Grouping, .parentRole = List}, pb::UI_ROLE_LISTITEM},
+           {{.role = Row, .parentRole = Tree}, pb::UI_ROLE_TREEITEM},
+           {{.role = Row, .parentRole = Table}, pb::UI_ROLE_ROW},
+           {{.role = Row, .parentRole = Grouping}, pb::UI_ROLE_OTHER},
+           {{.role = CheckBox, .kind = Kind::switchControl}, pb::UI_ROLE_SWITCH},
+           {{.role = EditableText, .kind = Kind::searchBox}, pb::UI_ROLE_SEARCHBOX},
+           {{.role = EditableText}, pb::UI_ROLE_TEXTBOX},
+           {{.role = SpinBox}, pb::UI_ROLE_STEPPER},
+           {{.role = ButtonMenu}, pb::UI_ROLE_POPUP},
+           {{.role = Client, .scrolls = true}, pb::UI_ROLE_SCROLLAREA},
+           {{.role = Client}, pb::UI_ROLE_OTHER},
+       }) {
+    EXPECT_EQ(roleFor(facts), role) << int(facts.role);
+  }
+  EXPECT_TRUE(isChrome({.role = ScrollBar}));
+  EXPECT_TRUE(isChrome({.role = Grip}));
+  EXPECT_TRUE(isChrome({.role = MenuItem, .parentRole = MenuBar}));
+  EXPECT_FALSE(isChrome({.role = MenuItem, .parentRole = PopupMenu}));
+  EXPECT_TRUE(isChrome({.role = Button, .kind = Kind::searchClear}));
+  EXPECT_TRUE(isChrome({.role = StaticText, .identifier = "ui-highlight-overlay"}));
+  EXPECT_FALSE(isChrome({.role = Client, .scrolls = true}));
+}
+
 TEST(HighlightPlacement, TheCaptionGoesUnderTheElementUnlessThereIsNoRoom) {
   const QSize caption(120, 30);
   const auto under = UiHighlightPlacement::place({10, 10, 50, 20}, caption, {400, 300});
