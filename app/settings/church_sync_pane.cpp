@@ -6,6 +6,7 @@
 #include "app/settings/settings_rows.h"
 #include "models/phones/church_sync_model.h"
 #include "models/phones/qr_image.h"
+#include "models/settings/follow_along/follow_along_model.h"
 
 namespace qlm {
 namespace {
@@ -125,7 +126,31 @@ View comingCard(Model& model) {
       .visible([&model] { return !model.comingRows().empty(); });
 }
 
-View wallCard(Model& model) {
+// The show with the code, added at the top of the open playlist, or to a coming one, or to Shows.
+View followAlongButton(Model& model, FollowAlongModel& follow) {
+  const auto link = [&model] { return model.memberURL().value_or(QString()); };
+  const auto church = [] { return QString(); };
+  const auto add = button([&follow] { return follow.buttonTitle(); },
+                          [&follow, link, church] { follow.addToOpenPlaylist(link(), church()); })
+                       .id("sync-follow-add")
+                       .visible([&follow] { return follow.target().has_value(); });
+  const auto menu = settingsMoreMenu(FollowAlongModel::addTitle, "sync-follow-menu", [&follow, link, church] {
+                      MenuItems items;
+                      for (const auto& row : follow.comingPlaylists()) {
+                        const std::uint64_t id = row.id;
+                        items.push_back({.title = row.dayText + " · " + row.name,
+                                         .run = [&follow, id, link, church] { follow.add(id, link(), church()); },
+                                         .id = QString("sync-follow-to-%1").arg(id)});
+                      }
+                      items.push_back({.title = FollowAlongModel::saveToShowsTitle,
+                                       .run = [&follow, link, church] { follow.saveToShows(link(), church()); },
+                                       .id = "sync-follow-save"});
+                      return items;
+                    }).visible([&follow] { return !follow.target().has_value(); });
+  return row({.spacing = 8}, add, menu);
+}
+
+View wallCard(Model& model, FollowAlongModel& follow) {
   const auto qr = canvas([&model](QPainter& painter, const QRect& rect) {
                     if (model.memberLink()) drawMemberQR(painter, rect, model.memberLink()->qr_code());
                   })
@@ -141,19 +166,26 @@ View wallCard(Model& model) {
                                               Weight::semibold)
                                              .mono()
                                              .id("sync-member-code"),
-                                         button([&model] { return model.copyLinkText(); }, [&model] { model.copyLink(); })
-                                             .id("sync-copy-link")
-                                             .enabled([&model] { return model.memberURL().has_value(); }))
+                                         row({.spacing = 8},
+                                             button([&model] { return model.copyLinkText(); }, [&model] { model.copyLink(); })
+                                                 .id("sync-copy-link")
+                                                 .enabled([&model] { return model.memberURL().has_value(); }),
+                                             followAlongButton(model, follow)),
+                                         text([&follow] { return follow.notice().value_or(QString()); }, tokens::textBody,
+                                              DrawerStyle::attention)
+                                             .wrap()
+                                             .id("sync-follow-notice")
+                                             .visible([&follow] { return follow.notice().has_value(); }))
                                       .expandX())}))
       .visible([&model] { return model.memberLink().has_value(); });
 }
 
 }  // namespace
 
-SettingsPaneContent churchSyncPane(ChurchSyncModel& model, Value<std::optional<QString>> notice) {
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, FollowAlongModel& follow, Value<std::optional<QString>> notice) {
   return {.pane = SettingsPane::churchSync,
           .blocks =
-              [&model, notice] {
+              [&model, &follow, notice] {
                 std::vector<QWidget*> blocks{
                     settingsPaneHeading(Model::syncHeading, [&model] { return model.connectedText(); }),
                     settingsNotice([notice] { return notice().value_or(QString()); }, "sync-notice")
@@ -161,7 +193,7 @@ SettingsPaneContent churchSyncPane(ChurchSyncModel& model, Value<std::optional<Q
                     connectCard(model),
                     statusCard(model),
                     comingCard(model),
-                    wallCard(model)};
+                    wallCard(model, follow)};
                 return blocks;
               },
           .badge = [&model] {

@@ -8,8 +8,10 @@
 namespace qlm {
 
 class ChurchSyncModel;
+class FollowAlongModel;
 
-// The pane as the drawer takes it; the model outlives the drawer.
-SettingsPaneContent churchSyncPane(ChurchSyncModel& model, ui::Value<std::optional<QString>> notice);
+// The pane as the drawer takes it; the models outlive the drawer.
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, FollowAlongModel& follow,
+                                   ui::Value<std::optional<QString>> notice);
 
 }  // namespace qlm

@@ -37,6 +37,7 @@ class OutputSettingsModel;
 class PassageListModel;
 class PhonesSettingsModel;
 class ChurchSyncModel;
+class FollowAlongModel;
 class PlayabilityChecker;
 class PrepareCanvasController;
 class PrepareNavigatorController;
@@ -112,6 +113,7 @@ struct Models {
   OnboardingModel* onboarding = nullptr;
   PhonesSettingsModel* phones = nullptr;
   ChurchSyncModel* churchSync = nullptr;
+  FollowAlongModel* followAlong = nullptr;
   ListenModel* listen = nullptr;
   HeardStripModel* heard = nullptr;
   // Answers the engine's questions about the windows for the assistant.

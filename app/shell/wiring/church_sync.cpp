@@ -1,6 +1,7 @@
 // Church sync's settings: the model that asks the core's church sync where it stands, beside the
 // phones model whose notice it shares, and the Church sync pane of the settings drawer.
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 
 #include "app/settings/church_sync_pane.h"
@@ -9,6 +10,7 @@
 #include "models/live/live_model.h"
 #include "models/phones/church_sync_model.h"
 #include "models/phones/phones_settings_model.h"
+#include "models/settings/follow_along/follow_along_model.h"
 
 namespace qlm::wiring {
 
@@ -24,11 +26,31 @@ void buildChurchSync(Application& app) {
     if (sync.isLive() != onWall) sync.isLive = onWall;
   });
   sync.refreshSync();
+
+  FollowAlongModel::Callbacks callbacks{
+      .openPlaylist = [&live]() -> std::optional<FollowAlongModel::OpenPlaylist> {
+        if (!live.playlist.isOpen()) return std::nullopt;
+        return FollowAlongModel::OpenPlaylist{live.playlist.playlistId(), live.catalogue.currentPlaylistName()};
+      },
+      .playlists =
+          [&live] {
+            std::vector<pb::ListPlaylistsResponse::PlaylistSummary> summaries;
+            for (const auto& playlist : live.catalogue.playlists()) {
+              auto& summary = summaries.emplace_back();
+              summary.set_playlist(playlist.playlist);
+              summary.set_name(playlist.name.toStdString());
+              summary.set_service_date(playlist.serviceDate);
+            }
+            return summaries;
+          },
+      .insertAtTop = [&live](std::uint64_t show) { return live.editor.addShow(show, ServiceDropPosition::above(0)); },
+      .now = [] { return QDateTime::currentSecsSinceEpoch(); }};
+  models.followAlong = app.own<FollowAlongModel>(app.core, std::move(callbacks), &live.toast);
 }
 
 void mountChurchSync(Application& app) {
   PhonesSettingsModel& phones = *app.models.phones;
-  app.panes.settings->addPane(churchSyncPane(*app.models.churchSync, phones.notice));
+  app.panes.settings->addPane(churchSyncPane(*app.models.churchSync, *app.models.followAlong, phones.notice));
 }
 
 }  // namespace qlm::wiring
