@@ -42,7 +42,7 @@ struct QlmCore {
   // that holds every library's per-install folder.
   qlm_ffi::remote_door::RemoteControl remote{dispatcher.log(),
                                              dispatcher.library().install_dir().parent_path() / "remote", bus,
-                                             ble};
+                                             ble, build_settings.relay_address};
   // The assistant door: started from the settings with the core, shut before the autosave flush so
   // that a quit never waits out an operator's approval.
   qlm_ffi::assistant::AssistantControl assistant{dispatcher.log(), dispatcher.events()};

@@ -31,6 +31,21 @@ using qlm_net::remote::store::RemoteStore;
 namespace {
 
 constexpr std::string_view component = "remote";
+
+std::mutex relay_override_mutex;
+std::optional<qlm_net::remote::relay::Settings> relay_override;
+
+// A Bluetooth link of the door, as the bridge's table holds it.
+class DoorLink final : public BleLink {
+ public:
+  explicit DoorLink(std::shared_ptr<qlm_net::remote::link::BleLinkHandle> handle) : handle_(std::move(handle)) {}
+  bool receive(std::string chunk) override { return handle_->receive(std::move(chunk)); }
+  void resize(std::uint32_t largest_write) override { handle_->set_max_chunk(largest_write); }
+  bool ended() const override { return handle_->ended(); }
+
+ private:
+  std::shared_ptr<qlm_net::remote::link::BleLinkHandle> handle_;
+};
 constexpr std::string_view turn_on_first = "Turn on \"Phones on this network can run the service\" first.";
 constexpr std::string_view not_paired = "That phone isn't paired with this computer.";
 constexpr std::string_view not_connected = "That phone isn't connected now.";
@@ -74,6 +89,11 @@ std::optional<std::string> pretty_hostname(const fs::path& machine_info) {
 }
 
 }  // namespace
+
+void use_relay(std::optional<qlm_net::remote::relay::Settings> settings) {
+  const std::scoped_lock lock(relay_override_mutex);
+  relay_override = std::move(settings);
+}
 
 std::string machine_name() {
   if (auto pretty = pretty_hostname("/etc/machine-info")) return *pretty;
@@ -145,9 +165,10 @@ struct RemoteControl::Inner {
 };
 
 RemoteControl::RemoteControl(qlm_base::LogSink log, std::optional<fs::path> remote_folder,
-                             std::shared_ptr<EventBus> bus, std::shared_ptr<Ble> ble)
+                             std::shared_ptr<EventBus> bus, std::shared_ptr<Ble> ble, std::string relay_base)
     : log_(std::move(log)),
       remote_folder_(std::move(remote_folder)),
+      relay_base_(std::move(relay_base)),
       bus_(std::move(bus)),
       ble_(std::move(ble)),
       gate_(std::make_shared<Gate>()),
@@ -226,11 +247,18 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
   if (inner.port && *inner.port != 0) candidates.push_back(*inner.port);
   if (std::ranges::find(candidates, default_port) == candidates.end()) candidates.push_back(default_port);
   candidates.push_back(0);
+  std::optional<qlm_net::remote::relay::Settings> relay;
+  {
+    const std::scoped_lock lock(relay_override_mutex);
+    relay = relay_override;
+  }
+  if (!relay && !relay_base_.empty()) relay = qlm_net::remote::relay::Settings{.base = relay_base_};
   std::optional<qlm_net::server::StartError> failure;
   std::unique_ptr<RemoteServer> server;
   for (const std::uint16_t port : candidates) {
     qlm_net::remote::RemoteServerConfig config{.name = *inner.machine_name};
     config.port = port;
+    config.relay = relay;
     auto started = RemoteServer::start(config, key, found, events, sink, log);
     if (started) {
       server = std::move(*started);
@@ -253,6 +281,10 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
     log_.warn(component, "events could not be tapped; phones will hear none");
   }
   server->hub().set_joins_hotspot(inner.joins_hotspot);
+  if (ble_->registered()) {
+    server->set_ble_offered(true);
+    ble_->send_info(server->ble_info());
+  }
   inner.running.reset();
   inner.running = Running{std::move(server), std::move(tap)};
 }
@@ -448,15 +480,25 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
 void RemoteControl::ble_register(QlmBleSendCallback send, void* user) {
   const std::scoped_lock lock(mutex_);
   ble_->set_callback({.send = send, .user = user});
-  // Phones are not served over Bluetooth yet, so the shell hears that there is nothing to offer.
-  ble_->send_off();
+  if (!inner_->running) {
+    ble_->send_off();
+    return;
+  }
+  RemoteServer& server = *inner_->running->server;
+  server.set_ble_offered(send != nullptr);
+  if (send != nullptr) ble_->send_info(server.ble_info());
 }
 
-std::uint64_t RemoteControl::ble_open(std::uint32_t) {
+std::uint64_t RemoteControl::ble_open(std::uint32_t largest_write) {
   const std::scoped_lock lock(mutex_);
   if (!inner_->running) throw QlmError(ErrorKind::not_found, "the phone remote is off");
   if (!ble_->registered()) throw QlmError(ErrorKind::invalid_argument, "no Bluetooth bridge is registered (qlm_ble_register)");
-  throw QlmError(ErrorKind::unimplemented, "this build does not serve phones over Bluetooth yet");
+  const std::uint64_t id = ble_->next_link_id();
+  auto output = ble_->output_for(id);
+  auto handle = inner_->running->server->open_ble(
+      largest_write, [output, id](qlm_net::remote::link::BleOut out) { output({.link = id, .chunk = std::move(out)}); });
+  if (!handle->ended()) ble_->insert(id, std::make_shared<DoorLink>(std::move(handle)));
+  return id;
 }
 
 }  // namespace qlm_ffi::remote_door

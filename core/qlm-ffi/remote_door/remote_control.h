@@ -21,6 +21,9 @@
 namespace qlm_net::remote::store {
 class RemoteStore;
 }
+namespace qlm_net::remote::relay {
+struct Settings;
+}
 namespace qlm_net::secrets {
 class SecretStore;
 }
@@ -73,8 +76,9 @@ struct RemoteStatus {
 
 class RemoteControl {
  public:
+  // `relay_base` is the build's relay, empty for none.
   RemoteControl(qlm_base::LogSink log, std::optional<std::filesystem::path> remote_folder,
-                std::shared_ptr<EventBus> bus, std::shared_ptr<Ble> ble);
+                std::shared_ptr<EventBus> bus, std::shared_ptr<Ble> ble, std::string relay_base = {});
   ~RemoteControl();
   RemoteControl(const RemoteControl&) = delete;
   RemoteControl& operator=(const RemoteControl&) = delete;
@@ -110,6 +114,7 @@ class RemoteControl {
 
   qlm_base::LogSink log_;
   std::optional<std::filesystem::path> remote_folder_;
+  std::string relay_base_;
   std::shared_ptr<EventBus> bus_;
   std::shared_ptr<Ble> ble_;
   std::shared_ptr<Gate> gate_;
@@ -117,6 +122,10 @@ class RemoteControl {
   std::mutex mutex_;
   std::unique_ptr<Inner> inner_;
 };
+
+// The relay, and its timings, that the doors of this process start with from now on in place of the
+// build's; none goes back to the build's. For tests, which run a relay of their own.
+void use_relay(std::optional<qlm_net::remote::relay::Settings> settings);
 
 // This computer's name for phones: the desktop's pretty host name, else the host name, else
 // "Quillmere".

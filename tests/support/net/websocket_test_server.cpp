@@ -182,7 +182,8 @@ void WebSocketTestServer::State::serve(Next stream, Connection& connection) {
   {
     std::lock_guard lock(mutex);
     requests.push_back(recorded);
-    const auto found = routes.find(path);
+    auto found = routes.find(path);
+    if (found == routes.end()) found = routes.find("*");
     if (found == routes.end()) {
       route.refuse = 404;
     } else {

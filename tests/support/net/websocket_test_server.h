@@ -66,6 +66,7 @@ class WebSocketTestServer {
   WebSocketTestServer& operator=(const WebSocketTestServer&) = delete;
   ~WebSocketTestServer();
 
+  // The path "*" takes every request that no other route takes.
   void route(std::string path, WebSocketRoute route);
 
   // "ws://127.0.0.1:PORT" followed by `path`, or wss:// for a TLS server.

@@ -39,12 +39,82 @@ TestPhone::TestPhone(std::string name, qlm_net::remote::noise::KeyPair key) : na
 
 std::string TestPhone::id() const { return qlm_net::remote::store::fingerprint(key_.public_key); }
 
-bool TestPhone::connect(std::string_view host) {
+namespace {
+
+class WebSocketPipe : public PhonePipe {
+ public:
+  explicit WebSocketPipe(WebSocketClient socket) : socket_(std::move(socket)) {}
+  void send_binary(std::string_view bytes) override { (void)socket_.send_binary(bytes); }
+  void send_text(std::string_view text) override { (void)socket_.send_text(text); }
+  ReadResult read(std::chrono::milliseconds timeout) override { return socket_.read(timeout); }
+
+ private:
+  WebSocketClient socket_;
+};
+
+}  // namespace
+
+ChunkPipe::ChunkPipe(std::function<bool(std::string)> write, std::size_t chunk)
+    : write_(std::move(write)), chunk_(chunk) {}
+
+void ChunkPipe::deliver(std::optional<std::string> chunk) {
+  {
+    const std::scoped_lock lock(mutex_);
+    chunks_.push_back(std::move(chunk));
+  }
+  arrived_.notify_all();
+}
+
+bool ChunkPipe::ended() const {
+  const std::scoped_lock lock(mutex_);
+  return ended_;
+}
+
+void ChunkPipe::send_binary(std::string_view bytes) {
+  auto chunks = chunker_.message(bytes, chunk_);
+  if (!chunks) return;
+  for (auto& chunk : *chunks) (void)write_(std::move(chunk));
+}
+
+// Bluetooth carries no text: what a phone can do instead is write a chunk that breaks the rules.
+void ChunkPipe::send_text(std::string_view text) { (void)write_("\x1f" + std::string(text)); }
+
+ReadResult ChunkPipe::read(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::optional<std::string> chunk;
+    {
+      std::unique_lock lock(mutex_);
+      if (!arrived_.wait_until(lock, deadline, [&] { return !chunks_.empty(); })) return TimedOut{};
+      chunk = std::move(chunks_.front());
+      chunks_.pop_front();
+      if (!chunk) {
+        ended_ = true;
+        return ReadFailed{"the link ended"};
+      }
+    }
+    auto pushed = reassembler_.push(*chunk);
+    if (auto* whole = std::get_if<qlm_net::remote::ble::Whole>(&pushed)) return BinaryMessage{std::move(whole->bytes)};
+    if (auto* closed = std::get_if<qlm_net::remote::ble::ClosedBy>(&pushed)) {
+      return Closed{closed->code, closed->reason};
+    }
+    if (std::holds_alternative<qlm_net::remote::ble::Rejected>(pushed)) return ReadFailed{"a bad chunk"};
+  }
+}
+
+bool TestPhone::connect(std::string_view host) { return connect_url(fmt::format("ws://{}/remote/v1", host)); }
+
+bool TestPhone::connect_url(const std::string& url) {
   transport_.reset();
-  auto socket = WebSocketClient::connect(fmt::format("ws://{}/remote/v1", host));
+  auto socket = WebSocketClient::connect(url);
   if (!socket) return false;
-  socket_.emplace(std::move(*socket));
+  socket_ = std::make_shared<WebSocketPipe>(std::move(*socket));
   return true;
+}
+
+void TestPhone::use(std::shared_ptr<PhonePipe> pipe) {
+  transport_.reset();
+  socket_ = std::move(pipe);
 }
 
 std::string TestPhone::first_message(const Key& computer, std::optional<std::string> code) {
@@ -58,6 +128,10 @@ std::string TestPhone::first_message(const Key& computer, std::optional<std::str
 std::optional<std::string> TestPhone::hello(std::string_view host, const Key& computer,
                                             std::optional<std::string> code) {
   if (!connect(host)) return std::nullopt;
+  return greet(computer, std::move(code));
+}
+
+std::optional<std::string> TestPhone::greet(const Key& computer, std::optional<std::string> code) {
   send_raw(first_message(computer, std::move(code)));
   for (;;) {
     auto read = socket_->read(std::chrono::seconds(20));
@@ -71,8 +145,8 @@ std::optional<std::string> TestPhone::hello(std::string_view host, const Key& co
   }
 }
 
-void TestPhone::send_raw(std::string_view bytes) { (void)socket_->send_binary(bytes); }
-void TestPhone::send_text(std::string_view text) { (void)socket_->send_text(text); }
+void TestPhone::send_raw(std::string_view bytes) { socket_->send_binary(bytes); }
+void TestPhone::send_text(std::string_view text) { socket_->send_text(text); }
 void TestPhone::send_frame(std::string_view frame) { send_raw(transport_->encrypt(frame)); }
 
 void TestPhone::send_call(const pb::Request& request, std::uint32_t id) {

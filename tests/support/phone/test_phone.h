@@ -1,15 +1,23 @@
 // A phone of our own for the remote's tests: it keeps a static key, reads a pairing link, runs the
 // Noise initiator over a WebSocket on loopback, calls, sends controls and reads every frame, and
-// misbehaves on demand (text, garbage, replays, oversize messages). Used on one thread.
+// misbehaves on demand (text, garbage, replays, oversize messages). It talks over a WebSocket to the
+// door or to a relay, or in Bluetooth chunks through a pipe that the test joins to the engine. Used
+// on one thread.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "core/qlm-net/remote/ble/chunks.h"
 #include "core/qlm-net/remote/noise/noise.h"
 #include "core/qlm-net/server/websocket_client.h"
 #include "core/qlm-proto/messages.h"
@@ -38,6 +46,42 @@ struct PhoneClosed {
 struct PhoneSilence {};
 using Heard = std::variant<PhoneFrame, PhoneClosed, PhoneSilence>;
 
+// How the phone's messages travel.
+class PhonePipe {
+ public:
+  virtual ~PhonePipe() = default;
+  virtual void send_binary(std::string_view bytes) = 0;
+  virtual void send_text(std::string_view text) = 0;
+  virtual qlm_net::server::ReadResult read(std::chrono::milliseconds timeout) = 0;
+};
+
+// Bluetooth chunks: the phone's messages are cut to `write` (one GATT write each, answering whether
+// the engine took it), and the engine's chunks come in through `deliver`, from any thread.
+class ChunkPipe : public PhonePipe {
+ public:
+  ChunkPipe(std::function<bool(std::string)> write, std::size_t chunk = 20);
+
+  // One notification, or none when the engine let the link go.
+  void deliver(std::optional<std::string> chunk);
+  // A chunk as it stands, well-formed or not.
+  bool write_chunk(std::string chunk) { return write_(std::move(chunk)); }
+  [[nodiscard]] bool ended() const;
+
+  void send_binary(std::string_view bytes) override;
+  void send_text(std::string_view text) override;
+  qlm_net::server::ReadResult read(std::chrono::milliseconds timeout) override;
+
+ private:
+  std::function<bool(std::string)> write_;
+  std::size_t chunk_;
+  qlm_net::remote::ble::Chunker chunker_;
+  qlm_net::remote::ble::Reassembler reassembler_;
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::optional<std::string>> chunks_;
+  bool ended_ = false;
+};
+
 class TestPhone {
  public:
   explicit TestPhone(std::string name = "Test phone",
@@ -46,8 +90,13 @@ class TestPhone {
   [[nodiscard]] const qlm_net::remote::noise::KeyPair& key() const { return key_; }
   [[nodiscard]] std::string id() const;
 
-  // Opens the WebSocket only.
+  // Opens the WebSocket only, to the door at a host or to a relay's URL.
   bool connect(std::string_view host);
+  bool connect_url(const std::string& url);
+  void use(std::shared_ptr<PhonePipe> pipe);
+  // Says hello on the pipe in use and answers the Welcome's JSON.
+  std::optional<std::string> greet(const qlm_net::remote::noise::Key& computer,
+                                   std::optional<std::string> code = std::nullopt);
   // The first handshake message, kept so that a test can replay it.
   [[nodiscard]] std::string first_message(const qlm_net::remote::noise::Key& computer,
                                           std::optional<std::string> code);
@@ -74,7 +123,7 @@ class TestPhone {
  private:
   std::string name_;
   qlm_net::remote::noise::KeyPair key_;
-  std::optional<qlm_net::server::WebSocketClient> socket_;
+  std::shared_ptr<PhonePipe> socket_;
   std::optional<qlm_net::remote::noise::Handshake> handshake_;
   std::optional<qlm_net::remote::noise::Transport> transport_;
 };

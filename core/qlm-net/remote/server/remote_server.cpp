@@ -9,6 +9,8 @@
 #include <deque>
 
 #include "core/qlm-net/remote/events/remote_events.h"
+#include "core/qlm-net/remote/ble/chunks.h"
+#include "core/qlm-net/remote/link/link.h"
 #include "core/qlm-net/remote/noise/noise.h"
 #include "core/qlm-net/remote/pairing/pairing.h"
 #include "core/qlm-net/remote/wire/wire.h"
@@ -64,13 +66,12 @@ pb::Response failed_answer(const pb::Request& request, std::string_view sentence
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(std::shared_ptr<Context> context, WebSocket socket)
+  Session(std::shared_ptr<Context> context, std::shared_ptr<link::Link> link)
       : context_(std::move(context)),
-        socket_(std::move(socket)),
-        ws_(stream_of(socket_)),
-        signal_(ws_.get_executor()),
-        calls_signal_(ws_.get_executor()),
-        tick_(ws_.get_executor()) {
+        link_(std::move(link)),
+        signal_(link_->executor()),
+        calls_signal_(link_->executor()),
+        tick_(link_->executor()) {
     ++context_->sessions;
     signal_.expires_at(Clock::time_point::max());
     calls_signal_.expires_at(Clock::time_point::max());
@@ -78,17 +79,16 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session() { --context_->sessions; }
 
   void start() {
-    ws_.binary(true);
-    ws_.control_callback([weak = weak_from_this()](websocket::frame_type kind, beast::string_view) {
-      if (kind != websocket::frame_type::pong) return;
+    link_->on_pong([weak = weak_from_this()] {
       if (const auto self = weak.lock()) self->idle_since_ = Clock::now();
     });
     started_ = Clock::now();
     const auto self = shared_from_this();
-    asio::co_spawn(ws_.get_executor(), read_loop(self), asio::detached);
-    asio::co_spawn(ws_.get_executor(), write_loop(self), asio::detached);
-    asio::co_spawn(ws_.get_executor(), tick_loop(self), asio::detached);
-    asio::co_spawn(ws_.get_executor(), call_loop(self), asio::detached);
+    const auto executor = link_->executor();
+    asio::co_spawn(executor, read_loop(self), asio::detached);
+    asio::co_spawn(executor, write_loop(self), asio::detached);
+    asio::co_spawn(executor, tick_loop(self), asio::detached);
+    asio::co_spawn(executor, call_loop(self), asio::detached);
   }
 
   // From any thread: the item reaches the writer on the door thread.
@@ -125,7 +125,7 @@ class Session : public std::enable_shared_from_this<Session> {
     signal_.cancel();
     calls_signal_.cancel();
     tick_.cancel();
-    beast::get_lowest_layer(ws_).cancel();
+    link_->cancel();
   }
 
   static asio::awaitable<void> read_loop(std::shared_ptr<Session> self) { co_await self->read(); }
@@ -134,19 +134,21 @@ class Session : public std::enable_shared_from_this<Session> {
   static asio::awaitable<void> call_loop(std::shared_ptr<Session> self) { co_await self->run_calls(); }
 
   asio::awaitable<void> read() {
-    beast::flat_buffer buffer;
     noise::Handshake handshake = noise::Handshake::responder(
         noise::KeyPair{.secret = context_->key.secret, .public_key = context_->key.public_key});
     std::optional<store::PairedPhone> admitted;
     while (!ended_) {
-      buffer.clear();
-      auto [error, size] = co_await ws_.async_read(buffer, asio::as_tuple(asio::use_awaitable));
-      if (error || ended_) break;  // the phone went away, or the link failed
-      if (!ws_.got_binary()) {
+      link::Incoming incoming = co_await link_->recv();
+      if (ended_ || std::holds_alternative<link::Closed>(incoming)) break;  // the phone went away
+      if (std::holds_alternative<link::Pong>(incoming)) {
+        idle_since_ = Clock::now();
+        continue;
+      }
+      if (std::holds_alternative<link::Text>(incoming)) {
         enqueue(Close{4400, "bad frame"});
         co_return;
       }
-      const std::string_view message(static_cast<const char*>(buffer.data().data()), size);
+      const std::string_view message = std::get<link::Message>(incoming).bytes;
       if (!heard_first_) {
         heard_first_ = true;
         const auto payload = handshake.read_message(message);
@@ -202,12 +204,12 @@ class Session : public std::enable_shared_from_this<Session> {
         if (const auto self = weak.lock()) self->signal_.cancel();
       });
     }));
-    connection_ = context_->hub->join({phone.id(), phone.name, phone.person}, Layer::same_network, sender_for(self));
+    connection_ = context_->hub->join({phone.id(), phone.name, phone.person}, link_->layer(), sender_for(self));
     if (const auto& kept = subscription_->kept(); kept && kept->size() < noise::max_frame) {
       enqueue(Frame{wire::event(*kept)});
     }
     idle_since_ = Clock::now();
-    socket_.settle();
+    link_->settle();
   }
 
   asio::awaitable<void> write() {
@@ -236,26 +238,22 @@ class Session : public std::enable_shared_from_this<Session> {
       if (auto* frame = std::get_if<Frame>(&item)) {
         if (!transport_ || !co_await send_frame(frame->plaintext)) co_return;
       } else if (auto* raw = std::get_if<Raw>(&item)) {
-        auto [error, n] = co_await ws_.async_write(asio::buffer(raw->bytes), asio::as_tuple(asio::use_awaitable));
-        if (error) {
+        if (!co_await link_->send(std::move(raw->bytes))) {
           end();
           co_return;
         }
       } else if (std::holds_alternative<KeepAlive>(item)) {
-        auto [error] = co_await ws_.async_ping({}, asio::as_tuple(asio::use_awaitable));
-        if (error) {
+        if (!co_await link_->ping()) {
           end();
           co_return;
         }
+        if (link_->ping_answers_itself()) idle_since_ = Clock::now();
       } else {
-        const auto& close = std::get<Close>(item);
-        websocket::close_reason reason;
-        reason.code = close.code;
-        reason.reason = close.reason;
+        auto& close = std::get<Close>(item);
         // Leave the hub at once: a replaced or forgotten phone is out of the room already.
         if (connection_) context_->hub->leave(*connection_);
         connection_.reset();
-        (void)co_await ws_.async_close(reason, asio::as_tuple(asio::use_awaitable));
+        co_await link_->close(close.code, std::move(close.reason));
         end();
         co_return;
       }
@@ -270,8 +268,7 @@ class Session : public std::enable_shared_from_this<Session> {
       end();
       co_return false;
     }
-    auto [error, n] = co_await ws_.async_write(asio::buffer(message), asio::as_tuple(asio::use_awaitable));
-    if (error) {
+    if (!co_await link_->send(std::move(message))) {
       end();
       co_return false;
     }
@@ -318,7 +315,7 @@ class Session : public std::enable_shared_from_this<Session> {
         enqueue(Frame{wire::refusal(call.id, *refused)});
         continue;
       }
-      asio::steady_timer limit(ws_.get_executor());
+      asio::steady_timer limit(link_->executor());
       limit.expires_after(context_->config.call_limit);
       auto sink = context_->sink;
       std::optional<pb::Response> answer;
@@ -348,8 +345,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   std::shared_ptr<Context> context_;
-  WebSocket socket_;
-  ServerStream& ws_;
+  std::shared_ptr<link::Link> link_;
   asio::steady_timer signal_;
   asio::steady_timer calls_signal_;
   asio::steady_timer tick_;
@@ -372,6 +368,18 @@ struct RemoteServer::Impl {
   std::optional<HttpServer> http;
   std::mutex mutex;
   std::vector<std::weak_ptr<Session>> sessions;
+  std::unique_ptr<relay::Relay> relay;
+
+  // Door thread: one session over the link.
+  void serve(std::shared_ptr<link::Link> link) {
+    auto session = std::make_shared<Session>(context, std::move(link));
+    {
+      const std::scoped_lock lock(mutex);
+      std::erase_if(sessions, [](const auto& weak) { return weak.expired(); });
+      sessions.push_back(session);
+    }
+    session->start();
+  }
 };
 
 namespace {
@@ -386,15 +394,7 @@ class Door : public HttpHandler {
     return Answer{Response::text(400, "not a WebSocket request")};
   }
 
-  void upgraded(WebSocket socket, const RequestHead&) override {
-    auto session = std::make_shared<Session>(impl_.context, std::move(socket));
-    {
-      const std::scoped_lock lock(impl_.mutex);
-      std::erase_if(impl_.sessions, [](const auto& weak) { return weak.expired(); });
-      impl_.sessions.push_back(session);
-    }
-    session->start();
-  }
+  void upgraded(WebSocket socket, const RequestHead&) override { impl_.serve(link::websocket_link(std::move(socket))); }
 
  private:
   RemoteServer::Impl& impl_;
@@ -433,6 +433,20 @@ std::expected<std::unique_ptr<RemoteServer>, StartError> RemoteServer::start(
   if (!http) return std::unexpected(http.error());
   impl->http.emplace(std::move(*http));
   context->log(fmt::format("door listening on port {}", impl->http->port()));
+  if (config.relay) {
+    std::weak_ptr<Impl> weak = impl;
+    auto loop = context->loop;
+    relay::Serve serve = [weak, loop](std::shared_ptr<relay::Stream> stream) {
+      spawn_on(loop, [weak, stream = std::move(stream)]() mutable {
+        const auto impl = weak.lock();
+        if (!impl) return;
+        impl->serve(link::relay_link(runtime_executor(*impl->runtime), std::move(stream)));
+      });
+    };
+    relay::MakeInbox make_inbox = [loop] { return std::make_shared<link::Inbox>(loop, relay::max_stream_queue); };
+    impl->relay = relay::Relay::start(*config.relay, context->hub, std::move(serve), std::move(make_inbox), key.secret,
+                                      key.public_key, context->log);
+  }
   return std::unique_ptr<RemoteServer>(new RemoteServer(std::move(impl)));
 }
 
@@ -456,6 +470,7 @@ RemoteServer::~RemoteServer() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   impl_->runtime->stop();
+  impl_->relay.reset();
   impl_->context->events->close();
 }
 
@@ -465,8 +480,25 @@ const store::StaticKey& RemoteServer::key() const { return impl_->context->key; 
 
 std::vector<Way> RemoteServer::ways_in() {
   std::vector<Way> ways{{Layer::same_network, LayerState::ready}};
+  if (impl_->relay) ways.push_back({Layer::internet, impl_->relay->up() ? LayerState::ready : LayerState::no_internet});
   if (hub().ble_offered()) ways.push_back({Layer::bluetooth, LayerState::on});
   return ways;
+}
+
+void RemoteServer::set_ble_offered(bool offered) { hub().set_ble_offered(offered); }
+
+std::string RemoteServer::ble_info() {
+  return ble::info(store::fingerprint(key().public_key), hub().machine_name());
+}
+
+std::shared_ptr<link::BleLinkHandle> RemoteServer::open_ble(std::size_t max_chunk, link::BleOutput out) {
+  auto pair = link::ble_link(runtime_executor(*impl_->runtime), impl_->context->loop, max_chunk, std::move(out));
+  spawn_on(impl_->context->loop, [weak = std::weak_ptr(impl_), link = std::shared_ptr(std::move(pair.link))]() mutable {
+    const auto impl = weak.lock();
+    if (!impl) return;
+    impl->serve(std::move(link));
+  });
+  return pair.handle;
 }
 
 std::size_t RemoteServer::sessions() const { return impl_->context->sessions.load(); }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/qlm-net/remote/hub/hub.h"
+#include "core/qlm-net/remote/link/ble_link.h"
+#include "core/qlm-net/remote/relay/relay.h"
 #include "core/qlm-net/remote/store/static_key.h"
 #include "core/qlm-net/server/http_server.h"
 #include "core/qlm-proto/messages.h"
@@ -36,6 +38,8 @@ struct RemoteServerConfig {
   std::string address = "0.0.0.0";
   // Connections that have not finished their handshake; at the cap the oldest is closed.
   std::size_t connections = 64;
+  // The Internet way in, when the build names a relay.
+  std::optional<relay::Settings> relay;
 };
 
 inline constexpr std::size_t max_waiting_calls = 64;
@@ -70,6 +74,14 @@ class RemoteServer {
   [[nodiscard]] PairingOffer pairing_offer_on_lan();
   // Sessions running now, handshakes included.
   [[nodiscard]] std::size_t sessions() const;
+
+  // Whether the shell offers the Bluetooth way in now; phones hear of a change.
+  void set_ble_offered(bool offered);
+  // What the shell serves on its info characteristic: this computer's id and name.
+  [[nodiscard]] std::string ble_info();
+  // A Bluetooth link for a phone that subscribed, with its session started. `out` is called on the
+  // door thread.
+  [[nodiscard]] std::shared_ptr<link::BleLinkHandle> open_ble(std::size_t max_chunk, link::BleOutput out);
 
  private:
   explicit RemoteServer(std::shared_ptr<Impl> impl);
