@@ -372,9 +372,12 @@ TEST_F(AssistantInTheProgram, PicturesTheWindowAtBothScalesAndPointsAtAControlUn
   ASSERT_FALSE(pointed.isError) << pointed.text;
   // It is on the real screen, in the console, around the button.
   const auto button = ui.element("console-go-live").rect;
-  const QImage shot = ui.screenshot("assistant-highlight-running");
-  const QColor ring = shot.pixelColor(button.center().x(), button.top() - 4);
-  EXPECT_GT(ring.blue(), ring.red() + 60) << qlm::utf8(ring.name());
+  // The ring fades in over the next frames, later still on a busy machine.
+  QColor ring;
+  EXPECT_TRUE(eventually([&] {
+    ring = ui.screenshot("assistant-highlight-running").pixelColor(button.center().x(), button.top() - 4);
+    return ring.blue() > ring.red() + 60;
+  })) << qlm::utf8(ring.name());
 
   // Escape dismisses it, and a wait for that returns.
   auto waiting = std::async(std::launch::async, [&] {
