@@ -7,6 +7,7 @@
 
 #include "core/qlm-base/files.h"
 #include "platform/strings.h"
+#include "tests/support/engine/sample_library.h"
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/net/church_server.h"
 #include "tests/support/net/private_keyring.h"
@@ -66,6 +67,43 @@ TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKe
   const std::string secret = church.link_code().substr(church.link_code().find(':') + 1);
   EXPECT_FALSE(anyFileHolds(home.folder().path(), secret));
   EXPECT_FALSE(qlm::utf8(program.log()).contains(secret));
+}
+
+TEST(ChurchSync, TheFollowAlongSlideLandsAtTheTopAndItsCodeReadsFromTheAudienceScreen) {
+  const net::PrivateKeyring keyring;
+  net::ChurchServer church;
+  church.set_gatherings("v1", "[]");
+  TestCore home;
+  add_playlist(home, "Sunday", {song_item(add_song(home, "Amazing Grace"))});
+  home.close();
+  RunningProgram program(home, {"QLM_WEB_HOST=web.example"});
+  const QRect console = program.waitForWindow();
+  RemoteDriver ui(program);
+  ui.press("ctrl+o").type("Sunday").press("Return");
+  ASSERT_TRUE(ui.waitFor("console-playlist-item-0"));
+  ui.press("ctrl+comma");
+  ASSERT_TRUE(ui.waitFor("settings-drawer"));
+  ui.click("settings-pane-churchSync");
+  ui.fill("sync-server", QString::fromStdString(church.address()));
+  ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
+  ui.click("sync-connect");
+  ASSERT_TRUE(ui.waitForTextContaining("sync-connected", "Connected to"));
+  ui.click("sync-pull");
+  ASSERT_TRUE(ui.waitFor("sync-follow-add"));
+  ui.click("sync-follow-add");
+  EXPECT_TRUE(ui.waitForText("sync-follow-add", "✓ In Sunday"));
+  ui.click("settings-close");
+
+  ui.click("console-playlist-item-0").click("console-go-live");
+  const QImage audience = program.settledAudience(console);
+  const TempDir folder;
+  const QString file = QString::fromStdString((folder.path() / "audience.png").string());
+  ASSERT_TRUE(audience.save(file));
+  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", file}).trimmed(), "https://web.example/j/HOPE-42");
+  ui.screenshot("church-sync-follow-along");
+
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
 }
 
 }  // namespace
