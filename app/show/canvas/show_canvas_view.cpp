@@ -88,7 +88,13 @@ ShowStageView::ShowStageView(ShowEditorModel& editor, FilmstripModel& film, Medi
   refreshLook();
   clipContents();
   // While a box is typed into, the picture is drawn without it.
-  editor.stage().leftOut.observe(this, [&film](const std::optional<std::uint32_t>& element) { film.leaveOut(element); });
+  editor.stage().leftOut.observe(this, [this](const std::optional<std::uint32_t>& element) {
+    const qint64 shown = film_.currentPicture->cacheKey();
+    film_.leaveOut(element);
+    // A picture with the box back may come only later; till then the typing box keeps its words.
+    if (!element) boxes_->noteBoxBack(film_.currentPicture->cacheKey() != shown);
+  });
+  film.currentPicture.onChange(this, [this] { boxes_->pictureShown(); });
 }
 
 ShowStageView::~ShowStageView() {

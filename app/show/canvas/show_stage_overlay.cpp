@@ -132,7 +132,12 @@ void drawFrame(QPainter& painter, const QRectF& box, const std::vector<ShowStage
 
 }  // namespace
 
-ShowStageOverlay::ShowStageOverlay() : typingBox_(new ShowTypingBox(this)) {
+ShowStageOverlay::ShowStageOverlay() : typingBox_(new ShowTypingBox(this)), lingering_(new QTimer(this)) {
+  // However late the picture, the box's words do not stay over it for longer than this.
+  constexpr int longestLinger = 800;
+  lingering_->setSingleShot(true);
+  lingering_->setInterval(longestLinger);
+  connect(lingering_, &QTimer::timeout, this, [this] { typingBox_->close(); });
   setObjectName("show-canvas-stage-boxes");
   setAccessibleName("Slide boxes");
   setMouseTracking(false);
@@ -171,7 +176,22 @@ void ShowStageOverlay::bind(ShowStageModel* stage) {
 }
 
 void ShowStageOverlay::showTyping() {
-  typingBox_->show(stage_ ? stage_->typing() : std::nullopt, size());
+  const auto typing = stage_ ? stage_->typing() : std::nullopt;
+  // Until the picture has the words back, the closed box goes on showing them.
+  if (!typing && stage_ && !isBoxDrawn_ && !typingBox_->isHidden()) {
+    typingBox_->linger();
+    lingering_->start();
+    return;
+  }
+  lingering_->stop();
+  typingBox_->show(typing, size());
+}
+
+void ShowStageOverlay::pictureShown() {
+  isBoxDrawn_ = true;
+  if (!typingBox_->isLingering()) return;
+  lingering_->stop();
+  typingBox_->close();
 }
 
 bool ShowStageOverlay::isEditable() const { return stage_ && stage_->isEditable(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -31,6 +32,11 @@ class ShowStageOverlay final : public ui::Element, public ui::OwnsItsKeys {
   void bind(ShowStageModel* stage);
   [[nodiscard]] ShowStageModel* stage() const { return stage_; }
   [[nodiscard]] ShowTypingBox& typingBox() const { return *typingBox_; }
+  // The stage's picture changed: it shows the box that was typed into, and a box kept up for its
+  // words goes.
+  void pictureShown();
+  // Called after the picture has been asked to show the typed box again: whether it already does.
+  void noteBoxBack(bool isDrawn) { isBoxDrawn_ = isDrawn; }
   // Told when the video's place over the stage may have changed.
   Signal<> videoMoved;
   // Space: answers whether it played or paused the stage's video, before Space is typing.
@@ -66,6 +72,8 @@ class ShowStageOverlay final : public ui::Element, public ui::OwnsItsKeys {
   Connection typingWatch_, changes_, badgeWatch_;
   bool pressed_ = false;
   bool doubleClicked_ = false;
+  bool isBoxDrawn_ = true;
+  QTimer* lingering_;
 };
 
 }  // namespace qlm

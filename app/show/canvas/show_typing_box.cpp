@@ -108,6 +108,7 @@ QString ShowTypingBox::words() const {
 
 void ShowTypingBox::show(const std::optional<ShowStageTyping>& typing, QSizeF stage) {
   if (!typing) return close();
+  endLingering();
   if (typing->fill != filled_) fill(*typing, stage);
   if (stage.width() <= 0 || stage.height() <= 0) return;
   restyle(*typing, stage.height());
@@ -142,7 +143,24 @@ void ShowTypingBox::fill(const ShowStageTyping& typing, QSizeF stage) {
   if (!typing.keepsCaret && !hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
+void ShowTypingBox::linger() {
+  if (isHidden() || lingering_) return;
+  lingering_ = true;
+  focusBeforeLingering_ = focusPolicy();
+  setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  const bool hadKeyboard = hasFocus();
+  setFocusPolicy(Qt::NoFocus);
+  if (hadKeyboard && parentWidget()) parentWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowTypingBox::endLingering() {
+  if (!std::exchange(lingering_, false)) return;
+  setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  setFocusPolicy(focusBeforeLingering_);
+}
+
 void ShowTypingBox::close() {
+  endLingering();
   if (isHidden()) return;
   const QScopedValueRollback guard(filling_, true);
   filled_ = 0;

@@ -49,6 +49,10 @@ class ShowTypingBox final : public QTextEdit {
   // Closes for none; otherwise fills, styles and places the box over a stage of this size.
   void show(const std::optional<ShowStageTyping>& typing, QSizeF stage);
   void close();
+  // Typing has ended, but the stage's picture does not show the box's words yet: the box keeps them
+  // in sight, without the keyboard or the pointer, until `close`. Showing a typing state ends it.
+  void linger();
+  [[nodiscard]] bool isLingering() const { return lingering_; }
   // The words as typed, line breaks as "\n", non-breaking spaces kept.
   [[nodiscard]] QString words() const;
   // The first line's baseline, in the box's own points.
@@ -66,12 +70,15 @@ class ShowTypingBox final : public QTextEdit {
   void edited();
   void selectionMoved();
   void keyboardLeft();
+  void endLingering();
 
   QPointer<ShowStageModel> stage_;
   std::uint64_t filled_ = 0;
   bool filling_ = false;
   std::optional<ShowTypingLook> look_;
   QString sent_;
+  bool lingering_ = false;
+  Qt::FocusPolicy focusBeforeLingering_ = Qt::StrongFocus;
 };
 
 }  // namespace qlm

@@ -333,6 +333,24 @@ TEST_F(ShowStageAppTest, InsertsEveryKindOfBoxWithThePickersAndSaysWhyARowIsOff)
   ui.press(Qt::Key_Escape);
 }
 
+// Leaving a box does not blank its words while the stage's picture is drawn again with them.
+TEST_F(ShowStageAppTest, ABoxLeftKeepsItsWordsInSightUntilThePictureHasThem) {
+  ui.click("show-editor-header-insert").click("show-editor-header-insert-text");
+  ASSERT_TRUE(ui.waitFor("show-canvas-stage-typing"));
+  ui.type("Harvest supper");
+  ASSERT_TRUE(ui.waitUntil([&] { return stage().session().written == "Harvest supper"; }));
+  ui.settle();
+  const qint64 without = app().models.canvas->currentPicture->cacheKey();
+  QWidget* box = ui.widget("show-canvas-stage-typing");
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_FALSE(stage().typing());
+  const bool isDrawn = app().models.canvas->currentPicture->cacheKey() != without;
+  EXPECT_TRUE(isDrawn || box->isVisible()) << "the words are in sight, in the picture or in the box";
+  EXPECT_FALSE(box->hasFocus());
+  EXPECT_TRUE(ui.waitUntil([&] { return app().models.canvas->currentPicture->cacheKey() != without; }));
+  EXPECT_TRUE(ui.waitUntil([&] { return box->isHidden(); }));
+}
+
 TEST_F(ShowStageAppTest, ClosingTheShowLetsItsEditorGo) {
   const QPointer<ShowEditorModel> open = editor();
   ASSERT_TRUE(open);
