@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/qlm-base/build_settings.h"
+#include "core/qlm-base/text/text.h"
 #include "core/qlm-base/version.h"
 #include "platform/update/release_manifest.h"
 
@@ -55,7 +56,12 @@ fs::path runningFolder() {
   return program.parent_path().parent_path();
 }
 
-std::string listingKey() { return qlm_base::read_build_settings().update_key; }
+std::string listingKey() {
+  const qlm_base::BuildSettings settings = qlm_base::read_build_settings();
+  // Another key counts only beside another feed, as the engine reads them.
+  if (qlm_base::trim(settings.update_feed).empty()) return qlm_base::compiled_build_settings().update_key;
+  return settings.update_key;
+}
 
 BuildKind currentBuild() { return decideBuild(gatherFacts(runningFolder(), listingKey())); }
 
