@@ -5,6 +5,7 @@
 #include "app/kit/kit.h"
 #include "app/settings/settings_rows.h"
 #include "models/phones/church_sync_model.h"
+#include "models/phones/gathering_review_model.h"
 #include "models/phones/qr_image.h"
 #include "models/settings/follow_along/follow_along_model.h"
 
@@ -126,6 +127,80 @@ View comingCard(Model& model) {
       .visible([&model] { return !model.comingRows().empty(); });
 }
 
+using Review = GatheringReviewModel;
+
+View reviewRowView(Review& review, const GatheringReviewRow& row) {
+  const QString id = row.id;
+  const QString name = "sync-review-row-" + (row.isOrder ? QString("order") : id);
+  const auto line = row.isCheckable
+                        ? View(checkbox(row.text, [&review, id, order = row.isOrder] {
+                                 const auto& open = review.review();
+                                 if (!open) return false;
+                                 const auto found = std::ranges::find_if(open->rows, [&](const GatheringReviewRow& r) {
+                                   return r.id == id && r.isOrder == order;
+                                 });
+                                 return found != open->rows.end() && found->isChecked;
+                               }, [&review, id](bool on) { review.setChecked(on, id); })
+                                   .id(name))
+                        : View(text(row.text, tokens::textRowTitle, DrawerStyle::secondary).id(name));
+  return column({.spacing = 2, .padding = {14, 6}}, line,
+                row.detail ? View(text(*row.detail, tokens::textBody, DrawerStyle::tertiary)) : View(nullptr));
+}
+
+View openReview(Review& review) {
+  const auto& open = *review.review();
+  std::vector<QWidget*> rows;
+  for (const auto& row : open.rows) rows.push_back(reviewRowView(review, row));
+  const auto buttons =
+      open.isGone
+          ? row({.spacing = 8, .padding = {14, 10}}, spacer(), button(Review::cancelTitle, [&review] { review.closeReview(); }).id("sync-review-cancel"),
+                button(Review::keepItTitle, [&review] { review.keepIt(); }).id("sync-review-keep-it"),
+                button(Review::removePlaylistTitle, [&review] { review.removePlaylist(); }).look(looks::primary).id("sync-review-remove"))
+          : row({.spacing = 8, .padding = {14, 10}}, spacer(), button(Review::cancelTitle, [&review] { review.closeReview(); }).id("sync-review-cancel"),
+                button(Review::keepMineTitle, [&review] { review.keepMine(); }).id("sync-review-keep-mine"),
+                button(Review::applyTitle, [&review] { review.apply(); }).look(looks::primary).id("sync-review-apply"));
+  return column({.align = Align::fill},
+                text(open.name, tokens::textRowTitle, DrawerStyle::primary, Weight::semibold).padding({14, 10, 14, 0}),
+                text(open.isGone ? Review::goneNote : Review::reviewNote, tokens::textBody, DrawerStyle::secondary)
+                    .wrap()
+                    .padding({14, 4}),
+                column({.align = Align::fill}, rows),
+                text([&review] { return review.review() && review.review()->error ? *review.review()->error : QString(); },
+                     tokens::textBody, DrawerStyle::attention)
+                    .wrap()
+                    .padding({14, 4})
+                    .id("sync-review-error")
+                    .visible([&review] { return review.review() && review.review()->error.has_value(); }),
+                buttons)
+      .id("sync-review");
+}
+
+View reviewCard(Review& review) {
+  const auto rows = forEach(column({.align = Align::fill}), [&review] { return review.changeRows(); }, &GatheringChangesRow::id,
+                            [&review](const GatheringChangesRow& changed) {
+                              const QString id = changed.id;
+                              return row({.spacing = 12, .padding = {14, 8}},
+                                         column({.spacing = 2},
+                                                text(changed.title, tokens::textRowTitle,
+                                                     changed.isGone ? DrawerStyle::attention : DrawerStyle::primary),
+                                                changed.subtitle ? View(text(*changed.subtitle, tokens::textBody, DrawerStyle::tertiary))
+                                                                 : View(nullptr))
+                                             .expandX(),
+                                         button(Review::reviewTitle, [&review, id] { review.beginReview(id); })
+                                             .id("sync-review-" + id)
+                                             .enabled([&review] { return review.canReview(); }))
+                                  .id("sync-changes-" + id);
+                            });
+  const auto help = text([&review] { return review.reviewHelp().value_or(QString()); }, tokens::textBody, DrawerStyle::tertiary)
+                        .padding({14, 6})
+                        .visible([&review] { return review.reviewHelp().has_value(); });
+  const auto opened = switchOn([&review] { return review.review(); },
+                               [&review](const std::optional<GatheringReview>& open) {
+                                 return open ? openReview(review) : View(nullptr);
+                               });
+  return settingsCard({rows, help, opened}).visible([&review] { return !review.changeRows().empty() || review.review(); });
+}
+
 // The show with the code, added at the top of the open playlist, or to a coming one, or to Shows.
 View followAlongButton(Model& model, FollowAlongModel& follow) {
   const auto link = [&model] { return model.memberURL().value_or(QString()); };
@@ -182,16 +257,18 @@ View wallCard(Model& model, FollowAlongModel& follow) {
 
 }  // namespace
 
-SettingsPaneContent churchSyncPane(ChurchSyncModel& model, FollowAlongModel& follow, Value<std::optional<QString>> notice) {
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, GatheringReviewModel& review, FollowAlongModel& follow,
+                                   Value<std::optional<QString>> notice) {
   return {.pane = SettingsPane::churchSync,
           .blocks =
-              [&model, &follow, notice] {
+              [&model, &review, &follow, notice] {
                 std::vector<QWidget*> blocks{
                     settingsPaneHeading(Model::syncHeading, [&model] { return model.connectedText(); }),
                     settingsNotice([notice] { return notice().value_or(QString()); }, "sync-notice")
                         .visible([notice] { return notice().has_value(); }),
                     connectCard(model),
                     statusCard(model),
+                    reviewCard(review),
                     comingCard(model),
                     wallCard(model, follow)};
                 return blocks;
@@ -199,8 +276,12 @@ SettingsPaneContent churchSyncPane(ChurchSyncModel& model, FollowAlongModel& fol
           .badge = [&model] {
             return SettingsBadges{.churchSyncIsUnreachable = model.isPullAttention()}.badge(SettingsPane::churchSync);
           },
-          .onOpened = [&model] { model.refreshSync(); },
-          .onClosed = {}};
+          .onOpened =
+              [&model, &review] {
+                model.refreshSync();
+                review.refreshChanges();
+              },
+          .onClosed = [&review] { review.closeReview(); }};
 }
 
 }  // namespace qlm

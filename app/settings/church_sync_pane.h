@@ -9,9 +9,10 @@ namespace qlm {
 
 class ChurchSyncModel;
 class FollowAlongModel;
+class GatheringReviewModel;
 
 // The pane as the drawer takes it; the models outlive the drawer.
-SettingsPaneContent churchSyncPane(ChurchSyncModel& model, FollowAlongModel& follow,
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, GatheringReviewModel& review, FollowAlongModel& follow,
                                    ui::Value<std::optional<QString>> notice);
 
 }  // namespace qlm

@@ -38,6 +38,7 @@ class PassageListModel;
 class PhonesSettingsModel;
 class ChurchSyncModel;
 class FollowAlongModel;
+class GatheringReviewModel;
 class PlayabilityChecker;
 class PrepareCanvasController;
 class PrepareNavigatorController;
@@ -114,6 +115,7 @@ struct Models {
   PhonesSettingsModel* phones = nullptr;
   ChurchSyncModel* churchSync = nullptr;
   FollowAlongModel* followAlong = nullptr;
+  GatheringReviewModel* gatheringReview = nullptr;
   ListenModel* listen = nullptr;
   HeardStripModel* heard = nullptr;
   // Answers the engine's questions about the windows for the assistant.

@@ -59,6 +59,18 @@ TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKe
   EXPECT_TRUE(ui.waitForGone("sync-landing"));
   EXPECT_EQ(church.count("gatherings/pull"), 2U);
 
+  // The planner adds an item on the phone; the review takes it into the playlist.
+  std::string planned(services);
+  planned.replace(planned.find(R"({"id":"a")"), 0, R"({"id":"p","type":"notices","title":"Prayer","ready":false},)");
+  church.set_gatherings("v2", planned);
+  ui.click("sync-pull");
+  ASSERT_TRUE(ui.waitFor("sync-review-g1"));
+  ui.click("sync-review-g1");
+  ASSERT_TRUE(ui.waitFor("sync-review-row-p"));
+  ui.screenshot("church-sync-review");
+  ui.click("sync-review-apply");
+  EXPECT_TRUE(ui.waitForGone("sync-changes-g1"));
+
   const auto found = keyring.run({"secret-tool", "lookup", "use", "church-sync"});
   EXPECT_EQ(found.output, church.link_code());
   program.signal(SIGTERM);

@@ -9,6 +9,7 @@
 #include "app/shell/wiring/wiring.h"
 #include "models/live/live_model.h"
 #include "models/phones/church_sync_model.h"
+#include "models/phones/gathering_review_model.h"
 #include "models/phones/phones_settings_model.h"
 #include "models/settings/follow_along/follow_along_model.h"
 
@@ -26,6 +27,8 @@ void buildChurchSync(Application& app) {
     if (sync.isLive() != onWall) sync.isLive = onWall;
   });
   sync.refreshSync();
+  models.gatheringReview = app.own<GatheringReviewModel>(app.core, sync);
+  sync.onPullEnded = [review = models.gatheringReview] { review->refreshChanges(); };
 
   FollowAlongModel::Callbacks callbacks{
       .openPlaylist = [&live]() -> std::optional<FollowAlongModel::OpenPlaylist> {
@@ -50,7 +53,8 @@ void buildChurchSync(Application& app) {
 
 void mountChurchSync(Application& app) {
   PhonesSettingsModel& phones = *app.models.phones;
-  app.panes.settings->addPane(churchSyncPane(*app.models.churchSync, *app.models.followAlong, phones.notice));
+  app.panes.settings->addPane(churchSyncPane(*app.models.churchSync, *app.models.gatheringReview,
+                                             *app.models.followAlong, phones.notice));
 }
 
 }  // namespace qlm::wiring
