@@ -45,4 +45,4 @@ qlm_external(archive PACKAGES libarchive)
 qlm_external(pulse PACKAGES libpulse)
 # The network layer. Boost is header-only here and stays out of our headers.
 find_package(Boost 1.81 REQUIRED)
-qlm_external(net PACKAGES libcurl openssl libsecret-1 LINK Boost::headers)
+qlm_external(net PACKAGES libcurl openssl libsecret-1 avahi-client LINK Boost::headers)

@@ -259,6 +259,7 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
     qlm_net::remote::RemoteServerConfig config{.name = *inner.machine_name};
     config.port = port;
     config.relay = relay;
+    config.announce = inner.advertise;
     auto started = RemoteServer::start(config, key, found, events, sink, log);
     if (started) {
       server = std::move(*started);
@@ -311,6 +312,7 @@ RemoteStatus RemoteControl::status_of(const Inner& inner) const {
   RemoteServer& server = *inner.running->server;
   status.on = true;
   status.port = server.port();
+  status.advertised = server.advertised();
   const auto ways = server.ways_in();
   for (const auto& way : ways) status.ways.push_back({static_cast<int>(way.layer), static_cast<int>(way.state)});
   const auto asking = server.hub().asking();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "core/qlm-live/live_sender.h"
 #include "tests/support/wait_for.h"
 
@@ -22,6 +24,9 @@ TestCore::TestCore(Start start) {
 TestCore::~TestCore() { close(); }
 
 void TestCore::open() {
+  // A test's core never announces itself on the desktop's own network; a test that runs an Avahi
+  // daemon of its own names that daemon's bus first.
+  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quillmere-test-bus", 0);
   qlm_live::set_reply_patience(patience);
   core_ = qlm_core_create_in(root().c_str(), install_base().c_str(), QLM_ABI_VERSION);
   if (core_ == nullptr) throw std::runtime_error(qlm_last_error());

@@ -11,6 +11,7 @@
 #include "core/qlm-net/remote/events/remote_events.h"
 #include "core/qlm-net/remote/ble/chunks.h"
 #include "core/qlm-net/remote/link/link.h"
+#include "core/qlm-net/remote/mdns.h"
 #include "core/qlm-net/remote/noise/noise.h"
 #include "core/qlm-net/remote/pairing/pairing.h"
 #include "core/qlm-net/remote/wire/wire.h"
@@ -368,6 +369,7 @@ struct RemoteServer::Impl {
   std::optional<HttpServer> http;
   std::mutex mutex;
   std::vector<std::weak_ptr<Session>> sessions;
+  std::unique_ptr<mdns::Advertiser> advertiser;
   std::unique_ptr<relay::Relay> relay;
 
   // Door thread: one session over the link.
@@ -433,6 +435,15 @@ std::expected<std::unique_ptr<RemoteServer>, StartError> RemoteServer::start(
   if (!http) return std::unexpected(http.error());
   impl->http.emplace(std::move(*http));
   context->log(fmt::format("door listening on port {}", impl->http->port()));
+  if (config.announce) {
+    auto advertiser = mdns::Advertiser::start(config.name, store::fingerprint(key.public_key), impl->http->port(),
+                                              context->log);
+    if (advertiser) {
+      impl->advertiser = std::move(*advertiser);
+    } else {
+      context->log(fmt::format("not advertised: {}", advertiser.error()));
+    }
+  }
   if (config.relay) {
     std::weak_ptr<Impl> weak = impl;
     auto loop = context->loop;
@@ -463,6 +474,7 @@ RemoteServer::~RemoteServer() {
       if (const auto session = weak.lock()) session->stop_for_server();
     });
   }
+  impl_->advertiser.reset();
   impl_->http->stop();
   // Each phone gets its 1001 before the door thread ends, within a bound.
   const auto deadline = Clock::now() + stop_wait;
@@ -484,6 +496,8 @@ std::vector<Way> RemoteServer::ways_in() {
   if (hub().ble_offered()) ways.push_back({Layer::bluetooth, LayerState::on});
   return ways;
 }
+
+bool RemoteServer::advertised() const { return impl_->advertiser != nullptr; }
 
 void RemoteServer::set_ble_offered(bool offered) { hub().set_ble_offered(offered); }
 

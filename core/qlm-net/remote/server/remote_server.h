@@ -38,6 +38,8 @@ struct RemoteServerConfig {
   std::string address = "0.0.0.0";
   // Connections that have not finished their handshake; at the cap the oldest is closed.
   std::size_t connections = 64;
+  // Whether to announce the door on the local network.
+  bool announce = false;
   // The Internet way in, when the build names a relay.
   std::optional<relay::Settings> relay;
 };
@@ -74,6 +76,9 @@ class RemoteServer {
   [[nodiscard]] PairingOffer pairing_offer_on_lan();
   // Sessions running now, handshakes included.
   [[nodiscard]] std::size_t sessions() const;
+
+  // Whether the door is announced on the local network.
+  [[nodiscard]] bool advertised() const;
 
   // Whether the shell offers the Bluetooth way in now; phones hear of a change.
   void set_ble_offered(bool offered);
