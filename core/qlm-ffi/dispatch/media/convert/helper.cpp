@@ -3,9 +3,6 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <atomic>
@@ -16,6 +13,7 @@
 
 #include "core/qlm-base/descriptor.h"
 #include "core/qlm-base/format.h"
+#include "core/qlm-base/process.h"
 #include "core/qlm-base/scope_guard.h"
 #include "core/qlm-base/text/text.h"
 #include "core/qlm-base/text/utf8.h"
@@ -35,8 +33,8 @@ std::string_view environment(const char* variable) {
 }
 
 [[noreturn]] void fail_to_start(const fs::path& program, int error_number) {
-  throw ConvertError(
-      fmt::format("the converter did not start: {}: {}", qlm_base::display(program), qlm_base::os_error_text(error_number)));
+  throw ConvertError(fmt::format("the converter did not start: {}: {}", qlm_base::display(program),
+                                 qlm_base::os_error_text(error_number)));
 }
 
 // One of the child's outputs, cut into lines.
@@ -58,7 +56,8 @@ struct LinePipe {
       ours = {};
       if (!unfinished.empty()) unfinished += '\n';
     }
-    for (std::size_t end = 0; (end = unfinished.find('\n')) != std::string::npos; unfinished.erase(0, end + 1)) {
+    for (std::size_t end = 0; (end = unfinished.find('\n')) != std::string::npos;
+         unfinished.erase(0, end + 1)) {
       on_line(qlm_base::trim_end(qlm_base::clean_utf8(unfinished.substr(0, end))));
     }
   }
@@ -68,51 +67,32 @@ struct LinePipe {
   std::string unfinished;
 };
 
-pid_t spawn(const fs::path& program, std::vector<std::string> arguments, Descriptor output, Descriptor log) {
-  arguments.insert(arguments.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const qlm_base::ScopeGuard release([&] { posix_spawn_file_actions_destroy(&actions); });
-  posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, log.get(), STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t child = 0;
-  if (const int fault = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ)) fail_to_start(program, fault);
-  return child;
+pid_t spawn(const fs::path& program, const std::vector<std::string>& arguments, const Descriptor& output,
+            const Descriptor& log) {
+  const auto child =
+      qlm_base::spawn_process(program, arguments, {.output = output.get(), .error = log.get()});
+  if (!child) fail_to_start(program, child.error());
+  return *child;
 }
 
 // Its wait status once it has ended.
 std::optional<int> ended(pid_t child) {
-  int status = 0;
-  const pid_t collected = waitpid(child, &status, WNOHANG);
-  if (collected < 0) throw ConvertError("the converter failed: waiting for it: " + qlm_base::os_error_text(errno));
-  return collected == child ? std::optional(status) : std::nullopt;
-}
-
-void kill_and_collect(pid_t child) {
-  kill(child, SIGKILL);
-  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) continue;
-}
-
-std::string exit_text(int status) {
-  if (WIFEXITED(status)) return fmt::format("exit status: {}", WEXITSTATUS(status));
-  const char* name = sigabbrev_np(WTERMSIG(status));
-  return fmt::format("signal: {} (SIG{}){}", WTERMSIG(status), name != nullptr ? name : "RT",
-                     WCOREDUMP(status) ? " (core dumped)" : "");
+  const auto status = qlm_base::poll_exit(child);
+  if (!status)
+    throw ConvertError("the converter failed: waiting for it: " + qlm_base::os_error_text(status.error()));
+  return *status;
 }
 
 }  // namespace
 
-void Helper::run(const fs::path& program, const std::vector<std::string>& arguments, const std::stop_token& stop,
-                 const OnLine& on_line) {
+void Helper::run(const fs::path& program, const std::vector<std::string>& arguments,
+                 const std::stop_token& stop, const OnLine& on_line) {
   LinePipe output(program);
   LinePipe log(program);
-  const pid_t child = spawn(program, arguments, std::move(output.theirs), std::move(log.theirs));
-  qlm_base::ScopeGuard end_child([child] { kill_and_collect(child); });
+  const pid_t child = spawn(program, arguments, output.theirs, log.theirs);
+  output.theirs = {};
+  log.theirs = {};
+  qlm_base::ScopeGuard end_child([child] { qlm_base::kill_and_collect(child); });
 
   std::deque<std::string> last_words;
   const auto on_log = [&](std::string_view line) {
@@ -123,7 +103,8 @@ void Helper::run(const fs::path& program, const std::vector<std::string>& argume
   std::optional<int> status;
   while (!status) {
     if (stop.stop_requested()) return;
-    std::array sources{pollfd{.fd = output.ours.get(), .events = POLLIN}, pollfd{.fd = log.ours.get(), .events = POLLIN}};
+    std::array sources{pollfd{.fd = output.ours.get(), .events = POLLIN},
+                       pollfd{.fd = log.ours.get(), .events = POLLIN}};
     poll(sources.data(), sources.size(), stop_check_ms);
     if (sources[0].revents != 0) output.read_lines(std::bind_front(on_line, Stream::Output));
     if (sources[1].revents != 0) log.read_lines(on_log);
@@ -132,12 +113,14 @@ void Helper::run(const fs::path& program, const std::vector<std::string>& argume
   end_child.dismiss();
 
   if (*status == 0) return;
-  throw ConvertError(fmt::format("the converter failed: it exited with {}{}{}", exit_text(*status),
+  throw ConvertError(fmt::format("the converter failed: it exited with {}{}{}", qlm_base::exit_text(*status),
                                  last_words.empty() ? "" : ": ", qlm_base::join(last_words, " / ")));
 }
 
 InstalledFfmpeg::InstalledFfmpeg(std::optional<qlm_packs::helper::Downloaded> download, fs::path folder)
-    : candidates_{environment("QLM_FFMPEG_HELPER")}, download_(std::move(download)), folder_(std::move(folder)) {
+    : candidates_{environment("QLM_FFMPEG_HELPER")},
+      download_(std::move(download)),
+      folder_(std::move(folder)) {
   for (const std::string_view folder : qlm_base::split(environment("PATH"), ":")) {
     if (folder.starts_with('/')) candidates_.push_back(fs::path(folder) / "ffmpeg");
   }
@@ -145,7 +128,8 @@ InstalledFfmpeg::InstalledFfmpeg(std::optional<qlm_packs::helper::Downloaded> do
 
 fs::path InstalledFfmpeg::ensure(const std::stop_token& stop, const OnDownload& progress) const {
   if (auto program = find()) return std::move(*program);
-  if (!download_ || !download_->pin()) throw ConvertError("no converter for this computer: ffmpeg is not installed");
+  if (!download_ || !download_->pin())
+    throw ConvertError("no converter for this computer: ffmpeg is not installed");
   std::atomic<bool> cancel = stop.stop_requested();
   const std::stop_callback on_stop(stop, [&cancel] { cancel = true; });
   auto program = download_->ensure(folder_, cancel, progress);
