@@ -11,6 +11,7 @@
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/net/church_server.h"
 #include "tests/support/net/private_keyring.h"
+#include "tests/support/qt_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace qlm_test {
@@ -56,8 +57,8 @@ TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKe
   ASSERT_TRUE(shot.copy(qr).scaled(qr.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation).save(file));
   EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", file}).trimmed(), "https://web.example/j/HOPE-42");
   ui.click("sync-pull");
+  EXPECT_TRUE(eventually([&] { return church.count("gatherings/pull") == 2; }));
   EXPECT_TRUE(ui.waitForGone("sync-landing"));
-  EXPECT_EQ(church.count("gatherings/pull"), 2U);
 
   // The planner adds an item on the phone; the review takes it into the playlist.
   std::string planned(services);
