@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/qlm-base/files.h"
+#include "core/qlm-search/bible/bible_writer.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/net/church_server.h"
@@ -421,6 +422,39 @@ TEST_F(SyncControlTest, ARunLogThatCannotBeSentAtQuitIsSentAtTheNextStart) {
   const auto logs = wait_for_bodies(church, "live/log", 1);
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0]["items"], 1);
+}
+
+}  // namespace
+}  // namespace qlm_test
+
+
+namespace qlm_test {
+namespace {
+
+TEST(SyncPublishing, ATranslationThatMayNotBeQuotedIsPostedByItsReferenceAlone) {
+  const net::PrivateKeyring keyring;
+  ChurchServer church;
+  TestCore core(TestCore::Start::closed);
+  std::filesystem::create_directories(core.root() / "bibles");
+  qlm_search::VerseTexts verses;
+  for (unsigned verse = 1; verse <= 3; ++verse) verses[*qlm_domain::VerseKey::make(43, 3, verse)] = "Words";
+  qlm_search::write_bible(core.root() / "bibles" / "den.qlmbible", {{"code", "den"}, {"name", "Denied"}, {"export", "deny"}},
+                          verses);
+  core.open();
+  pb::ConnectChurchSyncRequest request;
+  request.set_server(church.address());
+  request.set_link_code(church.link_code());
+  core.call(request);
+  ASSERT_EQ(wait_for_bodies(church, "live/publish", 1).size(), 1u);
+  const auto service = add_playlist(core, "Now", {message<pb::PlaylistItem>(
+      "scripture { reference { translation: 'den' book: 43 chapter: 3 from_verse: 1 to_verse: 2 } }")});
+  core.call<pb::SetLivePlaylistRequest>("playlist: {}", service);
+  core.call<pb::GoToRequest>("item_index: 0 slide_index: 0");
+  const auto posted = wait_for_bodies(church, "live/publish", 2);
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[1]["text"], "");
+  EXPECT_EQ(posted[1]["reference"]["translation"], "den");
+  EXPECT_EQ(posted[1]["reference"]["chapter"], 3);
 }
 
 }  // namespace
