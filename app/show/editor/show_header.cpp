@@ -6,6 +6,7 @@
 #include "app/kit/kit.h"
 #include "app/media/picker/media_picker_view.h"
 #include "app/show/show_colours.h"
+#include "app/show/words/insert_menu_view.h"
 #include "models/live/countdown/countdown_picker_model.h"
 #include "models/media/media_thumbnail_loader.h"
 #include "models/show/editor/show_editor_model.h"
@@ -19,21 +20,24 @@ namespace colours = show_colours;
 
 namespace {
 
-// The rows of the Insert menu: glyph, title and fill, brighter for the row under the pointer.
+// The rows of the Insert menu, in the colours of the words' "/" menu: the row under the pointer takes
+// the highlighted ground, which a refused row does not draw.
 View insertRow(const ShowStageInsertItem& item, Action pick) {
   const bool enabled = !item.disabledReason;
   const QString why = item.disabledReason.value_or(item.hint);
-  const auto line = row({.spacing = 8}, text(item.glyph, 13, enabled ? colours::primaryText : white(0.3)).width(22),
-                        text(item.title, 14, enabled ? colours::primaryText : white(0.3)), spacer(8));
-  constexpr ButtonLook look{.font = {14},
-                            .padding = {9, 7},
-                            .radius = 6,
-                            .hovered = {colours::accent}};
-  constexpr ButtonLook disabledLook{.font = {14}, .padding = {9, 7}, .radius = 6};
+  const ShowInsertMenuRow::Inks resting = ShowInsertMenuRow::inks(enabled, false);
+  const ShowInsertMenuRow::Inks highlighted = ShowInsertMenuRow::inks(enabled, true);
+  const auto line = row({.spacing = 8}, text(item.glyph, 13, resting.glyph).width(22),
+                        text(item.title, 14, resting.title), spacer(8));
+  const ButtonLook look{.font = {14},
+                        .padding = {9, 7},
+                        .radius = 6,
+                        .normal = {.fill = resting.fill},
+                        .hovered = {.fill = highlighted.fill}};
   return pressable(line, [enabled, pick = std::move(pick)] {
            if (enabled) pick();
          })
-      .look(enabled ? look : disabledLook)
+      .look(look)
       .help(why)
       .label(item.title + ", " + why)
       .id("show-editor-header-insert-" + ShowStageInsertKinds::text(item.kind));

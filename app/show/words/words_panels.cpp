@@ -20,35 +20,7 @@ std::optional<pb::Rgba> uniformColour(const ShowTextColourState& state) {
   return ShowEditorModel::rgba(*state.hex);
 }
 
-View insertRow(const ShowInsertItem& item, bool highlighted, const std::function<void(ShowInsertKind)>& pick,
-               const std::function<void(ShowInsertKind)>& hover) {
-  const QColor ink = item.isEnabled() ? colours::primaryText : white(0.3);
-  const QString detail = item.disabledReason.value_or(item.hint);
-  const auto line = row({.spacing = 8}, text(item.glyph, 13, ink).width(22), text(item.title, 14, ink),
-                        spacer(12), text(detail, 12, item.isEnabled() ? colours::secondaryText : white(0.3)));
-  const ButtonLook look{.font = {14}, .padding = {9, 6}, .radius = 6,
-                        .normal = {.fill = highlighted ? QColor(colours::accent) : QColor()}};
-  return pressable(line, [pick, kind = item.kind] { pick(kind); })
-      .look(look)
-      .onHover([hover, kind = item.kind](bool inside) {
-        if (inside) hover(kind);
-      })
-      .label(item.title + ", " + detail)
-      .help(detail)
-      .id("show-editor-insert-" + rawValue(item.kind));
-}
-
 }  // namespace
-
-QWidget* showWordsInsertMenu(const ShowInsertMenu& menu, const std::function<void(ShowInsertKind)>& pick,
-                             const std::function<void(ShowInsertKind)>& hover) {
-  std::vector<QWidget*> rows;
-  rows.push_back(text("/" + menu.query, 12, colours::secondaryText).padding({9, 4}).id("show-editor-insert-query"));
-  const auto current = menu.current();
-  for (const ShowInsertItem& item : menu.items())
-    rows.push_back(insertRow(item, current && current->kind == item.kind, pick, hover));
-  return column({.padding = 4, .align = Align::fill}, rows).width(320).id("show-editor-insert-lines");
-}
 
 QWidget* showWordsFormatBar(ShowEditorModel& model, const std::shared_ptr<ShowWordsFormatState>& state,
                             const std::function<void(std::optional<ShowTextColourKind>)>& openColours) {

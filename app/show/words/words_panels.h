@@ -1,6 +1,6 @@
-// The panels that float over the words: the "/" menu of what a slide can hold, the format bar of a
-// selection and its colours. They hold no formatting of their own: each reads the show's editor and
-// the shared format state, and hands every press to them. Main thread only.
+// The panels that float over the words: the format bar of a selection and its colours. They hold no
+// formatting of their own: each reads the show's editor and the shared format state, and hands every
+// press to them. Main thread only.
 #pragma once
 
 #include <QWidget>
@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "app/kit/view/value.h"
-#include "models/show/editor/show_insert_menu.h"
 #include "models/show/editor/show_text_format.h"
 #include "platform/published.h"
 
@@ -25,9 +24,6 @@ struct ShowWordsFormatState {
   // Whether the colours show the custom picker.
   Published<bool> picking{false};
 };
-
-QWidget* showWordsInsertMenu(const ShowInsertMenu& menu, const std::function<void(ShowInsertKind)>& pick,
-                             const std::function<void(ShowInsertKind)>& hover);
 
 QWidget* showWordsFormatBar(ShowEditorModel& model, const std::shared_ptr<ShowWordsFormatState>& state,
                             const std::function<void(std::optional<ShowTextColourKind>)>& openColours);

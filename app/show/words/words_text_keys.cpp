@@ -17,6 +17,7 @@
 #include "app/media/picker/media_picker_view.h"
 #include "app/show/panels/slide_blocks.h"
 #include "app/show/show_colours.h"
+#include "app/show/words/insert_menu_view.h"
 #include "app/show/words/words_panels.h"
 #include "app/kit/view/raw_text.h"
 #include "app/show/words/words_text_view.h"
@@ -155,13 +156,18 @@ void ShowWordsTextView::openInsertMenu() {
 
 void ShowWordsTextView::presentInsertMenu() {
   if (!insertMenu_ || !insertPanel_) return;
-  insertPanel_->present(showWordsInsertMenu(
-      *insertMenu_, [this](ShowInsertKind kind) { chooseInsert(kind); },
-      [this](ShowInsertKind kind) {
-        if (!insertMenu_) return;
-        insertMenu_->select(kind);
-        presentInsertMenu();
-      }));
+  // The panel may outlive the view, so its rows hold the view weakly.
+  const QPointer<ShowWordsTextView> self(this);
+  insertPanel_->present(ShowInsertMenuView{.menu = *insertMenu_,
+                                           .pick = [self](ShowInsertKind kind) {
+                                             if (self) self->chooseInsert(kind);
+                                           },
+                                           .hover = [self](ShowInsertKind kind) {
+                                             if (!self || !self->insertMenu_) return;
+                                             self->insertMenu_->select(kind);
+                                             self->presentInsertMenu();
+                                           }}
+                            .view());
 }
 
 void ShowWordsTextView::closeInsertMenu() {
