@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -78,6 +79,37 @@ TEST(Json, LooseTextIsRefusedWithItsReason) {
     EXPECT_THAT(json.error(), testing::HasSubstr(reason));
   }
   EXPECT_TRUE(parse_json(R"([{"a":{"b":1},"b":2},{"a":3}])").has_value());
+}
+
+TEST(Json, ReadsEveryFormOfValueAndRefusesTheLooseOnes) {
+  const auto json = parse_json("\xEF\xBB\xBF {\"s\": \"a\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\u00e9\",\n"
+                               " \"n\": [0, -0, -9223372036854775808, -9223372036854775809, 1.5e3, 1e-400, true, false, null],"
+                               " \"e\": {}, \"l\": []}");
+  ASSERT_TRUE(json.has_value()) << json.error();
+  EXPECT_EQ(member(*json, "s").get<std::string>(), "a\"\\/\b\f\n\r\t\u00e9\U0001F600\u00e9");
+  const Json& numbers = member(*json, "n");
+  EXPECT_EQ(as_u64(numbers[0]), 0U);
+  EXPECT_EQ(as_i64(numbers[1]), 0);
+  EXPECT_EQ(as_i64(numbers[2]), INT64_MIN);
+  EXPECT_TRUE(numbers[3].is_number_float());
+  EXPECT_EQ(numbers[4].get<double>(), 1500.0);
+  EXPECT_EQ(numbers[5].get<double>(), 0.0);
+  EXPECT_EQ(to_json_text(*json), to_json_text(*parse_json(to_json_text(*json))));
+
+  for (const char* loose : {"{\"a\":1,}", "[1,]", "[01]", "[1.]", "[.5]", "[+1]", "[-]", "[1e]", "tru", "nul", "'a'",
+                            "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\u12\"", "\"a\tb\"",
+                            "\"\xC0\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"open", "{\"a\" 1}",
+                            "{1:2}", "[1 2]", "// note\n1", "/* x */ 1", "NaN", "[Infinity]"}) {
+    EXPECT_FALSE(parse_json(loose).has_value()) << loose;
+  }
+  // A repeated key is found however many keys come before it.
+  std::string many = "{";
+  for (int i = 0; i < 40; ++i) many += fmt::format("\"k{}\":{},", i, i);
+  EXPECT_TRUE(parse_json(many + "\"last\":0}").has_value());
+  EXPECT_THAT(parse_json(many + "\"k3\":0}").error(), testing::HasSubstr("duplicate field `k3`"));
+  // Nesting up to the limit reads; one more is refused.
+  EXPECT_TRUE(parse_json(std::string(128, '[') + std::string(128, ']')).has_value());
+  EXPECT_FALSE(parse_json(std::string(130, '[') + "1" + std::string(130, ']')).has_value());
 }
 
 }  // namespace
