@@ -7,6 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <cerrno>
 #include <utility>
 
@@ -227,6 +232,55 @@ void write_atomic(const fs::path& target, std::string_view bytes, mode_t mode) {
   rename_over(temporary, target);
   discard.dismiss();
   sync_dir(target.has_parent_path() ? target.parent_path() : ".");
+}
+
+void write_atomic_all(std::span<const AtomicWrite> files, mode_t mode) {
+  // Files open at once, each flushed on a thread of its own: flushes that wait together are
+  // committed together.
+  constexpr std::size_t group = 64;
+  constexpr std::size_t flushers = group;
+  std::vector<fs::path> temporaries;
+  temporaries.reserve(files.size());
+  ScopeGuard discard([&] {
+    for (const fs::path& temporary : temporaries) ::unlink(temporary.c_str());
+  });
+  for (std::size_t first = 0; first < files.size(); first += group) {
+    const std::size_t count = std::min(group, files.size() - first);
+    std::vector<File> written;
+    written.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i) {
+      require_replaceable(files[i].target);
+      temporaries.push_back(fs::path(files[i].target) += fmt::format(".tmp-{}-{}-{}", getpid(), gettid(), i));
+      written.push_back(File::create(temporaries.back(), mode));
+      written.back().write(files[i].bytes);
+    }
+    std::atomic<std::size_t> next = 0;
+    std::mutex failed_lock;
+    std::exception_ptr failed;
+    {
+      std::vector<std::jthread> threads;
+      for (std::size_t t = 0; t < std::min(flushers, count); ++t) {
+        threads.emplace_back([&] {
+          for (std::size_t i = next++; i < count; i = next++) {
+            try {
+              written[i].sync();
+            } catch (...) {
+              const std::scoped_lock lock(failed_lock);
+              if (!failed) failed = std::current_exception();
+            }
+          }
+        });
+      }
+    }
+    if (failed) std::rethrow_exception(failed);
+  }
+  std::set<fs::path> folders;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    rename_over(temporaries[i], files[i].target);
+    folders.insert(files[i].target.has_parent_path() ? files[i].target.parent_path() : ".");
+  }
+  discard.dismiss();
+  for (const fs::path& folder : folders) sync_dir(folder);
 }
 
 void rename_over(const fs::path& source, const fs::path& target) {

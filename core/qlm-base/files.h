@@ -93,6 +93,16 @@ class File {
 // the new, never a mix: a temporary sibling is flushed and renamed over the target.
 void write_atomic(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0666);
 
+// The same for several files that are acknowledged together. Each file is flushed before it is
+// renamed over its target, as above, but the flushes run side by side so that the filesystem
+// commits them in a few journal writes rather than one for each file, and each folder is flushed
+// once at the end. A failure leaves every target that was not yet renamed as it was.
+struct AtomicWrite {
+  std::filesystem::path target;
+  std::string bytes;
+};
+void write_atomic_all(std::span<const AtomicWrite> files, mode_t mode = 0666);
+
 void rename_over(const std::filesystem::path& source, const std::filesystem::path& target);
 // Flushes a directory's entries. False when it could not; some file systems never can.
 bool sync_dir(const std::filesystem::path& directory);

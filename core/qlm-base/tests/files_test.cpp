@@ -1,5 +1,6 @@
 #include "core/qlm-base/files.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -37,6 +38,31 @@ TEST(AtomicWrite, AFolderThatCannotBeFlushedDoesNotFailIt) {
   });
   write_atomic(dir / "song", "new");
   EXPECT_EQ(read_file(dir / "song"), "new");
+}
+
+TEST(AtomicWrite, ABatchLandsWholeOrLeavesEveryFileAsItWas) {
+  const TempDir dir;
+  std::vector<AtomicWrite> files;
+  // More than are flushed at once, in two folders, one of them replacing a file.
+  for (int i = 0; i < 150; ++i) files.push_back({dir / (i % 2 == 0 ? "a" : "b") / fmt::format("{}", i), fmt::format("new {}", i)});
+  make_directories(dir / "a");
+  make_directories(dir / "b");
+  (void)dir.write("b/7", "old");
+
+  // A flush that fails for the hundredth file renames none of them.
+  for (const FileStep failing : {FileStep::write, FileStep::sync}) {
+    const ScopedFileFault fault([&](FileStep step, const auto& path) {
+      return step == failing && path.filename().string().starts_with("99.") ? EIO : 0;
+    });
+    EXPECT_THROW(write_atomic_all(files), FileError);
+    EXPECT_EQ(read_file(dir / "b/7"), "old");
+    EXPECT_THAT(list_directory(dir / "a"), IsEmpty());
+    EXPECT_THAT(list_directory(dir / "b"), ElementsAre("7"));
+  }
+
+  write_atomic_all(files);
+  for (const auto& file : files) EXPECT_EQ(read_file(file.target), file.bytes);
+  EXPECT_EQ(list_directory(dir / "a").size() + list_directory(dir / "b").size(), 150U);
 }
 
 TEST(Files, OnlyAMissingFileIsAbsence) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 
 #include "core/qlm-base/format.h"
@@ -18,6 +19,8 @@ using qlm_base::ErrorKind;
 
 constexpr std::string_view MARKER{"QLMCOLL\0", 8};
 constexpr std::size_t READ_BUFFER = 8 * 1024;
+// What the tar reader asks of the file at a time: large, since media entries run to gigabytes.
+constexpr std::size_t ARCHIVE_BLOCK = 1024 * 1024;
 constexpr std::size_t HASH_CHUNK = 64 * 1024;
 
 std::string utf8_lossy(std::string_view bytes) {
@@ -87,7 +90,7 @@ class TarReader {
     if (archive_ == nullptr) throw CollectionError::io("the archive reader could not be made");
     archive_read_support_format_tar(archive_);
     archive_read_support_format_gnutar(archive_);
-    if (archive_read_open_filename(archive_, path.c_str(), READ_BUFFER) != ARCHIVE_OK) {
+    if (archive_read_open_filename(archive_, path.c_str(), ARCHIVE_BLOCK) != ARCHIVE_OK) {
       // No destructor runs for a constructor that throws.
       const CollectionError refusal = not_a_tar();
       archive_read_free(archive_);
@@ -433,6 +436,8 @@ void Writer::put(std::string_view bytes) {
     flush();
     if (bytes.size() >= READ_BUFFER) {
       file_.write(bytes);
+      written_ += bytes.size();
+      start_writeback();
       return;
     }
   }
@@ -446,7 +451,18 @@ void Writer::pad(std::uint64_t size) {
 void Writer::flush() {
   if (buffer_.empty()) return;
   file_.write(buffer_);
+  written_ += buffer_.size();
   buffer_.clear();
+  start_writeback();
+}
+
+// The disk starts on what is written while the copy goes on, so that the flush in `finish` has little
+// left to wait for. Only a hint: `finish` still flushes the whole file.
+void Writer::start_writeback() {
+  if (written_ < written_back_ + WRITEBACK_STEP) return;
+  (void)::sync_file_range(file_.descriptor(), static_cast<off_t>(written_back_),
+                          static_cast<off_t>(written_ - written_back_), SYNC_FILE_RANGE_WRITE);
+  written_back_ = written_;
 }
 
 Contents read(const std::filesystem::path& path, const MediaHandler& on_media) {

@@ -126,8 +126,14 @@ class Writer {
   void put(std::string_view bytes);
   void pad(std::uint64_t size);
   void flush();
+  void start_writeback();
+
+  // How much is written between hints to the disk to start on it.
+  static constexpr std::uint64_t WRITEBACK_STEP = 8ULL << 20;
 
   qlm_base::File file_;
+  std::uint64_t written_ = 0;
+  std::uint64_t written_back_ = 0;
   ListedEntries listed_;
   std::string buffer_;
 };

@@ -95,6 +95,29 @@ auto Docs<Document>::upsert(const Path& root, Db& db, const Stored<Document>& st
 }
 
 template <typename Document>
+PreparedDocument Docs<Document>::prepare(const Path& root, const Stored<Document>& stored) {
+  const Id id{stored.payload().id()};
+  if (!id) throw StoreError::corrupt(fmt::format("a {} document with no id cannot be saved", info_of(kind).folder));
+  return {.kind = kind, .id = id.value, .path = path_of(root, id), .bytes = encode_document(stored),
+          .values = index_values(stored.payload())};
+}
+
+void write_prepared(Db& db, std::vector<PreparedDocument> documents) {
+  if (documents.empty()) return;
+  std::vector<qlm_base::AtomicWrite> files;
+  files.reserve(documents.size());
+  for (PreparedDocument& document : documents) files.push_back({document.path, std::move(document.bytes)});
+  with_files([&] { qlm_base::write_atomic_all(files); });
+  files.clear();
+  IndexWriter writer(db, fmt::format("index {} documents", documents.size()));
+  for (PreparedDocument& document : documents) {
+    const auto file = in_context("stat " + display(document.path), [&] { return qlm_base::File::open(document.path).info(); });
+    writer.upsert_row(document.kind, document.id, std::move(document.values), FileStamp::of(file));
+  }
+  writer.commit();
+}
+
+template <typename Document>
 bool Docs<Document>::remove(const Path& root, Db& db, Id id) {
   const Path path = path_of(root, id);
   in_context("delete " + display(path), [&] { qlm_base::remove_file(path); });

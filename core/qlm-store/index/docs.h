@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/qlm-store/document/codec.h"
+#include "core/qlm-store/index/columns.h"
 #include "core/qlm-store/index/db.h"
 
 namespace qlm_store {
@@ -36,6 +37,19 @@ struct Trashed {
 
 enum class RestoreOutcome { Restored, NotInTrash, Occupied };
 
+// A document encoded and indexed in memory, to be written with others by `write_prepared`.
+struct PreparedDocument {
+  DocKind kind{};
+  std::uint64_t id = 0;
+  std::filesystem::path path;
+  std::string bytes;
+  IndexValues values;
+};
+
+// Writes the documents as one batch: every file is durable before any index row is written, and the
+// rows go in one transaction. Many documents cost a few flushes rather than two each.
+void write_prepared(Db& db, std::vector<PreparedDocument> documents);
+
 template <typename Document>
 class Docs {
  public:
@@ -53,6 +67,8 @@ class Docs {
 
   // Writes the document as it is given (see `stamped`), under its payload's id.
   static Id upsert(const Path& root, Db& db, const Stored<Document>& stored);
+  // The same, made ready for `write_prepared`; nothing is written yet.
+  [[nodiscard]] static PreparedDocument prepare(const Path& root, const Stored<Document>& stored);
   // Deletes it for good. False when it had no row.
   static bool remove(const Path& root, Db& db, Id id);
 

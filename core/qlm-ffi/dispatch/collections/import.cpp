@@ -37,6 +37,8 @@ using qlm_store::DocKind;
 using qlm_store::LibraryKind;
 
 constexpr std::size_t chunk_bytes = 64 * 1024;
+// Documents written together, under the library's locks, before they are announced.
+constexpr std::size_t batch_size = 256;
 
 fs::path absolute_source(const std::string& path, std::string_view request) {
   if (!path.starts_with('/')) {
@@ -333,7 +335,15 @@ class ImportJob {
     return std::nullopt;
   }
 
+  // A document checked and encoded, waiting for its batch.
+  struct Ready {
+    const collections::PlannedDocument* planned = nullptr;
+    qlm_store::DocumentKey key;
+    qlm_store::PreparedDocument prepared;
+  };
+
   void write_documents(const format::Contents& contents) {
+    std::vector<Ready> batch;
     for (std::size_t i = 0; i < contents.documents.size(); ++i) {
       const auto& planned = plan_.documents[i];
       if (planned.outcome == pb::PreviewImportResponse::OUTCOME_SAME) {
@@ -344,13 +354,15 @@ class ImportJob {
       const auto rewritten = format::rewrite(planned.kind, std::string_view(bytes).substr(qlm_store::Header::size),
                                              planned.id, [&](std::uint64_t id, LibraryKind kind) { return map_id(id, kind); });
       if (!rewritten) throw QlmError(qlm_base::ErrorKind::invalid_argument, rewritten.error());
-      write_one(planned, qlm_store::Header{qlm_store::QLM_DOC_VERSION, planned.listed.kind()}.to_bytes() + *rewritten);
-      report(1, "Writing documents");
+      batch.push_back(prepare(planned, qlm_store::Header{qlm_store::QLM_DOC_VERSION, planned.listed.kind()}.to_bytes() + *rewritten));
+      if (batch.size() == batch_size) write_batch(batch);
+      check_cancel();
     }
+    write_batch(batch);
   }
 
-  void write_one(const collections::PlannedDocument& planned, const std::string& file) {
-    const bool written = qlm_store::with_document_type(planned.kind, [&]<typename Wrapper>() {
+  Ready prepare(const collections::PlannedDocument& planned, const std::string& file) {
+    return qlm_store::with_document_type(planned.kind, [&]<typename Wrapper>() {
       auto stored = qlm_store::decode_document<Wrapper>(file, planned.listed.path());
       if (!stored.has_payload()) {
         throw QlmError(qlm_base::ErrorKind::invalid_argument,
@@ -364,23 +376,43 @@ class ImportJob {
                        fmt::format("this collection is damaged: {} will not read: {}", planned.listed.path(), error.what()));
       }
       const IdOf<Wrapper> id{planned.id};
-      {
-        const auto open = core_.open_docs();
-        const auto db = core_.db();
-        if (qlm_store::Docs<Wrapper>::entry(*db, id)) return false;
-        qlm_store::Docs<Wrapper>::upsert(core_.library().root(), *db,
-                                         qlm_store::stamped<Wrapper>(std::move(stored.mutable_payload()),
-                                                                     std::move(stored.unknown)));
-      }
-      announce_written(core_, key_for<Wrapper>(id));
-      return true;
+      return Ready{&planned, key_for<Wrapper>(id),
+                   qlm_store::Docs<Wrapper>::prepare(
+                       core_.library().root(),
+                       qlm_store::stamped<Wrapper>(std::move(stored.mutable_payload()), std::move(stored.unknown)))};
     });
-    if (written) {
-      ++outcome_.imported;
-    } else {
-      outcome_.unmapped.emplace_back(planned.listed.name(),
-                                     "arrived in this library while the import ran; import again to bring it in as a copy");
+  }
+
+  // The batch is written together and acknowledged together: a document is announced only once its
+  // file and its row are both in place.
+  void write_batch(std::vector<Ready>& batch) {
+    if (batch.empty()) return;
+    std::vector<const Ready*> written;
+    {
+      const auto open = core_.open_docs();
+      const auto db = core_.db();
+      std::vector<qlm_store::PreparedDocument> fresh;
+      for (Ready& ready : batch) {
+        const bool arrived = qlm_store::with_document_type(ready.planned->kind, [&]<typename Wrapper>() {
+          return qlm_store::Docs<Wrapper>::entry(*db, IdOf<Wrapper>{ready.planned->id}).has_value();
+        });
+        if (arrived) {
+          outcome_.unmapped.emplace_back(ready.planned->listed.name(),
+                                         "arrived in this library while the import ran; import again to bring it in as a copy");
+          continue;
+        }
+        fresh.push_back(std::move(ready.prepared));
+        written.push_back(&ready);
+      }
+      qlm_store::write_prepared(*db, std::move(fresh));
     }
+    for (const Ready* ready : written) {
+      announce_written(core_, ready->key);
+      ++outcome_.imported;
+    }
+    const std::size_t done = batch.size();
+    batch.clear();
+    report(done, "Writing documents");
   }
 
   void publish_report() const {
