@@ -1,13 +1,19 @@
 // The phone door's figures on loopback: a paired phone's connect to its Welcome, a call through the
-// door to a sink that answers at once, and one 8 KiB event reaching 50 phones.
+// door to a sink that answers at once, and one 8 KiB event reaching 50 phones; the same call
+// through our own relay and over Bluetooth chunks; and the relay keeper's wake-ups while idle.
 #include <fmt/core.h>
 
 #include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "benchmarks/budget.h"
 #include "core/qlm-net/remote/events/remote_events.h"
 #include "core/qlm-net/remote/server/remote_server.h"
 #include "tests/support/phone/test_phone.h"
+#include "tests/support/relay/test_relay.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -21,8 +27,9 @@ struct Door {
   std::shared_ptr<RemoteEvents> events = std::make_shared<RemoteEvents>();
   std::unique_ptr<RemoteServer> server;
 
-  Door() {
+  explicit Door(std::optional<relay::Settings> relay = std::nullopt) {
     RemoteServerConfig config{.name = "Hall"};
+    config.relay = std::move(relay);
     config.address = "127.0.0.1";
     config.connections = 128;
     const auto pair = noise::KeyPair::generate();
@@ -40,12 +47,19 @@ struct Door {
   }
   std::string host() const { return "127.0.0.1:" + std::to_string(server->port()); }
 
-  // A phone that has paired and spoken once, so that it has joined.
-  std::unique_ptr<qlm_test::TestPhone> joined_phone() {
+  // A phone that has paired and spoken once, so that it has joined; over the door unless a way
+  // of its own is made ready by `reach`.
+  std::unique_ptr<qlm_test::TestPhone> joined_phone(
+      const std::function<void(qlm_test::TestPhone&)>& reach = {}) {
     auto phone = std::make_unique<qlm_test::TestPhone>();
     const auto offer = server->pairing_offer(0x7f000001);
     const auto link = qlm_test::parse_pairing_link(offer.qr);
-    if (!phone->hello(host(), link->key, link->code)) std::exit(1);
+    if (reach) {
+      reach(*phone);
+      if (!phone->greet(link->key, link->code)) std::exit(1);
+    } else if (!phone->hello(host(), link->key, link->code)) {
+      std::exit(1);
+    }
     pb::Request request;
     request.mutable_get_version();
     if (!phone->call(request, 1)) std::exit(1);
@@ -85,6 +99,62 @@ QLM_BENCHMARK(remote_door) {
     fan_out.add(std::chrono::steady_clock::now() - start);
   }
   qlm_bench::report("net/remote 8 KiB event to 50 phones, p99", fan_out.percentile_ms(99), "ms", 5);
+}
+
+// Voluntary switches of this process's thread of that name, which are its wake-ups from waiting.
+std::optional<long> wake_ups_of(std::string_view thread) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != thread) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+double median_call_ms(qlm_test::TestPhone& phone) {
+  pb::Request request;
+  request.mutable_get_version();
+  std::uint32_t id = 10;
+  return qlm_bench::time_runs(500, [&] {
+           if (!phone.call(request, ++id)) std::exit(1);
+         }).median_ms();
+}
+
+QLM_BENCHMARK(remote_links) {
+  qlm_test::TestRelay relay;
+  Door door(relay::Settings{.base = relay.base()});
+  if (!relay.wait_for_room(std::chrono::seconds(10))) std::exit(1);
+  auto far = door.joined_phone([&](qlm_test::TestPhone& phone) {
+    if (!phone.connect_url(relay.phone_url(door.server->key().public_key))) std::exit(1);
+  });
+  qlm_bench::report("net/remote call through the relay, median", median_call_ms(*far), "ms", 1);
+
+  std::shared_ptr<qlm_test::ChunkPipe> pipe;
+  std::shared_ptr<link::BleLinkHandle> handle;
+  auto radio = door.joined_phone([&](qlm_test::TestPhone& phone) {
+    pipe = std::make_shared<qlm_test::ChunkPipe>([&](std::string chunk) { return handle->receive(std::move(chunk)); },
+                                                 185);
+    handle = door.server->open_ble(185, [weak = std::weak_ptr(pipe)](link::BleOut out) {
+      if (const auto pipe = weak.lock()) pipe->deliver(std::move(out));
+    });
+    phone.use(pipe);
+  });
+  qlm_bench::report("net/remote call over Bluetooth chunks, median", median_call_ms(*radio), "ms", 1);
+
+  // The keeper holds the room with no phone speaking.
+  far.reset();
+  radio.reset();
+  const auto before = wake_ups_of("qlm-net-relay");
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const auto after = wake_ups_of("qlm-net-relay");
+  if (!before || !after) std::exit(1);
+  qlm_bench::report("net/remote idle relay keeper, wake-ups a second", static_cast<double>(*after - *before) / 10.0,
+                    "/s", 2);
 }
 
 }  // namespace

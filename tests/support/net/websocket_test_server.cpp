@@ -65,6 +65,7 @@ class Peer final : public WebSocketPeer {
   void close(std::uint16_t code, std::string_view reason) override {
     socket_.close(code, reason, std::chrono::seconds(1));
   }
+  void wake() override { socket_.wake(); }
   bool stopping() const override { return stopping_.load(); }
 
  private:

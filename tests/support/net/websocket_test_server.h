@@ -43,6 +43,8 @@ class WebSocketPeer {
   virtual bool ping(std::string_view payload = {}) = 0;
   // A close frame with this code and reason (none with code 0), then the end.
   virtual void close(std::uint16_t code, std::string_view reason) = 0;
+  // Makes the read under way, or the next one, return `Woken`. Any thread.
+  virtual void wake() = 0;
   // Whether the server is being destroyed: a function's loop ends when this is true.
   [[nodiscard]] virtual bool stopping() const = 0;
 };

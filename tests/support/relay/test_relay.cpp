@@ -22,12 +22,18 @@ using qlm_test::net::WebSocketRoute;
 
 namespace {
 
-constexpr auto poll = 1ms;
+// Each connection waits on its own socket and is woken when another one queues it something.
+constexpr auto poll = 100ms;
 
 struct Queue {
   std::deque<std::pair<bool, std::string>> items;  // (binary, bytes)
   std::optional<std::pair<std::uint16_t, std::string>> close;
   bool gone = false;
+  WebSocketPeer* peer = nullptr;  // while its connection runs
+
+  void wake() const {
+    if (peer != nullptr) peer->wake();
+  }
 };
 
 }  // namespace
@@ -119,6 +125,7 @@ void serve_laptop(TestRelay::State& state, WebSocketPeer& peer, const std::strin
   }
 
   auto queue = std::make_shared<Queue>();
+  queue->peer = &peer;
   {
     const std::scoped_lock lock(state.mutex);
     state.texts.push_back(*answer);
@@ -144,6 +151,7 @@ void serve_laptop(TestRelay::State& state, WebSocketPeer& peer, const std::strin
         if (auto found = state.phones.find({room, static_cast<std::uint32_t>(*ch)}); found != state.phones.end()) {
           found->second->close.emplace(static_cast<std::uint16_t>(qlm_base::as_u64(qlm_base::member(*message, "code")).value_or(1000)),
                                        qlm_base::member(*message, "reason").get<std::string>());
+          found->second->wake();
         }
       }
     } else if (auto* binary = std::get_if<BinaryMessage>(&read)) {
@@ -153,6 +161,7 @@ void serve_laptop(TestRelay::State& state, WebSocketPeer& peer, const std::strin
       const std::scoped_lock lock(state.mutex);
       if (auto found = state.phones.find({room, ch}); found != state.phones.end()) {
         found->second->items.emplace_back(true, binary->bytes.substr(4));
+        found->second->wake();
       }
     }
     std::deque<std::pair<bool, std::string>> out;
@@ -165,16 +174,20 @@ void serve_laptop(TestRelay::State& state, WebSocketPeer& peer, const std::strin
     }
   }
   const std::scoped_lock lock(state.mutex);
+  queue->peer = nullptr;
   if (auto found = state.laptops.find(room); found != state.laptops.end() && found->second == queue) {
     state.laptops.erase(found);
   }
   for (auto& [where, phone] : state.phones) {
-    if (where.first == room) phone->gone = true;
+    if (where.first != room) continue;
+    phone->gone = true;
+    phone->wake();
   }
 }
 
 void serve_phone(TestRelay::State& state, WebSocketPeer& peer, const std::string& room, std::uint64_t born) {
   auto queue = std::make_shared<Queue>();
+  queue->peer = &peer;
   std::shared_ptr<Queue> laptop;
   std::uint32_t ch = 0;
   {
@@ -184,6 +197,7 @@ void serve_phone(TestRelay::State& state, WebSocketPeer& peer, const std::string
       ch = state.next_stream++;
       state.phones[{room, ch}] = queue;
       laptop->items.emplace_back(false, fmt::format(R"({{"t":"open","ch":{}}})", ch));
+      laptop->wake();
     }
   }
   if (!laptop) return peer.close(4404, "no such computer");
@@ -197,7 +211,10 @@ void serve_phone(TestRelay::State& state, WebSocketPeer& peer, const std::string
     std::deque<std::pair<bool, std::string>> out;
     {
       const std::scoped_lock lock(state.mutex);
-      if (auto* binary = std::get_if<BinaryMessage>(&read)) laptop->items.emplace_back(true, prefix + binary->bytes);
+      if (auto* binary = std::get_if<BinaryMessage>(&read)) {
+        laptop->items.emplace_back(true, prefix + binary->bytes);
+        laptop->wake();
+      }
       out.swap(queue->items);
       close = queue->close;
       gone = queue->gone;
@@ -213,8 +230,12 @@ void serve_phone(TestRelay::State& state, WebSocketPeer& peer, const std::string
     }
   }
   const std::scoped_lock lock(state.mutex);
+  queue->peer = nullptr;
   state.phones.erase({room, ch});
-  if (!close && !gone) laptop->items.emplace_back(false, fmt::format(R"({{"t":"closed","ch":{}}})", ch));
+  if (!close && !gone) {
+    laptop->items.emplace_back(false, fmt::format(R"({{"t":"closed","ch":{}}})", ch));
+    laptop->wake();
+  }
 }
 
 }  // namespace
