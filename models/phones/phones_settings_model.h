@@ -16,21 +16,11 @@
 #include "models/client/core_client.h"
 #include "models/phones/qr_image.h"
 #include "models/phones/remote_layer_text.h"
+#include "platform/bluetooth/bluetooth_door.h"
 #include "platform/published.h"
 #include "platform/scheduler.h"
 
 namespace qlm {
-
-// What the shell's Bluetooth door reports.
-enum class BluetoothDoorState : std::uint8_t {
-  doorOff,
-  checking,
-  advertising,
-  poweredOff,
-  notAllowed,
-  unsupported,
-  failed
-};
 
 struct PhoneRow {
   enum class State : std::uint8_t { asking, driving, watching, away };
@@ -60,7 +50,8 @@ class PhonesSettingsModel : public QObject {
   static constexpr auto phonesHeading = "Phones";
   static constexpr auto remoteSwitchLabel = "Phones on this network can run the service";
   static constexpr auto remoteNote =
-      "A paired phone can move through the service from anywhere in the room. One phone drives at a time, and "
+      "A paired phone can move through the service from anywhere in the room. One phone drives at a time, "
+      "and "
       "this computer always can.";
   static constexpr auto scanNote = "Open the Quillmere app on the phone and scan this.";
   static constexpr auto newCodeLabel = "New code";
@@ -79,7 +70,8 @@ class PhonesSettingsModel : public QObject {
       "Quillmere isn't allowed to use Bluetooth, so phones can connect over the network only.";
   static constexpr auto bluetoothMissing =
       "This computer has no Bluetooth LE, so phones can connect over the network only.";
-  static constexpr auto bluetoothFailed = "Bluetooth couldn't start, so phones can connect over the network only.";
+  static constexpr auto bluetoothFailed =
+      "Bluetooth couldn't start, so phones can connect over the network only.";
   static constexpr auto pairPhoneTitle = "Pair a phone…";
   static constexpr auto letPhonesRunTitle = "Let phones run the service";
   // Pass through `worded` before showing.
@@ -162,7 +154,9 @@ class PhonesSettingsModel : public QObject {
   template <pb::RequestBody Body>
   std::optional<pb::AnswerTo<Body>> exchange(Body body, bool showsRefusal);
   template <pb::RequestBody Body>
-  std::optional<pb::AnswerTo<Body>> send(Body body) { return exchange(std::move(body), true); }
+  std::optional<pb::AnswerTo<Body>> send(Body body) {
+    return exchange(std::move(body), true);
+  }
   void refreshRemote();
   void setDriver(const QString& id);
   void assignRemote(const pb::RemoteStatus& status);
