@@ -5,6 +5,9 @@
 #include "core/qlm-base/hash.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-ffi/core.h"
+#include "core/qlm-packs/demo.h"
+#include "core/qlm-packs/envelope.h"
+#include "tests/support/net/pack_host.h"
 #include "tests/support/engine/library_test.h"
 
 namespace qlm_test {
@@ -111,6 +114,78 @@ TEST_F(Demo, AFailedOrCancelledLoadLeavesNothingBehind) {
   EXPECT_THAT(song_titles(), IsEmpty());
   EXPECT_EQ(core.call<pb::ListMediaRequest>().media_size(), 0);
   EXPECT_EQ(core.call<pb::ListPlaylistsRequest>().playlists_size(), 0);
+}
+
+// The maker's host on loopback, set up before the library so that the core reads its address and key.
+struct HostFirst {
+  net::PackHost host;
+};
+
+class DownloadedDemo : protected HostFirst, public Demo {
+ protected:
+  // The installed set's files, served where a signed manifest names them.
+  qlm_packs::demo::Manifest serve_installed_set() {
+    const auto installed = qlm_ffi::DemoService::installed_set();
+    EXPECT_TRUE(installed);
+    qlm_packs::demo::Manifest manifest{.format = 1, .version = 2, .issued = "2026-12-01"};
+    for (const auto* name : {"pack.json", "glow.mp4", "welcome.mp4", "dawn.jpg"}) {
+      const std::string bytes = qlm_base::read_file(*installed / name);
+      host.server.route(fmt::format("/demo/v2/{}", name), net::Reply{.body = bytes});
+      manifest.files.push_back({name, bytes.size(), qlm_base::to_hex(qlm_base::sha256(bytes))});
+    }
+    return manifest;
+  }
+
+  void publish(const qlm_packs::demo::Manifest& manifest, const qlm_base::Ed25519KeyPair& signer) {
+    host.server.route("/demo/manifest.json",
+                      net::Reply::text(qlm_packs::envelope::seal(host.kid, qlm_packs::demo::write_manifest(manifest), signer)));
+  }
+
+  // A load from the host alone, as a build without an installed set makes it.
+  pb::DemoStatus load_downloaded() {
+    core.events().clear();
+    qlm_ffi::DemoService service(dispatcher(), std::nullopt);
+    service.load();
+    return settled();
+  }
+
+  [[nodiscard]] bool staging_is_gone() const { return !fs::exists(core.handle()->dispatcher.library().cache_dir() / "demo-download"); }
+};
+
+TEST_F(DownloadedDemo, ASignedManifestOverHttpsLoadsTheSetAndEachRefusalLeavesNothing) {
+  const auto manifest = serve_installed_set();
+
+  // Each refusal names its cause, and the library and the download's folder stay empty.
+  host.server.route("/demo/manifest.json", net::Reply::text("gone", 404));
+  auto refused = load_downloaded();
+  EXPECT_EQ(refused.state(), pb::DemoStatus::STATE_ABSENT);
+  EXPECT_THAT(refused.detail(), HasSubstr("404"));
+
+  publish(manifest, net::test_signing_keys(77));
+  refused = load_downloaded();
+  EXPECT_EQ(refused.state(), pb::DemoStatus::STATE_ABSENT);
+  EXPECT_THAT(refused.detail(), HasSubstr("the signature does not verify"));
+
+  auto wrong = manifest;
+  wrong.files[1].sha256 = std::string(64, '0');
+  publish(wrong, host.keys);
+  refused = load_downloaded();
+  EXPECT_EQ(refused.state(), pb::DemoStatus::STATE_ABSENT);
+  EXPECT_THAT(refused.detail(), HasSubstr("glow.mp4"));
+
+  EXPECT_THAT(song_titles(), IsEmpty());
+  EXPECT_EQ(core.call<pb::ListMediaRequest>().media_size(), 0);
+  EXPECT_EQ(core.call<pb::ListPlaylistsRequest>().playlists_size(), 0);
+  EXPECT_TRUE(staging_is_gone());
+
+  publish(manifest, host.keys);
+  const auto loaded = load_downloaded();
+  ASSERT_EQ(loaded.state(), pb::DemoStatus::STATE_LOADED) << loaded.detail();
+  EXPECT_EQ(this->playlist(loaded.playlist()).name(), "Sample Deruru");
+  EXPECT_THAT(song_titles(), ElementsAre("Amazing Grace", "Doxology", "Holy, Holy, Holy"));
+  EXPECT_EQ(core.call<pb::ListMediaRequest>().media_size(), 3);
+  EXPECT_EQ(host.server.count("/demo/v2/glow.mp4"), 2U) << "once refused by its digest, once loaded";
+  EXPECT_TRUE(staging_is_gone());
 }
 
 }  // namespace
