@@ -38,7 +38,8 @@ std::string status_detail(const Json& answer) {
   if (!status.is_string()) return "status None";
   std::string quoted;
   wire::write_string(quoted, status.get<std::string>());
-  return fmt::format("status Some({})", quoted);
+  // What the server sent is quoted only so far, on one line.
+  return fmt::format("status Some({})", peer_text(quoted));
 }
 
 std::optional<std::string> status_of(const Json& answer) {
@@ -113,7 +114,7 @@ Result<PullAnswer> SyncClient::pull(const std::optional<std::string>& version, c
   const Json& value = *answer;
   if (!value.is_object() || !value.contains("member_link")) return std::unexpected(SyncError::protocol(SyncOp::Pull, "no member_link"));
   auto link = wire::read_member_link(value.at("member_link"));
-  if (!link) return std::unexpected(SyncError::protocol(SyncOp::Pull, "member_link: " + link.error()));
+  if (!link) return std::unexpected(SyncError::protocol(SyncOp::Pull, "member_link: " + peer_text(link.error())));
   const auto read_version = [&]() -> Result<std::string> {
     const Json& found = qlm_base::member(value, "version");
     if (!found.is_string()) return std::unexpected(SyncError::protocol(SyncOp::Pull, "no version"));
@@ -128,7 +129,7 @@ Result<PullAnswer> SyncClient::pull(const std::optional<std::string>& version, c
   if (status == "ok") {
     if (!value.contains("gatherings")) return std::unexpected(SyncError::protocol(SyncOp::Pull, "no gatherings"));
     auto gatherings = wire::read_gatherings(value.at("gatherings"));
-    if (!gatherings) return std::unexpected(SyncError::protocol(SyncOp::Pull, "gatherings: " + gatherings.error()));
+    if (!gatherings) return std::unexpected(SyncError::protocol(SyncOp::Pull, "gatherings: " + peer_text(gatherings.error())));
     auto got = read_version();
     if (!got) return std::unexpected(got.error());
     return Changed{std::move(*got), std::move(*gatherings), std::move(*link)};

@@ -125,7 +125,9 @@ std::expected<Json, TransportFailure> HttpsTransport::post(std::string_view path
   const int status = answer->head.status;
   if (status >= 200 && status <= 299) {
     auto parsed = qlm_base::parse_json(answer->body);
-    if (!parsed) return std::unexpected(TransportFailure{Kind::NotUnderstood, fmt::format("{}: {}", path, parsed.error())});
+    if (!parsed) {
+      return std::unexpected(TransportFailure{Kind::NotUnderstood, fmt::format("{}: {}", path, peer_text(parsed.error()))});
+    }
     return std::move(*parsed);
   }
   if (status >= 300 && status <= 399) {

@@ -131,6 +131,11 @@ TEST(SyncClient, HostileAnswersEachFailInTheirOwnWords) {
       {"bad gatherings", Reply::text(R"({"status":"ok","gatherings":[{}],"version":"v","member_link":{"code":"c","url":"u"}})"),
        Kind::NotUnderstood, "gatherings: missing field `id`"},
       {"too long", Reply::long_body(8 * 1024 * 1024 + 1), Kind::Unreachable, ""},
+      {"long status", Reply::text(R"({"member_link":{"code":"c","url":"u"},"status":")" + std::string(100000, 's') + "\"}"),
+       Kind::NotUnderstood, "status Some(\"sss"},
+      {"long bad value", Reply::text(R"({"member_link":{"code":7,"url":")" + std::string(100000, 'u') + "\"}}"),
+       Kind::NotUnderstood, "member_link: invalid type"},
+      {"unterminated", Reply::text("{\"status\":\"" + std::string(100000, 'q')), Kind::NotUnderstood, "sync/v1/gatherings/pull: "},
       {"closed mid-body", [] {
          Reply reply = Reply::long_body(4096);
          reply.close_after = 100;
