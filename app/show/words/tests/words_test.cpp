@@ -7,6 +7,7 @@
 
 #include "app/kit/layout/scroll.h"
 
+#include "app/show/words/insert_menu_view.h"
 #include "app/show/words/words_editor.h"
 #include "app/show/words/words_geometry.h"
 #include "app/show/words/words_text_view.h"
@@ -18,6 +19,7 @@ namespace qlm {
 namespace {
 
 using namespace qlm_test;
+using ui::white;
 namespace geo = words_geometry;
 
 TEST(ShowWordsGeometry, LinesMakeRoomForTheRowsAroundThem) {
@@ -203,6 +205,96 @@ TEST_F(ShowWordsViewTest, SlashOpensTheMenuOnlyAtTheStartOfALine) {
   ui.type("/").type("zz");
   EXPECT_TRUE(ui.waitForGone("show-editor-insert-menu"));
   EXPECT_TRUE(ui.waitUntil([&] { return editor.wordsText().contains("Notices\n/zz"); }));
+}
+
+TEST(ShowInsertMenuRow, InksDimRefusedRowsAndGroundOnlyTheHighlightedOne) {
+  using Inks = ShowInsertMenuRow::Inks;
+  const QColor grey = QColor::fromRgbF(53 / 255.0F, 53 / 255.0F, 53 / 255.0F);
+  const Inks dimmed{white(0.245), white(0.245), white(0.245), QColor()};
+  EXPECT_EQ(ShowInsertMenuRow::inks(true, false), (Inks{white(0.49), white(0.9), white(0.49), QColor()}));
+  EXPECT_EQ(ShowInsertMenuRow::inks(true, true), (Inks{white(0.49), white(0.9), white(0.49), grey}));
+  EXPECT_EQ(ShowInsertMenuRow::inks(false, false), dimmed);
+  EXPECT_EQ(ShowInsertMenuRow::inks(false, true), dimmed) << "a refused row draws no highlight";
+}
+
+TEST(ShowInsertMenuView, DrawsTheFilterAndRowsAndCallsBackOnlyForRowsThatCanBeChosen) {
+  const ShowInsertItem wide{ShowInsertKind::lowerThird, "▬", "Lower third with a name that goes on and on",
+                            "name, role and the church's own words"};
+  const ShowInsertItem refused{ShowInsertKind::slideBreak, "—", "Slide break", "starts the next slide",
+                               "This line starts a slide already"};
+  const ShowInsertItem text{ShowInsertKind::text, "T", "Text", "plain line"};
+  std::vector<ShowInsertKind> picked, hovered;
+  const auto shown = [&](const ShowInsertMenu& menu) {
+    return ShowInsertMenuView{.menu = menu,
+                              .pick = [&](ShowInsertKind kind) { picked.push_back(kind); },
+                              .hover = [&](ShowInsertKind kind) { hovered.push_back(kind); }}
+        .view();
+  };
+  UiDriver ui;
+  ShowInsertMenu menu(0, {text, refused, wide});
+  QWidget* first = ui.show(shown(menu), {700, 300});
+  EXPECT_FALSE(ui.exists("show-editor-insert-query")) << "no filter typed yet";
+  EXPECT_TRUE(ui.isSelected("show-editor-insert-text"));
+  EXPECT_EQ(ui.widget("show-editor-insert-slideBreak")->toolTip(), "This line starts a slide already");
+  EXPECT_TRUE(ui.widget("show-editor-insert-text")->toolTip().isEmpty());
+  EXPECT_EQ(ui.text("show-editor-insert-lowerThird"), wide.title + ", " + wide.hint);
+  EXPECT_GT(ui.rect("show-editor-insert-menu").width(), ShowInsertMenuView::minimumWidth)
+      << "a long row widens the menu rather than being cut";
+
+  ui.hover("show-editor-insert-slideBreak").click("show-editor-insert-slideBreak");
+  EXPECT_TRUE(picked.empty() && hovered.empty()) << "a refused row neither picks nor highlights";
+  ui.hover("show-editor-insert-lowerThird").click("show-editor-insert-lowerThird");
+  EXPECT_EQ(hovered, std::vector{ShowInsertKind::lowerThird});
+  EXPECT_EQ(picked, std::vector{ShowInsertKind::lowerThird});
+
+  ASSERT_TRUE(menu.type("lo"));
+  delete first;
+  ui.show(shown(menu), {700, 300});
+  EXPECT_EQ(ui.text("show-editor-insert-query"), "/lo");
+  EXPECT_EQ(ui.count("show-editor-insert-text"), 0);
+  EXPECT_EQ(ui.count("show-editor-insert-lowerThird"), 1);
+}
+
+TEST_F(ShowWordsViewTest, TheMenuIsFilteredKeyedAndPickedInItsPanel) {
+  const auto elements = [&] { return stored().slides(1).elements_size(); };
+  const int before = elements();
+  caretAt(int(editor.wordsText().indexOf("Notices")));
+  ui.type("/");
+  ASSERT_TRUE(ui.waitFor("show-editor-insert-slideBreak"));
+  EXPECT_FALSE(editor.wordsText().contains('/'));
+  EXPECT_EQ(ui.widget("show-editor-insert-slideBreak")->toolTip(), "This line starts a slide already");
+  EXPECT_TRUE(ui.isSelected("show-editor-insert-text"));
+  ui.press(Qt::Key_Down);
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-insert-image"); })) << "past the refused row";
+  ui.press(Qt::Key_Up).press(Qt::Key_Up);
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-insert-countdown"); })) << "wraps to the last";
+
+  SCOPED_TRACE("the pointer");
+  ui.hover("show-editor-insert-transition");
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-insert-transition"); }));
+  ui.hover("show-editor-insert-slideBreak");
+  ui.settle();
+  EXPECT_TRUE(ui.isSelected("show-editor-insert-transition")) << "a refused row leaves the highlight";
+  const QImage shot = ui.screenshot("show-words-slash-menu");
+  const QRect lit = ui.rect("show-editor-insert-transition");
+  EXPECT_EQ(shot.pixelColor(lit.left() + 4, lit.center().y()).rgb(), qRgb(53, 53, 53)) << "the highlighted ground";
+  EXPECT_GE(ui.rect("show-editor-insert-menu").width(), ShowInsertMenuView::minimumWidth);
+  ui.click("show-editor-insert-slideBreak");
+  EXPECT_TRUE(words->isInsertMenuOpen()) << "a click on a refused row changes nothing";
+  ui.click("show-editor-insert-qr");
+  EXPECT_TRUE(ui.waitForGone("show-editor-insert-qr"));
+  EXPECT_TRUE(ui.waitUntil([&] { return elements() == before + 1; }));
+
+  SCOPED_TRACE("the keys");
+  caretAt(int(editor.wordsText().indexOf("Notices")));
+  ui.type("/").type("lo");
+  ASSERT_TRUE(ui.waitForText("show-editor-insert-query", "/lo"));
+  EXPECT_EQ(ui.identifiers("show-editor-insert-l"), QStringList{"show-editor-insert-lowerThird"});
+  ui.screenshot("show-words-slash-menu-filtered");
+  ui.press(Qt::Key_Return);
+  EXPECT_TRUE(ui.waitForGone("show-editor-insert-lowerThird"));
+  EXPECT_TRUE(ui.waitUntil([&] { return elements() == before + 2; }));
+  EXPECT_FALSE(editor.wordsText().contains('/'));
 }
 
 TEST_F(ShowWordsViewTest, KeysMoveLinesAndSlides) {
