@@ -330,6 +330,21 @@ TEST_F(ShowStageAppTest, InsertsEveryKindOfBoxWithThePickersAndSaysWhyARowIsOff)
   }
   EXPECT_GT(off, 0);
   ui.screenshot("show-stage-insert-refusals");
+  // Under the pointer an open row takes the menu's grey ground; a refused one takes none.
+  const auto items = stage().insertItems();
+  const auto open = std::ranges::find_if(items, [](const auto& item) { return !item.disabledReason; });
+  const auto refused = std::ranges::find_if(items, [](const auto& item) { return item.disabledReason.has_value(); });
+  ASSERT_TRUE(open != items.end() && refused != items.end());
+  const auto groundUnder = [&](const ShowStageInsertItem& item) {
+    const QString id = "show-editor-header-insert-" + ShowStageInsertKinds::text(item.kind);
+    ui.hover(id);
+    ui.settle();
+    QTest::qWait(300);
+    const QRect row = ui.rect(id);
+    return ui.screenshot("show-stage-insert-hover").pixelColor(row.left() + 3, row.center().y()).rgb();
+  };
+  EXPECT_EQ(groundUnder(*open), qRgb(53, 53, 53));
+  EXPECT_NE(groundUnder(*refused), qRgb(53, 53, 53));
   ui.press(Qt::Key_Escape);
 }
 
