@@ -1,5 +1,6 @@
 #include "app/listen/listen_setup_view.h"
 
+#include "app/kit/controls/picker_look.h"
 #include "app/kit/kit.h"
 #include "app/kit/theme/listen_style.h"
 #include "app/listen/listen_blocks.h"
@@ -16,20 +17,6 @@ using Page = ListenSetupPage;
 constexpr int paragraphWidth = 470;
 constexpr int pageMinHeight = 270;
 constexpr int footerMinHeight = 54;
-
-// The media picker's buttons: dark on white for the main one, white on grey for the others.
-ButtonLook pickerLook(bool primary) {
-  ButtonLook look{.font = {11, primary ? Weight::semibold : Weight::regular},
-                  .height = 26,
-                  .padding = {11, 0},
-                  .radius = 6};
-  const QColor face = primary ? white() : rgb(0x2C2C2C);
-  const QColor ink = primary ? rgb(0x121212) : white();
-  look.normal = {face, white(0.14), ink};
-  look.hovered = {.border = white(0.3)};
-  look.pressed = {withAlpha(face, 0.85), QColor(), withAlpha(ink, 0.85)};
-  return look;
-}
 
 Button pickerButton(Value<QString> title, bool primary, Action action) {
   return button(std::move(title), std::move(action)).look(pickerLook(primary)).disabledOpacity(0.35).rigid();

@@ -24,7 +24,7 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   buildSelection(*this);
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountTranslations,
                            mountEditor, mountSong, mountShow, mountNavigator, mountCommands, mountTheme, mountCollections,
-                           mountOnboarding, mountPhones, mountChurchSync, mountListen, mountUpdates}) {
+                           mountOnboarding, mountPhones, mountAssistant, mountChurchSync, mountListen, mountUpdates}) {
     mount(*this);
   }
   connectSelection(*this);

@@ -8,6 +8,8 @@ namespace assistant {
 class UiQueryResponder;
 }
 
+class AssistantApprovalModel;
+class AssistantSettingsModel;
 class CollectionExportModel;
 class CollectionImportModel;
 class CollectionPanels;
@@ -120,6 +122,9 @@ struct Models {
   HeardStripModel* heard = nullptr;
   // Answers the engine's questions about the windows for the assistant.
   assistant::UiQueryResponder* uiQueries = nullptr;
+  // What an assistant waits to do, answered in the banner; and the assistant's switch and grants.
+  AssistantApprovalModel* assistantApproval = nullptr;
+  AssistantSettingsModel* assistantSettings = nullptr;
   UpdatesModel* updates = nullptr;
 };
 

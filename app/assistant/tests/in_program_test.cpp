@@ -12,6 +12,7 @@
 
 #include "app/assistant/bridge/query_responder.h"
 #include "app/shell/application.h"
+#include "app/shell/window/main_window_controller.h"
 #include "models/assistant/assistant_approval_model.h"
 #include "models/live/live_model.h"
 #include "platform/strings.h"
@@ -96,39 +97,47 @@ class OnAirForTheAssistant : public qlm_test::AppTest {
   std::uint64_t playlist = 0;
 };
 
-TEST_F(OnAirForTheAssistant, TheNextSlideWaitsForTheOperatorsAllowAndThenMovesTheAudience) {
+TEST_F(OnAirForTheAssistant, TheNextSlideWaitsForTheOperatorsAllowInTheBannerAndThenMovesTheAudience) {
   const auto port = turnOn({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE,
                             pb::ASSISTANT_PERMISSION_USE_APP});
   ASSERT_NE(port, 0);
-  AssistantApprovalModel approvals(app().core);
-  approvals.start();
   goLive();
   const auto before = live().state.current();
   ASSERT_TRUE(before);
 
+  // Deny: the call is answered and the audience stays where it was.
+  auto denied = pressLater(port, "console-next");
+  ASSERT_TRUE(ui.waitFor("assistant-approval-summary"));
+  EXPECT_EQ(ui.text("assistant-approval-summary"), "Show the next slide");
+  ui.click("assistant-deny");
+  ASSERT_TRUE(answered(denied));
+  const json refused = denied.get();
+  EXPECT_FALSE(refused.value("ui_act", json::object()).value("text", "").starts_with("Pressed")) << refused.dump();
+  EXPECT_TRUE(ui.waitUntil([&] { return !app().window().assistantBanner()->isVisible(); }));
+  EXPECT_EQ(live().state.current(), before);
+
   // The assistant's calls block its own thread; the main thread goes on answering the windows.
   auto pressing = pressLater(port, "console-next");
-  ASSERT_TRUE(ui.waitUntil([&] { return approvals.isVisible(); }));
-  EXPECT_EQ(approvals.summary(), "Show the next slide");
+  ASSERT_TRUE(ui.waitUntil([&] { return app().window().assistantBanner()->isVisible(); }));
+  ASSERT_TRUE(ui.waitFor("assistant-allow"));
   EXPECT_EQ(live().state.current(), before);
-  EXPECT_TRUE(approvals.allow());
+  ui.click("assistant-allow");
   ASSERT_TRUE(answered(pressing));
   const json pressed = pressing.get();
   EXPECT_TRUE(pressed["ui_act"].value("text", "").starts_with("Pressed @e")) << pressed.dump();
   EXPECT_NE(pressed["ui_act"].value("text", "").find("[button] \"Advance\""), std::string::npos) << pressed.dump();
   EXPECT_TRUE(ui.waitUntil([&] { return live().state.current() && live().state.current()->slideIndex == before->slideIndex + 1; }));
+  EXPECT_TRUE(ui.waitUntil([&] { return !app().window().assistantBanner()->isVisible(); }));
 }
 
 TEST_F(OnAirForTheAssistant, TurningTheAssistantOffAnswersTheCallThatWaits) {
   const auto port = turnOn({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE,
                             pb::ASSISTANT_PERMISSION_USE_APP});
   ASSERT_NE(port, 0);
-  AssistantApprovalModel approvals(app().core);
-  approvals.start();
   goLive();
   const auto before = live().state.current();
   auto pressing = pressLater(port, "console-next");
-  ASSERT_TRUE(ui.waitUntil([&] { return approvals.isVisible(); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return app().models.assistantApproval->isVisible(); }));
   pb::ConfigureAssistantRequest off;
   off.set_enabled(false);
   ASSERT_TRUE(app().core.ask(off));

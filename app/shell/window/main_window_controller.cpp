@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "app/assistant/approval_banner_view.h"
 #include "app/kit/controls/segmented.h"
 #include "app/kit/layout/stacks.h"
 #include "app/kit/window/saved_window_frame.h"
 #include "app/shell/status/status_strip_view.h"
 #include "app/shell/status/toast_presenter.h"
+#include "models/assistant/assistant_approval_model.h"
 #include "models/assistant/ui_elements.h"
+#include "models/phones/phones_settings_model.h"
+#include "platform/main_queue.h"
 #include "app/shell/window/chrome_split_view.h"
 #include "app/shell/window/navigator_split_view.h"
 #include "app/shell/window/pane_column.h"
@@ -22,6 +26,8 @@ using enum ConsoleSlot;
 
 constexpr QSize smallestWindow{1024, 640};
 constexpr int gutter = ChromeSplitView::dividerThickness;
+// The banner keeps this far from the regions' sides and foot.
+constexpr int bannerInset = 12;
 
 View modeSwitch(Published<WindowMode>& mode) {
   const auto choice = [](WindowMode value) {
@@ -40,8 +46,14 @@ MainWindowController::MainWindowController(Preferences& preferences, StatusStrip
     : columnWidths_(preferences) {
   ChromeSplitView* columns = columns_ = regions();
   const auto overlayLayer = box(columns);
+  slot(ConsoleSlot::assistantBanner)->hide();
+  const auto banner = ViewOf<Stack>(slots_.at(ConsoleSlot::assistantBanner))
+                          .floating()
+                          .at(Qt::AlignBottom | Qt::AlignHCenter)
+                          .margin({gutter + bannerInset, 0, gutter + bannerInset, bannerInset})
+                          .id(QlmUiElement::assistantApproval("banner"));
   const auto workArea = overlay({.align = Align::fill, .justify = Align::fill},
-                                overlayLayer.padding({gutter, 0}), toastPresenter(toast))
+                                overlayLayer.padding({gutter, 0}), toastPresenter(toast), banner)
                             .expand()
                             .margin({0, gutter});
   const auto strip =
@@ -78,6 +90,60 @@ QWidget* MainWindowController::coverView() const { return columns_ ? columns_->c
 
 void MainWindowController::coverNavigator(bool covers) {
   if (columns_) columns_->setCoverReachesNavigator(covers);
+}
+
+void MainWindowController::mountAssistantBanner(AssistantApprovalModel& approvals) {
+  if (!window_ || assistantApproval_) return;
+  assistantApproval_ = &approvals;
+  buildAssistantBanner();
+  slots_.at(ConsoleSlot::assistantBanner)->setVisible(assistantBannerShows());
+  approvals.waiting.onChange(this, [this](const auto&) { scheduleBannerSync(); });
+  approvals.isAllowedForPlaylist.onChange(this, [this](bool) { scheduleBannerSync(); });
+}
+
+void MainWindowController::attachPhones(PhonesSettingsModel& phones) {
+  if (phonesModel_ == &phones) return;
+  phonesModel_ = &phones;
+  phones.remote.onChange(this, [this](const auto&) { scheduleBannerSync(); });
+  if (assistantApproval_) {
+    buildAssistantBanner();
+    scheduleBannerSync();
+  }
+}
+
+void MainWindowController::buildAssistantBanner() {
+  if (!window_ || !assistantApproval_) return;
+  mount(ConsoleSlot::assistantBanner, assistantApprovalBannerView(*assistantApproval_, phonesModel_));
+}
+
+void MainWindowController::scheduleBannerSync() {
+  if (std::exchange(isBannerSyncPending_, true)) return;
+  postToMain(this, [this] {
+    isBannerSyncPending_ = false;
+    syncAssistantBanner();
+  });
+}
+
+bool MainWindowController::assistantBannerShows() const {
+  if (assistantApproval_ == nullptr) return false;
+  return assistantApproval_->isVisible() || assistantApproval_->isAllowedForPlaylist() ||
+         (phonesModel_ != nullptr && phonesModel_->driveAsk().has_value());
+}
+
+void MainWindowController::syncAssistantBanner() {
+  QWidget* banner = assistantBanner();
+  if (banner == nullptr || assistantApproval_ == nullptr) return;
+  if (!assistantBannerShows()) {
+    banner->hide();
+    return;
+  }
+  banner->raise();
+  banner->show();
+}
+
+QWidget* MainWindowController::assistantBanner() const {
+  const auto found = slots_.find(ConsoleSlot::assistantBanner);
+  return found == slots_.end() ? nullptr : found->second;
 }
 
 void MainWindowController::present() {

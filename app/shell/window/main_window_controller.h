@@ -19,7 +19,9 @@ namespace ui {
 class Stack;
 }
 
+class AssistantApprovalModel;
 class ChromeSplitView;
+class PhonesSettingsModel;
 class StatusStripModel;
 class ToastModel;
 
@@ -45,6 +47,8 @@ enum class ConsoleSlot : std::uint8_t {
   stripAccessory,
   updateChip,
   trashButton,
+  // Floats at the foot of the regions, above everything else.
+  assistantBanner,
 };
 
 class MainWindowController final : public QObject {
@@ -68,6 +72,15 @@ class MainWindowController final : public QObject {
   // Moves the cover's left edge to the navigator's, over the library.
   void coverNavigator(bool covers);
 
+  // The banner where the operator answers an assistant or a phone. Mounted once; it then shows
+  // itself, in front, exactly while `assistantBannerShows`.
+  void mountAssistantBanner(AssistantApprovalModel& approvals);
+  // Lets the banner show a phone's ask to drive, rebuilding it if it is mounted.
+  void attachPhones(PhonesSettingsModel& phones);
+  void syncAssistantBanner();
+  [[nodiscard]] bool assistantBannerShows() const;
+  [[nodiscard]] QWidget* assistantBanner() const;
+
   // Fades the window in, in front.
   void present();
   void hide();
@@ -79,11 +92,16 @@ class MainWindowController final : public QObject {
   QWidget* titleBar();
   ChromeSplitView* regions();
   void restoreFrame(Preferences& preferences);
+  void buildAssistantBanner();
+  void scheduleBannerSync();
 
   ColumnWidthStore columnWidths_;
   ChromeSplitView* columns_ = nullptr;
   std::map<ConsoleSlot, ui::Stack*> slots_;
   std::unique_ptr<QWidget> window_;
+  AssistantApprovalModel* assistantApproval_ = nullptr;
+  PhonesSettingsModel* phonesModel_ = nullptr;
+  bool isBannerSyncPending_ = false;
 };
 
 }  // namespace qlm

@@ -48,6 +48,7 @@ void mountTheme(Application& app);
 void mountCollections(Application& app);
 void mountOnboarding(Application& app);
 void mountPhones(Application& app);
+void mountAssistant(Application& app);
 void mountChurchSync(Application& app);
 void mountListen(Application& app);
 void mountUpdates(Application& app);
