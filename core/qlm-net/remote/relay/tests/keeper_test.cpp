@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -129,6 +130,26 @@ TEST(RelayKeeper, PingsBesideItsTextPingsOnlyUntilTheExactPongAndFramesEachStrea
   EXPECT_EQ(count_pings(after), 0u);
   EXPECT_THAT(texts, testing::Contains(R"({"ch":7,"code":4400,"reason":"bad frame","t":"close"})"));
   EXPECT_THAT(texts, testing::Contains(R"({"t":"ping"})"));
+}
+
+TEST(RelayKeeper, AtTheStreamCapTheOldestStreamStillInItsHandshakeMakesRoom) {
+  std::mutex mutex;
+  std::vector<std::string> texts;
+  std::atomic<bool> done = false;
+  Held held([&](WebSocketPeer& peer) {
+    for (std::uint32_t ch = 100; ch < 100 + max_streams + 1; ++ch) peer.send_text(fmt::format(R"({{"t":"open","ch":{}}})", ch));
+    for (const auto& read : read_for(peer, 1000ms)) {
+      if (const auto* text = std::get_if<TextMessage>(&read)) {
+        const std::scoped_lock lock(mutex);
+        texts.push_back(text->text);
+      }
+    }
+    done = true;
+  });
+  ASSERT_TRUE(qlm_test::wait_for([&] { return done.load(); }, 10s));
+  const std::scoped_lock lock(mutex);
+  EXPECT_THAT(texts, testing::Contains(R"({"ch":100,"code":1013,"reason":"busy","t":"close"})"));
+  EXPECT_THAT(texts, testing::Not(testing::Contains(testing::HasSubstr(R"("ch":101,)"))));
 }
 
 TEST(RelayKeeper, LetsTheRoomGoWhenTheRelayFallsSilentOrSendsMoreThanOneMessageCanHold) {
