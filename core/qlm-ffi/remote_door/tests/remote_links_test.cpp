@@ -251,6 +251,15 @@ TEST(BluetoothLink, ABadChunkEndsTheLinkWithACloseChunk) {
     const std::scoped_lock lock(door.mutex);
     return std::ranges::find(door.closed, id) != door.closed.end();
   }, 5s));
+  const std::uint8_t byte = 0xC0;
+  EXPECT_EQ(qlm_ble_receive(core.handle(), id, &byte, 1), QLM_ERR_NOT_FOUND);
+
+  // A door registered while the remote runs hears the info record at once; removed, the way in goes.
+  BleDoor another(core.handle());
+  EXPECT_EQ(another.info_signals().size(), 1u);
+  EXPECT_EQ(another.info_signals(), door.info_signals());
+  EXPECT_EQ(qlm_ble_register(core.handle(), nullptr, nullptr), QLM_OK);
+  EXPECT_FALSE(way(core.call<pb::GetRemoteStatusRequest>().status(), pb::REMOTE_LAYER_BLUETOOTH));
 }
 
 TEST(PhoneLinks, StoppingSendsEachPhoneOnEveryLinkItsGoingAwayWithinASecond) {
