@@ -34,7 +34,8 @@ void drawMemberQR(QPainter& painter, const QRect& rect, const pb::QrCode& code) 
   }
 }
 
-View line(const QString& title, Value<QString> note, Value<QColor> ink, const QString& noteId, QWidget* trailing) {
+View line(const QString& title, Value<QString> note, Value<QColor> ink, const QString& noteId,
+          QWidget* trailing) {
   return row({.spacing = 12, .padding = {14, 10}},
              column({.spacing = 3}, text(title, tokens::textRowTitle, DrawerStyle::primary),
                     text(std::move(note), tokens::textBody, std::move(ink)).wrap().id(noteId))
@@ -43,21 +44,25 @@ View line(const QString& title, Value<QString> note, Value<QColor> ink, const QS
 }
 
 View connectCard(Model& model) {
-  const auto connected = row({.spacing = 12, .padding = {14, 10}},
-                             text([&model] { return model.connectedText(); }, tokens::textRowTitle, DrawerStyle::primary)
-                                 .id("sync-connected")
-                                 .expandX(),
-                             button(Model::forgetButton, [&model] { model.forget(); }).id("sync-forget"));
-  const auto form = column(
-      {.spacing = 8, .padding = {14, 10}, .align = Align::fill},
-      text(Model::connectNote, tokens::textBody, DrawerStyle::secondary).wrap(),
-      boundField(model.serverDraft).placeholder(Model::serverPlaceholder).id("sync-server"),
-      row({.spacing = 8},
-          secureField([&model] { return model.linkCodeDraft(); }, [&model](const QString& code) { model.linkCodeDraft = code; })
-              .placeholder(Model::linkCodePlaceholder)
-              .id("sync-link-code")
+  const auto connected =
+      row({.spacing = 12, .padding = {14, 10}},
+          text([&model] { return model.connectedText(); }, tokens::textRowTitle, DrawerStyle::primary)
+              .id("sync-connected")
               .expandX(),
-          button(Model::connectButton, [&model] { model.connect(); }).look(looks::primary).id("sync-connect")));
+          button(Model::forgetButton, [&model] { model.forget(); }).id("sync-forget"));
+  const auto form =
+      column({.spacing = 8, .padding = {14, 10}, .align = Align::fill},
+             text(Model::connectNote, tokens::textBody, DrawerStyle::secondary).wrap(),
+             boundField(model.serverDraft).placeholder(Model::serverPlaceholder).id("sync-server"),
+             row({.spacing = 8},
+                 secureField([&model] { return model.linkCodeDraft(); },
+                             [&model](const QString& code) { model.linkCodeDraft = code; })
+                     .placeholder(Model::linkCodePlaceholder)
+                     .id("sync-link-code")
+                     .expandX(),
+                 button(Model::connectButton, [&model] { model.connect(); })
+                     .look(looks::primary)
+                     .id("sync-connect")));
   return column({.spacing = 6, .align = Align::fill},
                 text(Model::connectHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
                 settingsCard({settingsHighlight("sync-link", when([&model] { return model.isConnected(); },
@@ -66,7 +71,9 @@ View connectCard(Model& model) {
 }
 
 View statusCard(Model& model) {
-  const auto attention = [&model] { return model.isPullAttention() ? DrawerStyle::attention : DrawerStyle::tertiary; };
+  const auto attention = [&model] {
+    return model.isPullAttention() ? DrawerStyle::attention : DrawerStyle::tertiary;
+  };
   const auto status = line(
       "", [&model] { return model.syncStatusNote(); }, DrawerStyle::tertiary, "sync-status-note",
       button([&model] { return model.syncButtonTitle(); }, [&model] { model.pull(); })
@@ -77,24 +84,28 @@ View statusCard(Model& model) {
                          .id("sync-status");
   const auto publish = settingsHighlight(
       "sync-publish",
-      line(Model::publishLabel, [&model] { return model.followNote(); }, DrawerStyle::tertiary, "sync-publish-note",
-           toggle([&model] { return model.isPublishing(); }, [&model](bool on) { model.setPublishing(on); })
-               .id("sync-publish-switch")
-               .label(Model::followTitle)));
+      line(
+          Model::publishLabel, [&model] { return model.followNote(); }, DrawerStyle::tertiary,
+          "sync-publish-note",
+          toggle([&model] { return model.isPublishing(); }, [&model](bool on) { model.setPublishing(on); })
+              .id("sync-publish-switch")
+              .label(Model::followTitle)));
   const auto pulling = settingsHighlight(
       "sync-pull",
-      line(Model::pullLabel, [&model] { return model.pullNote(); }, attention, "sync-pull-note",
-           button(Model::pullButton, [&model] { model.pull(); })
-               .id("sync-pull")
-               .enabled([&model] { return model.canPull() && model.isConnected(); })));
+      line(
+          Model::pullLabel, [&model] { return model.pullNote(); }, attention, "sync-pull-note",
+          button(Model::pullButton, [&model] { model.pull(); }).id("sync-pull").enabled([&model] {
+            return model.canPull() && model.isConnected();
+          })));
   const auto uploading = settingsHighlight(
       "sync-upload",
-      line(Model::uploadLabel, [&model] { return model.songsNote(); },
-           [&model] { return model.isUploadAttention() ? DrawerStyle::attention : DrawerStyle::tertiary; },
-           "sync-upload-note",
-           button(Model::uploadButton, [&model] { model.upload(); })
-               .id("sync-upload")
-               .enabled([&model] { return model.canUpload() && model.isConnected(); })));
+      line(
+          Model::uploadLabel, [&model] { return model.songsNote(); },
+          [&model] { return model.isUploadAttention() ? DrawerStyle::attention : DrawerStyle::tertiary; },
+          "sync-upload-note",
+          button(Model::uploadButton, [&model] { model.upload(); }).id("sync-upload").enabled([&model] {
+            return model.canUpload() && model.isConnected();
+          })));
   const auto landing = text([&model] { return model.landingNote().value_or(QString()); }, tokens::textBody,
                             DrawerStyle::secondary)
                            .wrap()
@@ -107,20 +118,21 @@ View statusCard(Model& model) {
                            .padding({14, 8})
                            .id("sync-land-problem")
                            .visible([&model] { return model.landProblem().has_value(); });
-  return settingsCard({title, status, landing, problem, settingsDivider(), publish, settingsDivider(), pulling,
-                       settingsDivider(), uploading});
+  return settingsCard({title, status, landing, problem, settingsDivider(), publish, settingsDivider(),
+                       pulling, settingsDivider(), uploading});
 }
 
 View comingCard(Model& model) {
-  const auto rows = forEach(column({.align = Align::fill}), [&model] { return model.comingRows(); },
-                            &ComingGatheringRow::id, [](const ComingGatheringRow& gathering) {
-                              return row({.spacing = 12, .padding = {14, 8}},
-                                         text(gathering.dayText, tokens::textBody, DrawerStyle::secondary).width(64),
-                                         column({.spacing = 2}, text(gathering.name, tokens::textRowTitle, DrawerStyle::primary),
-                                                text(gathering.detail, tokens::textBody, DrawerStyle::tertiary))
-                                             .expandX())
-                                  .id("sync-coming-" + gathering.id);
-                            });
+  const auto rows = forEach(
+      column({.align = Align::fill}), [&model] { return model.comingRows(); }, &ComingGatheringRow::id,
+      [](const ComingGatheringRow& gathering) {
+        return row({.spacing = 12, .padding = {14, 8}},
+                   text(gathering.dayText, tokens::textBody, DrawerStyle::secondary).width(64),
+                   column({.spacing = 2}, text(gathering.name, tokens::textRowTitle, DrawerStyle::primary),
+                          text(gathering.detail, tokens::textBody, DrawerStyle::tertiary))
+                       .expandX())
+            .id("sync-coming-" + gathering.id);
+      });
   return column({.spacing = 6, .align = Align::fill},
                 text(Model::comingUpHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
                 settingsCard({rows}))
@@ -133,18 +145,23 @@ View reviewRowView(Review& review, const GatheringReviewRow& row) {
   const QString id = row.id;
   const QString name = "sync-review-row-" + (row.isOrder ? QString("order") : id);
   const auto line = row.isCheckable
-                        ? View(checkbox(row.text, [&review, id, order = row.isOrder] {
-                                 const auto& open = review.review();
-                                 if (!open) return false;
-                                 const auto found = std::ranges::find_if(open->rows, [&](const GatheringReviewRow& r) {
-                                   return r.id == id && r.isOrder == order;
-                                 });
-                                 return found != open->rows.end() && found->isChecked;
-                               }, [&review, id](bool on) { review.setChecked(on, id); })
+                        ? View(checkbox(
+                                   row.text,
+                                   [&review, id, order = row.isOrder] {
+                                     const auto& open = review.review();
+                                     if (!open) return false;
+                                     const auto found =
+                                         std::ranges::find_if(open->rows, [&](const GatheringReviewRow& r) {
+                                           return r.id == id && r.isOrder == order;
+                                         });
+                                     return found != open->rows.end() && found->isChecked;
+                                   },
+                                   [&review, id](bool on) { review.setChecked(on, id); })
                                    .id(name))
                         : View(text(row.text, tokens::textRowTitle, DrawerStyle::secondary).id(name));
-  return column({.spacing = 2, .padding = {14, 6}}, line,
-                row.detail ? View(text(*row.detail, tokens::textBody, DrawerStyle::tertiary)) : View(nullptr));
+  return column(
+      {.spacing = 2, .padding = {14, 6}}, line,
+      row.detail ? View(text(*row.detail, tokens::textBody, DrawerStyle::tertiary)) : View(nullptr));
 }
 
 View openReview(Review& review) {
@@ -153,20 +170,31 @@ View openReview(Review& review) {
   for (const auto& row : open.rows) rows.push_back(reviewRowView(review, row));
   const auto buttons =
       open.isGone
-          ? row({.spacing = 8, .padding = {14, 10}}, spacer(), button(Review::cancelTitle, [&review] { review.closeReview(); }).id("sync-review-cancel"),
+          ? row({.spacing = 8, .padding = {14, 10}}, spacer(),
+                button(Review::cancelTitle, [&review] { review.closeReview(); }).id("sync-review-cancel"),
                 button(Review::keepItTitle, [&review] { review.keepIt(); }).id("sync-review-keep-it"),
-                button(Review::removePlaylistTitle, [&review] { review.removePlaylist(); }).look(looks::primary).id("sync-review-remove"))
-          : row({.spacing = 8, .padding = {14, 10}}, spacer(), button(Review::cancelTitle, [&review] { review.closeReview(); }).id("sync-review-cancel"),
+                button(Review::removePlaylistTitle, [&review] { review.removePlaylist(); })
+                    .look(looks::primary)
+                    .id("sync-review-remove"))
+          : row({.spacing = 8, .padding = {14, 10}}, spacer(),
+                button(Review::cancelTitle, [&review] { review.closeReview(); }).id("sync-review-cancel"),
                 button(Review::keepMineTitle, [&review] { review.keepMine(); }).id("sync-review-keep-mine"),
-                button(Review::applyTitle, [&review] { review.apply(); }).look(looks::primary).id("sync-review-apply"));
+                button(Review::applyTitle, [&review] { review.apply(); })
+                    .look(looks::primary)
+                    .id("sync-review-apply"));
   return column({.align = Align::fill},
-                text(open.name, tokens::textRowTitle, DrawerStyle::primary, Weight::semibold).padding({14, 10, 14, 0}),
-                text(open.isGone ? Review::goneNote : Review::reviewNote, tokens::textBody, DrawerStyle::secondary)
+                text(open.name, tokens::textRowTitle, DrawerStyle::primary, Weight::semibold)
+                    .padding({14, 10, 14, 0}),
+                text(open.isGone ? Review::goneNote : Review::reviewNote, tokens::textBody,
+                     DrawerStyle::secondary)
                     .wrap()
                     .padding({14, 4}),
                 column({.align = Align::fill}, rows),
-                text([&review] { return review.review() && review.review()->error ? *review.review()->error : QString(); },
-                     tokens::textBody, DrawerStyle::attention)
+                text(
+                    [&review] {
+                      return review.review() && review.review()->error ? *review.review()->error : QString();
+                    },
+                    tokens::textBody, DrawerStyle::attention)
                     .wrap()
                     .padding({14, 4})
                     .id("sync-review-error")
@@ -176,29 +204,34 @@ View openReview(Review& review) {
 }
 
 View reviewCard(Review& review) {
-  const auto rows = forEach(column({.align = Align::fill}), [&review] { return review.changeRows(); }, &GatheringChangesRow::id,
-                            [&review](const GatheringChangesRow& changed) {
-                              const QString id = changed.id;
-                              return row({.spacing = 12, .padding = {14, 8}},
-                                         column({.spacing = 2},
-                                                text(changed.title, tokens::textRowTitle,
-                                                     changed.isGone ? DrawerStyle::attention : DrawerStyle::primary),
-                                                changed.subtitle ? View(text(*changed.subtitle, tokens::textBody, DrawerStyle::tertiary))
-                                                                 : View(nullptr))
-                                             .expandX(),
-                                         button(Review::reviewTitle, [&review, id] { review.beginReview(id); })
-                                             .id("sync-review-" + id)
-                                             .enabled([&review] { return review.canReview(); }))
-                                  .id("sync-changes-" + id);
-                            });
-  const auto help = text([&review] { return review.reviewHelp().value_or(QString()); }, tokens::textBody, DrawerStyle::tertiary)
+  const auto rows = forEach(
+      column({.align = Align::fill}), [&review] { return review.changeRows(); }, &GatheringChangesRow::id,
+      [&review](const GatheringChangesRow& changed) {
+        const QString id = changed.id;
+        return row({.spacing = 12, .padding = {14, 8}},
+                   column({.spacing = 2},
+                          text(changed.title, tokens::textRowTitle,
+                               changed.isGone ? DrawerStyle::attention : DrawerStyle::primary),
+                          changed.subtitle
+                              ? View(text(*changed.subtitle, tokens::textBody, DrawerStyle::tertiary))
+                              : View(nullptr))
+                       .expandX(),
+                   button(Review::reviewTitle, [&review, id] { review.beginReview(id); })
+                       .id("sync-review-" + id)
+                       .enabled([&review] { return review.canReview(); }))
+            .id("sync-changes-" + id);
+      });
+  const auto help = text([&review] { return review.reviewHelp().value_or(QString()); }, tokens::textBody,
+                         DrawerStyle::tertiary)
                         .padding({14, 6})
                         .visible([&review] { return review.reviewHelp().has_value(); });
   const auto opened = switchOn([&review] { return review.review(); },
                                [&review](const std::optional<GatheringReview>& open) {
                                  return open ? openReview(review) : View(nullptr);
                                });
-  return settingsCard({rows, help, opened}).visible([&review] { return !review.changeRows().empty() || review.review(); });
+  return settingsCard({rows, help, opened}).visible([&review] {
+    return !review.changeRows().empty() || review.review();
+  });
 }
 
 // The show with the code, added at the top of the open playlist, or to a coming one, or to Shows.
@@ -209,19 +242,20 @@ View followAlongButton(Model& model, FollowAlongModel& follow) {
                           [&follow, link, church] { follow.addToOpenPlaylist(link(), church()); })
                        .id("sync-follow-add")
                        .visible([&follow] { return follow.target().has_value(); });
-  const auto menu = settingsMoreMenu(FollowAlongModel::addTitle, "sync-follow-menu", [&follow, link, church] {
-                      MenuItems items;
-                      for (const auto& row : follow.comingPlaylists()) {
-                        const std::uint64_t id = row.id;
-                        items.push_back({.title = row.dayText + " · " + row.name,
-                                         .run = [&follow, id, link, church] { follow.add(id, link(), church()); },
-                                         .id = QString("sync-follow-to-%1").arg(id)});
-                      }
-                      items.push_back({.title = FollowAlongModel::saveToShowsTitle,
-                                       .run = [&follow, link, church] { follow.saveToShows(link(), church()); },
-                                       .id = "sync-follow-save"});
-                      return items;
-                    }).visible([&follow] { return !follow.target().has_value(); });
+  const auto menu =
+      settingsMoreMenu(FollowAlongModel::addTitle, "sync-follow-menu", [&follow, link, church] {
+        MenuItems items;
+        for (const auto& row : follow.comingPlaylists()) {
+          const std::uint64_t id = row.id;
+          items.push_back({.title = row.dayText + " · " + row.name,
+                           .run = [&follow, id, link, church] { follow.add(id, link(), church()); },
+                           .id = QString("sync-follow-to-%1").arg(id)});
+        }
+        items.push_back({.title = FollowAlongModel::saveToShowsTitle,
+                         .run = [&follow, link, church] { follow.saveToShows(link(), church()); },
+                         .id = "sync-follow-save"});
+        return items;
+      }).visible([&follow] { return !follow.target().has_value(); });
   return row({.spacing = 8}, add, menu);
 }
 
@@ -231,34 +265,35 @@ View wallCard(Model& model, FollowAlongModel& follow) {
                   })
                       .id("sync-member-qr")
                       .label(Model::wallLine);
-  return column({.spacing = 6, .align = Align::fill},
-                text(Model::wallHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
-                settingsCard({row({.spacing = 18, .padding = 14},
-                                  box(qr).width(qrSide).height(qrSide).radius(tokens::radiusControl).fill(Qt::white),
-                                  column({.spacing = 8},
-                                         text(Model::wallNote, tokens::textBody, DrawerStyle::secondary).wrap(),
-                                         text([&model] { return model.memberCode(); }, 22, DrawerStyle::primary,
-                                              Weight::semibold)
-                                             .mono()
-                                             .id("sync-member-code"),
-                                         row({.spacing = 8},
-                                             button([&model] { return model.copyLinkText(); }, [&model] { model.copyLink(); })
-                                                 .id("sync-copy-link")
-                                                 .enabled([&model] { return model.memberURL().has_value(); }),
-                                             followAlongButton(model, follow)),
-                                         text([&follow] { return follow.notice().value_or(QString()); }, tokens::textBody,
-                                              DrawerStyle::attention)
-                                             .wrap()
-                                             .id("sync-follow-notice")
-                                             .visible([&follow] { return follow.notice().has_value(); }))
-                                      .expandX())}))
+  return column(
+             {.spacing = 6, .align = Align::fill},
+             text(Model::wallHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
+             settingsCard({row(
+                 {.spacing = 18, .padding = 14},
+                 box(qr).width(qrSide).height(qrSide).radius(tokens::radiusControl).fill(Qt::white),
+                 column(
+                     {.spacing = 8}, text(Model::wallNote, tokens::textBody, DrawerStyle::secondary).wrap(),
+                     text([&model] { return model.memberCode(); }, 22, DrawerStyle::primary, Weight::semibold)
+                         .mono()
+                         .id("sync-member-code"),
+                     row({.spacing = 8},
+                         button([&model] { return model.copyLinkText(); }, [&model] { model.copyLink(); })
+                             .id("sync-copy-link")
+                             .enabled([&model] { return model.memberURL().has_value(); }),
+                         followAlongButton(model, follow)),
+                     text([&follow] { return follow.notice().value_or(QString()); }, tokens::textBody,
+                          DrawerStyle::attention)
+                         .wrap()
+                         .id("sync-follow-notice")
+                         .visible([&follow] { return follow.notice().has_value(); }))
+                     .expandX())}))
       .visible([&model] { return model.memberLink().has_value(); });
 }
 
 }  // namespace
 
-SettingsPaneContent churchSyncPane(ChurchSyncModel& model, GatheringReviewModel& review, FollowAlongModel& follow,
-                                   Value<std::optional<QString>> notice) {
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, GatheringReviewModel& review,
+                                   FollowAlongModel& follow, Value<std::optional<QString>> notice) {
   return {.pane = SettingsPane::churchSync,
           .blocks =
               [&model, &review, &follow, notice] {
@@ -273,9 +308,11 @@ SettingsPaneContent churchSyncPane(ChurchSyncModel& model, GatheringReviewModel&
                     wallCard(model, follow)};
                 return blocks;
               },
-          .badge = [&model] {
-            return SettingsBadges{.churchSyncIsUnreachable = model.isPullAttention()}.badge(SettingsPane::churchSync);
-          },
+          .badge =
+              [&model] {
+                return SettingsBadges{.churchSyncIsUnreachable = model.isPullAttention()}.badge(
+                    SettingsPane::churchSync);
+              },
           .onOpened =
               [&model, &review] {
                 model.refreshSync();

@@ -12,7 +12,7 @@ class FollowAlongModel;
 class GatheringReviewModel;
 
 // The pane as the drawer takes it; the models outlive the drawer.
-SettingsPaneContent churchSyncPane(ChurchSyncModel& model, GatheringReviewModel& review, FollowAlongModel& follow,
-                                   ui::Value<std::optional<QString>> notice);
+SettingsPaneContent churchSyncPane(ChurchSyncModel& model, GatheringReviewModel& review,
+                                   FollowAlongModel& follow, ui::Value<std::optional<QString>> notice);
 
 }  // namespace qlm

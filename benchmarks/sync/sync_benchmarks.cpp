@@ -36,7 +36,8 @@ std::string placeholder_items(std::string_view prefix, int count, std::string_vi
   std::string items;
   for (int i = 0; i < count; ++i) {
     if (i != 0) items += ',';
-    items += fmt::format(R"({{"id":"{}-{}","type":"notices","title":"{} {}","ready":false}})", prefix, i, title, i);
+    items += fmt::format(R"({{"id":"{}-{}","type":"notices","title":"{} {}","ready":false}})", prefix, i,
+                         title, i);
   }
   return items;
 }
@@ -45,8 +46,9 @@ std::string gatherings(int count, int items, std::string_view title = "Item") {
   std::string out = "[";
   for (int g = 0; g < count; ++g) {
     if (g != 0) out += ',';
-    out += fmt::format(R"({{"id":"g{}","kind":"service","name":"Service {}","starts_at":{},"due_at":1,"items":[{}]}})", g, g,
-                       1800000000 + g * 3600, placeholder_items(fmt::format("g{}", g), items, title));
+    out += fmt::format(
+        R"({{"id":"g{}","kind":"service","name":"Service {}","starts_at":{},"due_at":1,"items":[{}]}})", g, g,
+        1800000000 + g * 3600, placeholder_items(fmt::format("g{}", g), items, title));
   }
   return out + "]";
 }
@@ -80,24 +82,30 @@ QLM_BENCHMARK(pull_answer_of_8_mib) {
     std::string songs;
     for (int s = 0; s < 8; ++s) {
       if (s != 0) songs += ',';
-      songs += fmt::format(R"({{"id":"s{}","title":"Song {}","author":"A","sections":[{{"label":"Verse 1","lines":["{}"]}}]}})", s, s, lyrics);
+      songs += fmt::format(
+          R"({{"id":"s{}","title":"Song {}","author":"A","sections":[{{"label":"Verse 1","lines":["{}"]}}]}})",
+          s, s, lyrics);
     }
-    std::string one = fmt::format(R"({{"id":"g{}","kind":"service","name":"S","starts_at":1,"due_at":1,"items":[{{"id":"i","type":"song","title":"Worship","ready":true,"content":{{"songs":[{}]}}}}]}})", g, songs);
+    std::string one = fmt::format(
+        R"({{"id":"g{}","kind":"service","name":"S","starts_at":1,"due_at":1,"items":[{{"id":"i","type":"song","title":"Worship","ready":true,"content":{{"songs":[{}]}}}}]}})",
+        g, songs);
     if (size + one.size() > 8 * 1024 * 1024 - 20'000) break;
     if (g != 0) out += ',';
     size += one.size() + 1;
     out += one;
   }
   church.set_gatherings("v1", out + "]");
-  qlm_sync::client::SyncClient client(std::make_shared<qlm_sync::client::HttpsTransport>(church.address(), nullptr),
-                                      std::chrono::seconds(60), std::make_shared<CodeSigner>(church.link_code()));
+  qlm_sync::client::SyncClient client(
+      std::make_shared<qlm_sync::client::HttpsTransport>(church.address(), nullptr), std::chrono::seconds(60),
+      std::make_shared<CodeSigner>(church.link_code()));
   qlm_test::TempDir dir;
   const auto timings = qlm_bench::time_runs(5, [&] {
     const qlm_sync::memory::Memory memory(dir.path() / fmt::format("sync-{}", qlm_base::now_ns()));
     const auto pulled = qlm_sync::gatherings::pull(client, memory, 1, {});
     if (!pulled || !pulled->fresh) std::abort();
   });
-  qlm_bench::report(fmt::format("sync/pull answer of {:.1f} MiB read and kept", size / 1048576.0), timings.median_ms(), "ms", 400);
+  qlm_bench::report(fmt::format("sync/pull answer of {:.1f} MiB read and kept", size / 1048576.0),
+                    timings.median_ms(), "ms", 400);
 }
 
 QLM_BENCHMARK(landing_in_5000_songs) {
@@ -108,15 +116,20 @@ QLM_BENCHMARK(landing_in_5000_songs) {
     if (s != 0) songs += ',';
     songs += fmt::format(R"({{"id":"s{}","title":"Library song {}","author":"","sections":[]}})", s, s * 400);
   }
-  std::string items = fmt::format(R"({{"id":"w","type":"song","title":"Worship","ready":true,"content":{{"songs":[{}]}}}},)", songs);
+  std::string items = fmt::format(
+      R"({{"id":"w","type":"song","title":"Worship","ready":true,"content":{{"songs":[{}]}}}},)", songs);
   items += placeholder_items("p", 29, "Part");
-  linked.church.set_gatherings("v1", fmt::format(R"([{{"id":"g","kind":"service","name":"Sunday","starts_at":1,"due_at":1,"items":[{}]}}])", items));
+  linked.church.set_gatherings(
+      "v1",
+      fmt::format(R"([{{"id":"g","kind":"service","name":"Sunday","starts_at":1,"due_at":1,"items":[{}]}}])",
+                  items));
   const double ms = linked.job_ms(pb::PullGatheringsRequest{});
   if (linked.core.call<pb::GetSyncStatusRequest>().status().landed_size() != 1) std::abort();
   qlm_bench::report("sync/a 30-item gathering landed in a 5,000-song library", ms, "ms", 300);
 
   const auto page = qlm_bench::time_runs(5, [&] {
-    benchmark::DoNotOptimize(linked.core.call<pb::ListSongsRequest>("page { offset: 0 limit: 500 } sort: SONG_SORT_TITLE"));
+    benchmark::DoNotOptimize(
+        linked.core.call<pb::ListSongsRequest>("page { offset: 0 limit: 500 } sort: SONG_SORT_TITLE"));
   });
   qlm_bench::report("sync/one page of 500 songs listed (for reference)", page.median_ms(), "ms", 1000);
   const double again = linked.job_ms(pb::UploadSongsRequest{});
@@ -131,7 +144,8 @@ QLM_BENCHMARK(status_and_changes) {
   Linked linked;
   linked.church.set_gatherings("v1", gatherings(100, 3));
   linked.job_ms(pb::PullGatheringsRequest{});
-  const auto status = qlm_bench::time_runs(50, [&] { benchmark::DoNotOptimize(linked.core.call<pb::GetSyncStatusRequest>()); });
+  const auto status = qlm_bench::time_runs(
+      50, [&] { benchmark::DoNotOptimize(linked.core.call<pb::GetSyncStatusRequest>()); });
   qlm_bench::report("sync/get_sync_status with 100 gatherings", status.median_ms(), "ms", 5);
 
   Linked twenty;
@@ -147,7 +161,8 @@ QLM_BENCHMARK(status_and_changes) {
 
 QLM_BENCHMARK(live_change_reaches_server) {
   Linked linked;
-  const auto hymn = qlm_test::add_song(linked.core, qlm_test::sample_song("Hymn", {"one", "two", "three", "four"}));
+  const auto hymn =
+      qlm_test::add_song(linked.core, qlm_test::sample_song("Hymn", {"one", "two", "three", "four"}));
   const auto service = qlm_test::add_playlist(linked.core, "Now", {qlm_test::song_item(hymn)});
   linked.core.call<pb::SetLivePlaylistRequest>("playlist: {}", service);
   qlm_bench::Timings timings;
@@ -171,7 +186,8 @@ QLM_BENCHMARK(forward_on_the_bus) {
       std::make_shared<qlm_sync::client::HttpsTransport>(church.address(), nullptr), std::chrono::seconds(60),
       std::make_shared<CodeSigner>(church.link_code()));
   qlm_sync::publish::LivePublisher<qlm_ffi::sync::OnAirCue> publisher(
-      client, [](const qlm_ffi::sync::OnAirCue&) { return std::optional<std::optional<qlm_sync::wire::OnAir>>{}; },
+      client,
+      [](const qlm_ffi::sync::OnAirCue&) { return std::optional<std::optional<qlm_sync::wire::OnAir>>{}; },
       [](std::string) {}, {});
   pb::Event event;
   auto& live = *event.mutable_live_state_changed();

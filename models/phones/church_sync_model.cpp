@@ -18,7 +18,9 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 QDateTime momentOf(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime(); }
 
 // Each formatter takes the user's locale and time zone.
-QString timeText(std::int64_t seconds) { return QLocale().toString(momentOf(seconds).time(), QLocale::ShortFormat); }
+QString timeText(std::int64_t seconds) {
+  return QLocale().toString(momentOf(seconds).time(), QLocale::ShortFormat);
+}
 QString weekdayDay(std::int64_t seconds) { return QLocale().toString(momentOf(seconds).date(), "ddd d"); }
 QString dayTime(std::int64_t seconds) {
   const QDateTime moment = momentOf(seconds);
@@ -127,7 +129,9 @@ QString ChurchSyncModel::connectedText() const {
 }
 
 bool ChurchSyncModel::isPullAttention() const { return !sync().pulling() && !sync().pull_problem().empty(); }
-bool ChurchSyncModel::isUploadAttention() const { return !sync().uploading() && !sync().upload_problem().empty(); }
+bool ChurchSyncModel::isUploadAttention() const {
+  return !sync().uploading() && !sync().upload_problem().empty();
+}
 
 QString ChurchSyncModel::publishNote() const { return sync().publish_live() ? "On" : "Off"; }
 
@@ -144,8 +148,8 @@ QString ChurchSyncModel::uploadNote() const {
   if (status.uploading()) return uploadingNote;
   if (!status.upload_problem().empty()) return qs(status.upload_problem());
   if (status.uploaded_at() < 1) return neverUploaded;
-  return "Last uploaded " + when(status.uploaded_at()) + " · " + QString::number(status.songs_added()) + " added, " +
-         QString::number(status.songs_updated()) + " updated";
+  return "Last uploaded " + when(status.uploaded_at()) + " · " + QString::number(status.songs_added()) +
+         " added, " + QString::number(status.songs_updated()) + " updated";
 }
 
 QString ChurchSyncModel::syncStatusTitle() const {
@@ -172,7 +176,8 @@ QString ChurchSyncModel::followNote() const {
 
 QString ChurchSyncModel::songsNote() const {
   const auto& status = sync();
-  if (!status.uploading() && status.upload_problem().empty() && status.uploaded_at() == 0) return songsNotUploaded;
+  if (!status.uploading() && status.upload_problem().empty() && status.uploaded_at() == 0)
+    return songsNotUploaded;
   return uploadNote();
 }
 
@@ -185,7 +190,8 @@ std::optional<QString> ChurchSyncModel::landingNote() const {
   } else if (status.landed_size() > 1) {
     parts << "Made " + QString::number(status.landed_size()) + " playlists from the phone.";
   }
-  if (status.landing_waiting() > 0) parts << QString::number(status.landing_waiting()) + " waiting until the service ends.";
+  if (status.landing_waiting() > 0)
+    parts << QString::number(status.landing_waiting()) + " waiting until the service ends.";
   if (parts.isEmpty()) return std::nullopt;
   return parts.join(' ');
 }
@@ -206,9 +212,10 @@ std::vector<GatheringRow> ChurchSyncModel::gatheringRows() const {
   std::vector<GatheringRow> rows;
   for (const auto& gathering : gatherings()) {
     const QString mark = gathering.playlist() != 0 ? QString(" · ") + onLaptopText : QString();
-    rows.push_back({.id = qs(gathering.id()),
-                    .name = qs(gathering.name()),
-                    .detail = dayTime(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
+    rows.push_back(
+        {.id = qs(gathering.id()),
+         .name = qs(gathering.name()),
+         .detail = dayTime(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
   }
   return rows;
 }
@@ -217,10 +224,11 @@ std::vector<ComingGatheringRow> ChurchSyncModel::comingRows() const {
   std::vector<ComingGatheringRow> rows;
   for (const auto& gathering : gatherings()) {
     const QString mark = gathering.playlist() != 0 ? QString(" · ") + onLaptopText : QString();
-    rows.push_back({.id = qs(gathering.id()),
-                    .dayText = weekdayDay(gathering.starts_at()),
-                    .name = qs(gathering.name()),
-                    .detail = timeText(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
+    rows.push_back(
+        {.id = qs(gathering.id()),
+         .dayText = weekdayDay(gathering.starts_at()),
+         .name = qs(gathering.name()),
+         .detail = timeText(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
   }
   return rows;
 }

@@ -45,7 +45,8 @@ class ChurchSyncModel : public QObject {
   static constexpr auto uploadButton = "Upload";
   static constexpr auto comingUpHeading = "Coming up";
   static constexpr auto wallHeading = "For the wall";
-  static constexpr auto wallNote = "Put this on a slide before the service. Members scan it to follow along on their phones.";
+  static constexpr auto wallNote =
+      "Put this on a slide before the service. Members scan it to follow along on their phones.";
   static constexpr auto wallLine = "Put this on a slide before the service";
   static constexpr auto copyLinkLabel = "Copy link";
   static constexpr auto copiedLabel = "Copied";
@@ -66,7 +67,8 @@ class ChurchSyncModel : public QObject {
   static constexpr auto onLaptopText = "On the laptop";
   // The link to the church's server.
   static constexpr auto connectHeading = "The church's server";
-  static constexpr auto connectNote = "Type the address of the church's server and the link code it gave this computer.";
+  static constexpr auto connectNote =
+      "Type the address of the church's server and the link code it gave this computer.";
   static constexpr auto serverPlaceholder = "https://";
   static constexpr auto linkCodePlaceholder = "Link code";
   static constexpr auto connectButton = "Connect";

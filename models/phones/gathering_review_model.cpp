@@ -17,7 +17,8 @@ GatheringReviewRow rowOf(const pb::GatheringChange& change) {
     const bool removed = change.kind() == pb::GatheringChange::KIND_REMOVED;
     return {.id = qs(change.source()),
             .text = order ? QString(GatheringReviewModel::newOrderText) : title,
-            .detail = QString(removed ? GatheringReviewModel::removedKeptYours : GatheringReviewModel::changedKeptYours),
+            .detail = QString(removed ? GatheringReviewModel::removedKeptYours
+                                      : GatheringReviewModel::changedKeptYours),
             .isOrder = order};
   }
   QString text;
@@ -32,7 +33,8 @@ GatheringReviewRow rowOf(const pb::GatheringChange& change) {
 
 }  // namespace
 
-GatheringReviewModel::GatheringReviewModel(CoreClient& core, ChurchSyncModel& sync) : core_(core), sync_(sync) {
+GatheringReviewModel::GatheringReviewModel(CoreClient& core, ChurchSyncModel& sync)
+    : core_(core), sync_(sync) {
   sync_.isLive.observe(this, [this](bool live) {
     if (live) closeReview();
   });
@@ -53,14 +55,17 @@ std::vector<GatheringChangesRow> GatheringReviewModel::changeRows() const {
   std::vector<GatheringChangesRow> rows;
   for (const auto& gathering : changes()) {
     if (gathering.gone()) {
-      rows.push_back({.id = qs(gathering.gathering()), .title = qs(gathering.name()) + " is gone from the phone", .isGone = true});
+      rows.push_back({.id = qs(gathering.gathering()),
+                      .title = qs(gathering.name()) + " is gone from the phone",
+                      .isGone = true});
       continue;
     }
     if (gathering.changes_size() == 0) continue;
     const int count = gathering.changes_size();
     rows.push_back({.id = qs(gathering.gathering()),
                     .title = qs(gathering.name()),
-                    .subtitle = "Updated on the phone: " + (count == 1 ? QString("1 change") : QString::number(count) + " changes")});
+                    .subtitle = "Updated on the phone: " +
+                                (count == 1 ? QString("1 change") : QString::number(count) + " changes")});
   }
   return rows;
 }
@@ -73,9 +78,11 @@ std::optional<QString> GatheringReviewModel::reviewHelp() const {
 
 void GatheringReviewModel::beginReview(const QString& id) {
   if (sync_.isLive()) return;
-  const auto found = std::ranges::find_if(changes(), [&](const auto& gathering) { return qs(gathering.gathering()) == id; });
+  const auto found =
+      std::ranges::find_if(changes(), [&](const auto& gathering) { return qs(gathering.gathering()) == id; });
   if (found == changes().end()) return;
-  GatheringReview opened{.gathering = id, .name = qs(found->name()), .isGone = found->gone(), .version = qs(found->version())};
+  GatheringReview opened{
+      .gathering = id, .name = qs(found->name()), .isGone = found->gone(), .version = qs(found->version())};
   if (!found->gone()) {
     for (const auto& change : found->changes()) opened.rows.push_back(rowOf(change));
   }

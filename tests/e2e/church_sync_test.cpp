@@ -7,8 +7,8 @@
 
 #include "core/qlm-base/files.h"
 #include "platform/strings.h"
-#include "tests/support/engine/sample_library.h"
 #include "tests/support/app/remote_driver.h"
+#include "tests/support/engine/sample_library.h"
 #include "tests/support/net/church_server.h"
 #include "tests/support/net/private_keyring.h"
 #include "tests/support/qt_test.h"
@@ -62,7 +62,8 @@ TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKe
 
   // The planner adds an item on the phone; the review takes it into the playlist.
   std::string planned(services);
-  planned.replace(planned.find(R"({"id":"a")"), 0, R"({"id":"p","type":"notices","title":"Prayer","ready":false},)");
+  planned.replace(planned.find(R"({"id":"a")"), 0,
+                  R"({"id":"p","type":"notices","title":"Prayer","ready":false},)");
   church.set_gatherings("v2", planned);
   ui.click("sync-pull");
   ASSERT_TRUE(ui.waitFor("sync-review-g1"));

@@ -21,7 +21,9 @@ void buildChurchSync(Application& app) {
   ChurchSyncModel& sync = *models.churchSync;
   LiveModel& live = *models.live;
   sync.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-  sync.showToast = [&live](const QString& name, const QString& link) { live.toast.show({.name = name, .action = link}); };
+  sync.showToast = [&live](const QString& name, const QString& link) {
+    live.toast.show({.name = name, .action = link});
+  };
   live.stateApplied.connect(&sync, [&sync, &live] {
     const bool onWall = live.state.isServiceOnWall();
     if (sync.isLive() != onWall) sync.isLive = onWall;
@@ -33,7 +35,8 @@ void buildChurchSync(Application& app) {
   FollowAlongModel::Callbacks callbacks{
       .openPlaylist = [&live]() -> std::optional<FollowAlongModel::OpenPlaylist> {
         if (!live.playlist.isOpen()) return std::nullopt;
-        return FollowAlongModel::OpenPlaylist{live.playlist.playlistId(), live.catalogue.currentPlaylistName()};
+        return FollowAlongModel::OpenPlaylist{live.playlist.playlistId(),
+                                              live.catalogue.currentPlaylistName()};
       },
       .playlists =
           [&live] {
@@ -46,7 +49,8 @@ void buildChurchSync(Application& app) {
             }
             return summaries;
           },
-      .insertAtTop = [&live](std::uint64_t show) { return live.editor.addShow(show, ServiceDropPosition::above(0)); },
+      .insertAtTop =
+          [&live](std::uint64_t show) { return live.editor.addShow(show, ServiceDropPosition::above(0)); },
       .now = [] { return QDateTime::currentSecsSinceEpoch(); }};
   models.followAlong = app.own<FollowAlongModel>(app.core, std::move(callbacks), &live.toast);
 }

@@ -35,7 +35,8 @@ std::string failure_text(const sync::Refused& refused) {
 }
 
 // The playlist, nothing when the library no longer has it, or why it could not be read.
-std::expected<std::optional<pb::Playlist>, std::string> playlist(LiveDispatcher& dispatcher, std::uint64_t id) {
+std::expected<std::optional<pb::Playlist>, std::string> playlist(LiveDispatcher& dispatcher,
+                                                                 std::uint64_t id) {
   pb::Request request;
   request.mutable_get_playlist()->set_playlist(id);
   auto answer = sync::call(dispatcher, std::move(request));
@@ -94,28 +95,31 @@ void reorder(std::vector<Owned>& owned, const Gathering& pulled) {
       moving.push_back(owned[i]);
     }
   }
-  std::ranges::stable_sort(moving, [&](const Owned& a, const Owned& b) { return order[*a.owner] < order[*b.owner]; });
+  std::ranges::stable_sort(moving,
+                           [&](const Owned& a, const Owned& b) { return order[*a.owner] < order[*b.owner]; });
   for (std::size_t k = 0; k < positions.size(); ++k) owned[positions[k]] = std::move(moving[k]);
 }
 
 std::expected<void, std::string> store(const qlm_sync::memory::Memory& memory, const Landed& landed,
                                        std::string_view prefix) {
-  if (auto written = memory.set_landed(landed); !written) return std::unexpected(fmt::format("{}{}", prefix, written.error()));
+  if (auto written = memory.set_landed(landed); !written)
+    return std::unexpected(fmt::format("{}{}", prefix, written.error()));
   return {};
 }
 
-std::expected<pb::ApplyGatheringChangesResponse, std::string> answer_gone(LiveDispatcher& dispatcher,
-                                                                           const qlm_sync::memory::Memory& memory,
-                                                                           Landed landed, const std::string& id,
-                                                                           bool remove) {
+std::expected<pb::ApplyGatheringChangesResponse, std::string> answer_gone(
+    LiveDispatcher& dispatcher, const qlm_sync::memory::Memory& memory, Landed landed, const std::string& id,
+    bool remove) {
   auto& gathering = landed.gatherings.at(id);
   if (remove) {
     pb::Request request;
     request.mutable_delete_playlist()->set_playlist(gathering.playlist);
-    if (auto deleted = sync::call(dispatcher, std::move(request)); !deleted) return std::unexpected(failure_text(deleted.error()));
+    if (auto deleted = sync::call(dispatcher, std::move(request)); !deleted)
+      return std::unexpected(failure_text(deleted.error()));
   }
   gathering.gone_answered = true;
-  if (auto stored = store(memory, landed, "The answer was not recorded: "); !stored) return std::unexpected(stored.error());
+  if (auto stored = store(memory, landed, "The answer was not recorded: "); !stored)
+    return std::unexpected(stored.error());
   pb::ApplyGatheringChangesResponse response;
   response.set_let_go(remove ? 0 : 1);
   response.set_removed(remove);
@@ -158,7 +162,9 @@ std::vector<Change> diff(const std::vector<LandedItem>& landed, const Gathering&
   }();
   std::map<std::string, const LandedItem*> by_source;
   for (const auto& entry : landed) by_source.emplace(entry.source, &entry);
-  const auto kept_yours = [&](const LandedItem& entry) { return entry.made.empty() || !owning.contains(entry.source); };
+  const auto kept_yours = [&](const LandedItem& entry) {
+    return entry.made.empty() || !owning.contains(entry.source);
+  };
   std::vector<Change> out;
   std::set<std::string> pulled_ids;
   for (const auto& item : pulled.items) {
@@ -167,13 +173,19 @@ std::vector<Change> diff(const std::vector<LandedItem>& landed, const Gathering&
     if (found == by_source.end()) {
       out.push_back({.source = item.id, .title = item.title, .kept_yours = false, .kind = ChangeKind::Added});
     } else if (landing::pulled_digest(item) != found->second->pulled) {
-      out.push_back({.source = item.id, .title = item.title, .kept_yours = kept_yours(*found->second), .kind = ChangeKind::Changed});
+      out.push_back({.source = item.id,
+                     .title = item.title,
+                     .kept_yours = kept_yours(*found->second),
+                     .kind = ChangeKind::Changed});
     }
   }
   std::vector<std::string> a;
   for (const auto& entry : landed) {
     if (!pulled_ids.contains(entry.source)) {
-      out.push_back({.source = entry.source, .title = removed_title(entry), .kept_yours = kept_yours(entry), .kind = ChangeKind::Removed});
+      out.push_back({.source = entry.source,
+                     .title = removed_title(entry),
+                     .kept_yours = kept_yours(entry),
+                     .kind = ChangeKind::Removed});
     } else {
       a.push_back(entry.source);
     }
@@ -182,7 +194,8 @@ std::vector<Change> diff(const std::vector<LandedItem>& landed, const Gathering&
   for (const auto& item : pulled.items) {
     if (by_source.contains(item.id)) b.push_back(item.id);
   }
-  if (a != b) out.push_back({.source = {}, .title = pulled.name, .kept_yours = false, .kind = ChangeKind::Reordered});
+  if (a != b)
+    out.push_back({.source = {}, .title = pulled.name, .kept_yours = false, .kind = ChangeKind::Reordered});
   return out;
 }
 
@@ -192,7 +205,7 @@ bool playlist_gone(LiveDispatcher& dispatcher, std::uint64_t id) {
 }
 
 std::expected<std::vector<GatheringChanges>, std::string> changes(LiveDispatcher& dispatcher,
-                                                                 const qlm_sync::memory::Memory& memory) {
+                                                                  const qlm_sync::memory::Memory& memory) {
   const auto landed = memory.landed();
   if (!landed) return std::unexpected(std::string(unreadable_landed));
   const auto pulled = memory.gatherings();
@@ -204,22 +217,30 @@ std::expected<std::vector<GatheringChanges>, std::string> changes(LiveDispatcher
       if (!read || !*read) continue;
       auto found = diff(gathering.items, *now, items_of(**read));
       if (found.empty()) continue;
-      out.push_back({.gathering = id, .name = now->name, .playlist = gathering.playlist, .gone = false,
-                     .changes = std::move(found), .version = pulled->version});
+      out.push_back({.gathering = id,
+                     .name = now->name,
+                     .playlist = gathering.playlist,
+                     .gone = false,
+                     .changes = std::move(found),
+                     .version = pulled->version});
     } else if (!gathering.gone_answered && gathering.starts_at != 0 &&
                gathering.starts_at > pulled->checked_at - gone_window) {
       const auto read = playlist(dispatcher, gathering.playlist);
       if (!read || !*read) continue;
-      out.push_back({.gathering = id, .name = gathering.name, .playlist = gathering.playlist, .gone = true,
-                     .changes = {}, .version = pulled->version});
+      out.push_back({.gathering = id,
+                     .name = gathering.name,
+                     .playlist = gathering.playlist,
+                     .gone = true,
+                     .changes = {},
+                     .version = pulled->version});
     }
   }
   return out;
 }
 
-std::expected<pb::ApplyGatheringChangesResponse, std::string> apply(LiveDispatcher& dispatcher,
-                                                                     const qlm_sync::memory::Memory& memory,
-                                                                     const pb::ApplyGatheringChangesRequest& answer) {
+std::expected<pb::ApplyGatheringChangesResponse, std::string> apply(
+    LiveDispatcher& dispatcher, const qlm_sync::memory::Memory& memory,
+    const pb::ApplyGatheringChangesRequest& answer) {
   auto landed = memory.landed();
   if (!landed) return std::unexpected(std::string(unreadable_landed));
   const auto found = landed->gatherings.find(answer.gathering());
@@ -238,14 +259,17 @@ std::expected<pb::ApplyGatheringChangesResponse, std::string> apply(LiveDispatch
   const auto pulled = memory.gatherings();
   if (!pulled || pulled->version != answer.version()) return std::unexpected(std::string(changed_again));
   const Gathering* now = find_pulled(*pulled, answer.gathering());
-  if (now == nullptr) return answer_gone(dispatcher, memory, std::move(*landed), answer.gathering(), answer.remove());
+  if (now == nullptr)
+    return answer_gone(dispatcher, memory, std::move(*landed), answer.gathering(), answer.remove());
 
   auto read = playlist(dispatcher, record.playlist);
   if (!read) return std::unexpected(read.error());
   if (!*read) {
     record.items.clear();
-    for (const auto& item : now->items) record.items.push_back({.source = item.id, .pulled = landing::pulled_digest(item), .made = {}});
-    if (auto stored = store(memory, *landed, "The answer was not recorded: "); !stored) return std::unexpected(stored.error());
+    for (const auto& item : now->items)
+      record.items.push_back({.source = item.id, .pulled = landing::pulled_digest(item), .made = {}});
+    if (auto stored = store(memory, *landed, "The answer was not recorded: "); !stored)
+      return std::unexpected(stored.error());
     return pb::ApplyGatheringChangesResponse{};
   }
   pb::Playlist current = std::move(**read);
@@ -274,13 +298,15 @@ std::expected<pb::ApplyGatheringChangesResponse, std::string> apply(LiveDispatch
         const auto index = static_cast<std::size_t>(&item - now->items.data());
         pb::PlaylistItem mapped = landing::map_item(now->id, item, library);
         const std::size_t at = insertion_point(owned, *now, index);
-        owned.insert(owned.begin() + static_cast<std::ptrdiff_t>(at), Owned{.item = mapped, .owner = change.source});
+        owned.insert(owned.begin() + static_cast<std::ptrdiff_t>(at),
+                     Owned{.item = mapped, .owner = change.source});
         made[change.source] = std::move(mapped);
         break;
       }
       case ChangeKind::Changed: {
         pb::PlaylistItem mapped = landing::map_item(now->id, pulled_item(change.source), library);
-        const auto entry = std::ranges::find_if(owned, [&](const Owned& e) { return e.owner == change.source; });
+        const auto entry =
+            std::ranges::find_if(owned, [&](const Owned& e) { return e.owner == change.source; });
         if (entry != owned.end()) entry->item = mapped;
         made[change.source] = std::move(mapped);
         break;
@@ -291,15 +317,18 @@ std::expected<pb::ApplyGatheringChangesResponse, std::string> apply(LiveDispatch
       case ChangeKind::Reordered: reorder(owned, *now); break;
     }
   }
-  if (library.listing_problem()) return std::unexpected(fmt::format("Nothing was changed: {}.", *library.listing_problem()));
+  if (library.listing_problem())
+    return std::unexpected(fmt::format("Nothing was changed: {}.", *library.listing_problem()));
   if (made_count != 0) {
     pb::Request upsert;
     pb::Playlist& written = *upsert.mutable_upsert_playlist()->mutable_playlist();
     written = current;
     written.clear_items();
     for (const auto& entry : owned) *written.add_items() = entry.item;
-    if (auto stored = sync::call(dispatcher, std::move(upsert)); !stored) return std::unexpected(failure_text(stored.error()));
-    if (auto again = playlist(dispatcher, record.playlist); again && *again && (*again)->items_size() == static_cast<int>(owned.size())) {
+    if (auto stored = sync::call(dispatcher, std::move(upsert)); !stored)
+      return std::unexpected(failure_text(stored.error()));
+    if (auto again = playlist(dispatcher, record.playlist);
+        again && *again && (*again)->items_size() == static_cast<int>(owned.size())) {
       for (auto& [source, item] : made) {
         const auto entry = std::ranges::find_if(owned, [&](const Owned& e) { return e.owner == source; });
         if (entry != owned.end()) item = (*again)->items(static_cast<int>(entry - owned.begin()));
@@ -316,13 +345,17 @@ std::expected<pb::ApplyGatheringChangesResponse, std::string> apply(LiveDispatch
     } else if (const auto before = previous.find(item.id); before != previous.end()) {
       encoded = before->second;
     }
-    record.items.push_back({.source = item.id, .pulled = landing::pulled_digest(item), .made = std::move(encoded)});
+    record.items.push_back(
+        {.source = item.id, .pulled = landing::pulled_digest(item), .made = std::move(encoded)});
   }
   record.name = now->name;
   record.starts_at = now->starts_at;
-  if (auto stored = store(memory, *landed, "The changes were made but not recorded: "); !stored) return std::unexpected(stored.error());
+  if (auto stored = store(memory, *landed, "The changes were made but not recorded: "); !stored)
+    return std::unexpected(stored.error());
   pb::ApplyGatheringChangesResponse response;
-  const auto clamp = [](std::uint64_t n) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, 0xffffffffULL)); };
+  const auto clamp = [](std::uint64_t n) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, 0xffffffffULL));
+  };
   response.set_made(clamp(made_count));
   response.set_let_go(clamp(found_changes.size() - made_count));
   return response;

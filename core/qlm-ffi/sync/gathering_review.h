@@ -40,23 +40,28 @@ struct GatheringChanges {
   std::string version;
 };
 
-inline constexpr std::string_view unreadable_landed = "The record of playlists made from the phone won't read.";
+inline constexpr std::string_view unreadable_landed =
+    "The record of playlists made from the phone won't read.";
 inline constexpr std::string_view not_from_phone = "That service didn't come from the phone.";
-inline constexpr std::string_view playlist_live = "That playlist is live. Go dark first, then review the changes.";
-inline constexpr std::string_view unreadable_library = "Quillmere couldn't read the library just now. Try again.";
-inline constexpr std::string_view changed_again = "The phone changed this service again. Review the changes again.";
+inline constexpr std::string_view playlist_live =
+    "That playlist is live. Go dark first, then review the changes.";
+inline constexpr std::string_view unreadable_library =
+    "Quillmere couldn't read the library just now. Try again.";
+inline constexpr std::string_view changed_again =
+    "The phone changed this service again. Review the changes again.";
 
-[[nodiscard]] std::expected<std::vector<GatheringChanges>, std::string> changes(LiveDispatcher& dispatcher,
-                                                                               const qlm_sync::memory::Memory& memory);
+[[nodiscard]] std::expected<std::vector<GatheringChanges>, std::string> changes(
+    LiveDispatcher& dispatcher, const qlm_sync::memory::Memory& memory);
 // Whether the library no longer has the playlist; false when it has it or it cannot be read.
 [[nodiscard]] bool playlist_gone(LiveDispatcher& dispatcher, std::uint64_t playlist);
 // The answer's checks and its making, after the sync control's own.
 [[nodiscard]] std::expected<pb::ApplyGatheringChangesResponse, std::string> apply(
-    LiveDispatcher& dispatcher, const qlm_sync::memory::Memory& memory, const pb::ApplyGatheringChangesRequest& answer);
+    LiveDispatcher& dispatcher, const qlm_sync::memory::Memory& memory,
+    const pb::ApplyGatheringChangesRequest& answer);
 
 // The parts, for tests.
-[[nodiscard]] std::vector<std::optional<std::string>> owners(const std::vector<qlm_sync::memory::LandedItem>& landed,
-                                                             const std::vector<pb::PlaylistItem>& items);
+[[nodiscard]] std::vector<std::optional<std::string>> owners(
+    const std::vector<qlm_sync::memory::LandedItem>& landed, const std::vector<pb::PlaylistItem>& items);
 [[nodiscard]] std::vector<Change> diff(const std::vector<qlm_sync::memory::LandedItem>& landed,
                                        const qlm_sync::wire::Gathering& pulled,
                                        const std::vector<pb::PlaylistItem>& items);

@@ -63,7 +63,8 @@ std::optional<pb::Song> get_song(LiveDispatcher& dispatcher, std::uint64_t id) {
 
 std::optional<std::uint64_t> parse_library_id(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
   return qlm_base::parse_integer<std::uint64_t>(text);
 }
 
@@ -114,7 +115,8 @@ std::expected<std::uint64_t, std::string> create_song(LiveDispatcher& dispatcher
   song.set_key(set.key.value_or(""));
   song.add_tags(std::string(phone_tag));
   *song.mutable_sections() = parsed->parse_song_text().sections();
-  if (parsed->parse_song_text().has_arrangement()) *song.add_arrangements() = parsed->parse_song_text().arrangement();
+  if (parsed->parse_song_text().has_arrangement())
+    *song.add_arrangements() = parsed->parse_song_text().arrangement();
   auto stored = sync::call(dispatcher, std::move(upsert));
   if (!stored) return std::unexpected(stored.error().text);
   if (!stored->has_upsert_song()) return std::unexpected("UpsertSong answered something else");
@@ -172,7 +174,8 @@ pb::PlaylistItem title_show(std::string_view gathering, const Item& item, std::s
     *made.add_slides() =
         qlm_proto::to_wire(qlm_domain::text_slide(qlm_domain::SlideId{slide_id(show)}, std::string(words)));
     auto made_show = sync::call(dispatcher, std::move(upsert));
-    if (!made_show) return placeholder(fmt::format("Couldn't make “{}”: {}", item.title, made_show.error().text));
+    if (!made_show)
+      return placeholder(fmt::format("Couldn't make “{}”: {}", item.title, made_show.error().text));
     if (!made_show->has_upsert_show()) {
       return placeholder(fmt::format("Couldn't make “{}”: UpsertShow answered something else", item.title));
     }
@@ -193,7 +196,9 @@ pb::PlaylistItem group(std::string name, std::vector<pb::PlaylistItem> items) {
 
 }  // namespace
 
-std::uint64_t playlist_id(std::string_view gathering) { return Derived(0xb12602192b7cb6dfULL).mix(gathering).id(); }
+std::uint64_t playlist_id(std::string_view gathering) {
+  return Derived(0xb12602192b7cb6dfULL).mix(gathering).id();
+}
 std::uint64_t song_id(std::string_view gathering, std::string_view set_song) {
   return Derived(0xb43a0dee9b12cc4cULL).mix(gathering).mix(set_song).id();
 }
@@ -216,8 +221,8 @@ std::string digits(std::string_view text) {
 
 std::string_view what_to_add(std::string_view type) {
   static constexpr std::pair<std::string_view, std::string_view> words[] = {
-      {"logo", "the logo"},       {"video", "the video"},     {"title", "the words"},
-      {"images", "the images"},   {"notices", "the notices"}, {"countdown", "the countdown"},
+      {"logo", "the logo"},     {"video", "the video"},     {"title", "the words"},
+      {"images", "the images"}, {"notices", "the notices"}, {"countdown", "the countdown"},
   };
   for (const auto& [name, said] : words) {
     if (name == type) return said;
@@ -242,8 +247,9 @@ bool DispatcherLibrary::fill_index() {
     list.set_sort(pb::ListSongsRequest::SONG_SORT_TITLE);
     auto answer = sync::call(dispatcher_, std::move(request));
     if (!answer || !answer->has_list_songs()) {
-      listing_problem_ = fmt::format("the song library would not list: {}",
-                                     answer ? std::string("ListSongs answered something else") : answer.error().text);
+      listing_problem_ =
+          fmt::format("the song library would not list: {}",
+                      answer ? std::string("ListSongs answered something else") : answer.error().text);
       return false;
     }
     const auto& page = answer->list_songs();
@@ -258,7 +264,8 @@ bool DispatcherLibrary::fill_index() {
   return true;
 }
 
-std::optional<std::uint64_t> DispatcherLibrary::find_by_title(std::string_view title, std::string_view author) {
+std::optional<std::uint64_t> DispatcherLibrary::find_by_title(std::string_view title,
+                                                              std::string_view author) {
   if (!fill_index()) return std::nullopt;
   for (const auto& entry : *index_) {
     if (entry.title != title) continue;
@@ -315,7 +322,9 @@ pb::PlaylistItem map_item(std::string_view gathering, const Item& item, Dispatch
             }
             return group(item.title, std::move(items));
           },
-          [&](const qlm_sync::wire::Scripture& scripture) { return passage_or_why(library, scripture.reference); },
+          [&](const qlm_sync::wire::Scripture& scripture) {
+            return passage_or_why(library, scripture.reference);
+          },
           [&](const qlm_sync::wire::Text& text) {
             if (item.type == "title") return title_show(gathering, item, text.text, library.dispatcher());
             return add();
@@ -348,7 +357,8 @@ std::optional<pb::PlaylistItem> made_decoding(std::string_view text) {
   return item;
 }
 
-std::optional<std::vector<pb::PlaylistItem>> stored_items(LiveDispatcher& dispatcher, std::uint64_t playlist) {
+std::optional<std::vector<pb::PlaylistItem>> stored_items(LiveDispatcher& dispatcher,
+                                                          std::uint64_t playlist) {
   pb::Request request;
   request.mutable_get_playlist()->set_playlist(playlist);
   auto answer = sync::call(dispatcher, std::move(request));

@@ -61,7 +61,7 @@ class DispatcherLibrary {
 [[nodiscard]] std::string made_encoding(const pb::PlaylistItem& item);
 [[nodiscard]] std::optional<pb::PlaylistItem> made_decoding(std::string_view text);
 [[nodiscard]] std::optional<std::vector<pb::PlaylistItem>> stored_items(LiveDispatcher& dispatcher,
-                                                                       std::uint64_t playlist);
+                                                                        std::uint64_t playlist);
 [[nodiscard]] std::string fold(std::string_view text);
 [[nodiscard]] std::string digits(std::string_view text);
 

@@ -64,7 +64,8 @@ struct SyncChoice {
   std::string server;
 };
 [[nodiscard]] std::expected<SyncChoice, std::string> sync_settings(LiveDispatcher& dispatcher);
-[[nodiscard]] std::expected<void, std::string> set_sync_settings(LiveDispatcher& dispatcher, const SyncChoice& choice);
+[[nodiscard]] std::expected<void, std::string> set_sync_settings(LiveDispatcher& dispatcher,
+                                                                 const SyncChoice& choice);
 [[nodiscard]] qlm_store::JobRunner& io_pool(LiveDispatcher& dispatcher);
 // The library's default translation; a present code may be blank.
 [[nodiscard]] std::optional<std::string> default_translation_code(LiveDispatcher& dispatcher);

@@ -61,7 +61,8 @@ OnAirCue cue_of(const pb::LiveStateChanged& event) {
   Cue cue;
   switch (on_air.source_case()) {
     case pb::OnAir::kSong:
-      cue.kind = on_air.song() == event.song_id() && on_air.playlist() == 0 ? Cue::Kind::stray_song : Cue::Kind::song;
+      cue.kind = on_air.song() == event.song_id() && on_air.playlist() == 0 ? Cue::Kind::stray_song
+                                                                            : Cue::Kind::song;
       cue.id = on_air.song();
       break;
     case pb::OnAir::kShow:
@@ -104,7 +105,8 @@ std::optional<std::optional<OnAir>> resolve(const std::weak_ptr<Gate>& gate, con
   if (!cue) return std::optional<OnAir>{};
   LiveDispatcher& dispatcher = lease->dispatcher();
   if (cue->item_index && cue->playlist != 0) {
-    if (const auto words = on_air_words(dispatcher, qlm_domain::PlaylistId{cue->playlist}, *cue->item_index, cue->slide_index)) {
+    if (const auto words = on_air_words(dispatcher, qlm_domain::PlaylistId{cue->playlist}, *cue->item_index,
+                                        cue->slide_index)) {
       return std::optional(OnAir{.item_index = *cue->item_index,
                                  .item_count = words->item_count,
                                  .item_title = words->title,
@@ -114,16 +116,18 @@ std::optional<std::optional<OnAir>> resolve(const std::weak_ptr<Gate>& gate, con
     }
   }
   const std::uint32_t index = cue->item_index.value_or(0);
-  return std::optional(OnAir{.item_index = index,
-                             .item_count = index == std::numeric_limits<std::uint32_t>::max() ? index : index + 1,
-                             .item_title = cue->summary,
-                             .slide_label = {},
-                             .text = words_of(dispatcher, *cue),
-                             .reference = cue->reference});
+  return std::optional(
+      OnAir{.item_index = index,
+            .item_count = index == std::numeric_limits<std::uint32_t>::max() ? index : index + 1,
+            .item_title = cue->summary,
+            .slide_label = {},
+            .text = words_of(dispatcher, *cue),
+            .reference = cue->reference});
 }
 
 qlm_sync::runlog::Seen seen_of(const pb::LiveStateChanged& event) {
-  qlm_sync::runlog::Seen seen{.live_playlist = event.live_playlist(), .stray_song = event.song_id(), .off_plan = event.off_plan()};
+  qlm_sync::runlog::Seen seen{
+      .live_playlist = event.live_playlist(), .stray_song = event.song_id(), .off_plan = event.off_plan()};
   if (!event.has_on_air()) return seen;
   const pb::OnAir& on_air = event.on_air();
   qlm_sync::runlog::Shown shown;
@@ -134,8 +138,11 @@ qlm_sync::runlog::Seen seen_of(const pb::LiveStateChanged& event) {
     case pb::OnAir::kMedia: shown.source = qlm_sync::runlog::MediaSource{on_air.media()}; break;
     case pb::OnAir::kScripture: {
       const auto& ref = on_air.scripture();
-      shown.source = qlm_sync::wire::Reference{.translation = ref.translation(), .book = ref.book(), .chapter = ref.chapter(),
-                                               .from_verse = ref.from_verse(), .to_verse = ref.to_verse()};
+      shown.source = qlm_sync::wire::Reference{.translation = ref.translation(),
+                                               .book = ref.book(),
+                                               .chapter = ref.chapter(),
+                                               .from_verse = ref.from_verse(),
+                                               .to_verse = ref.to_verse()};
       break;
     }
     case pb::OnAir::SOURCE_NOT_SET: break;
@@ -153,9 +160,11 @@ qlm_sync::runlog::Seen seen_of(const pb::LiveStateChanged& event) {
   return seen;
 }
 
-std::unique_ptr<Tap> Tap::start(std::shared_ptr<EventBus> bus, std::shared_ptr<qlm_sync::client::SyncClient> client,
+std::unique_ptr<Tap> Tap::start(std::shared_ptr<EventBus> bus,
+                                std::shared_ptr<qlm_sync::client::SyncClient> client,
                                 std::weak_ptr<Gate> gate, std::function<void(std::string)> note,
-                                qlm_sync::publish::PublishOptions options, std::optional<qlm_sync::memory::Memory> memory,
+                                qlm_sync::publish::PublishOptions options,
+                                std::optional<qlm_sync::memory::Memory> memory,
                                 qlm_sync::runlog::RunLogOptions run_log_options) {
   std::unique_ptr<Tap> tap(new Tap());
   tap->bus_ = std::move(bus);
@@ -163,19 +172,22 @@ std::unique_ptr<Tap> Tap::start(std::shared_ptr<EventBus> bus, std::shared_ptr<q
   tap->listeners_->publisher = std::make_unique<qlm_sync::publish::LivePublisher<OnAirCue>>(
       client, [gate](const OnAirCue& cue) { return resolve(gate, cue); }, note, options);
   qlm_sync::runlog::Words words{
-      .passage = [gate](const qlm_sync::wire::Reference& reference) -> std::optional<std::pair<std::string, std::string>> {
+      .passage = [gate](const qlm_sync::wire::Reference& reference)
+          -> std::optional<std::pair<std::string, std::string>> {
         const auto held = gate.lock();
         auto lease = held ? held->enter() : std::nullopt;
         if (!lease) return std::nullopt;
-        const auto said = passage_words(lease->dispatcher(), {.translation = reference.translation,
-                                                              .book = static_cast<std::uint8_t>(reference.book),
-                                                              .chapter = static_cast<std::uint16_t>(reference.chapter),
-                                                              .from_verse = static_cast<std::uint16_t>(reference.from_verse),
-                                                              .to_verse = static_cast<std::uint16_t>(reference.to_verse)});
+        const auto said = passage_words(lease->dispatcher(),
+                                        {.translation = reference.translation,
+                                         .book = static_cast<std::uint8_t>(reference.book),
+                                         .chapter = static_cast<std::uint16_t>(reference.chapter),
+                                         .from_verse = static_cast<std::uint16_t>(reference.from_verse),
+                                         .to_verse = static_cast<std::uint16_t>(reference.to_verse)});
         if (!said) return std::nullopt;
         return std::pair{said->title, said->words};
       },
-      .song = [gate](std::uint64_t song, std::uint32_t slide) -> std::optional<std::pair<std::string, std::string>> {
+      .song = [gate](std::uint64_t song,
+                     std::uint32_t slide) -> std::optional<std::pair<std::string, std::string>> {
         const auto held = gate.lock();
         auto lease = held ? held->enter() : std::nullopt;
         if (!lease) return std::nullopt;
@@ -183,8 +195,8 @@ std::unique_ptr<Tap> Tap::start(std::shared_ptr<EventBus> bus, std::shared_ptr<q
         if (!said) return std::nullopt;
         return std::pair{said->title, said->words};
       }};
-  tap->listeners_->logger = std::make_unique<qlm_sync::runlog::RunLogger>(std::move(run_log_options), std::move(memory),
-                                                                         std::move(client), std::move(note), std::move(words));
+  tap->listeners_->logger = std::make_unique<qlm_sync::runlog::RunLogger>(
+      std::move(run_log_options), std::move(memory), std::move(client), std::move(note), std::move(words));
   try {
     tap->subscription_ = tap->bus_->subscribe(&Tap::forward, tap->listeners_.get());
   } catch (const std::exception&) {
@@ -208,7 +220,8 @@ Tap::~Tap() {
 
 void Tap::forward(void* user, QlmBuf event) {
   pb::Event decoded;
-  if (event.data == nullptr || !decoded.ParseFromArray(event.data, static_cast<int>(std::min<std::uint64_t>(event.len, INT32_MAX)))) {
+  if (event.data == nullptr ||
+      !decoded.ParseFromArray(event.data, static_cast<int>(std::min<std::uint64_t>(event.len, INT32_MAX)))) {
     return;
   }
   if (!decoded.has_live_state_changed()) return;

@@ -45,14 +45,15 @@ using OnAirCue = std::optional<Cue>;
 [[nodiscard]] qlm_sync::runlog::Seen seen_of(const pb::LiveStateChanged& event);
 // What the server is told of a cue; none when the dispatcher is gone.
 [[nodiscard]] std::optional<std::optional<qlm_sync::wire::OnAir>> resolve(const std::weak_ptr<Gate>& gate,
-                                                                         const OnAirCue& cue);
+                                                                          const OnAirCue& cue);
 
 class Tap {
  public:
   // Nothing when the event bus refuses the subscription.
   [[nodiscard]] static std::unique_ptr<Tap> start(std::shared_ptr<EventBus> bus,
                                                   std::shared_ptr<qlm_sync::client::SyncClient> client,
-                                                  std::weak_ptr<Gate> gate, std::function<void(std::string)> note,
+                                                  std::weak_ptr<Gate> gate,
+                                                  std::function<void(std::string)> note,
                                                   qlm_sync::publish::PublishOptions options,
                                                   std::optional<qlm_sync::memory::Memory> memory,
                                                   qlm_sync::runlog::RunLogOptions run_log_options);

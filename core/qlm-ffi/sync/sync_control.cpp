@@ -33,14 +33,16 @@ constexpr std::chrono::seconds secret_wait{10};
 // After the server asks the sync to slow down, each operation waits this long.
 constexpr std::chrono::seconds slow_down_wait{60};
 constexpr int largest_member_qr_version = 10;
-constexpr std::string_view busy_with_server = "Quillmere is talking to the church's server. Try again in a moment.";
+constexpr std::string_view busy_with_server =
+    "Quillmere is talking to the church's server. Try again in a moment.";
 
 [[noreturn]] void refuse(const std::string& text, ErrorKind kind = ErrorKind::busy) {
   throw CommandError::refusal(kind, text);
 }
 
 std::uint32_t clamp32(std::uint64_t value) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
 pb::QrCode drawn(std::string_view text) {
@@ -93,8 +95,8 @@ SyncControl::SyncControl(qlm_base::LogSink log, std::optional<std::filesystem::p
     : log_(log),
       events_(std::move(events)),
       web_host_(std::move(web_host)),
-      work_(std::make_shared<Work>(log, memory_folder ? std::optional(qlm_sync::memory::Memory(*memory_folder))
-                                                      : std::nullopt)),
+      work_(std::make_shared<Work>(
+          log, memory_folder ? std::optional(qlm_sync::memory::Memory(*memory_folder)) : std::nullopt)),
       cancel_(std::make_shared<std::atomic<bool>>(false)),
       secrets_(std::make_shared<qlm_net::secrets::SecretStore>()),
       inner_(std::make_unique<Inner>()) {}
@@ -175,7 +177,8 @@ std::shared_ptr<qlm_sync::client::SyncClient> SyncControl::client(Inner& inner) 
   if (inner.client) return inner.client;
   if (inner.server.empty()) return nullptr;
   auto transport = std::make_shared<qlm_sync::client::HttpsTransport>(inner.server, cancel_);
-  auto signer = std::make_shared<qlm_sync::client::LinkSigner>(secrets_, [] { return qlm_base::unix_seconds(); });
+  auto signer =
+      std::make_shared<qlm_sync::client::LinkSigner>(secrets_, [] { return qlm_base::unix_seconds(); });
   inner.client = std::make_shared<qlm_sync::client::SyncClient>(transport, slow_down_wait, signer);
   return inner.client;
 }
@@ -252,7 +255,8 @@ std::uint64_t SyncControl::start_job(LiveDispatcher& dispatcher, std::uint8_t ki
   }
   if (!made) refuse(std::string(not_linked_words));
   if (work_->busy_flag(kind).exchange(true)) {
-    refuse(kind == JobKind::pull ? "The services are already being pulled." : "The song library is already being uploaded.");
+    refuse(kind == JobKind::pull ? "The services are already being pulled."
+                                 : "The song library is already being uploaded.");
   }
   return submit_job(io_pool(dispatcher), gate(dispatcher), work_, std::move(made), kind);
 }
@@ -263,8 +267,10 @@ void SyncControl::connect(LiveDispatcher& dispatcher, const pb::ConnectChurchSyn
   const auto code = qlm_sync::client::parse_link_code(request.link_code());
   if (!code) refuse(code.error(), ErrorKind::invalid_argument);
   const std::string kept(qlm_base::trim(request.link_code()));
-  const auto written = waited(secrets_->write(qlm_sync::client::link_attributes(), "Quillmere church sync link", kept));
-  if (!written) refuse(fmt::format("Quillmere couldn't keep the link on this computer: {}", written.error().sentence));
+  const auto written =
+      waited(secrets_->write(qlm_sync::client::link_attributes(), "Quillmere church sync link", kept));
+  if (!written)
+    refuse(fmt::format("Quillmere couldn't keep the link on this computer: {}", written.error().sentence));
   bool publish_live = true;
   {
     const std::lock_guard lock(state_);
@@ -294,14 +300,16 @@ void SyncControl::forget(LiveDispatcher& dispatcher) {
   }
   const auto removed = waited(secrets_->remove(qlm_sync::client::link_attributes()));
   if (!removed && removed.error().kind != qlm_net::secrets::SecretFailureKind::no_service) {
-    refuse(fmt::format("Quillmere couldn't remove the link from this computer: {}", removed.error().sentence));
+    refuse(
+        fmt::format("Quillmere couldn't remove the link from this computer: {}", removed.error().sentence));
   }
   bool publish_live = true;
   {
     const std::lock_guard lock(state_);
     publish_live = inner_->publish_live;
   }
-  if (auto saved = set_sync_settings(dispatcher, {.publish_live = publish_live, .server = {}}); !saved) refuse(saved.error());
+  if (auto saved = set_sync_settings(dispatcher, {.publish_live = publish_live, .server = {}}); !saved)
+    refuse(saved.error());
   std::unique_ptr<Tap> old;
   {
     const std::lock_guard lock(state_);

@@ -29,7 +29,7 @@ class SyncClient;
 namespace qlm_ffi {
 class EventBus;
 class LiveDispatcher;
-}
+}  // namespace qlm_ffi
 
 namespace qlm_ffi::sync {
 

@@ -61,12 +61,15 @@ qlm_sync::wire::LaptopState laptop_state(Work& work, LiveDispatcher& dispatcher,
   }
   std::vector<std::pair<const std::string*, const LandedGathering*>> chosen;
   for (const auto& [id, gathering] : landed->gatherings) {
-    const bool current = pulled.contains(id) || gathering.starts_at > qlm_base::saturating_sub(now, reported_after_start);
+    const bool current =
+        pulled.contains(id) || gathering.starts_at > qlm_base::saturating_sub(now, reported_after_start);
     const qlm_sync::wire::LandedState probe{.gathering_id = id, .landed_at = gathering.landed_at};
     if (current && qlm_sync::wire::LandedState::fits(probe, now)) chosen.emplace_back(&id, &gathering);
   }
-  std::ranges::stable_sort(chosen, [](const auto& a, const auto& b) { return a.second->landed_at > b.second->landed_at; });
-  if (chosen.size() > qlm_sync::client::most_landed_per_pull) chosen.resize(qlm_sync::client::most_landed_per_pull);
+  std::ranges::stable_sort(
+      chosen, [](const auto& a, const auto& b) { return a.second->landed_at > b.second->landed_at; });
+  if (chosen.size() > qlm_sync::client::most_landed_per_pull)
+    chosen.resize(qlm_sync::client::most_landed_per_pull);
   std::map<std::string, std::uint64_t> pending;
   if (!chosen.empty()) {
     auto changes = gathering_review::changes(dispatcher, *work.memory);
@@ -90,7 +93,8 @@ qlm_sync::wire::LaptopState laptop_state(Work& work, LiveDispatcher& dispatcher,
 }
 
 std::uint32_t service_date(std::int64_t starts_at) {
-  const std::int64_t day = starts_at >= 0 ? starts_at / seconds_a_day : -((-starts_at + seconds_a_day - 1) / seconds_a_day);
+  const std::int64_t day =
+      starts_at >= 0 ? starts_at / seconds_a_day : -((-starts_at + seconds_a_day - 1) / seconds_a_day);
   if (day < 0 || day > std::numeric_limits<std::uint32_t>::max()) return 0;
   return static_cast<std::uint32_t>(day);
 }
@@ -115,10 +119,12 @@ LandReport land(Work& work, LiveDispatcher& dispatcher, const std::vector<qlm_sy
     auto state = call(dispatcher, std::move(live));
     if (!state || !state->has_get_live_state()) {
       add_problem(report.problem, fmt::format("Couldn't tell whether a playlist is live: {}.",
-                                              state ? std::string("GetLiveState answered something else") : state.error().text));
+                                              state ? std::string("GetLiveState answered something else")
+                                                    : state.error().text));
       break;
     }
-    if (state->get_live_state().live_playlist() != 0 || state->get_live_state().announcement_playlist() != 0) {
+    if (state->get_live_state().live_playlist() != 0 ||
+        state->get_live_state().announcement_playlist() != 0) {
       report.waiting = to_land.size() - i;
       break;
     }
@@ -140,18 +146,22 @@ LandReport land(Work& work, LiveDispatcher& dispatcher, const std::vector<qlm_sy
       made.set_service_date(service_date(gathering.starts_at));
       for (const auto& item : gathering.items) {
         pb::PlaylistItem mapped = landing::map_item(gathering.id, item, library);
-        items.push_back({.source = item.id, .pulled = landing::pulled_digest(item), .made = landing::made_encoding(mapped)});
+        items.push_back({.source = item.id,
+                         .pulled = landing::pulled_digest(item),
+                         .made = landing::made_encoding(mapped)});
         *made.add_items() = std::move(mapped);
       }
       if (library.listing_problem()) {
-        add_problem(report.problem, fmt::format("{} was not made: {}.", gathering.name, *library.listing_problem()));
+        add_problem(report.problem,
+                    fmt::format("{} was not made: {}.", gathering.name, *library.listing_problem()));
         continue;
       }
       if (auto stored = call(dispatcher, std::move(upsert)); !stored) {
         add_problem(report.problem, fmt::format("{} was not made: {}.", gathering.name, stored.error().text));
         continue;
       }
-      if (const auto again = landing::stored_items(dispatcher, playlist); again && again->size() == items.size()) {
+      if (const auto again = landing::stored_items(dispatcher, playlist);
+          again && again->size() == items.size()) {
         for (std::size_t k = 0; k < items.size(); ++k) items[k].made = landing::made_encoding((*again)[k]);
       }
     }
@@ -162,7 +172,8 @@ LandReport land(Work& work, LiveDispatcher& dispatcher, const std::vector<qlm_sy
                                         .gone_answered = false,
                                         .items = std::move(items)};
     if (auto written = work.memory->set_landed(*landed); !written) {
-      add_problem(report.problem, fmt::format("The record of {} was not written: {}.", gathering.name, written.error()));
+      add_problem(report.problem,
+                  fmt::format("The record of {} was not written: {}.", gathering.name, written.error()));
       break;
     }
     report.landed.push_back({.gathering = gathering.id, .name = gathering.name, .playlist = playlist});
@@ -183,7 +194,8 @@ struct Release {
   }
   ~Release() { (*this)(); }
   Release(std::shared_ptr<Work> work, JobKind kind) : work(std::move(work)), kind(kind) {}
-  Release(Release&& other) noexcept : work(std::move(other.work)), kind(other.kind), released(other.released) {
+  Release(Release&& other) noexcept
+      : work(std::move(other.work)), kind(other.kind), released(other.released) {
     other.released = true;
   }
   Release(const Release&) = delete;
@@ -191,8 +203,8 @@ struct Release {
   Release& operator=(Release&&) = delete;
 };
 
-qlm_sync::songs::Candidate candidate_of(const pb::ListSongsResponse::SongSummary& summary, const qlm_domain::Song& song,
-                                        std::string stamp) {
+qlm_sync::songs::Candidate candidate_of(const pb::ListSongsResponse::SongSummary& summary,
+                                        const qlm_domain::Song& song, std::string stamp) {
   qlm_sync::wire::Song record;
   record.library_id = std::to_string(summary.song());
   record.title = song.title;
@@ -200,7 +212,8 @@ qlm_sync::songs::Candidate candidate_of(const pb::ListSongsResponse::SongSummary
   record.ccli = song.ccli;
   record.key = song.key;
   std::vector<qlm_sync::songs::LyricSection> sections;
-  for (const auto& section : song.sections) sections.push_back({.label = section.label.text(), .lines = section.lines});
+  for (const auto& section : song.sections)
+    sections.push_back({.label = section.label.text(), .lines = section.lines});
   record.lyrics = qlm_sync::songs::lyrics(sections);
   record.times_sung = 0;
   if (summary.last_used_at() != 0) record.last_sung_at = summary.last_used_at();
@@ -229,7 +242,8 @@ Result<qlm_sync::gatherings::Gatherings> pull(Work& work, qlm_sync::client::Sync
   auto outcome = work.outcome.lock();
   if (report) {
     for (const auto& made : report->landed) {
-      work.log.info(component, fmt::format("made playlist {} from the gathering {}", made.playlist, made.name));
+      work.log.info(component,
+                    fmt::format("made playlist {} from the gathering {}", made.playlist, made.name));
     }
     if (!report->problem.empty()) work.log.warn(component, report->problem);
     outcome->landed = report->landed;
@@ -260,8 +274,8 @@ Result<void> upload(Work& work, qlm_sync::client::SyncClient& client, const std:
       outcome->upload_problem = uploaded.error().words();
       return std::unexpected(std::move(uploaded.error()));
     }
-    work.log.info(component, fmt::format("songs uploaded: {} sent in {} call(s), {} unchanged", uploaded->sent,
-                                         uploaded->calls, uploaded->unchanged));
+    work.log.info(component, fmt::format("songs uploaded: {} sent in {} call(s), {} unchanged",
+                                         uploaded->sent, uploaded->calls, uploaded->unchanged));
     if (!uploaded->note.empty()) work.log.warn(component, uploaded->note);
     outcome->uploaded_at = now_seconds();
     outcome->upload_problem.clear();
@@ -283,12 +297,14 @@ Result<void> upload(Work& work, qlm_sync::client::SyncClient& client, const std:
     list.set_sort(pb::ListSongsRequest::SONG_SORT_TITLE);
     auto answer = call(dispatcher, std::move(request));
     if (!answer) return finish(std::unexpected(library_error(answer.error().text)));
-    if (!answer->has_list_songs()) return finish(std::unexpected(library_error("ListSongs answered something else")));
+    if (!answer->has_list_songs())
+      return finish(std::unexpected(library_error("ListSongs answered something else")));
     const auto& page = answer->list_songs();
     for (const auto& summary : page.songs()) {
       const std::string id = std::to_string(summary.song());
       std::string stamp = qlm_sync::songs::stamp(
-          summary.updated_at(), summary.last_used_at() == 0 ? std::nullopt : std::optional(summary.last_used_at()));
+          summary.updated_at(),
+          summary.last_used_at() == 0 ? std::nullopt : std::optional(summary.last_used_at()));
       if (!qlm_sync::songs::needs_reading(sent, id, stamp)) continue;
       pb::Request get;
       get.mutable_get_song()->set_song(summary.song());
@@ -300,7 +316,8 @@ Result<void> upload(Work& work, qlm_sync::client::SyncClient& client, const std:
         failure = library_error("GetSong answered no song").display();
       } else {
         try {
-          candidates.push_back(candidate_of(summary, qlm_proto::from_wire(song->get_song().song()), std::move(stamp)));
+          candidates.push_back(
+              candidate_of(summary, qlm_proto::from_wire(song->get_song().song()), std::move(stamp)));
         } catch (const std::exception& error) {
           failure = library_error(fmt::format("song {} does not convert: {}", id, error.what())).display();
         }
@@ -315,19 +332,20 @@ Result<void> upload(Work& work, qlm_sync::client::SyncClient& client, const std:
 std::uint64_t submit_job(qlm_store::JobRunner& runner, std::weak_ptr<Gate> gate, std::shared_ptr<Work> work,
                          std::shared_ptr<qlm_sync::client::SyncClient> client, JobKind kind) {
   Release release(work, kind);
-  const auto id = runner.submit(
-      job_kind_name(kind), qlm_store::Priority::Low,
-      [gate = std::move(gate), work, client = std::move(client), kind, release = std::move(release)](
-          qlm_store::JobCtx&) mutable {
-        std::optional<SyncError> failed;
-        if (kind == JobKind::pull) {
-          if (auto pulled = pull(*work, *client, gate); !pulled) failed = std::move(pulled.error());
-        } else {
-          if (auto uploaded = upload(*work, *client, gate); !uploaded) failed = std::move(uploaded.error());
-        }
-        release();
-        if (failed) throw qlm_base::Error(qlm_base::ErrorKind::io, failed->words());
-      });
+  const auto id = runner.submit(job_kind_name(kind), qlm_store::Priority::Low,
+                                [gate = std::move(gate), work, client = std::move(client), kind,
+                                 release = std::move(release)](qlm_store::JobCtx&) mutable {
+                                  std::optional<SyncError> failed;
+                                  if (kind == JobKind::pull) {
+                                    if (auto pulled = pull(*work, *client, gate); !pulled)
+                                      failed = std::move(pulled.error());
+                                  } else {
+                                    if (auto uploaded = upload(*work, *client, gate); !uploaded)
+                                      failed = std::move(uploaded.error());
+                                  }
+                                  release();
+                                  if (failed) throw qlm_base::Error(qlm_base::ErrorKind::io, failed->words());
+                                });
   return id.value;
 }
 

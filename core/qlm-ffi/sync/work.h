@@ -76,8 +76,8 @@ struct LandReport {
 // Submits the job on the runner's low lane and answers its id. The kind's busy flag must be set;
 // the job clears it when it ends, and so does a job dropped unrun.
 [[nodiscard]] std::uint64_t submit_job(qlm_store::JobRunner& runner, std::weak_ptr<Gate> gate,
-                                       std::shared_ptr<Work> work, std::shared_ptr<qlm_sync::client::SyncClient> client,
-                                       JobKind kind);
+                                       std::shared_ptr<Work> work,
+                                       std::shared_ptr<qlm_sync::client::SyncClient> client, JobKind kind);
 
 // The pull's work, for the job and for tests.
 [[nodiscard]] qlm_sync::client::Result<qlm_sync::gatherings::Gatherings> pull(

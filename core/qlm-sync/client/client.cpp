@@ -16,7 +16,7 @@ struct OpRow {
 
 constexpr std::uint64_t kib = 1024;
 constexpr std::array<OpRow, 4> ops{{
-    {"sync/v1/gatherings/pull", "sync_pull", 8 * kib * kib},
+    {"sync/v1/gatherings/pull", "sync_pull", 8 * kib* kib},
     {"sync/v1/songs/index", "songs_index", 64 * kib},
     {"sync/v1/live/publish", "live_publish", 64 * kib},
     {"sync/v1/live/log", "run_log", 64 * kib},
@@ -66,16 +66,21 @@ std::string SyncError::display() const {
   if (slow_down()) return "the server asked the church sync to slow down";
   const auto& failure_ = std::get<TransportFailure>(failure);
   switch (failure_.kind) {
-    case TransportFailure::Kind::Unreachable: return fmt::format("the church's server could not be reached: {}", failure_.text);
+    case TransportFailure::Kind::Unreachable:
+      return fmt::format("the church's server could not be reached: {}", failure_.text);
     case TransportFailure::Kind::ClockRefused: return "the church's server refused this computer's clock";
     case TransportFailure::Kind::TooManyRequests: return "the church's server asked for fewer requests";
-    case TransportFailure::Kind::NotUnderstood: return fmt::format("the church's server's answer was not understood: {}", failure_.text);
-    case TransportFailure::Kind::Unlinked: return fmt::format("this computer holds no link to the church's server: {}", failure_.text);
+    case TransportFailure::Kind::NotUnderstood:
+      return fmt::format("the church's server's answer was not understood: {}", failure_.text);
+    case TransportFailure::Kind::Unlinked:
+      return fmt::format("this computer holds no link to the church's server: {}", failure_.text);
   }
   return "the church's server failed";
 }
 
-std::string SyncError::words() const { return std::string(slow_down() ? slow_down_words : unreachable_words); }
+std::string SyncError::words() const {
+  return std::string(slow_down() ? slow_down_words : unreachable_words);
+}
 
 SyncClient::SyncClient(std::shared_ptr<Transport> transport, std::chrono::nanoseconds wait,
                        std::shared_ptr<Signer> signer, std::function<Clock::time_point()> now)
@@ -92,7 +97,8 @@ Result<Json> SyncClient::send(SyncOp op, const BodyBuilder& build, const std::at
   }
   auto signed_value = signer_->sign(build);
   if (!signed_value) {
-    return std::unexpected(SyncError::transport(TransportFailure::Kind::Unlinked, "the link could not be read"));
+    return std::unexpected(
+        SyncError::transport(TransportFailure::Kind::Unlinked, "the link could not be read"));
   }
   auto answer = transport_->post(path_of(op), *signed_value, answer_limit(op), cancel);
   if (!answer) {
@@ -106,15 +112,18 @@ Result<Json> SyncClient::send(SyncOp op, const BodyBuilder& build, const std::at
   return std::move(*answer);
 }
 
-Result<PullAnswer> SyncClient::pull(const std::optional<std::string>& version, const wire::LaptopState& state) {
+Result<PullAnswer> SyncClient::pull(const std::optional<std::string>& version,
+                                    const wire::LaptopState& state) {
   auto answer = send(SyncOp::Pull, [&](std::string_view key, std::int64_t ts) {
     return pull_payload(key, ts, version, state);
   });
   if (!answer) return std::unexpected(std::move(answer.error()));
   const Json& value = *answer;
-  if (!value.is_object() || !value.contains("member_link")) return std::unexpected(SyncError::protocol(SyncOp::Pull, "no member_link"));
+  if (!value.is_object() || !value.contains("member_link"))
+    return std::unexpected(SyncError::protocol(SyncOp::Pull, "no member_link"));
   auto link = wire::read_member_link(value.at("member_link"));
-  if (!link) return std::unexpected(SyncError::protocol(SyncOp::Pull, "member_link: " + peer_text(link.error())));
+  if (!link)
+    return std::unexpected(SyncError::protocol(SyncOp::Pull, "member_link: " + peer_text(link.error())));
   const auto read_version = [&]() -> Result<std::string> {
     const Json& found = qlm_base::member(value, "version");
     if (!found.is_string()) return std::unexpected(SyncError::protocol(SyncOp::Pull, "no version"));
@@ -127,9 +136,12 @@ Result<PullAnswer> SyncClient::pull(const std::optional<std::string>& version, c
     return Unchanged{std::move(*got), std::move(*link)};
   }
   if (status == "ok") {
-    if (!value.contains("gatherings")) return std::unexpected(SyncError::protocol(SyncOp::Pull, "no gatherings"));
+    if (!value.contains("gatherings"))
+      return std::unexpected(SyncError::protocol(SyncOp::Pull, "no gatherings"));
     auto gatherings = wire::read_gatherings(value.at("gatherings"));
-    if (!gatherings) return std::unexpected(SyncError::protocol(SyncOp::Pull, "gatherings: " + peer_text(gatherings.error())));
+    if (!gatherings)
+      return std::unexpected(
+          SyncError::protocol(SyncOp::Pull, "gatherings: " + peer_text(gatherings.error())));
     auto got = read_version();
     if (!got) return std::unexpected(got.error());
     return Changed{std::move(*got), std::move(*gatherings), std::move(*link)};
@@ -143,11 +155,14 @@ Result<Indexed> SyncClient::index(const std::vector<wire::Song>& songs) {
         TransportFailure::Kind::NotUnderstood,
         fmt::format("{} songs in one songs/index call; the most is {}", songs.size(), most_songs_per_call)));
   }
-  auto answer = send(SyncOp::Index, [&](std::string_view key, std::int64_t ts) { return index_payload(key, ts, songs); });
+  auto answer = send(SyncOp::Index,
+                     [&](std::string_view key, std::int64_t ts) { return index_payload(key, ts, songs); });
   if (!answer) return std::unexpected(std::move(answer.error()));
-  if (status_of(*answer) != "ok") return std::unexpected(SyncError::protocol(SyncOp::Index, status_detail(*answer)));
+  if (status_of(*answer) != "ok")
+    return std::unexpected(SyncError::protocol(SyncOp::Index, status_detail(*answer)));
   Indexed counts;
-  for (const auto& [name, field] : {std::pair{"added", &Indexed::added}, std::pair{"updated", &Indexed::updated}}) {
+  for (const auto& [name, field] :
+       {std::pair{"added", &Indexed::added}, std::pair{"updated", &Indexed::updated}}) {
     const auto count = qlm_base::as_u64(qlm_base::member(*answer, name));
     if (!count) return std::unexpected(SyncError::protocol(SyncOp::Index, fmt::format("no {}", name)));
     counts.*field = *count;
@@ -157,27 +172,32 @@ Result<Indexed> SyncClient::index(const std::vector<wire::Song>& songs) {
 
 Result<void> SyncClient::publish(const std::optional<wire::OnAir>& on_air, const std::atomic<bool>* cancel) {
   auto answer = send(
-      SyncOp::Publish, [&](std::string_view key, std::int64_t ts) { return publish_payload(key, ts, on_air); }, cancel);
+      SyncOp::Publish,
+      [&](std::string_view key, std::int64_t ts) { return publish_payload(key, ts, on_air); }, cancel);
   if (!answer) return std::unexpected(std::move(answer.error()));
-  if (status_of(*answer) != "ok") return std::unexpected(SyncError::protocol(SyncOp::Publish, status_detail(*answer)));
+  if (status_of(*answer) != "ok")
+    return std::unexpected(SyncError::protocol(SyncOp::Publish, status_detail(*answer)));
   return {};
 }
 
 Result<void> SyncClient::log(const wire::RunLog& run_log, const std::atomic<bool>* cancel) {
   if (run_log.unplanned.size() > most_unplanned_per_call) {
-    return std::unexpected(SyncError::transport(TransportFailure::Kind::NotUnderstood,
-                                                fmt::format("{} unplanned entries in one live/log call; the most is {}",
-                                                            run_log.unplanned.size(), most_unplanned_per_call)));
+    return std::unexpected(
+        SyncError::transport(TransportFailure::Kind::NotUnderstood,
+                             fmt::format("{} unplanned entries in one live/log call; the most is {}",
+                                         run_log.unplanned.size(), most_unplanned_per_call)));
   }
   auto answer = send(
-      SyncOp::Log, [&](std::string_view key, std::int64_t ts) { return log_payload(key, ts, run_log); }, cancel);
+      SyncOp::Log, [&](std::string_view key, std::int64_t ts) { return log_payload(key, ts, run_log); },
+      cancel);
   if (!answer) return std::unexpected(std::move(answer.error()));
-  if (status_of(*answer) != "ok") return std::unexpected(SyncError::protocol(SyncOp::Log, status_detail(*answer)));
+  if (status_of(*answer) != "ok")
+    return std::unexpected(SyncError::protocol(SyncOp::Log, status_detail(*answer)));
   return {};
 }
 
-std::string pull_payload(std::string_view machine_key, std::int64_t ts, const std::optional<std::string>& version,
-                         const wire::LaptopState& state) {
+std::string pull_payload(std::string_view machine_key, std::int64_t ts,
+                         const std::optional<std::string>& version, const wire::LaptopState& state) {
   std::string out;
   envelope(out, SyncOp::Pull, machine_key, ts);
   if (version) {
@@ -196,8 +216,8 @@ std::string pull_payload(std::string_view machine_key, std::int64_t ts, const st
       if (i != 0) out += ',';
       out += "{\"gathering_id\":";
       wire::write_string(out, landed.gathering_id);
-      fmt::format_to(std::back_inserter(out), ",\"landed_at\":{},\"removed\":{},\"pending\":{}}}", landed.landed_at,
-                     landed.removed, landed.pending);
+      fmt::format_to(std::back_inserter(out), ",\"landed_at\":{},\"removed\":{},\"pending\":{}}}",
+                     landed.landed_at, landed.removed, landed.pending);
     }
     out += ']';
   }
@@ -205,7 +225,8 @@ std::string pull_payload(std::string_view machine_key, std::int64_t ts, const st
   return out;
 }
 
-std::string index_payload(std::string_view machine_key, std::int64_t ts, const std::vector<wire::Song>& songs) {
+std::string index_payload(std::string_view machine_key, std::int64_t ts,
+                          const std::vector<wire::Song>& songs) {
   std::string out;
   envelope(out, SyncOp::Index, machine_key, ts);
   out += ",\"songs\":[";
@@ -217,15 +238,17 @@ std::string index_payload(std::string_view machine_key, std::int64_t ts, const s
   return out;
 }
 
-std::string publish_payload(std::string_view machine_key, std::int64_t ts, const std::optional<wire::OnAir>& on_air) {
+std::string publish_payload(std::string_view machine_key, std::int64_t ts,
+                            const std::optional<wire::OnAir>& on_air) {
   std::string out;
   envelope(out, SyncOp::Publish, machine_key, ts);
   if (!on_air) {
     out += ",\"on_air\":false}";
     return out;
   }
-  fmt::format_to(std::back_inserter(out), ",\"on_air\":true,\"item_index\":{},\"item_count\":{},\"item_title\":",
-                 on_air->item_index, on_air->item_count);
+  fmt::format_to(std::back_inserter(out),
+                 ",\"on_air\":true,\"item_index\":{},\"item_count\":{},\"item_title\":", on_air->item_index,
+                 on_air->item_count);
   wire::write_string(out, on_air->item_title);
   out += ",\"slide_label\":";
   wire::write_string(out, on_air->slide_label);
@@ -246,7 +269,8 @@ std::string log_payload(std::string_view machine_key, std::int64_t ts, const wir
     out += ",\"gathering_id\":";
     wire::write_string(out, *run_log.gathering_id);
   }
-  fmt::format_to(std::back_inserter(out), ",\"started_at\":{},\"finished_at\":{},\"slides_shown\":{},\"items\":{},\"unplanned\":[",
+  fmt::format_to(std::back_inserter(out),
+                 ",\"started_at\":{},\"finished_at\":{},\"slides_shown\":{},\"items\":{},\"unplanned\":[",
                  run_log.started_at, run_log.finished_at, run_log.slides_shown, run_log.items);
   for (std::size_t i = 0; i < run_log.unplanned.size(); ++i) {
     if (i != 0) out += ',';

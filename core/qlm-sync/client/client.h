@@ -67,7 +67,8 @@ struct SyncError {
   [[nodiscard]] static SyncError protocol(SyncOp op, std::string_view detail);
 };
 
-inline constexpr std::string_view slow_down_words = "The church's server asked Quillmere to wait. Try again in a minute.";
+inline constexpr std::string_view slow_down_words =
+    "The church's server asked Quillmere to wait. Try again in a minute.";
 inline constexpr std::string_view unreachable_words = "Quillmere couldn't reach the church's server.";
 
 // Builds the body once the signer has given this computer's identity and the time.
@@ -115,13 +116,15 @@ class SyncClient {
  public:
   using Clock = std::chrono::steady_clock;
 
-  SyncClient(std::shared_ptr<Transport> transport, std::chrono::nanoseconds wait, std::shared_ptr<Signer> signer,
-             std::function<Clock::time_point()> now = Clock::now);
+  SyncClient(std::shared_ptr<Transport> transport, std::chrono::nanoseconds wait,
+             std::shared_ptr<Signer> signer, std::function<Clock::time_point()> now = Clock::now);
 
-  [[nodiscard]] Result<PullAnswer> pull(const std::optional<std::string>& version, const wire::LaptopState& state);
+  [[nodiscard]] Result<PullAnswer> pull(const std::optional<std::string>& version,
+                                        const wire::LaptopState& state);
   [[nodiscard]] Result<Indexed> index(const std::vector<wire::Song>& songs);
   // `cancel` aborts this one post; the publisher's own stop sets it.
-  [[nodiscard]] Result<void> publish(const std::optional<wire::OnAir>& on_air, const std::atomic<bool>* cancel = nullptr);
+  [[nodiscard]] Result<void> publish(const std::optional<wire::OnAir>& on_air,
+                                     const std::atomic<bool>* cancel = nullptr);
   [[nodiscard]] Result<void> log(const wire::RunLog& run_log, const std::atomic<bool>* cancel = nullptr);
 
  private:
@@ -143,11 +146,13 @@ inline constexpr std::size_t quoted_answer_characters = 200;
 
 // The bodies, written key by key.
 [[nodiscard]] std::string pull_payload(std::string_view machine_key, std::int64_t ts,
-                                       const std::optional<std::string>& version, const wire::LaptopState& state);
+                                       const std::optional<std::string>& version,
+                                       const wire::LaptopState& state);
 [[nodiscard]] std::string index_payload(std::string_view machine_key, std::int64_t ts,
                                         const std::vector<wire::Song>& songs);
 [[nodiscard]] std::string publish_payload(std::string_view machine_key, std::int64_t ts,
                                           const std::optional<wire::OnAir>& on_air);
-[[nodiscard]] std::string log_payload(std::string_view machine_key, std::int64_t ts, const wire::RunLog& run_log);
+[[nodiscard]] std::string log_payload(std::string_view machine_key, std::int64_t ts,
+                                      const wire::RunLog& run_log);
 
 }  // namespace qlm_sync::client

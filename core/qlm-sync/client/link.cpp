@@ -26,7 +26,8 @@ bool key_id_character(char c) {
 std::expected<LinkCode, std::string> parse_link_code(std::string_view text) {
   const std::string_view code = qlm_base::trim(text);
   const auto colon = code.find(':');
-  if (colon == std::string_view::npos) return std::unexpected("The link code has two parts, with a colon between them.");
+  if (colon == std::string_view::npos)
+    return std::unexpected("The link code has two parts, with a colon between them.");
   const std::string_view key_id = code.substr(0, colon);
   if (key_id.empty() || key_id.size() > most_key_id_bytes || !std::ranges::all_of(key_id, key_id_character)) {
     return std::unexpected("The first part of the link code isn't one the church's server gives.");
@@ -51,7 +52,8 @@ std::expected<std::string, std::string> parse_server(std::string_view text) {
   });
   const std::string_view rest = address.substr(scheme.size());
   const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (!plain || authority.empty() || authority.contains('@') || rest.find_first_of("?#") != std::string_view::npos) {
+  if (!plain || authority.empty() || authority.contains('@') ||
+      rest.find_first_of("?#") != std::string_view::npos) {
     return std::unexpected("That isn't an address of the church's server.");
   }
   while (address.ends_with('/')) address.remove_suffix(1);
@@ -75,7 +77,8 @@ Json signed_body(std::string body, std::string_view secret) {
   return value;
 }
 
-LinkSigner::LinkSigner(std::shared_ptr<qlm_net::secrets::SecretStore> store, std::function<std::int64_t()> now)
+LinkSigner::LinkSigner(std::shared_ptr<qlm_net::secrets::SecretStore> store,
+                       std::function<std::int64_t()> now)
     : store_(std::move(store)), now_(std::move(now)) {}
 
 std::optional<LinkCode> LinkSigner::link() {
@@ -102,7 +105,8 @@ HttpsTransport::HttpsTransport(std::string base, std::shared_ptr<const std::atom
     : base_(std::move(base)), cancel_(std::move(cancel)) {}
 
 std::expected<Json, TransportFailure> HttpsTransport::post(std::string_view path, const Json& body,
-                                                           std::uint64_t largest_answer, const std::atomic<bool>* cancel) {
+                                                           std::uint64_t largest_answer,
+                                                           const std::atomic<bool>* cancel) {
   if ((cancel_ && cancel_->load()) || (cancel && cancel->load())) {
     return std::unexpected(TransportFailure{Kind::Unreachable, "Quillmere is closing"});
   }
@@ -114,7 +118,8 @@ std::expected<Json, TransportFailure> HttpsTransport::post(std::string_view path
   request.headers = {{"Content-Type", "application/json"}};
   request.body = qlm_base::to_json_text(body);
   request.max_redirects = 0;
-  request.limits = {.connect = request_time_limit, .head = request_time_limit, .body = {}, .total = request_time_limit};
+  request.limits = {
+      .connect = request_time_limit, .head = request_time_limit, .body = {}, .total = request_time_limit};
   request.body_limit = largest_answer;
   request.refuse_declared_over_limit = true;
   // A post with a flag of its own is aborted by that flag; its owner sets it whenever ours is set.
@@ -126,19 +131,20 @@ std::expected<Json, TransportFailure> HttpsTransport::post(std::string_view path
   if (status >= 200 && status <= 299) {
     auto parsed = qlm_base::parse_json(answer->body);
     if (!parsed) {
-      return std::unexpected(TransportFailure{Kind::NotUnderstood, fmt::format("{}: {}", path, peer_text(parsed.error()))});
+      return std::unexpected(
+          TransportFailure{Kind::NotUnderstood, fmt::format("{}: {}", path, peer_text(parsed.error()))});
     }
     return std::move(*parsed);
   }
   if (status >= 300 && status <= 399) {
-    return std::unexpected(
-        TransportFailure{Kind::NotUnderstood, fmt::format("{} answered {}, a redirect, which is not followed", path, status)});
+    return std::unexpected(TransportFailure{
+        Kind::NotUnderstood, fmt::format("{} answered {}, a redirect, which is not followed", path, status)});
   }
   if (status == 401) return std::unexpected(TransportFailure{Kind::ClockRefused, {}});
   if (status == 429) return std::unexpected(TransportFailure{Kind::TooManyRequests, {}});
   if (status >= 400 && status <= 499) {
-    return std::unexpected(
-        TransportFailure{Kind::NotUnderstood, fmt::format("{} answered {}: {}", path, status, peer_text(answer->body))});
+    return std::unexpected(TransportFailure{
+        Kind::NotUnderstood, fmt::format("{} answered {}: {}", path, status, peer_text(answer->body))});
   }
   return std::unexpected(TransportFailure{Kind::Unreachable, fmt::format("{} answered {}", path, status)});
 }

@@ -73,9 +73,9 @@ class HttpsTransport final : public Transport {
  public:
   HttpsTransport(std::string base, std::shared_ptr<const std::atomic<bool>> cancel);
 
-  [[nodiscard]] std::expected<qlm_base::Json, TransportFailure> post(std::string_view path, const qlm_base::Json& body,
-                                                                    std::uint64_t largest_answer,
-                                                                    const std::atomic<bool>* cancel) override;
+  [[nodiscard]] std::expected<qlm_base::Json, TransportFailure> post(
+      std::string_view path, const qlm_base::Json& body, std::uint64_t largest_answer,
+      const std::atomic<bool>* cancel) override;
 
  private:
   const std::string base_;

@@ -44,7 +44,8 @@ std::string text(const Value& object, std::string_view key) {
 
 template <typename Value>
 std::int64_t i64(const Value& value) {
-  if (value.is_number_unsigned() && value.template get<std::uint64_t>() <= INT64_MAX) return value.template get<std::int64_t>();
+  if (value.is_number_unsigned() && value.template get<std::uint64_t>() <= INT64_MAX)
+    return value.template get<std::int64_t>();
   if (!value.is_number_integer() || value.is_number_unsigned()) throw Unreadable{};
   return value.template get<std::int64_t>();
 }
@@ -52,7 +53,8 @@ std::int64_t i64(const Value& value) {
 template <typename Value>
 std::uint64_t u64(const Value& value) {
   if (value.is_number_unsigned()) return value.template get<std::uint64_t>();
-  if (value.is_number_integer() && value.template get<std::int64_t>() >= 0) return value.template get<std::uint64_t>();
+  if (value.is_number_integer() && value.template get<std::int64_t>() >= 0)
+    return value.template get<std::uint64_t>();
   throw Unreadable{};
 }
 
@@ -102,7 +104,8 @@ std::optional<Sorted> parse_sorted(std::string_view text) {
 }
 
 template <typename Read>
-auto from_sorted_file(const std::filesystem::path& path, Read read) -> std::optional<decltype(read(Sorted{}))> {
+auto from_sorted_file(const std::filesystem::path& path, Read read)
+    -> std::optional<decltype(read(Sorted{}))> {
   const auto bytes = bytes_of(path);
   if (!bytes) return std::nullopt;
   const auto parsed = parse_sorted(*bytes);
@@ -145,7 +148,8 @@ Landed read_landed(const Sorted& value) {
     const Sorted& items = required(entry, "items");
     if (!items.is_array()) throw Unreadable{};
     for (const Sorted& item : items) {
-      gathering.items.push_back({.source = text(item, "source"), .pulled = text(item, "pulled"), .made = text(item, "made")});
+      gathering.items.push_back(
+          {.source = text(item, "source"), .pulled = text(item, "pulled"), .made = text(item, "made")});
     }
     landed.gatherings.emplace(id, std::move(gathering));
   }
@@ -160,7 +164,9 @@ SentSongs read_songs(const Sorted& value) {
   return sent;
 }
 
-std::vector<wire::RunLog> read_logs(const Json& value) { return ok_or_throw(wire::read_run_logs(required(value, "logs"))); }
+std::vector<wire::RunLog> read_logs(const Json& value) {
+  return ok_or_throw(wire::read_run_logs(required(value, "logs")));
+}
 
 std::string encode_songs(const SentSongs& sent) {
   std::string out = "{\"songs\":{";
@@ -218,8 +224,9 @@ std::string encode(const Landed& landed) {
     wire::write_string(out, id);
     fmt::format_to(std::back_inserter(out), ":{{\"playlist\":{},\"name\":", gathering.playlist);
     wire::write_string(out, gathering.name);
-    fmt::format_to(std::back_inserter(out), ",\"landed_at\":{},\"starts_at\":{},\"gone_answered\":{},\"items\":[",
-                   gathering.landed_at, gathering.starts_at, gathering.gone_answered);
+    fmt::format_to(std::back_inserter(out),
+                   ",\"landed_at\":{},\"starts_at\":{},\"gone_answered\":{},\"items\":[", gathering.landed_at,
+                   gathering.starts_at, gathering.gone_answered);
     for (std::size_t i = 0; i < gathering.items.size(); ++i) {
       const auto& item = gathering.items[i];
       if (i != 0) out += ',';
@@ -248,14 +255,20 @@ Written Memory::write(std::string_view name, std::string_view bytes) const {
   if (file == nullptr) return std::unexpected(errno_text("opening", temporary, errno));
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const int write_error = errno;
-  if (std::fclose(file) != 0 || !wrote) return std::unexpected(errno_text("writing", temporary, wrote ? errno : write_error));
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) return std::unexpected(errno_text("renaming", temporary, errno));
+  if (std::fclose(file) != 0 || !wrote)
+    return std::unexpected(errno_text("writing", temporary, wrote ? errno : write_error));
+  if (std::rename(temporary.c_str(), target.c_str()) != 0)
+    return std::unexpected(errno_text("renaming", temporary, errno));
   return {};
 }
 
-std::optional<PulledGatherings> Memory::gatherings() const { return from_file(folder_ / gatherings_file, read_pulled); }
+std::optional<PulledGatherings> Memory::gatherings() const {
+  return from_file(folder_ / gatherings_file, read_pulled);
+}
 
-Written Memory::set_gatherings(const PulledGatherings& pulled) const { return write(gatherings_file, encode(pulled)); }
+Written Memory::set_gatherings(const PulledGatherings& pulled) const {
+  return write(gatherings_file, encode(pulled));
+}
 
 std::optional<Landed> Memory::landed() const {
   const auto path = folder_ / landed_file;
@@ -266,7 +279,9 @@ std::optional<Landed> Memory::landed() const {
 
 Written Memory::set_landed(const Landed& landed) const { return write(landed_file, encode(landed)); }
 
-SentSongs Memory::songs() const { return from_sorted_file(folder_ / songs_file, read_songs).value_or(SentSongs{}); }
+SentSongs Memory::songs() const {
+  return from_sorted_file(folder_ / songs_file, read_songs).value_or(SentSongs{});
+}
 
 Written Memory::set_songs(const SentSongs& songs) const { return write(songs_file, encode_songs(songs)); }
 

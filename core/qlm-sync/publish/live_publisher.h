@@ -38,8 +38,12 @@ class LivePublisher {
   using Resolve = std::function<std::optional<OnAir>(const Value&)>;
   using Note = std::function<void(std::string)>;
 
-  LivePublisher(std::shared_ptr<client::SyncClient> client, Resolve resolve, Note note, PublishOptions options)
-      : client_(std::move(client)), resolve_(std::move(resolve)), note_(std::move(note)), options_(options),
+  LivePublisher(std::shared_ptr<client::SyncClient> client, Resolve resolve, Note note,
+                PublishOptions options)
+      : client_(std::move(client)),
+        resolve_(std::move(resolve)),
+        note_(std::move(note)),
+        options_(options),
         thread_([this] { run(); }) {}
 
   LivePublisher(const LivePublisher&) = delete;

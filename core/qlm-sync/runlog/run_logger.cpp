@@ -22,14 +22,17 @@ bool same_place(const Shown& a, const Shown& b) {
 bool curable(const client::SyncError& error) {
   if (error.slow_down()) return true;
   const auto kind = std::get<client::TransportFailure>(error.failure).kind;
-  return kind == client::TransportFailure::Kind::Unreachable || kind == client::TransportFailure::Kind::ClockRefused ||
+  return kind == client::TransportFailure::Kind::Unreachable ||
+         kind == client::TransportFailure::Kind::ClockRefused ||
          kind == client::TransportFailure::Kind::TooManyRequests;
 }
 
 }  // namespace
 
 std::int64_t unix_now() {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   return std::max<std::int64_t>(seconds, 0);
 }
 
@@ -39,7 +42,8 @@ EndedRun Recorder::ended(Run run, std::int64_t finished_at) const {
           .started_at = run.started_at,
           .finished_at = std::max(finished_at, run.started_at),
           .slides_shown = run.slides_shown,
-          .items = static_cast<std::uint32_t>(std::min<std::size_t>(run.items.size(), std::numeric_limits<std::uint32_t>::max()))};
+          .items = static_cast<std::uint32_t>(
+              std::min<std::size_t>(run.items.size(), std::numeric_limits<std::uint32_t>::max()))};
 }
 
 void Recorder::change(Run& run, std::int64_t at, const Seen& seen) {
@@ -56,8 +60,9 @@ void Recorder::change(Run& run, std::int64_t at, const Seen& seen) {
     Mark& last = run.marks.back();
     const auto* verse = std::get_if<wire::Reference>(&mark.what);
     auto* last_verse = std::get_if<wire::Reference>(&last.what);
-    if (verse && last_verse && verse->translation == last_verse->translation && verse->book == last_verse->book &&
-        verse->chapter == last_verse->chapter && verse->from_verse <= qlm_base::saturating_add(last_verse->to_verse, 1U) &&
+    if (verse && last_verse && verse->translation == last_verse->translation &&
+        verse->book == last_verse->book && verse->chapter == last_verse->chapter &&
+        verse->from_verse <= qlm_base::saturating_add(last_verse->to_verse, 1U) &&
         qlm_base::saturating_add(verse->to_verse, 1U) >= last_verse->from_verse) {
       last_verse->from_verse = std::min(last_verse->from_verse, verse->from_verse);
       last_verse->to_verse = std::max(last_verse->to_verse, verse->to_verse);
@@ -71,7 +76,8 @@ void Recorder::change(Run& run, std::int64_t at, const Seen& seen) {
 std::optional<EndedRun> Recorder::see(std::int64_t at, const Seen& seen) {
   std::optional<EndedRun> done;
   if (run_) {
-    const bool goes_on = seen.live_playlist == run_->playlist || (seen.live_playlist == 0 && seen.stray_song != 0);
+    const bool goes_on =
+        seen.live_playlist == run_->playlist || (seen.live_playlist == 0 && seen.stray_song != 0);
     if (!goes_on) {
       done = ended(std::move(*run_), at);
       run_.reset();
@@ -128,29 +134,30 @@ wire::RunLog named(const EndedRun& run, const std::optional<memory::Memory>& mem
   log.items = run.items;
   for (const Mark& mark : run.marks) {
     wire::Unplanned entry{.at = mark.at, .kind = wire::UnplannedKind::other, .label = mark.label};
-    std::visit(qlm_base::Overloaded{
-                   [&](const wire::Reference& reference) {
-                     entry.kind = wire::UnplannedKind::passage;
-                     entry.reference = reference;
-                     const bool fits = reference.book <= 255 && reference.chapter <= 65535 &&
-                                       reference.from_verse <= 65535 && reference.to_verse <= 65535;
-                     if (const auto said = fits && words.passage ? words.passage(reference) : std::nullopt) {
-                       entry.label = said->first;
-                       entry.text = said->second;
-                     }
-                   },
-                   [&](const PassageSource&) { entry.kind = wire::UnplannedKind::passage; },
-                   [&](const SongSource& song) {
-                     entry.kind = wire::UnplannedKind::song;
-                     entry.library_id = std::to_string(song.id);
-                     if (const auto said = words.song ? words.song(song.id, mark.slide_index) : std::nullopt) {
-                       entry.label = said->first;
-                       entry.text = said->second;
-                     }
-                   },
-                   [&](const auto&) {},
-               },
-               mark.what);
+    std::visit(
+        qlm_base::Overloaded{
+            [&](const wire::Reference& reference) {
+              entry.kind = wire::UnplannedKind::passage;
+              entry.reference = reference;
+              const bool fits = reference.book <= 255 && reference.chapter <= 65535 &&
+                                reference.from_verse <= 65535 && reference.to_verse <= 65535;
+              if (const auto said = fits && words.passage ? words.passage(reference) : std::nullopt) {
+                entry.label = said->first;
+                entry.text = said->second;
+              }
+            },
+            [&](const PassageSource&) { entry.kind = wire::UnplannedKind::passage; },
+            [&](const SongSource& song) {
+              entry.kind = wire::UnplannedKind::song;
+              entry.library_id = std::to_string(song.id);
+              if (const auto said = words.song ? words.song(song.id, mark.slide_index) : std::nullopt) {
+                entry.label = said->first;
+                entry.text = said->second;
+              }
+            },
+            [&](const auto&) {},
+        },
+        mark.what);
     log.unplanned.push_back(std::move(entry));
   }
   return wire::RunLog::fitted(std::move(log));
@@ -158,8 +165,12 @@ wire::RunLog named(const EndedRun& run, const std::optional<memory::Memory>& mem
 
 RunLogger::RunLogger(RunLogOptions options, std::optional<memory::Memory> memory,
                      std::shared_ptr<client::SyncClient> client, Note note, Words words)
-    : options_(std::move(options)), memory_(std::move(memory)), client_(std::move(client)), note_(std::move(note)),
-      words_(std::move(words)), thread_([this] { run(); }) {}
+    : options_(std::move(options)),
+      memory_(std::move(memory)),
+      client_(std::move(client)),
+      note_(std::move(note)),
+      words_(std::move(words)),
+      thread_([this] { run(); }) {}
 
 void RunLogger::offer(Seen seen) {
   const std::int64_t at = options_.clock ? options_.clock() : unix_now();
@@ -225,7 +236,8 @@ void RunLogger::run() {
       continue;
     }
     if (const auto* observation = std::get_if<Observation>(&*message)) {
-      if (auto done = recorder.see(observation->at, observation->seen)) send(named(*done, memory_, words_), true);
+      if (auto done = recorder.see(observation->at, observation->seen))
+        send(named(*done, memory_, words_), true);
       continue;
     }
     if (!std::get<Close>(*message).discard) {

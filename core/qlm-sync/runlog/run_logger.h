@@ -28,11 +28,24 @@
 
 namespace qlm_sync::runlog {
 
-struct SongSource { std::uint64_t id = 0; bool operator==(const SongSource&) const = default; };
-struct ShowSource { std::uint64_t id = 0; bool operator==(const ShowSource&) const = default; };
-struct PassageSource { std::uint64_t id = 0; bool operator==(const PassageSource&) const = default; };
-struct MediaSource { std::uint64_t id = 0; bool operator==(const MediaSource&) const = default; };
-using Source = std::variant<std::monostate, SongSource, ShowSource, PassageSource, wire::Reference, MediaSource>;
+struct SongSource {
+  std::uint64_t id = 0;
+  bool operator==(const SongSource&) const = default;
+};
+struct ShowSource {
+  std::uint64_t id = 0;
+  bool operator==(const ShowSource&) const = default;
+};
+struct PassageSource {
+  std::uint64_t id = 0;
+  bool operator==(const PassageSource&) const = default;
+};
+struct MediaSource {
+  std::uint64_t id = 0;
+  bool operator==(const MediaSource&) const = default;
+};
+using Source =
+    std::variant<std::monostate, SongSource, ShowSource, PassageSource, wire::Reference, MediaSource>;
 
 struct Shown {
   std::string summary;
@@ -98,7 +111,8 @@ class Recorder {
 // does not know it.
 struct Words {
   std::function<std::optional<std::pair<std::string, std::string>>(const wire::Reference&)> passage;
-  std::function<std::optional<std::pair<std::string, std::string>>(std::uint64_t song, std::uint32_t slide)> song;
+  std::function<std::optional<std::pair<std::string, std::string>>(std::uint64_t song, std::uint32_t slide)>
+      song;
 };
 
 struct RunLogOptions {
@@ -109,14 +123,15 @@ struct RunLogOptions {
 
 // The gathering a playlist was landed from, when the landed record knows it.
 [[nodiscard]] std::optional<std::string> gathering_of(const memory::Memory& memory, std::uint64_t playlist);
-[[nodiscard]] wire::RunLog named(const EndedRun& run, const std::optional<memory::Memory>& memory, const Words& words);
+[[nodiscard]] wire::RunLog named(const EndedRun& run, const std::optional<memory::Memory>& memory,
+                                 const Words& words);
 
 class RunLogger {
  public:
   using Note = std::function<void(std::string)>;
 
-  RunLogger(RunLogOptions options, std::optional<memory::Memory> memory, std::shared_ptr<client::SyncClient> client,
-            Note note, Words words);
+  RunLogger(RunLogOptions options, std::optional<memory::Memory> memory,
+            std::shared_ptr<client::SyncClient> client, Note note, Words words);
   ~RunLogger() { close(false); }
   RunLogger(const RunLogger&) = delete;
   RunLogger& operator=(const RunLogger&) = delete;

@@ -13,12 +13,13 @@ namespace qlm_sync::songs {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> section_words{"tag",    "verse",  "intro",   "outro",     "chorus",
-                                                         "bridge", "ending", "refrain", "prechorus", "pre-chorus"};
+constexpr std::array<std::string_view, 10> section_words{
+    "tag", "verse", "intro", "outro", "chorus", "bridge", "ending", "refrain", "prechorus", "pre-chorus"};
 
 bool heads_lines(std::string_view label) {
   std::string normal = qlm_base::to_lower(qlm_base::trim(label));
-  while (!normal.empty() && (normal.back() == ' ' || (normal.back() >= '0' && normal.back() <= '9'))) normal.pop_back();
+  while (!normal.empty() && (normal.back() == ' ' || (normal.back() >= '0' && normal.back() <= '9')))
+    normal.pop_back();
   return !normal.empty() && std::ranges::find(section_words, normal) != section_words.end();
 }
 
@@ -29,7 +30,8 @@ std::string encoded(const wire::Song& song) {
 }
 
 void note_write(std::string& note, const memory::Written& written) {
-  if (!written) note = fmt::format("Which songs were sent could not be saved on this computer: {}.", written.error());
+  if (!written)
+    note = fmt::format("Which songs were sent could not be saved on this computer: {}.", written.error());
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ inline constexpr std::uint64_t batch_limit = 1'044'352;
 inline constexpr std::uint64_t batch_overhead = 160;
 
 [[nodiscard]] std::string stamp(std::int64_t saved_at, std::optional<std::int64_t> live_at);
-[[nodiscard]] bool needs_reading(const memory::SentSongs& sent, std::string_view library_id, std::string_view stamp);
+[[nodiscard]] bool needs_reading(const memory::SentSongs& sent, std::string_view library_id,
+                                 std::string_view stamp);
 [[nodiscard]] std::string lyrics(const std::vector<LyricSection>& sections);
 [[nodiscard]] std::string digest(const wire::Song& song);
 [[nodiscard]] std::vector<std::vector<wire::Song>> batches(std::vector<wire::Song> songs);

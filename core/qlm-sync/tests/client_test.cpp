@@ -39,7 +39,9 @@ struct Fixture {
                     std::make_shared<CodeSigner>(church.link_code()), [this] { return now; }};
 };
 
-const TransportFailure& transport(const SyncError& error) { return std::get<TransportFailure>(error.failure); }
+const TransportFailure& transport(const SyncError& error) {
+  return std::get<TransportFailure>(error.failure);
+}
 
 constexpr std::string_view one_gathering =
     R"([{"id":"g1","kind":"service","name":"Sunday","starts_at":1800000000,"due_at":1799990000,"items":[]}])";
@@ -48,7 +50,8 @@ TEST(SyncClient, PullsSignedBodiesAndHearsUnchanged) {
   Fixture f;
   f.church.set_gatherings("v1", std::string(one_gathering));
   wire::LaptopState state{.translation = "kjv"};
-  for (int i = 0; i < 51; ++i) state.landed.push_back({.gathering_id = "g" + std::to_string(i), .landed_at = 1700000000});
+  for (int i = 0; i < 51; ++i)
+    state.landed.push_back({.gathering_id = "g" + std::to_string(i), .landed_at = 1700000000});
   auto first = f.client.pull(std::nullopt, state);
   ASSERT_TRUE(first) << first.error().display();
   const auto& changed = std::get<Changed>(*first);
@@ -116,7 +119,8 @@ TEST(SyncClient, HostileAnswersEachFailInTheirOwnWords) {
     std::string says;
   } cases[] = {
       {"clock", Reply::text("stale", 401), Kind::ClockRefused, ""},
-      {"not found", Reply::text(huge_404, 404), Kind::NotUnderstood, "sync/v1/gatherings/pull answered 404: xxx"},
+      {"not found", Reply::text(huge_404, 404), Kind::NotUnderstood,
+       "sync/v1/gatherings/pull answered 404: xxx"},
       {"redirect", Reply::redirect("https://127.0.0.1:1/elsewhere"), Kind::NotUnderstood, "redirect"},
       {"down", Reply::text("down", 503), Kind::Unreachable, "sync/v1/gatherings/pull answered 503"},
       {"not json", Reply::text("<html>"), Kind::NotUnderstood, "sync/v1/gatherings/pull: "},
@@ -124,23 +128,29 @@ TEST(SyncClient, HostileAnswersEachFailInTheirOwnWords) {
        "sync/v1/gatherings/pull: no member_link"},
       {"no version", Reply::text(R"({"status":"ok","gatherings":[],"member_link":{"code":"c","url":"u"}})"),
        Kind::NotUnderstood, "sync/v1/gatherings/pull: no version"},
-      {"status number", Reply::text(R"({"status":7,"member_link":{"code":"c","url":"u"}})"), Kind::NotUnderstood,
-       "sync/v1/gatherings/pull: status None"},
-      {"status other", Reply::text(R"({"status":"nah","member_link":{"code":"c","url":"u"}})"), Kind::NotUnderstood,
-       R"(status Some("nah"))"},
-      {"bad gatherings", Reply::text(R"({"status":"ok","gatherings":[{}],"version":"v","member_link":{"code":"c","url":"u"}})"),
+      {"status number", Reply::text(R"({"status":7,"member_link":{"code":"c","url":"u"}})"),
+       Kind::NotUnderstood, "sync/v1/gatherings/pull: status None"},
+      {"status other", Reply::text(R"({"status":"nah","member_link":{"code":"c","url":"u"}})"),
+       Kind::NotUnderstood, R"(status Some("nah"))"},
+      {"bad gatherings",
+       Reply::text(R"({"status":"ok","gatherings":[{}],"version":"v","member_link":{"code":"c","url":"u"}})"),
        Kind::NotUnderstood, "gatherings: missing field `id`"},
       {"too long", Reply::long_body(8 * 1024 * 1024 + 1), Kind::Unreachable, ""},
-      {"long status", Reply::text(R"({"member_link":{"code":"c","url":"u"},"status":")" + std::string(100000, 's') + "\"}"),
+      {"long status",
+       Reply::text(R"({"member_link":{"code":"c","url":"u"},"status":")" + std::string(100000, 's') + "\"}"),
        Kind::NotUnderstood, "status Some(\"sss"},
-      {"long bad value", Reply::text(R"({"member_link":{"code":7,"url":")" + std::string(100000, 'u') + "\"}}"),
+      {"long bad value",
+       Reply::text(R"({"member_link":{"code":7,"url":")" + std::string(100000, 'u') + "\"}}"),
        Kind::NotUnderstood, "member_link: invalid type"},
-      {"unterminated", Reply::text("{\"status\":\"" + std::string(100000, 'q')), Kind::NotUnderstood, "sync/v1/gatherings/pull: "},
-      {"closed mid-body", [] {
+      {"unterminated", Reply::text("{\"status\":\"" + std::string(100000, 'q')), Kind::NotUnderstood,
+       "sync/v1/gatherings/pull: "},
+      {"closed mid-body",
+       [] {
          Reply reply = Reply::long_body(4096);
          reply.close_after = 100;
          return reply;
-       }(), Kind::Unreachable, ""},
+       }(),
+       Kind::Unreachable, ""},
   };
   for (const auto& [name, reply, kind, says] : cases) {
     Fixture f;
@@ -159,7 +169,8 @@ TEST(SyncClient, HostileAnswersEachFailInTheirOwnWords) {
 TEST(SyncClient, IndexCountsMustBeWholeNumbers) {
   for (const auto* added : {"2.0", "-1", "\"3\""}) {
     Fixture f;
-    f.church.script("songs/index", Reply::text(std::string(R"({"status":"ok","added":)") + added + R"(,"updated":0})"));
+    f.church.script("songs/index",
+                    Reply::text(std::string(R"({"status":"ok","added":)") + added + R"(,"updated":0})"));
     const auto indexed = f.client.index({});
     ASSERT_FALSE(indexed) << added;
     EXPECT_EQ(transport(indexed.error()).text, "sync/v1/songs/index: no added") << added;
@@ -214,14 +225,15 @@ TEST(SyncClient, WrongSecretsAndClocksAreRefusedByTheServer) {
 TEST(SyncLink, CodesAndAddressesAreCheckedWithoutQuotingThem) {
   const std::string secret = qlm_base::base64url_encode(std::string(32, 's'));
   EXPECT_TRUE(parse_link_code(" laptop-1:" + secret + " "));
-  for (const std::string& bad : {std::string("laptop-1") + secret, ":" + secret, "laptop 1:" + secret, std::string("laptop-1:abc")}) {
+  for (const std::string& bad :
+       {std::string("laptop-1") + secret, ":" + secret, "laptop 1:" + secret, std::string("laptop-1:abc")}) {
     const auto refused = parse_link_code(bad);
     ASSERT_FALSE(refused) << bad;
     EXPECT_THAT(refused.error(), Not(HasSubstr(secret)));
   }
   EXPECT_EQ(*parse_server(" https://church.example/base/ "), "https://church.example/base");
-  for (const auto* bad : {"http://church.example", "https://", "https://user@church.example", "https://a b", "ftp://x",
-                          "https://church.example/?q=1"}) {
+  for (const auto* bad : {"http://church.example", "https://", "https://user@church.example", "https://a b",
+                          "ftp://x", "https://church.example/?q=1"}) {
     EXPECT_FALSE(parse_server(bad)) << bad;
   }
 }

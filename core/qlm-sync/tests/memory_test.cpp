@@ -1,9 +1,10 @@
+#include "core/qlm-sync/memory/memory.h"
+
 #include <gmock/gmock.h>
 
 #include <fstream>
 
 #include "core/qlm-base/files.h"
-#include "core/qlm-sync/memory/memory.h"
 #include "tests/support/temp_dir.h"
 
 namespace qlm_sync::memory {
@@ -42,14 +43,18 @@ TEST(SyncMemory, DamagedFilesReadAsTheirKindSays) {
   EXPECT_EQ(lenient->gatherings.at("g").starts_at, 0);
   EXPECT_FALSE(lenient->gatherings.at("g").gone_answered);
   ASSERT_TRUE(memory.set_landed(*lenient));
-  EXPECT_THAT(qlm_base::read_file(dir.path() / "sync" / "landed.json"), testing::Not(testing::HasSubstr("extra")));
+  EXPECT_THAT(qlm_base::read_file(dir.path() / "sync" / "landed.json"),
+              testing::Not(testing::HasSubstr("extra")));
 }
 
 TEST(SyncMemory, RecordsComeBackAsTheyWereWrittenWithMapKeysInByteOrder) {
   qlm_test::TempDir dir;
   const Memory memory(dir.path() / "sync");
   Landed landed;
-  landed.gatherings["9"] = {.playlist = 3, .name = "Nine", .landed_at = 5, .starts_at = 6,
+  landed.gatherings["9"] = {.playlist = 3,
+                            .name = "Nine",
+                            .landed_at = 5,
+                            .starts_at = 6,
                             .items = {{.source = "i", .pulled = std::string(64, 'a'), .made = "CgI"}}};
   landed.gatherings["10"] = {.playlist = 4, .name = "Ten", .landed_at = 5};
   ASSERT_TRUE(memory.set_landed(landed));
@@ -57,8 +62,10 @@ TEST(SyncMemory, RecordsComeBackAsTheyWereWrittenWithMapKeysInByteOrder) {
   const auto text = qlm_base::read_file(dir.path() / "sync" / "landed.json");
   EXPECT_LT(text.find("\"10\""), text.find("\"9\""));
 
-  const PulledGatherings pulled{.version = "v", .gatherings = {{.id = "g", .kind = "k", .name = "n"}},
-                                .member_link = {.code = "c", .url = "u"}, .checked_at = 7};
+  const PulledGatherings pulled{.version = "v",
+                                .gatherings = {{.id = "g", .kind = "k", .name = "n"}},
+                                .member_link = {.code = "c", .url = "u"},
+                                .checked_at = 7};
   ASSERT_TRUE(memory.set_gatherings(pulled));
   const auto back = memory.gatherings();
   ASSERT_TRUE(back);

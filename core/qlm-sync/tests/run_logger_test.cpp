@@ -1,12 +1,17 @@
-#include <gmock/gmock.h>
-
 #include "core/qlm-sync/runlog/run_logger.h"
+
+#include <gmock/gmock.h>
 
 namespace qlm_sync::runlog {
 namespace {
 
-Seen on(std::uint64_t playlist, std::uint32_t item, std::uint32_t slide, Source source = SongSource{1}, bool off_plan = false) {
-  return {.shown = Shown{.summary = "s", .source = std::move(source), .item_index = item, .playlist = playlist, .slide_index = slide},
+Seen on(std::uint64_t playlist, std::uint32_t item, std::uint32_t slide, Source source = SongSource{1},
+        bool off_plan = false) {
+  return {.shown = Shown{.summary = "s",
+                         .source = std::move(source),
+                         .item_index = item,
+                         .playlist = playlist,
+                         .slide_index = slide},
           .live_playlist = playlist,
           .off_plan = off_plan};
 }
@@ -60,9 +65,18 @@ TEST(RunRecorder, ANamedLogTakesTheLibrarysWordsForItsMarks) {
   EndedRun run{.marks = {{.what = SongSource{5}, .label = "own", .at = 9, .slide_index = 1},
                          {.what = PassageSource{3}, .label = "Psalm", .at = 10},
                          {.what = verses(1, 2), .label = "John", .at = 11}},
-               .playlist = 7, .started_at = 1, .finished_at = 20, .slides_shown = 4, .items = 2};
-  const Words words{.passage = [](const wire::Reference&) { return std::optional(std::pair<std::string, std::string>{"John 3:1-2", "words"}); },
-                    .song = [](std::uint64_t, std::uint32_t) { return std::optional<std::pair<std::string, std::string>>{}; }};
+               .playlist = 7,
+               .started_at = 1,
+               .finished_at = 20,
+               .slides_shown = 4,
+               .items = 2};
+  const Words words{
+      .passage =
+          [](const wire::Reference&) {
+            return std::optional(std::pair<std::string, std::string>{"John 3:1-2", "words"});
+          },
+      .song = [](std::uint64_t,
+                 std::uint32_t) { return std::optional<std::pair<std::string, std::string>>{}; }};
   const auto log = named(run, std::nullopt, words);
   ASSERT_EQ(log.unplanned.size(), 3u);
   EXPECT_EQ(log.unplanned[0].kind, wire::UnplannedKind::song);

@@ -15,7 +15,9 @@ using qlm_test::net::Reply;
 TEST(SongUpload, LyricsKeepOnlyKnownHeadingsAndNonBlankLines) {
   EXPECT_EQ(lyrics({{.label = "Verse 2", .lines = {"  First line  ", ""}}}), "Verse 2\nFirst line");
   EXPECT_EQ(lyrics({{.label = " CHORUS 2 ", .lines = {"x"}}}), " CHORUS 2 \nx");
-  EXPECT_EQ(lyrics({{.label = "Interlude", .lines = {"a"}}, {.label = "Verse", .lines = {" "}}, {.label = "Pre Chorus", .lines = {"b"}}}),
+  EXPECT_EQ(lyrics({{.label = "Interlude", .lines = {"a"}},
+                    {.label = "Verse", .lines = {" "}},
+                    {.label = "Pre Chorus", .lines = {"b"}}}),
             "a\n\nb");
   EXPECT_EQ(lyrics({}), "");
   EXPECT_EQ(stamp(5, std::nullopt), "5:-");
@@ -24,7 +26,8 @@ TEST(SongUpload, LyricsKeepOnlyKnownHeadingsAndNonBlankLines) {
 
 std::vector<wire::Song> small(std::size_t count) {
   std::vector<wire::Song> out;
-  for (std::size_t i = 0; i < count; ++i) out.push_back({.library_id = std::to_string(i + 1), .title = "Song", .lyrics = "la"});
+  for (std::size_t i = 0; i < count; ++i)
+    out.push_back({.library_id = std::to_string(i + 1), .title = "Song", .lyrics = "la"});
   return out;
 }
 
@@ -33,7 +36,8 @@ TEST(SongUpload, BatchesHoldAtMostAHundredAndStayUnderTheBound) {
   ASSERT_EQ(split.size(), 3u);
   EXPECT_EQ(split[0].size(), 100u);
   EXPECT_EQ(split[2].size(), 50u);
-  std::vector<wire::Song> heavy(3, wire::Song{.library_id = "1", .title = "T", .lyrics = std::string(500'000, 'l')});
+  std::vector<wire::Song> heavy(
+      3, wire::Song{.library_id = "1", .title = "T", .lyrics = std::string(500'000, 'l')});
   EXPECT_EQ(batches(heavy).size(), 3u);
 }
 
@@ -48,7 +52,8 @@ struct Fixture {
       return client::signed_body(build(code.key_id, qlm_base::unix_seconds()), code.secret);
     }
   };
-  client::SyncClient client{std::make_shared<client::HttpsTransport>(church.address(), nullptr), std::chrono::seconds(60),
+  client::SyncClient client{std::make_shared<client::HttpsTransport>(church.address(), nullptr),
+                            std::chrono::seconds(60),
                             std::make_shared<Signer>(*client::parse_link_code(church.link_code()))};
 
   std::vector<Candidate> candidates(std::size_t count, std::string stamp = "1:-") {
@@ -87,7 +92,8 @@ TEST(SongUpload, AFailedBatchKeepsWhatEarlierBatchesSent) {
   Fixture f;
   std::atomic<int> calls = 0;
   f.church.https().route("/sync/v1/songs/index", [&](const qlm_test::net::RecordedRequest&) {
-    return ++calls == 2 ? Reply::text("busy", 503) : Reply::text(R"({"status":"ok","added":100,"updated":0})");
+    return ++calls == 2 ? Reply::text("busy", 503)
+                        : Reply::text(R"({"status":"ok","added":100,"updated":0})");
   });
   const auto failed = upload(f.client, f.memory, f.candidates(300));
   ASSERT_FALSE(failed);

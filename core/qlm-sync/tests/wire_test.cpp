@@ -22,14 +22,18 @@ Item read_item(std::string_view json) {
 }
 
 TEST(Wire, ContentTakesTheFirstShapeThatReads) {
-  const auto both = read_item(R"({"id":"1","type":"x","title":"t","ready":true,"content":{"reference":"John 3:16","text":"w"}})");
+  const auto both = read_item(
+      R"({"id":"1","type":"x","title":"t","ready":true,"content":{"reference":"John 3:16","text":"w"}})");
   EXPECT_TRUE(std::holds_alternative<Scripture>(*both.content));
   const auto untitled = read_item(
       R"({"id":"1","type":"song","title":"t","ready":true,"content":{"songs":[{"id":"s","author":"a","sections":[]}]}})");
   ASSERT_TRUE(std::holds_alternative<Other>(*untitled.content));
-  EXPECT_EQ(written(untitled), R"({"id":"1","type":"song","title":"t","ready":true,"content":{"songs":[{"author":"a","id":"s","sections":[]}]}})");
+  EXPECT_EQ(
+      written(untitled),
+      R"({"id":"1","type":"song","title":"t","ready":true,"content":{"songs":[{"author":"a","id":"s","sections":[]}]}})");
   for (const auto* odd : {"[1,2]", "7", "\"words\""}) {
-    const auto item = read_item(std::string(R"({"id":"1","type":"x","title":"t","ready":false,"content":)") + odd + "}");
+    const auto item =
+        read_item(std::string(R"({"id":"1","type":"x","title":"t","ready":false,"content":)") + odd + "}");
     EXPECT_TRUE(std::holds_alternative<Other>(*item.content)) << odd;
   }
 }
@@ -47,11 +51,15 @@ TEST(Wire, LinesPerSlideIsReadLeniently) {
   const struct {
     std::string value;
     std::optional<std::uint32_t> read;
-  } cases[] = {{"-1", std::nullopt}, {"2.5", std::nullopt}, {"\"4\"", std::nullopt},
-               {"5000000000", 4294967295u}, {"4", 4u}};
+  } cases[] = {{"-1", std::nullopt},
+               {"2.5", std::nullopt},
+               {"\"4\"", std::nullopt},
+               {"5000000000", 4294967295u},
+               {"4", 4u}};
   for (const auto& [value, read] : cases) {
-    const auto item = read_item(R"({"id":"1","type":"song","title":"t","ready":true,"content":{"songs":[{"id":"s","title":"A","author":"b","sections":[],"linesPerSlide":)" +
-                                value + "}]}}");
+    const auto item = read_item(
+        R"({"id":"1","type":"song","title":"t","ready":true,"content":{"songs":[{"id":"s","title":"A","author":"b","sections":[],"linesPerSlide":)" +
+        value + "}]}}");
     const auto& song = std::get<Songs>(*item.content).songs.at(0);
     EXPECT_EQ(song.lines_per_slide, read) << value;
     EXPECT_EQ(written(item).contains("linesPerSlide"), read.has_value()) << value;
@@ -63,13 +71,17 @@ TEST(Wire, RefusalsSayWhatIsWrong) {
   const auto missing = read_gatherings_text(R"([{"id":"g","kind":"k","name":"n","starts_at":1,"items":[]}])");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "missing field `due_at`");
-  const auto typed = read_gatherings_text(R"([{"id":7,"kind":"k","name":"n","starts_at":1,"due_at":1,"items":[]}])");
+  const auto typed =
+      read_gatherings_text(R"([{"id":7,"kind":"k","name":"n","starts_at":1,"due_at":1,"items":[]}])");
   ASSERT_FALSE(typed);
   EXPECT_THAT(typed.error(), HasSubstr("invalid type: integer `7`"));
-  EXPECT_TRUE(read_gatherings_text(R"([{"id":"g","kind":"k","name":"n","starts_at":1,"due_at":1,"items":[],"later":true}])"));
-  const auto twice = read_gatherings_text(R"([{"id":"g","id":"h","kind":"k","name":"n","starts_at":1,"due_at":1,"items":[]}])");
+  EXPECT_TRUE(read_gatherings_text(
+      R"([{"id":"g","kind":"k","name":"n","starts_at":1,"due_at":1,"items":[],"later":true}])"));
+  const auto twice = read_gatherings_text(
+      R"([{"id":"g","id":"h","kind":"k","name":"n","starts_at":1,"due_at":1,"items":[]}])");
   EXPECT_FALSE(twice);
-  const auto kind = read_run_logs_text(R"([{"started_at":1,"finished_at":2,"slides_shown":1,"items":1,"unplanned":[{"at":1,"kind":"video","label":"","text":""}]}])");
+  const auto kind = read_run_logs_text(
+      R"([{"started_at":1,"finished_at":2,"slides_shown":1,"items":1,"unplanned":[{"at":1,"kind":"video","label":"","text":""}]}])");
   ASSERT_FALSE(kind);
   EXPECT_EQ(kind.error(), "unknown variant `video`, expected one of `passage`, `song`, `other`");
 }
@@ -83,7 +95,9 @@ TEST(Wire, ClipCountsUtf16AndCutsBetweenCharacters) {
 }
 
 TEST(Wire, SongsAreFittedOrRefused) {
-  const auto song = [](std::string id, std::string title) { return Song{.library_id = std::move(id), .title = std::move(title)}; };
+  const auto song = [](std::string id, std::string title) {
+    return Song{.library_id = std::move(id), .title = std::move(title)};
+  };
   EXPECT_FALSE(Song::fitted(song("1", "   ")));
   EXPECT_FALSE(Song::fitted(song("", "A")));
   EXPECT_FALSE(Song::fitted(song(std::string(101, '1'), "A")));
@@ -94,7 +108,8 @@ TEST(Wire, SongsAreFittedOrRefused) {
   ASSERT_TRUE(fitted);
   EXPECT_EQ(fitted->title, std::string(120, 't'));
   EXPECT_FALSE(fitted->author);
-  EXPECT_EQ(written(*fitted), R"({"library_id":"1","title":")" + std::string(120, 't') + R"(","lyrics":"","times_sung":0})");
+  EXPECT_EQ(written(*fitted),
+            R"({"library_id":"1","title":")" + std::string(120, 't') + R"(","lyrics":"","times_sung":0})");
 }
 
 TEST(Wire, RunLogsAreFitted) {
@@ -109,7 +124,9 @@ TEST(Wire, RunLogsAreFitted) {
 
 TEST(Wire, LandedStatesFitOnlyWithinTheirBounds) {
   const std::int64_t now = 1'800'000'000;
-  const auto fits = [&](std::string id, std::int64_t at) { return LandedState::fits({.gathering_id = std::move(id), .landed_at = at}, now); };
+  const auto fits = [&](std::string id, std::int64_t at) {
+    return LandedState::fits({.gathering_id = std::move(id), .landed_at = at}, now);
+  };
   EXPECT_FALSE(fits("g", 1577836799));
   EXPECT_TRUE(fits("g", 1577836800));
   EXPECT_FALSE(fits("g", now + 1));

@@ -60,7 +60,8 @@ OnAir OnAir::fitted(OnAir on_air) {
   on_air.item_title = clip(on_air.item_title, item_title_limit);
   on_air.slide_label = clip(on_air.slide_label, slide_label_limit);
   on_air.text = clip(on_air.text, slide_text_limit);
-  if (on_air.reference) on_air.reference->translation = clip(on_air.reference->translation, translation_limit);
+  if (on_air.reference)
+    on_air.reference->translation = clip(on_air.reference->translation, translation_limit);
   return on_air;
 }
 
@@ -85,7 +86,8 @@ bool LandedState::fits(const LandedState& state, std::int64_t now) {
 std::string translation_code(std::string_view text) {
   std::string code = qlm_base::to_lower(qlm_base::trim(text));
   if (code.size() > translation_limit) return {};
-  const bool plain = std::ranges::all_of(code, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+  const bool plain =
+      std::ranges::all_of(code, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
   return plain ? code : std::string{};
 }
 

@@ -145,7 +145,8 @@ Split split(const Json& value) {
 
 Point point(const Json& value) {
   const Fields fields(value, "struct Point");
-  Point point{.heading = fields.text("heading"), .text = fields.text("text"), .refs = texts(fields.required("refs"))};
+  Point point{
+      .heading = fields.text("heading"), .text = fields.text("text"), .refs = texts(fields.required("refs"))};
   if (const Json* splits = fields.present("splits")) {
     if (!splits->is_array()) wrong_type(*splits, "a sequence");
     point.splits = list_of(*splits, split);
@@ -165,11 +166,14 @@ std::optional<Content> try_shape(const Json& value, Shape shape) {
 }
 
 Content content(const Json& value) {
-  if (auto songs = try_shape(value, [](const Fields& f) { return Songs{list_of(f.required("songs"), set_song)}; })) {
+  if (auto songs =
+          try_shape(value, [](const Fields& f) { return Songs{list_of(f.required("songs"), set_song)}; })) {
     return *songs;
   }
   if (auto sermon = try_shape(value, [](const Fields& f) {
-        return Sermon{.title = f.text("title"), .writer = f.text("writer"), .points = list_of(f.required("points"), point)};
+        return Sermon{.title = f.text("title"),
+                      .writer = f.text("writer"),
+                      .points = list_of(f.required("points"), point)};
       })) {
     return *sermon;
   }

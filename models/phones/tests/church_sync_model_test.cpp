@@ -1,8 +1,9 @@
+#include "models/phones/church_sync_model.h"
+
 #include <gmock/gmock.h>
 
 #include <QDateTime>
 
-#include "models/phones/church_sync_model.h"
 #include "tests/support/models/model_test.h"
 #include "tests/support/models/scripted_core.h"
 
@@ -42,8 +43,8 @@ TEST_F(ChurchSync, StatusTextsFollowThePullAndUpload) {
        "Can't reach the church's server", "Members can't follow along until it's back.", "Try again",
        "Paused: no network"},
       {"pulled_at: " + std::to_string(yesterday) + " pull_problem: 'down'", "Can't reach the church's server",
-       "Last pulled " + ChurchSyncModel::when(yesterday) + ". Members can't follow along until it's back.", "Try again",
-       "Off"},
+       "Last pulled " + ChurchSyncModel::when(yesterday) + ". Members can't follow along until it's back.",
+       "Try again", "Off"},
   };
   for (const auto& [status, title, note, button, follow] : cases) {
     answer("status { " + status + " }");
@@ -60,7 +61,8 @@ TEST_F(ChurchSync, StatusTextsFollowThePullAndUpload) {
 
 TEST_F(ChurchSync, LandingNotesCountPlaylistsAndWaitingGatherings) {
   answer("status { landed { name: 'Sunday' } landing_waiting: 2 }");
-  EXPECT_EQ(model.landingNote(), "Made a playlist for Sunday from the phone. 2 waiting until the service ends.");
+  EXPECT_EQ(model.landingNote(),
+            "Made a playlist for Sunday from the phone. 2 waiting until the service ends.");
   answer("status { landed { name: 'A' } landed { name: 'B' } }");
   EXPECT_EQ(model.landingNote(), "Made 2 playlists from the phone.");
   answer("status { }");
@@ -71,8 +73,9 @@ TEST_F(ChurchSync, LandingNotesCountPlaylistsAndWaitingGatherings) {
 }
 
 TEST_F(ChurchSync, RowsCountItemsAndMarkWhatIsOnTheLaptop) {
-  answer("gatherings { id: 'a' name: 'Sunday' starts_at: 1800000000 items {} playlist: 4 } "
-         "gatherings { id: 'b' name: 'Evening' starts_at: 1800000000 }");
+  answer(
+      "gatherings { id: 'a' name: 'Sunday' starts_at: 1800000000 items {} playlist: 4 } "
+      "gatherings { id: 'b' name: 'Evening' starts_at: 1800000000 }");
   const auto rows = model.comingRows();
   ASSERT_EQ(rows.size(), 2U);
   EXPECT_TRUE(rows[0].detail.endsWith(" · 1 item · On the laptop")) << rows[0].detail.toStdString();
@@ -104,7 +107,9 @@ TEST_F(ChurchSync, APullItStartedRefreshesTheStatusAndThenTheReview) {
   int reviews = 0;
   model.onPullEnded = [&] { ++reviews; };
   answer("status { }");
-  core.answers[pb::Request::kPullGatherings] = [](const pb::Request&) { return message<pb::Response>("pull_gatherings { job: 9 }"); };
+  core.answers[pb::Request::kPullGatherings] = [](const pb::Request&) {
+    return message<pb::Response>("pull_gatherings { job: 9 }");
+  };
   model.pull();
   EXPECT_EQ(core.kinds().back(), pb::Request::kGetSyncStatus);
   const std::size_t sent = core.sent.size();
@@ -130,10 +135,12 @@ TEST_F(ChurchSync, ConnectingSendsTheTypedLinkAndDropsTheCode) {
   core.answers[pb::Request::kConnectChurchSync] = [](const pb::Request& request) {
     EXPECT_EQ(request.connect_church_sync().server(), "https://church.example");
     EXPECT_EQ(request.connect_church_sync().link_code(), "k:code");
-    return message<pb::Response>("connect_church_sync { status { connected: true server: 'https://church.example' } }");
+    return message<pb::Response>(
+        "connect_church_sync { status { connected: true server: 'https://church.example' } }");
   };
   core.answers[pb::Request::kGetSyncStatus] = [](const pb::Request&) {
-    return message<pb::Response>("get_sync_status { status { connected: true server: 'https://church.example' } }");
+    return message<pb::Response>(
+        "get_sync_status { status { connected: true server: 'https://church.example' } }");
   };
   EXPECT_EQ(model.connectedText(), "Not connected");
   model.serverDraft = " https://church.example ";

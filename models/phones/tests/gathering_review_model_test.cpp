@@ -1,7 +1,8 @@
+#include "models/phones/gathering_review_model.h"
+
 #include <gmock/gmock.h>
 
 #include "models/phones/church_sync_model.h"
-#include "models/phones/gathering_review_model.h"
 #include "tests/support/models/model_test.h"
 #include "tests/support/models/scripted_core.h"
 
@@ -23,7 +24,9 @@ class Review : public testing::Test {
         gatherings { gathering: 'old' name: 'Evening' gone: true }
         gatherings { gathering: 'calm' name: 'Quiet' } })");
     };
-    core.answers[pb::Request::kGetSyncStatus] = [](const pb::Request&) { return message<pb::Response>("get_sync_status { }"); };
+    core.answers[pb::Request::kGetSyncStatus] = [](const pb::Request&) {
+      return message<pb::Response>("get_sync_status { }");
+    };
     model.refreshChanges();
   }
 

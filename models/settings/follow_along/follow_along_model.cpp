@@ -16,7 +16,8 @@ constexpr std::int64_t secondsADay = 86400;
 
 std::optional<std::uint64_t> decimal(QString text) {
   if (text.startsWith('+')) text.remove(0, 1);
-  if (text.isEmpty() || !std::ranges::all_of(text, [](QChar c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  if (text.isEmpty() || !std::ranges::all_of(text, [](QChar c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
   bool ok = false;
   const std::uint64_t value = text.toULongLong(&ok);
   if (!ok || value == 0) return std::nullopt;
@@ -58,7 +59,8 @@ pb::Show FollowAlongModel::show(const QString& url, const QString& church) {
   pb::Slide& slide = *show.add_slides();
   const QString name = church.trimmed();
   auto& words = *slide.add_elements()->mutable_text();
-  words.mutable_content()->set_static_text(utf8(name.isEmpty() ? QString(scanLine) : QString(scanLine) + "\n" + name));
+  words.mutable_content()->set_static_text(
+      utf8(name.isEmpty() ? QString(scanLine) : QString(scanLine) + "\n" + name));
   words.set_role(pb::TEXT_ROLE_LYRICS);
   auto& code = *slide.add_elements()->mutable_qr();
   code.set_url(utf8(url));
@@ -71,7 +73,8 @@ pb::Show FollowAlongModel::show(const QString& url, const QString& church) {
   return show;
 }
 
-bool FollowAlongModel::holds(const google::protobuf::RepeatedPtrField<pb::PlaylistItem>& items, std::uint64_t show) {
+bool FollowAlongModel::holds(const google::protobuf::RepeatedPtrField<pb::PlaylistItem>& items,
+                             std::uint64_t show) {
   return std::ranges::any_of(items, [show](const pb::PlaylistItem& item) {
     if (item.has_show()) return item.show().show() == show;
     return item.has_group() && holds(item.group().items(), show);
@@ -143,8 +146,10 @@ void FollowAlongModel::landed(std::uint64_t playlist, const QString& name) {
 }
 
 void FollowAlongModel::add(std::uint64_t id, const QString& url, const QString& church) {
-  const auto summaries = callbacks_.playlists ? callbacks_.playlists() : std::vector<pb::ListPlaylistsResponse::PlaylistSummary>{};
-  const auto summary = std::ranges::find(summaries, id, &pb::ListPlaylistsResponse::PlaylistSummary::playlist);
+  const auto summaries = callbacks_.playlists ? callbacks_.playlists()
+                                              : std::vector<pb::ListPlaylistsResponse::PlaylistSummary>{};
+  const auto summary =
+      std::ranges::find(summaries, id, &pb::ListPlaylistsResponse::PlaylistSummary::playlist);
   if (summary == summaries.end()) return;
   const QString name = QString::fromStdString(summary->name());
   const auto made = ensureShow(url, church);
@@ -185,7 +190,8 @@ std::vector<ComingPlaylistRow> FollowAlongModel::comingPlaylists() const {
   const QDate today = QDateTime::fromSecsSinceEpoch(now).toLocalTime().date();
   const std::int64_t todayNumber =
       std::max<std::int64_t>(QDateTime(today, QTime(0, 0), Qt::UTC).toSecsSinceEpoch() / secondsADay, 0);
-  auto summaries = callbacks_.playlists ? callbacks_.playlists() : std::vector<pb::ListPlaylistsResponse::PlaylistSummary>{};
+  auto summaries = callbacks_.playlists ? callbacks_.playlists()
+                                        : std::vector<pb::ListPlaylistsResponse::PlaylistSummary>{};
   std::erase_if(summaries, [&](const auto& summary) {
     return summary.service_date() == 0 || std::int64_t(summary.service_date()) < todayNumber;
   });
@@ -194,8 +200,10 @@ std::vector<ComingPlaylistRow> FollowAlongModel::comingPlaylists() const {
   });
   std::vector<ComingPlaylistRow> rows;
   for (const auto& summary : summaries) {
-    const QDate day = QDateTime::fromSecsSinceEpoch(std::int64_t(summary.service_date()) * secondsADay, Qt::UTC).date();
-    rows.push_back({.id = summary.playlist(), .name = QString::fromStdString(summary.name()),
+    const QDate day =
+        QDateTime::fromSecsSinceEpoch(std::int64_t(summary.service_date()) * secondsADay, Qt::UTC).date();
+    rows.push_back({.id = summary.playlist(),
+                    .name = QString::fromStdString(summary.name()),
                     .dayText = QLocale().toString(day, "ddd d")});
   }
   return rows;

@@ -63,7 +63,8 @@ class FollowAlongModel : public QObject {
 
   // The show as written; the slide's layout gives the code its frame.
   [[nodiscard]] static pb::Show show(const QString& url, const QString& church);
-  [[nodiscard]] static bool holds(const google::protobuf::RepeatedPtrField<pb::PlaylistItem>& items, std::uint64_t show);
+  [[nodiscard]] static bool holds(const google::protobuf::RepeatedPtrField<pb::PlaylistItem>& items,
+                                  std::uint64_t show);
 
  private:
   struct Remembered {

@@ -36,14 +36,16 @@ class ChurchServer {
     secret_.resize(32);
     randombytes_buf(secret_.data(), secret_.size());
     for (const auto name : {"gatherings/pull", "songs/index", "live/publish", "live/log"}) {
-      server_.route(std::string("/sync/v1/") + name, [this, name = std::string(name)](const RecordedRequest& request) {
-        return answer(name, request);
-      });
+      server_.route(
+          std::string("/sync/v1/") + name,
+          [this, name = std::string(name)](const RecordedRequest& request) { return answer(name, request); });
     }
   }
 
   [[nodiscard]] std::string address() const { return server_.url(""); }
-  [[nodiscard]] std::string link_code() const { return std::string(key_id) + ":" + qlm_base::base64url_encode(secret_); }
+  [[nodiscard]] std::string link_code() const {
+    return std::string(key_id) + ":" + qlm_base::base64url_encode(secret_);
+  }
   [[nodiscard]] HttpsTestServer& https() { return server_; }
 
   // The gatherings a pull answers: a JSON array, their version and the member link.
@@ -101,9 +103,12 @@ class ChurchServer {
   };
 
   Checked checked(const std::string& name, const RecordedRequest& request) const {
-    const auto refuse = [](int status, std::string why) { return Checked{std::nullopt, Reply::text(why, status)}; };
+    const auto refuse = [](int status, std::string why) {
+      return Checked{std::nullopt, Reply::text(why, status)};
+    };
     if (request.method != "POST") return refuse(405, "POST only");
-    if (request.header("Content-Type") != "application/json") return refuse(400, "Content-Type must be application/json");
+    if (request.header("Content-Type") != "application/json")
+      return refuse(400, "Content-Type must be application/json");
     const auto outer = qlm_base::parse_json(request.body);
     if (!outer || !outer->is_object() || !(*outer)["body"].is_string() || !(*outer)["mac"].is_string()) {
       return refuse(400, "a body and a mac, please");
@@ -131,14 +136,15 @@ class ChurchServer {
 
   Reply pull(const qlm_base::Json& body) {
     const std::lock_guard lock(mutex_);
-    std::string link = R"({"code":)" + qlm_base::Json(code_).dump() + R"(,"url":)" + qlm_base::Json(url_).dump() + "}";
+    std::string link =
+        R"({"code":)" + qlm_base::Json(code_).dump() + R"(,"url":)" + qlm_base::Json(url_).dump() + "}";
     const bool same = qlm_base::member(body, "version") == version_;
     if (same) {
-      return Reply::text(R"({"status":"unchanged","version":)" + qlm_base::Json(version_).dump() + R"(,"member_link":)" +
-                         link + "}");
+      return Reply::text(R"({"status":"unchanged","version":)" + qlm_base::Json(version_).dump() +
+                         R"(,"member_link":)" + link + "}");
     }
-    return Reply::text(R"({"status":"ok","version":)" + qlm_base::Json(version_).dump() + R"(,"gatherings":)" +
-                       gatherings_ + R"(,"member_link":)" + link + "}");
+    return Reply::text(R"({"status":"ok","version":)" + qlm_base::Json(version_).dump() +
+                       R"(,"gatherings":)" + gatherings_ + R"(,"member_link":)" + link + "}");
   }
 
   Reply index(const qlm_base::Json& body) {
@@ -160,7 +166,8 @@ class ChurchServer {
     }
     added_ += added;
     updated_ += updated;
-    return Reply::text(R"({"status":"ok","added":)" + std::to_string(added) + R"(,"updated":)" + std::to_string(updated) + "}");
+    return Reply::text(R"({"status":"ok","added":)" + std::to_string(added) + R"(,"updated":)" +
+                       std::to_string(updated) + "}");
   }
 
   HttpsTestServer server_;

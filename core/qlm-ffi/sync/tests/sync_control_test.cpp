@@ -169,7 +169,8 @@ TEST_F(SyncControlTest, WhileLiveGatheringsWaitUntilTheServiceEnds) {
 
 TEST_F(SyncControlTest, ReviewListsThePlannersChangesAndKeepsTheOperatorsEdit) {
   connect();
-  church.set_gatherings("v1", R"([{"id":"g","kind":"service","name":"Sunday","starts_at":1800000000,"due_at":1,"items":[
+  church.set_gatherings(
+      "v1", R"([{"id":"g","kind":"service","name":"Sunday","starts_at":1800000000,"due_at":1,"items":[
     {"id":"a","type":"notices","title":"Notices","ready":false},
     {"id":"b","type":"video","title":"Clip","ready":false},
     {"id":"c","type":"logo","title":"Logo","ready":false}]}])");
@@ -182,7 +183,8 @@ TEST_F(SyncControlTest, ReviewListsThePlannersChangesAndKeepsTheOperatorsEdit) {
   *upsert.mutable_playlist() = edited;
   core.call(upsert);
 
-  church.set_gatherings("v2", R"([{"id":"g","kind":"service","name":"Sunday","starts_at":1800000000,"due_at":1,"items":[
+  church.set_gatherings(
+      "v2", R"([{"id":"g","kind":"service","name":"Sunday","starts_at":1800000000,"due_at":1,"items":[
     {"id":"c","type":"logo","title":"Logo","ready":false},
     {"id":"b","type":"video","title":"Clip, shorter","ready":false},
     {"id":"d","type":"notices","title":"Prayer","ready":false}]}])");
@@ -257,10 +259,12 @@ TEST_F(SyncControlTest, HostileServersFailInWordsAndLoseNothing) {
     std::string words;
   } cases[] = {
       {"clock", Reply::text("stale", 401), "Quillmere couldn't reach the church's server."},
-      {"not found", Reply::text(std::string(1024 * 1024, 'x'), 404), "Quillmere couldn't reach the church's server."},
+      {"not found", Reply::text(std::string(1024 * 1024, 'x'), 404),
+       "Quillmere couldn't reach the church's server."},
       {"too long", Reply::long_body(8 * 1024 * 1024 + 1), "Quillmere couldn't reach the church's server."},
       {"not json", Reply::text("<html>"), "Quillmere couldn't reach the church's server."},
-      {"slow down", Reply::text("slow", 429), "The church's server asked Quillmere to wait. Try again in a minute."},
+      {"slow down", Reply::text("slow", 429),
+       "The church's server asked Quillmere to wait. Try again in a minute."},
   };
   for (const auto& [name, reply, words] : cases) {
     church.script("gatherings/pull", reply);
@@ -282,7 +286,8 @@ TEST_F(SyncControlTest, HostileServersFailInWordsAndLoseNothing) {
 
 TEST_F(SyncControlTest, AGatheringNamedLikeAPathIsOnlyAName) {
   connect();
-  church.set_gatherings("v1", R"([{"id":"../../x","kind":"service","name":"../../x","starts_at":1,"due_at":1,"items":[]}])");
+  church.set_gatherings(
+      "v1", R"([{"id":"../../x","kind":"service","name":"../../x","starts_at":1,"due_at":1,"items":[]}])");
   pull();
   const auto landed = status().status().landed();
   ASSERT_EQ(landed.size(), 1);
@@ -328,7 +333,8 @@ namespace qlm_test {
 namespace {
 
 // Waits, a bounded while, until the server has been sent this many bodies on the route.
-std::vector<qlm_base::Json> wait_for_bodies(const ChurchServer& church, const std::string& route, std::size_t count) {
+std::vector<qlm_base::Json> wait_for_bodies(const ChurchServer& church, const std::string& route,
+                                            std::size_t count) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (church.bodies(route).size() < count && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -358,7 +364,8 @@ TEST_F(SyncControlTest, PublishingPostsEachSettledSlideOnceUntilSwitchedOff) {
   core.call<pb::GoToRequest>("item_index: 0 slide_index: 0");
   core.call<pb::GoToRequest>("item_index: 0 slide_index: 1");
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (church.bodies("live/publish").back()["text"] != "Third line" && std::chrono::steady_clock::now() < until) {
+  while (church.bodies("live/publish").back()["text"] != "Third line" &&
+         std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   posted = church.bodies("live/publish");
@@ -412,7 +419,8 @@ TEST_F(SyncControlTest, ARunLogThatCannotBeSentAtQuitIsSentAtTheNextStart) {
   core.call<pb::GoToRequest>("item_index: 0 slide_index: 0");
   // Once the take is on the wall the run is under way.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::ranges::none_of(church.bodies("live/publish"), [](const auto& body) { return body["on_air"] == true; }) &&
+  while (std::ranges::none_of(church.bodies("live/publish"),
+                              [](const auto& body) { return body["on_air"] == true; }) &&
          std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -427,7 +435,6 @@ TEST_F(SyncControlTest, ARunLogThatCannotBeSentAtQuitIsSentAtTheNextStart) {
 }  // namespace
 }  // namespace qlm_test
 
-
 namespace qlm_test {
 namespace {
 
@@ -438,16 +445,18 @@ TEST(SyncPublishing, ATranslationThatMayNotBeQuotedIsPostedByItsReferenceAlone) 
   std::filesystem::create_directories(core.root() / "bibles");
   qlm_search::VerseTexts verses;
   for (unsigned verse = 1; verse <= 3; ++verse) verses[*qlm_domain::VerseKey::make(43, 3, verse)] = "Words";
-  qlm_search::write_bible(core.root() / "bibles" / "den.qlmbible", {{"code", "den"}, {"name", "Denied"}, {"export", "deny"}},
-                          verses);
+  qlm_search::write_bible(core.root() / "bibles" / "den.qlmbible",
+                          {{"code", "den"}, {"name", "Denied"}, {"export", "deny"}}, verses);
   core.open();
   pb::ConnectChurchSyncRequest request;
   request.set_server(church.address());
   request.set_link_code(church.link_code());
   core.call(request);
   ASSERT_EQ(wait_for_bodies(church, "live/publish", 1).size(), 1u);
-  const auto service = add_playlist(core, "Now", {message<pb::PlaylistItem>(
-      "scripture { reference { translation: 'den' book: 43 chapter: 3 from_verse: 1 to_verse: 2 } }")});
+  const auto service = add_playlist(
+      core, "Now",
+      {message<pb::PlaylistItem>(
+          "scripture { reference { translation: 'den' book: 43 chapter: 3 from_verse: 1 to_verse: 2 } }")});
   core.call<pb::SetLivePlaylistRequest>("playlist: {}", service);
   core.call<pb::GoToRequest>("item_index: 0 slide_index: 0");
   const auto posted = wait_for_bodies(church, "live/publish", 2);

@@ -1,9 +1,10 @@
 // The follow-along show over a real engine: made once and remembered, added at the top of a
 // playlist, and taken back by the toast only while the addition is the playlist's last step.
+#include "models/settings/follow_along/follow_along_model.h"
+
 #include <gmock/gmock.h>
 
 #include "models/chrome/toast_model.h"
-#include "models/settings/follow_along/follow_along_model.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/models/model_test.h"
 
@@ -13,7 +14,8 @@ namespace {
 class FollowAlong : public qlm_test::ModelTest {
  protected:
   FollowAlong() {
-    sunday = qlm_test::add_playlist(engine, "Sunday", {qlm_test::song_item(qlm_test::add_song(engine, "Hymn"))});
+    sunday =
+        qlm_test::add_playlist(engine, "Sunday", {qlm_test::song_item(qlm_test::add_song(engine, "Hymn"))});
   }
 
   FollowAlongModel::Callbacks callbacks() {
@@ -30,7 +32,9 @@ class FollowAlong : public qlm_test::ModelTest {
             .now = [] { return std::int64_t(29999) * 86400; }};
   }
 
-  pb::Playlist playlist() const { return engine.call<pb::GetPlaylistRequest>("playlist: {}", sunday).playlist(); }
+  pb::Playlist playlist() const {
+    return engine.call<pb::GetPlaylistRequest>("playlist: {}", sunday).playlist();
+  }
 
   std::uint64_t sunday = 0;
   std::optional<FollowAlongModel::OpenPlaylist> open;
