@@ -148,6 +148,7 @@ void ShowWordsTextView::openInsertMenu() {
   const int at = caret();
   insertMenu_.emplace(at, model_->inserts.insertItems(at));
   if (insertPanel_) insertPanel_->dismiss();
+  insertContent_ = nullptr;
   insertPanel_ = new Popover(
       placedAnchor(insertAnchor_, at),
       {.id = "show-editor-insert-menu", .onClose = [this] { insertMenu_.reset(); }, .takesKey = false});
@@ -156,18 +157,21 @@ void ShowWordsTextView::openInsertMenu() {
 
 void ShowWordsTextView::presentInsertMenu() {
   if (!insertMenu_ || !insertPanel_) return;
+  if (ShowInsertMenuView::reshow(insertContent_, *insertMenu_)) return;
   // The panel may outlive the view, so its rows hold the view weakly.
   const QPointer<ShowWordsTextView> self(this);
-  insertPanel_->present(ShowInsertMenuView{.menu = *insertMenu_,
-                                           .pick = [self](ShowInsertKind kind) {
-                                             if (self) self->chooseInsert(kind);
-                                           },
-                                           .hover = [self](ShowInsertKind kind) {
-                                             if (!self || !self->insertMenu_) return;
-                                             self->insertMenu_->select(kind);
-                                             self->presentInsertMenu();
-                                           }}
-                            .view());
+  insertContent_ = ShowInsertMenuView{.menu = *insertMenu_,
+                                      .pick = [self](ShowInsertKind kind) {
+                                        if (self) self->chooseInsert(kind);
+                                      },
+                                      .hover = [self](ShowInsertKind kind) {
+                                        if (!self || !self->insertMenu_) return;
+                                        self->insertMenu_->select(kind);
+                                        self->presentInsertMenu();
+                                      }}
+                       .view()
+                       .get();
+  insertPanel_->present(insertContent_);
 }
 
 void ShowWordsTextView::closeInsertMenu() {

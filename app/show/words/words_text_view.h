@@ -174,6 +174,8 @@ class ShowWordsTextView final : public QTextEdit, public ShowWordsCaretHost {
   QWidget* insertAnchor_ = nullptr;
   QWidget* pickerAnchor_ = nullptr;
   QPointer<ui::Popover> insertPanel_, pickerPanel_;
+  // What the menu's panel shows, which follows each change of the menu.
+  QPointer<QWidget> insertContent_;
 
   std::shared_ptr<ShowWordsFormatState> format_ = std::make_shared<ShowWordsFormatState>();
   QWidget* formatAnchor_ = nullptr;

@@ -264,8 +264,10 @@ TEST_F(ShowWordsViewTest, TheMenuIsFilteredKeyedAndPickedInItsPanel) {
   EXPECT_FALSE(editor.wordsText().contains('/'));
   EXPECT_EQ(ui.widget("show-editor-insert-slideBreak")->toolTip(), "This line starts a slide already");
   EXPECT_TRUE(ui.isSelected("show-editor-insert-text"));
+  QWidget* const first = ui.widget("show-editor-insert-text");
   ui.press(Qt::Key_Down);
   EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-insert-image"); })) << "past the refused row";
+  EXPECT_EQ(ui.widget("show-editor-insert-text"), first) << "the rows stay, so the highlight can fade between them";
   ui.press(Qt::Key_Up).press(Qt::Key_Up);
   EXPECT_TRUE(ui.waitUntil([&] { return ui.isSelected("show-editor-insert-countdown"); })) << "wraps to the last";
 
@@ -275,9 +277,11 @@ TEST_F(ShowWordsViewTest, TheMenuIsFilteredKeyedAndPickedInItsPanel) {
   ui.hover("show-editor-insert-slideBreak");
   ui.settle();
   EXPECT_TRUE(ui.isSelected("show-editor-insert-transition")) << "a refused row leaves the highlight";
-  const QImage shot = ui.screenshot("show-words-slash-menu");
   const QRect lit = ui.rect("show-editor-insert-transition");
-  EXPECT_EQ(shot.pixelColor(lit.left() + 4, lit.center().y()).rgb(), qRgb(53, 53, 53)) << "the highlighted ground";
+  const auto ground = [&] {
+    return ui.screenshot("show-words-slash-menu").pixelColor(lit.left() + 4, lit.center().y()).rgb();
+  };
+  EXPECT_TRUE(ui.waitUntil([&] { return ground() == qRgb(53, 53, 53); })) << "the highlighted ground fades in";
   EXPECT_GE(ui.rect("show-editor-insert-menu").width(), ShowInsertMenuView::minimumWidth);
   ui.click("show-editor-insert-slideBreak");
   EXPECT_TRUE(words->isInsertMenuOpen()) << "a click on a refused row changes nothing";
