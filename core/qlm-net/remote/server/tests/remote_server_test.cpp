@@ -211,6 +211,19 @@ TEST_F(RemoteServerTest, SilentConnectionsAtTheCapMakeRoomForAPairedPhone) {
   EXPECT_LE(server->sessions(), 65u);
 }
 
+TEST_F(RemoteServerTest, AClosedPhoneThatNeverAnswersTheCloseIsLetGoAfterHalfASecond) {
+  TestPhone phone;
+  ASSERT_TRUE(phone.connect(host()));
+  ASSERT_TRUE(qlm_test::wait_for([&] { return server->sessions() == 1; }, 5s));
+  // Text is closed with 4400; this phone reads nothing, so the close is never answered.
+  const auto start = std::chrono::steady_clock::now();
+  phone.send_text("hello");
+  ASSERT_TRUE(qlm_test::wait_for([&] { return server->sessions() == 0; }, 5s));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 450ms);
+  EXPECT_LT(took, 1500ms);
+}
+
 TEST_F(RemoteServerTest, StoppingClosesEveryPhoneWithItsReason) {
   TestPhone phone;
   pair(phone);
