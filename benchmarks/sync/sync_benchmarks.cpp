@@ -8,6 +8,7 @@
 
 #include "benchmarks/budget.h"
 #include "core/qlm-base/clock.h"
+#include "core/qlm-ffi/events/event_bus.h"
 #include "core/qlm-ffi/sync/live_tap.h"
 #include "core/qlm-sync/client/link.h"
 #include "core/qlm-sync/gatherings/pull.h"
@@ -185,10 +186,10 @@ QLM_BENCHMARK(forward_on_the_bus) {
   auto client = std::make_shared<qlm_sync::client::SyncClient>(
       std::make_shared<qlm_sync::client::HttpsTransport>(church.address(), nullptr), std::chrono::seconds(60),
       std::make_shared<CodeSigner>(church.link_code()));
-  qlm_sync::publish::LivePublisher<qlm_ffi::sync::OnAirCue> publisher(
-      client,
-      [](const qlm_ffi::sync::OnAirCue&) { return std::optional<std::optional<qlm_sync::wire::OnAir>>{}; },
-      [](std::string) {}, {});
+  auto bus = std::make_shared<qlm_ffi::EventBus>();
+  const auto tap = qlm_ffi::sync::Tap::start(bus, client, {}, [](std::string) {}, {}, std::nullopt,
+                                             {.clock = qlm_sync::runlog::unix_now});
+  if (!tap) std::abort();
   pb::Event event;
   auto& live = *event.mutable_live_state_changed();
   live.mutable_on_air()->set_song(7);
@@ -198,7 +199,7 @@ QLM_BENCHMARK(forward_on_the_bus) {
   live.mutable_layers(1)->set_kind(pb::LAYER_KIND_SLIDE);
   const std::string bytes = event.SerializeAsString();
   const QlmBuf buffer{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-  const auto timings = qlm_bench::time_runs(2000, [&] { qlm_ffi::sync::Tap::forward(&publisher, buffer); });
+  const auto timings = qlm_bench::time_runs(2000, [&] { qlm_ffi::sync::Tap::forward(&tap->listeners(), buffer); });
   qlm_bench::report("sync/forward one live state on the bus thread", timings.median_us(), "µs", 20);
 }
 

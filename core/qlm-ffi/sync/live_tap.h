@@ -63,17 +63,20 @@ class Tap {
   Tap(const Tap&) = delete;
   Tap& operator=(const Tap&) = delete;
 
-  // The event bus's callback.
+  // What the event bus's callback hands each event to.
+  struct Listeners {
+    std::unique_ptr<qlm_sync::publish::LivePublisher<OnAirCue>> publisher;
+    std::unique_ptr<qlm_sync::runlog::RunLogger> logger;
+  };
+
+  // The event bus's callback; `user` is the tap's `Listeners`.
   static void forward(void* user, QlmBuf event);
+  [[nodiscard]] Listeners& listeners() const { return *listeners_; }
 
  private:
   Tap() = default;
 
   std::shared_ptr<EventBus> bus_;
-  struct Listeners {
-    std::unique_ptr<qlm_sync::publish::LivePublisher<OnAirCue>> publisher;
-    std::unique_ptr<qlm_sync::runlog::RunLogger> logger;
-  };
   std::unique_ptr<Listeners> listeners_;
   std::optional<std::uint64_t> subscription_;
 };
