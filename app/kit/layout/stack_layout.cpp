@@ -1,5 +1,7 @@
 #include "app/kit/layout/stack_layout.h"
 
+#include <algorithm>
+
 #include "app/kit/layout/arranger.h"
 
 namespace qlm::ui {
@@ -33,6 +35,8 @@ void StackLayout::prepend(QWidget* widget) {
 }
 
 void StackLayout::setWidgets(const std::vector<QWidget*>& widgets) {
+  // The same children in the same order need no new layout.
+  if (std::ranges::equal(widgets, items_, {}, {}, [](QLayoutItem* item) { return item->widget(); })) return;
   std::map<QWidget*, std::size_t> positions;
   for (auto* widget : widgets) {
     positions.emplace(widget, positions.size());

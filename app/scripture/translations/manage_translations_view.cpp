@@ -55,13 +55,28 @@ View actionMenu(TranslationPacksModel& packs, const TranslationRow& item, bool c
       .id("manage-translations-action-" + item.code);
 }
 
-View progressGroup(const TranslationRow& item, double fraction) {
-  const auto percent = static_cast<long long>(std::llround(fraction * 100));
+// The percentage and the bar follow the download themselves, so that a progress event repaints them
+// alone and leaves the row, and the list's layout, as they are.
+View progressGroup(TranslationPacksModel& packs, const TranslationRow& item) {
+  const auto fraction = [&packs, code = item.code] { return packs.progressOf(code).value_or(0.0); };
   return column({.spacing = 4, .align = Align::end},
-                text(QString::number(percent) + "%", 12, ListenStyle::secondary).tabular(),
+                text([fraction] { return QString::number(std::llround(fraction() * 100)) + "%"; }, 12,
+                     ListenStyle::secondary)
+                    .tabular(),
                 listenProgressBar(fraction))
       .expandX()
       .id("manage-translations-progress-" + item.code);
+}
+
+// The rows as the list builds them: a download's fraction and its state line, which change with
+// every progress event, are left out, and a row is built again only when more than that changes.
+std::vector<TranslationRow> steady(std::vector<TranslationRow> rows) {
+  for (TranslationRow& row : rows) {
+    if (!row.progress) continue;
+    row.progress = 0.0;
+    row.stateText.reset();
+  }
+  return rows;
 }
 
 View actionColumn(TranslationPacksModel& packs, const TranslationRow& item) {
@@ -79,7 +94,7 @@ View actionColumn(TranslationPacksModel& packs, const TranslationRow& item) {
                               [&packs, code = item.code] { packs.install(code); })
               .id("manage-translations-action-" + item.code);
         } else if constexpr (std::is_same_v<Shown, TranslationRowSlot::Progress>) {
-          return progressGroup(item, shown.fraction);
+          return progressGroup(packs, item);
         } else if constexpr (std::is_same_v<Shown, TranslationRowSlot::Added>) {
           return text(QStringLiteral("\u2713 ") + T::addedTitle, 13, tagBlue, Weight::semibold)
               .id("manage-translations-added-" + item.code);
@@ -200,7 +215,7 @@ View listPage(TranslationPacksModel& packs) {
               .id("manage-translations-check")),
       when([&packs] { return packs.installedRows().empty(); },
            [] { return text(T::emptyShelf, 13, ListenStyle::tertiary).padding({0, 8}); }),
-      forEach(column({.spacing = 6, .align = Align::fill}), [&packs] { return packs.installedRows(); },
+      forEach(column({.spacing = 6, .align = Align::fill}), [&packs] { return steady(packs.installedRows()); },
               &TranslationRow::code,
               [&packs](const TranslationRow& item) {
                 return translationRow(packs, item, "manage-translations-installed-" + item.code);
@@ -222,7 +237,7 @@ View listPage(TranslationPacksModel& packs) {
                  .wrap()
                  .id("manage-translations-catalogue-detail");
            }),
-      forEach(column({.spacing = 6, .align = Align::fill}), [&packs] { return packs.availableRows(); },
+      forEach(column({.spacing = 6, .align = Align::fill}), [&packs] { return steady(packs.availableRows()); },
               &TranslationRow::code, [&packs](const TranslationRow& item) {
                 return translationRow(packs, item, "manage-translations-available-" + item.code);
               }));

@@ -350,6 +350,12 @@ std::vector<TranslationRow> TranslationPacksModel::availableRows() const {
   return rows;
 }
 
+std::optional<double> TranslationPacksModel::progressOf(const QString& code) const {
+  const Pack* pack = packOf(code);
+  if (!pack || pack->state() != Pack::STATE_DOWNLOADING) return std::nullopt;
+  return hundredths(pack->progress());
+}
+
 std::optional<TranslationPackSheet> TranslationPacksModel::sheet(const QString& code) const {
   const Pack* pack = packOf(code);
   const TranslationInfo* entry = shelved(code);
