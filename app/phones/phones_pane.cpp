@@ -41,12 +41,17 @@ void drawQR(QPainter& painter, const QRect& rect, const Model& model) {
 }
 
 View pairingPlate(Model& model) {
-  const auto qr = when([&model] { return model.pairingQR().has_value(); },
-                       [&model] { return canvas([&model](QPainter& painter, const QRect& rect) { drawQR(painter, rect, model); })
-                                      .id("phones-qr")
-                                      .label(Model::scanTitle); },
-                       [] { return centered(text(Model::expiredTitle, tokens::textPanel, DrawerStyle::tertiary))
-                                .id("phones-qr-expired"); });
+  const auto qr =
+      when([&model] { return model.pairingQR().has_value(); },
+           [&model] {
+             return canvas([&model](QPainter& painter, const QRect& rect) { drawQR(painter, rect, model); })
+                 .id("phones-qr")
+                 .label(Model::scanTitle);
+           },
+           [] {
+             return centered(text(Model::expiredTitle, tokens::textPanel, DrawerStyle::tertiary))
+                 .id("phones-qr-expired");
+           });
   return row({.spacing = 18, .padding = 14},
              box(qr).width(qrSide).height(qrSide).radius(tokens::radiusControl).fill(Qt::white),
              column({.spacing = 8},
@@ -58,14 +63,19 @@ View pairingPlate(Model& model) {
                         .id("phones-code"),
                     row({.spacing = 8},
                         text([&model] { return model.countdownText(); }, tokens::textRowTitle,
-                             [&model] { return model.isCodeExpired() ? DrawerStyle::attention : DrawerStyle::secondary; })
+                             [&model] {
+                               return model.isCodeExpired() ? DrawerStyle::attention : DrawerStyle::secondary;
+                             })
                             .tabular()
                             .id("phones-countdown"),
                         text([&model] { return model.isCodeExpired() ? QString() : model.expiryText(); },
                              tokens::textBody, DrawerStyle::tertiary)),
                     gap(6),
-                    row({.spacing = 8}, button(Model::newCodeLabel, [&model] { model.makeCode(); }).id("phones-new-code"),
-                        button(Model::doneTitle, [&model] { model.endPairing(); }).look(looks::primary).id("phones-done")))
+                    row({.spacing = 8},
+                        button(Model::newCodeLabel, [&model] { model.makeCode(); }).id("phones-new-code"),
+                        button(Model::doneTitle, [&model] { model.endPairing(); })
+                            .look(looks::primary)
+                            .id("phones-done")))
                  .expandX())
       .id("phones-pairing");
 }
@@ -75,7 +85,9 @@ View switchRow(Model& model) {
       {.spacing = 12, .padding = {14, 10}},
       column({.spacing = 3}, text(Model::remoteSwitchLabel, tokens::textRowTitle, DrawerStyle::primary),
              text([&model] { return model.remoteStatusText(); }, tokens::textBody,
-                  [&model] { return model.isRemoteAttention() ? DrawerStyle::attention : DrawerStyle::tertiary; })
+                  [&model] {
+                    return model.isRemoteAttention() ? DrawerStyle::attention : DrawerStyle::tertiary;
+                  })
                  .wrap()
                  .id("phones-status"))
           .expandX(),
@@ -101,51 +113,80 @@ View rowButtons(Model& model, const PhoneRow& phone) {
     case PhoneRow::State::asking:
       return row({.spacing = 6},
                  button(Model::notNowTitle, [&model, id] { model.notNow(id); }).id(prefix + "-not-now"),
-                 button(Model::letDriveTitle, [&model, id] { model.letDrive(id); }).look(looks::primary).id(prefix + "-let-drive"));
+                 button(Model::letDriveTitle, [&model, id] { model.letDrive(id); })
+                     .look(looks::primary)
+                     .id(prefix + "-let-drive"));
     case PhoneRow::State::driving:
       return button(Model::takeBackTitle, [&model] { model.takeBackDriving(); }).id(prefix + "-take-back");
     case PhoneRow::State::watching:
-      return button(Model::makeDriverTitle, [&model, id] { model.makeDriver(id); }).id(prefix + "-make-driver");
+      return button(Model::makeDriverTitle, [&model, id] { model.makeDriver(id); })
+          .id(prefix + "-make-driver");
     case PhoneRow::State::away: return nullptr;
   }
   return nullptr;
+}
+
+// A phone on Bluetooth that offers its own hotspot, for a faster link.
+View hotspotRow(Model& model, const QString& id, const QString& prefix) {
+  HotspotJoinModel& hotspot = model.hotspot;
+  const auto prompt = [&hotspot, id] { return hotspot.prompt(id); };
+  const auto line = row(
+      {.spacing = 10, .padding = {14, 4}}, icon("layer-phone-hotspot", 14),
+      column({.spacing = 2},
+             text([prompt] { return prompt() ? prompt()->name : QString(); }, tokens::textBody,
+                  DrawerStyle::primary)
+                 .id(prefix + "-hotspot-name"),
+             text([prompt] { return prompt() ? prompt()->note : QString(); }, tokens::textBody,
+                  DrawerStyle::tertiary)
+                 .id(prefix + "-hotspot-note"))
+          .expandX(),
+      button(HotspotJoinModel::notNowTitle, [&hotspot] { hotspot.notNow(); }).id(prefix + "-hotspot-not-now"),
+      button(HotspotJoinModel::joinTitle, [&hotspot] { hotspot.join(); })
+          .look(looks::primary)
+          .id(prefix + "-join-hotspot")
+          .enabled([prompt] { return prompt() && !prompt()->isJoining; }));
+  return line.visible([prompt] { return prompt().has_value(); }).id(prefix + "-hotspot");
 }
 
 View phoneRowView(Model& model, const PhoneRow& phone) {
   const QString id = phone.id;
   const QString prefix = "phones-row-" + id;
   const bool isDriving = phone.state == PhoneRow::State::driving;
-  const auto more = phone.isPaired ? settingsMoreMenu(Model::moreLabel, prefix + "-more", [&model, id, prefix] {
-    return MenuItems{{.title = Model::forgetMenuTitle, .run = [&model, id] { model.askForget(id); },
-                      .id = prefix + "-forget", .isDestructive = true}};
-  })
-                                   : View(nullptr);
-  const auto line = row(
-      {.spacing = 10, .padding = {14, 9}},
-      phone.way ? icon(phone.way->icon, 14) : box().width(14),
-      column({.spacing = 2},
-             text(phone.name, tokens::textRowTitle, DrawerStyle::primary, isDriving ? Weight::semibold : Weight::regular),
-             text(phone.line(), tokens::textBody,
-                  phone.state == PhoneRow::State::asking ? DrawerStyle::attention : DrawerStyle::tertiary)
-                 .id(prefix + "-line"))
-          .expandX(),
-      rowButtons(model, phone), more);
-  const auto confirming = when(
-      [&model, id] { return model.confirmingForget() == id; },
-      [&model, prefix] {
-        return settingsConfirmRow({.line = Model::forgetConfirmLine,
-                                   .confirmTitle = Model::forgetLabel,
-                                   .cancelTitle = Model::cancelTitle,
-                                   .identifier = prefix + "-forget",
-                                   .confirm = [&model] { model.confirmForget(); },
-                                   .cancel = [&model] { model.cancelForget(); }});
-      });
-  return column({.align = Align::fill}, line, confirming).id(prefix);
+  const auto more = phone.isPaired
+                        ? settingsMoreMenu(Model::moreLabel, prefix + "-more",
+                                           [&model, id, prefix] {
+                                             return MenuItems{{.title = Model::forgetMenuTitle,
+                                                               .run = [&model, id] { model.askForget(id); },
+                                                               .id = prefix + "-forget",
+                                                               .isDestructive = true}};
+                                           })
+                        : View(nullptr);
+  const auto line =
+      row({.spacing = 10, .padding = {14, 9}}, phone.way ? icon(phone.way->icon, 14) : box().width(14),
+          column({.spacing = 2},
+                 text(phone.name, tokens::textRowTitle, DrawerStyle::primary,
+                      isDriving ? Weight::semibold : Weight::regular),
+                 text(phone.line(), tokens::textBody,
+                      phone.state == PhoneRow::State::asking ? DrawerStyle::attention : DrawerStyle::tertiary)
+                     .id(prefix + "-line"))
+              .expandX(),
+          rowButtons(model, phone), more);
+  const auto confirming = when([&model, id] { return model.confirmingForget() == id; },
+                               [&model, prefix] {
+                                 return settingsConfirmRow({.line = Model::forgetConfirmLine,
+                                                            .confirmTitle = Model::forgetLabel,
+                                                            .cancelTitle = Model::cancelTitle,
+                                                            .identifier = prefix + "-forget",
+                                                            .confirm = [&model] { model.confirmForget(); },
+                                                            .cancel = [&model] { model.cancelForget(); }});
+                               });
+  return column({.align = Align::fill}, line, hotspotRow(model, id, prefix), confirming).id(prefix);
 }
 
 View phonesCard(Model& model) {
-  const auto rows = forEach(column({.align = Align::fill}), [&model] { return model.phoneRows(); }, &PhoneRow::id,
-                            [&model](const PhoneRow& phone) { return phoneRowView(model, phone); });
+  const auto rows = forEach(
+      column({.align = Align::fill}), [&model] { return model.phoneRows(); }, &PhoneRow::id,
+      [&model](const PhoneRow& phone) { return phoneRowView(model, phone); });
   const auto empty = text(Model::noPhones, tokens::textBody, DrawerStyle::tertiary)
                          .padding({14, 12})
                          .id("phones-none")
@@ -162,19 +203,23 @@ View wayRowView(const WayRow& way) {
 }
 
 View waysCard(Model& model) {
-  const auto heading = row({.spacing = 8, .padding = {14, 10}},
-                           text(RemoteLayerText::waysInTitle, tokens::textRowTitle, DrawerStyle::primary, Weight::semibold),
-                           spacer(),
-                           text([&model] { return model.waysCountText().value_or(QString()); }, tokens::textBody,
-                                DrawerStyle::tertiary)
-                               .id("phones-ways-count"));
-  const auto rows = forEach(column({.align = Align::fill}), [&model] { return model.wayRows(); }, &WayRow::id,
-                            [](const WayRow& way) { return wayRowView(way); });
+  const auto heading =
+      row({.spacing = 8, .padding = {14, 10}},
+          text(RemoteLayerText::waysInTitle, tokens::textRowTitle, DrawerStyle::primary, Weight::semibold),
+          spacer(),
+          text([&model] { return model.waysCountText().value_or(QString()); }, tokens::textBody,
+               DrawerStyle::tertiary)
+              .id("phones-ways-count"));
+  const auto rows = forEach(
+      column({.align = Align::fill}), [&model] { return model.wayRows(); }, &WayRow::id,
+      [](const WayRow& way) { return wayRowView(way); });
   const auto bluetooth =
       row({.spacing = 10, .padding = {14, 10}}, icon("layer-bluetooth", 14),
           column({.spacing = 2}, text(Model::bluetoothHeading, tokens::textRowTitle, DrawerStyle::primary),
                  text([&model] { return model.bluetoothText().value_or(QString()); }, tokens::textBody,
-                      [&model] { return model.isBluetoothAttention() ? DrawerStyle::attention : DrawerStyle::tertiary; })
+                      [&model] {
+                        return model.isBluetoothAttention() ? DrawerStyle::attention : DrawerStyle::tertiary;
+                      })
                      .wrap()
                      .id("phones-bluetooth"))
               .expandX())
@@ -188,20 +233,21 @@ std::vector<QWidget*> phonesBlocks(Model& model) {
                           .visible([&model] { return model.notice().has_value(); });
   const auto plate = when([&model] { return model.isPairing(); }, [&model] { return pairingPlate(model); });
   return {settingsPaneHeading(Model::phonesHeading, Model::remoteNote),
-          settingsCard({switchRow(model), settingsDivider(), pairRow(model), plate}),
-          notice,
-          phonesCard(model),
-          waysCard(model)};
+          settingsCard({switchRow(model), settingsDivider(), pairRow(model), plate}), notice,
+          phonesCard(model), waysCard(model)};
 }
 
 }  // namespace
 
 SettingsPaneContent phonesPane(PhonesSettingsModel& model) {
-  return {.pane = SettingsPane::phones,
-          .blocks = [&model] { return phonesBlocks(model); },
-          .badge = [&model] { return SettingsBadges{.pairingAsks = model.askCount()}.badge(SettingsPane::phones); },
-          .onOpened = [&model] { model.beginWatching(); },
-          .onClosed = [&model] {
+  return {
+      .pane = SettingsPane::phones,
+      .blocks = [&model] { return phonesBlocks(model); },
+      .badge =
+          [&model] { return SettingsBadges{.pairingAsks = model.askCount()}.badge(SettingsPane::phones); },
+      .onOpened = [&model] { model.beginWatching(); },
+      .onClosed =
+          [&model] {
             model.stopWatching();
             model.cancelForget();
           }};

@@ -21,10 +21,26 @@ bool same(const std::vector<pb::PairedPhone>& left, const std::vector<pb::Paired
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+WiFiJoining& noWiFi() {
+  static NoWiFi none;
+  return none;
+}
+
+LocationPermission& noLocationNeeded() {
+  static NoLocationNeeded granted;
+  return granted;
+}
+
 }  // namespace
 
 PhonesSettingsModel::PhonesSettingsModel(CoreClient& core, Scheduler& scheduler)
-    : core_(core), scheduler_(scheduler) {}
+    : PhonesSettingsModel(core, noWiFi(), noLocationNeeded(), scheduler) {}
+
+PhonesSettingsModel::PhonesSettingsModel(CoreClient& core, WiFiJoining& wifi, LocationPermission& location,
+                                         Scheduler& scheduler)
+    : hotspot(core, wifi, location), core_(core), scheduler_(scheduler) {
+  remote.onChange(this, [this](const pb::RemoteStatus& status) { hotspot.see(status); });
+}
 
 template <pb::RequestBody Body>
 std::optional<pb::AnswerTo<Body>> PhonesSettingsModel::exchange(Body body, bool showsRefusal) {
@@ -77,6 +93,7 @@ void PhonesSettingsModel::stopWatching() {
 }
 
 void PhonesSettingsModel::stop() {
+  hotspot.end();
   pairingClock_.cancel();
   askWatch_.cancel();
   stopWatching();
@@ -101,7 +118,8 @@ void PhonesSettingsModel::setRemoteEnabled(bool on) {
 
 QString PhonesSettingsModel::remoteStatusText() const {
   const pb::RemoteStatus& status = remote();
-  if (status.enabled() && !status.on()) return status.problem().empty() ? "Couldn't start" : qs(status.problem());
+  if (status.enabled() && !status.on())
+    return status.problem().empty() ? "Couldn't start" : qs(status.problem());
   if (!status.on()) return "Off";
   const int connected = status.connected_size();
   if (connected == 0) return "On";
@@ -127,8 +145,8 @@ std::optional<QString> PhonesSettingsModel::bluetoothText() const {
 
 bool PhonesSettingsModel::isBluetoothAttention() const {
   const BluetoothDoorState state = bluetooth();
-  return remote().on() && (state == BluetoothDoorState::poweredOff || state == BluetoothDoorState::notAllowed ||
-                           state == BluetoothDoorState::failed);
+  return remote().on() && (state == BluetoothDoorState::poweredOff ||
+                           state == BluetoothDoorState::notAllowed || state == BluetoothDoorState::failed);
 }
 
 std::vector<WayRow> PhonesSettingsModel::wayRows() const {
@@ -136,7 +154,9 @@ std::vector<WayRow> PhonesSettingsModel::wayRows() const {
   return RemoteLayerText::rows(remote().ways());
 }
 
-std::optional<QString> PhonesSettingsModel::waysCountText() const { return RemoteLayerText::count(wayRows()); }
+std::optional<QString> PhonesSettingsModel::waysCountText() const {
+  return RemoteLayerText::count(wayRows());
+}
 
 std::optional<QString> PhonesSettingsModel::waysSummary() const {
   const auto count = waysCountText();
@@ -251,8 +271,9 @@ std::vector<PhoneRow> PhonesSettingsModel::phoneRows() const {
 }
 
 int PhonesSettingsModel::askCount() const {
-  return int(std::ranges::count_if(remote().connected(),
-                                   [](const pb::ConnectedPhone& phone) { return phone.asking() && !phone.driving(); }));
+  return int(std::ranges::count_if(remote().connected(), [](const pb::ConnectedPhone& phone) {
+    return phone.asking() && !phone.driving();
+  }));
 }
 
 std::optional<DriveAsk> PhonesSettingsModel::driveAsk() const {
@@ -308,12 +329,13 @@ std::vector<SettingsSearchRow> PhonesSettingsModel::settingsSearchRows() const {
                   .isOn = remote().enabled(),
                   .words = {"remote", "phone", "control", "drive"}});
   if (const auto count = waysCountText()) {
-    rows.push_back({.id = "phones-ways",
-                    .name = RemoteLayerText::waysInTitle,
-                    .pane = SettingsPane::phones,
-                    .target = "phones-ways-row",
-                    .value = *count,
-                    .words = {"ble", "bluetooth", "no", "network", "offline", "wifi", "internet", "relay", "layer"}});
+    rows.push_back(
+        {.id = "phones-ways",
+         .name = RemoteLayerText::waysInTitle,
+         .pane = SettingsPane::phones,
+         .target = "phones-ways-row",
+         .value = *count,
+         .words = {"ble", "bluetooth", "no", "network", "offline", "wifi", "internet", "relay", "layer"}});
   }
   return rows;
 }

@@ -14,6 +14,7 @@
 
 #include "models/chrome/settings_search.h"
 #include "models/client/core_client.h"
+#include "models/phones/hotspot_join_model.h"
 #include "models/phones/qr_image.h"
 #include "models/phones/remote_layer_text.h"
 #include "platform/bluetooth/bluetooth_door.h"
@@ -91,7 +92,14 @@ class PhonesSettingsModel : public QObject {
   static constexpr QRImage::Correction pairingQRCorrection = QRImage::Correction::low;
   static constexpr Seconds pollInterval{2};
 
+  // Without Wi-Fi to join a phone's hotspot with.
   explicit PhonesSettingsModel(CoreClient& core, Scheduler& scheduler = mainScheduler());
+  // The joiner and the permission outlive the model.
+  PhonesSettingsModel(CoreClient& core, WiFiJoining& wifi, LocationPermission& location,
+                      Scheduler& scheduler = mainScheduler());
+
+  // Offers to join a phone's own hotspot; it sees every status that `remote` takes.
+  HotspotJoinModel hotspot;
 
   // The engine's last word on the remote; assigned only when it changes.
   Published<pb::RemoteStatus> remote;

@@ -1,8 +1,9 @@
+#include "app/phones/phones_pane.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "app/phones/phones_pane.h"
 #include "models/phones/phones_settings_model.h"
 #include "tests/support/models/scripted_core.h"
 #include "tests/support/ui/driver.h"
@@ -80,7 +81,8 @@ TEST_F(PhonesPane, ShowsEachPhoneWithItsWayAndSendsWhatItsButtonsAsk) {
   EXPECT_TRUE(ui.exists("phones-row-d1-take-back"));
   ui.screenshot("phones-pane-rows");
 
-  core.answerStatus(pb::Request::kSetPhoneDriver, "enabled: true on: true connected { id: \"a1\" name: \"Ana's phone\" driving: true }");
+  core.answerStatus(pb::Request::kSetPhoneDriver,
+                    "enabled: true on: true connected { id: \"a1\" name: \"Ana's phone\" driving: true }");
   ui.click("phones-row-a1-let-drive");
   EXPECT_EQ(core.sent.back().set_phone_driver().id(), "a1");
   ASSERT_TRUE(ui.waitForText("phones-row-a1-line", "Driving"));
@@ -130,6 +132,45 @@ TEST_F(PhonesPane, ThePairingPlateDrawsTheCodeSharpAndMakesANewOneOnceItExpires)
   ui.click("phones-done");
   EXPECT_TRUE(ui.waitForGone("phones-pairing"));
   EXPECT_FALSE(model.isPairing());
+}
+
+// Joins when the test says so.
+class HandWiFi final : public WiFiJoining {
+ public:
+  std::vector<QString> joins;
+  std::function<void(bool)> pending;
+
+  [[nodiscard]] bool canJoin() const override { return true; }
+  [[nodiscard]] std::optional<QString> currentNetwork() const override { return "Home"; }
+  void join(const QString& name, const QString&, std::function<void(bool)> done) override {
+    joins.push_back(name);
+    pending = std::move(done);
+  }
+  void rejoin(const std::optional<QString>&, bool) override {}
+};
+
+TEST_F(PhonesPane, APhoneOnBluetoothOffersItsHotspotOnItsRowAndTheBluetoothLineSaysWhatTheDoorDoes) {
+  HandWiFi wifi;
+  NoLocationNeeded location;
+  core.answerStatus(pb::Request::kGetRemoteStatus, std::string(phonesOn) + R"(
+    connected { id: "h1" name: "Hal's phone" layer: REMOTE_LAYER_BLUETOOTH hotspot { name: "Hal's hotspot" password: "pw" } })");
+  PhonesSettingsModel offering{core, wifi, location, clock};
+  offering.bluetooth = BluetoothDoorState::advertising;
+  ui.show(settingsDrawerView({phonesPane(offering)}, {}, [] {}), {900, 960});
+  ASSERT_TRUE(ui.waitForText("phones-row-h1-hotspot-name", "Hal's hotspot"));
+  EXPECT_EQ(ui.text("phones-row-h1-hotspot-note"), HotspotJoinModel::offerNote);
+  EXPECT_FALSE(ui.exists("phones-row-d1-hotspot"));
+  EXPECT_EQ(ui.text("phones-bluetooth"), PhonesSettingsModel::bluetoothOn);
+  ui.screenshot("phones-pane-hotspot");
+
+  ui.click("phones-row-h1-join-hotspot");
+  EXPECT_EQ(wifi.joins, std::vector<QString>{"Hal's hotspot"});
+  ASSERT_TRUE(ui.waitForText("phones-row-h1-hotspot-note", HotspotJoinModel::joiningNote));
+  std::exchange(wifi.pending, {})(true);
+  EXPECT_TRUE(ui.waitForGone("phones-row-h1-hotspot"));
+
+  offering.bluetooth = BluetoothDoorState::poweredOff;
+  EXPECT_TRUE(ui.waitForText("phones-bluetooth", PhonesSettingsModel::bluetoothOff));
 }
 
 }  // namespace

@@ -7,17 +7,22 @@
 #include "models/phones/phones_settings_model.h"
 #include "platform/bluetooth/core_ble_engine.h"
 #include "platform/log.h"
+#include "platform/wifi/wifi_joining.h"
 
 namespace qlm::wiring {
 
 void buildPhones(Application& app) {
   Models& models = app.models;
-  models.phones = app.own<PhonesSettingsModel>(app.core);
+  // Linux asks no permission before Wi-Fi scans. Both outlive the model, which is made after them.
+  auto* wifi = app.own<NetworkManagerJoiner>();
+  auto* location = app.own<NoLocationNeeded>();
+  models.phones = app.own<PhonesSettingsModel>(app.core, *wifi, *location);
   // Each status the model takes keeps the strip's phone chip current.
   models.phones->remote.observe(
       models.statusStrip,
       [strip = models.statusStrip](const pb::RemoteStatus& status) { strip->setRemote(status); });
   models.phones->startAskWatch();
+  models.phones->hotspot.declare();
   app.stopAtQuit(models.phones);
 
   // Phones nearby reach the remote over Bluetooth LE too; the pane's Bluetooth line follows the door.
