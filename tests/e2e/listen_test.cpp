@@ -359,6 +359,12 @@ struct ScriptedCloud {
   }
 
   void serve(net::WebSocketPeer& peer) {
+    // Once dropped, the service stays gone: a session tried again never begins, or Listen would
+    // come back to the cloud between one look at the panel and the next.
+    if (drop) {
+      peer.close(1011, "gone");
+      return;
+    }
     peer.send_text(R"({"type":"Begin","id":"rehearsal"})");
     std::size_t bytes = 0;
     int said = 0;
@@ -440,7 +446,13 @@ TEST_F(ListenShow, NarrowsAChapterThroughTheCloudAndThePanelSaysWhereItHearsWhen
 
   // The cloud drops, and the panel says that this computer hears for now.
   script.drop = true;
-  EXPECT_TRUE(ui.waitForTextContaining("listen-panel-status", "for now")) << qlm::utf8(program.log());
+  // The strip may fold while this computer's recogniser gets ready, and the panel closes with it:
+  // open it again to read it.
+  EXPECT_TRUE(eventually([&] {
+    const auto status = ui.find("listen-panel-status");
+    if (!status && ui.find("heard-menu")) ui.click("heard-menu");
+    return status && status->text.contains("for now");
+  })) << qlm::utf8(program.log());
   ui.screenshot("listen-e2e-cloud-dropped");
 
   program.press("ctrl+q");

@@ -165,8 +165,11 @@ TEST_F(OnAirForTheAssistant, AHighlightFollowsItsControlInTheConsoleAndNeverGoes
   const auto placedAt = [&] { return highlighter.placement() ? highlighter.placement()->outline : QRect(); };
   EXPECT_EQ(placedAt(), ui.rect("console-next"));
 
+  // The button moves with the resize; the highlight, which follows on its own timer, may already
+  // have caught up by the time the move is seen.
+  const QRect before = ui.rect("console-next");
   console->resize(console->size() - QSize(200, 120));
-  ASSERT_TRUE(ui.waitUntil([&] { return ui.rect("console-next") != placedAt() || !placedAt().isValid(); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.rect("console-next") != before; }));
   EXPECT_TRUE(ui.waitUntil([&] { return placedAt() == ui.rect("console-next"); }));
   EXPECT_EQ(highlighter.window(), console);
 }

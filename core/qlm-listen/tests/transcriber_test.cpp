@@ -25,6 +25,8 @@ struct ModelScript {
   std::atomic<bool> slow{false};
   std::atomic<bool> dies{false};
   std::atomic<bool> hold_delivery{false};
+  // While set, loading the models waits (for at most ten seconds), so a test can see it under way.
+  std::atomic<bool> hold_load{false};
 };
 
 struct FakeDetector final : SpeechDetector {
@@ -61,6 +63,7 @@ struct TranscriberTest : ::testing::Test {
     return std::make_shared<Factory>(
         [script = script]() -> std::expected<LoadedModels, std::string> {
           ++script->loads;
+          for (int waited = 0; script->hold_load && waited < 10000; ++waited) std::this_thread::sleep_for(1ms);
           if (script->fail_load) return std::unexpected("silero-vad: silero_vad.onnx is missing");
           return LoadedModels{std::make_unique<FakeDetector>(script), std::make_unique<FakeRecognizer>(script)};
         },
@@ -82,8 +85,10 @@ struct TranscriberTest : ::testing::Test {
 
 TEST_F(TranscriberTest, HearsSegmentsAndSharesTheModelsAndTheVerdictBetweenTranscribers) {
   auto consumers = factory();
+  script->hold_load = true;
   auto first = consumers->open();
   EXPECT_EQ(first->readiness().kind, Readiness::Kind::loading);
+  script->hold_load = false;
   ASSERT_TRUE(await(*first, Readiness::Kind::ready));
   first->process(utterance(), events);
   ASSERT_TRUE(qlm_test::wait_for([&] { return events->heard().size() == 1; }));
