@@ -21,12 +21,14 @@ View ShowInsertMenuRow::view(const ShowInsertItem& item, Value<bool> selected,
                              const std::function<void(ShowInsertKind)>& hover) {
   const bool enabled = item.isEnabled();
   const Inks ink = inks(enabled, false);
-  const auto label = row({.spacing = 8}, text(item.glyph, 13, ink.glyph).width(22), text(item.title, 14, ink.title).rigid(),
-                         spacer(8), text(item.hint, 12, ink.hint).rigid());
+  const auto label =
+      row({.spacing = 8}, text(item.glyph, 13, ink.glyph).width(22), text(item.title, 14, ink.title).rigid(),
+          spacer(8), text(item.hint, 12, ink.hint).rigid());
   const ButtonLook look{.font = {14}, .padding = {9, 7}, .radius = 6};
-  auto face = pressable(label, [enabled, pick, kind = item.kind] {
-                if (enabled && pick) pick(kind);
-              })
+  auto face = pressable(label,
+                        [enabled, pick, kind = item.kind] {
+                          if (enabled && pick) pick(kind);
+                        })
                   .look(look)
                   // The kit fades a change of fill.
                   .fill([selected, enabled] { return inks(enabled, selected()).fill; })

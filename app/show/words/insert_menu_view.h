@@ -1,7 +1,8 @@
 // The "/" menu of the words as drawn: the typed filter above the rows that match it, each row with
 // its glyph, title and hint, the highlighted one on a grey ground, the refused ones dimmed. It holds
 // no state of its own and takes no keys: the words view hands it every change of the menu, and the
-// rows it already shows follow, so that the highlight fades from row to row. The row colours are shared with the header's Insert menu. Main thread only.
+// rows it already shows follow, so that the highlight fades from row to row. The row colours are shared with
+// the header's Insert menu. Main thread only.
 #pragma once
 
 #include <QColor>
