@@ -4,6 +4,7 @@
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
@@ -53,6 +54,15 @@ void typeInto(RemoteDriver& ui, const QString& box) {
     if (ui.waitFor("show-canvas-stage-typing")) return;
   }
   std::ignore = ui.element("show-canvas-stage-typing");  // Gives up, naming what is on screen.
+}
+
+// Waits at most five seconds for a row to be highlighted.
+bool becomesSelected(RemoteDriver& ui, const QString& row) {
+  for (int tries = 0; tries < 50; ++tries) {
+    if (const auto found = ui.find(row); found && found->isSelected) return true;
+    QThread::msleep(100);
+  }
+  return false;
 }
 
 void quit(RunningProgram& program) {
@@ -344,6 +354,54 @@ TEST(ShowEditing, AModeSwitchWhileTypingLosesNothing) {
   const auto slides = storedWords(home, show);
   ASSERT_EQ(slides.size(), 1U);
   EXPECT_EQ(slides[0], "Welcome to the harvest supper");
+}
+
+// The words' "/" menu in the real program: filtered as the operator types, walked with the arrows,
+// a refused row saying why, and a pick by Return and by the pointer each putting a block on the slide.
+TEST(ShowEditing, TheWordsSlashMenuIsFilteredKeyedAndPicked) {
+  TestCore home;
+  const std::uint64_t show = add_show(home, "Harvest", {"Welcome", "Notices"});
+  home.close();
+  {
+    RunningProgram program(home);
+    RemoteDriver ui(program);
+    openFirstShow(ui);
+    ui.click("show-editor-face-words").click("show-editor-words").press("ctrl+Home");
+    // At the start of a slide's first line: a slide break is refused there. The pointer is kept
+    // away, or the row under it would take the highlight.
+    ui.hover("show-editor-title").type("/");
+    ASSERT_TRUE(ui.waitFor("show-editor-insert-text"));
+    EXPECT_TRUE(ui.element("show-editor-insert-text").isSelected);
+    ui.press("Down");
+    ASSERT_TRUE(becomesSelected(ui, "show-editor-insert-image")) << "past the refused slide break";
+    ui.hover("show-editor-insert-slideBreak");
+    ui.screenshot("show-words-slash-menu");
+    EXPECT_TRUE(ui.element("show-editor-insert-image").isSelected) << "a refused row leaves the highlight";
+    ui.hover("show-editor-insert-transition");
+    EXPECT_TRUE(becomesSelected(ui, "show-editor-insert-transition"));
+    ui.type("lo");
+    ASSERT_TRUE(ui.waitForText("show-editor-insert-query", "/lo"));
+    EXPECT_FALSE(ui.find("show-editor-insert-image"));
+    ui.screenshot("show-words-slash-menu-filtered");
+    ui.press("Return");
+    ASSERT_TRUE(ui.waitForGone("show-editor-insert-lowerThird"));
+
+    ui.type("/");
+    ASSERT_TRUE(ui.waitFor("show-editor-insert-qr"));
+    ui.click("show-editor-insert-qr");
+    ASSERT_TRUE(ui.waitForGone("show-editor-insert-qr"));
+    quit(program);
+  }
+  home.open();
+  const pb::Show stored = home.call<pb::GetShowRequest>("show: {}", show).show();
+  ASSERT_GE(stored.slides_size(), 1);
+  bool lowerThird = false, qr = false;
+  for (const pb::Element& element : stored.slides(0).elements()) {
+    lowerThird = lowerThird || element.has_lower_third();
+    qr = qr || element.has_qr();
+  }
+  EXPECT_TRUE(lowerThird && qr);
+  EXPECT_FALSE(storedWords(home, show)[0].contains('/')) << "the slash opened the menu and was not typed";
 }
 
 }  // namespace
