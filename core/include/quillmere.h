@@ -56,7 +56,9 @@ QLM_EXPORT uint32_t qlm_abi_version(void);
 /* Locks and opens the library folder, making it if needed. Null on failure. */
 QLM_EXPORT QlmCore* qlm_core_create(const char* library_root, uint32_t abi_version);
 
-/* As qlm_core_create, keeping what belongs to this installation under install_base. */
+/* As qlm_core_create, keeping what belongs to this installation under install_base. The AI apps
+ * whose settings the assistant changes are looked for in install_base/assistant-home, which stands in
+ * for the user's home. */
 QLM_EXPORT QlmCore* qlm_core_create_in(const char* library_root, const char* install_base,
                                        uint32_t abi_version);
 

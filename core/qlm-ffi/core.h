@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/qlm-base/build_settings.h"
+#include "core/qlm-domain/stage/output.h"
+#include "core/qlm-ffi/assistant/assistant_apps.h"
 #include "core/qlm-ffi/assistant/assistant_control.h"
 #include "core/qlm-ffi/c_api/response_buffers.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
@@ -15,7 +17,6 @@
 #include "core/qlm-ffi/sync/sync_control.h"
 #include "core/qlm-store/library/instance_lock.h"
 #include "core/qlm-store/library/library.h"
-#include "core/qlm-domain/stage/output.h"
 
 namespace qlm_ffi {
 
@@ -27,8 +28,15 @@ using ScreenTable = std::map<std::uint64_t, qlm_domain::ScreenIdentity>;
 // The members start in this order and end in the opposite one, so the library stays locked until the
 // last write and the bus outlives every publisher.
 struct QlmCore {
-  explicit QlmCore(const qlm_store::Library& library)
-      : lock(qlm_store::LibraryLock::acquire(library.install_dir())), dispatcher(library, bus, build_settings) {}
+  // `assistant_home` stands in for the user's home when the AI apps' settings are looked for.
+  explicit QlmCore(const qlm_store::Library& library,
+                   const std::optional<std::filesystem::path>& assistant_home = std::nullopt)
+      : lock(qlm_store::LibraryLock::acquire(library.install_dir())),
+        dispatcher(library, bus, build_settings),
+        assistant{dispatcher.log(), dispatcher.events(),
+                  qlm_ffi::agent_apps::find_places(
+                      library.install_dir().parent_path() / "assistant" / "connected-apps", assistant_home)} {
+  }
 
   // The maker's hosts and keys with the environment's overrides, read once here for every door.
   const qlm_base::BuildSettings build_settings = qlm_base::read_build_settings();
@@ -44,8 +52,9 @@ struct QlmCore {
                                              dispatcher.library().install_dir().parent_path() / "remote", bus,
                                              ble, build_settings.relay_address};
   // The assistant door: started from the settings with the core, shut before the autosave flush so
-  // that a quit never waits out an operator's approval.
-  qlm_ffi::assistant::AssistantControl assistant{dispatcher.log(), dispatcher.events()};
+  // that a quit never waits out an operator's approval. The list of the AI apps it has connected
+  // belongs to this computer, like the phone store.
+  qlm_ffi::assistant::AssistantControl assistant;
   // Church sync: its memory is "sync" in this library's own install folder. Stopped first at
   // destruction, so that a request to the church's server in flight never holds up a quit.
   qlm_ffi::sync::SyncControl sync{dispatcher.log(), dispatcher.library().install_dir() / "sync", bus,

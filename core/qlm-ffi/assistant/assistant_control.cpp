@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/qlm-ffi/assistant/approvals.h"
+#include "core/qlm-ffi/assistant/assistant_apps.h"
 #include "core/qlm-ffi/assistant/dispatcher_sink.h"
 #include "core/qlm-ffi/assistant/ui_door.h"
 #include "core/qlm-ffi/assistant/ui_queries.h"
@@ -19,6 +20,12 @@ namespace {
 
 constexpr std::string_view component = "agent";
 constexpr std::uint8_t run_service_bit = 1U << 4;
+
+}  // namespace
+
+namespace {
+
+std::string link_of_port(std::uint16_t port) { return fmt::format("http://127.0.0.1:{}/mcp", port); }
 
 }  // namespace
 
@@ -43,10 +50,12 @@ std::uint8_t permission_set(const google::protobuf::RepeatedField<int>& permissi
   return set;
 }
 
-AssistantControl::AssistantControl(qlm_base::LogSink log, std::shared_ptr<EventPublisher> events)
+AssistantControl::AssistantControl(qlm_base::LogSink log, std::shared_ptr<EventPublisher> events,
+                                   std::optional<qlm_net::registrar::Places> apps_places)
     : log_(log),
       approvals_(std::make_shared<Approvals>(log, events)),
-      ui_queries_(std::make_shared<UiQueries>(log, std::move(events))),
+      ui_queries_(std::make_shared<UiQueries>(log, events)),
+      apps_(std::make_shared<agent_apps::AssistantApps>(log, std::move(apps_places), std::move(events))),
       state_(std::make_unique<State>()) {}
 
 AssistantControl::~AssistantControl() { shut(); }
@@ -64,10 +73,15 @@ void AssistantControl::start_from_settings(LiveDispatcher& dispatcher) {
   state.port = settings.port;
   state.enabled = settings.enabled;
   state.permissions = settings.permissions & 0x7F;
-  if (state.enabled) start_door(state, dispatcher);
+  if (!state.enabled) return;
+  start_door(state, dispatcher);
+  // The apps' links follow the port, but an app the operator took out stays out.
+  if (state.running)
+    apps_->send({agent_apps::Job::Kind::Refresh, link_of_port(state.running->server.port()), {}});
 }
 
 void AssistantControl::shut() {
+  apps_->close();
   approvals_->shut();
   ui_queries_->shut();
   std::optional<State::Running> stopping;
@@ -109,6 +123,7 @@ void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
       log_.info(component, fmt::format("door listening on port {}", bound));
       state.port = bound;
       state.running.emplace(State::Running{handler, windows, std::move(*started)});
+      apps_->set_url(link_of_port(state.running->server.port()));
       return;
     }
     last_error = started.error().sentence;
@@ -124,7 +139,7 @@ pb::AssistantStatus AssistantControl::status_of(const State& state) const {
   pb::AssistantStatus status;
   if (state.running) {
     status.set_state(pb::ASSISTANT_STATE_ON);
-    status.set_connection_link(fmt::format("http://127.0.0.1:{}/mcp", state.running->server.port()));
+    status.set_connection_link(link_of_port(state.running->server.port()));
     status.set_enabled(state.enabled);
   } else if (state.enabled) {
     status.set_state(pb::ASSISTANT_STATE_COULD_NOT_START);
@@ -160,11 +175,14 @@ void AssistantControl::configure(LiveDispatcher& dispatcher, const pb::Configure
   std::optional<State::Running> stopping;
   const std::scoped_lock lock(mutex_);
   State& state = *state_;
+  const bool was_on = state.enabled || state.running;
   state.enabled = request.enabled();
   state.permissions = permissions;
   if (state.enabled) {
     if (!state.running) {
       start_door(state, dispatcher);
+      if (state.running)
+        apps_->send({agent_apps::Job::Kind::TurnOn, link_of_port(state.running->server.port()), {}});
     } else {
       // The copied link keeps working: the grant changes under the running door.
       state.running->handler->set_permissions(permissions);
@@ -180,6 +198,8 @@ void AssistantControl::configure(LiveDispatcher& dispatcher, const pb::Configure
       log_.info(component, "door stopped");
     }
     state.problem.reset();
+    apps_->set_url(std::nullopt);
+    if (was_on) apps_->send({agent_apps::Job::Kind::TurnOff, {}, {}});
   }
   try {
     qlm_store::SettingsStore(*dispatcher.db()).update([&](qlm_store::Settings& settings) {
@@ -208,6 +228,23 @@ bool AssistantControl::answers(const pb::Request& request) {
   }
 }
 
+void AssistantControl::connect_app(const pb::ConnectAssistantAppRequest& request, pb::Response& response) {
+  const auto* app = qlm_net::registrar::App::by_id(request.app());
+  if (app == nullptr) throw CommandError::refusal(ErrorKind::not_found, "Quillmere doesn't know that app.");
+  if (request.connected()) {
+    const std::scoped_lock lock(mutex_);
+    if (!state_->running) throw CommandError::invalid_arg("Turn the assistant on first.");
+    apps_->send(
+        {agent_apps::Job::Kind::Connect, link_of_port(state_->running->server.port()), std::string(app->id)});
+  } else {
+    apps_->send({agent_apps::Job::Kind::Disconnect, {}, std::string(app->id)});
+  }
+  auto listing = apps_->list();
+  auto& answer = *response.mutable_connect_assistant_app();
+  for (auto& row : listing.apps) *answer.add_apps() = std::move(row);
+  answer.set_working(listing.working);
+}
+
 pb::Response AssistantControl::call(LiveDispatcher& dispatcher, const pb::Request& request) {
   pb::Response response;
   response.set_seq(request.seq());
@@ -224,19 +261,14 @@ pb::Response AssistantControl::call(LiveDispatcher& dispatcher, const pb::Reques
                            request.answer_assistant_request().answer());
         *response.mutable_answer_assistant_request()->mutable_status() = status();
         break;
-      case pb::Request::kListAssistantApps:
-        // The apps this computer has are not looked for yet: the list stays empty.
-        response.mutable_list_assistant_apps();
+      case pb::Request::kListAssistantApps: {
+        auto listing = apps_->list();
+        auto& answer = *response.mutable_list_assistant_apps();
+        for (auto& row : listing.apps) *answer.add_apps() = std::move(row);
+        answer.set_working(listing.working);
         break;
-      case pb::Request::kConnectAssistantApp: {
-        {
-          const std::scoped_lock lock(mutex_);
-          if (!state_->running) throw CommandError::invalid_arg("Turn the assistant on first.");
-        }
-        throw CommandError::unimplemented(
-            "connect_assistant_app: this build does not implement it yet -- the service behind it is not "
-            "built");
       }
+      case pb::Request::kConnectAssistantApp: connect_app(request.connect_assistant_app(), response); break;
       case pb::Request::kAnswerUiQuery:
         ui_queries_->answer(request.answer_ui_query());
         response.mutable_answer_ui_query();

@@ -14,12 +14,17 @@
 #include <string>
 
 #include "core/qlm-base/log.h"
+#include "core/qlm-net/registrar/registrar.h"
 #include "core/qlm-proto/messages.h"
 
 namespace qlm_ffi {
 class EventPublisher;
 class LiveDispatcher;
 }  // namespace qlm_ffi
+
+namespace qlm_ffi::agent_apps {
+class AssistantApps;
+}
 
 namespace qlm_ffi::assistant {
 
@@ -36,7 +41,10 @@ inline constexpr std::string_view no_connection_problem =
 
 class AssistantControl {
  public:
-  AssistantControl(qlm_base::LogSink log, std::shared_ptr<EventPublisher> events);
+  // `apps_places` says where the AI apps on this computer keep their settings; without it no app
+  // is ever looked at or changed.
+  AssistantControl(qlm_base::LogSink log, std::shared_ptr<EventPublisher> events,
+                   std::optional<qlm_net::registrar::Places> apps_places = std::nullopt);
   ~AssistantControl();
   AssistantControl(const AssistantControl&) = delete;
   AssistantControl& operator=(const AssistantControl&) = delete;
@@ -44,7 +52,8 @@ class AssistantControl {
   // At core creation: the "assistant" settings say whether to start.
   void start_from_settings(LiveDispatcher& dispatcher);
   // At core destruction, before the autosave flush: every waiting approval and question about the
-  // windows is refused at once, then the door stops. Nothing is stored.
+  // windows is refused at once, then the door stops, and the apps' worker takes no new job. Nothing
+  // is stored.
   void shut();
 
   [[nodiscard]] static bool answers(const pb::Request& request);
@@ -62,10 +71,12 @@ class AssistantControl {
   [[nodiscard]] pb::AssistantStatus status_of(const State& state) const;
   void configure(LiveDispatcher& dispatcher, const pb::ConfigureAssistantRequest& request,
                  pb::Response& response);
+  void connect_app(const pb::ConnectAssistantAppRequest& request, pb::Response& response);
 
   qlm_base::LogSink log_;
   std::shared_ptr<Approvals> approvals_;
   std::shared_ptr<UiQueries> ui_queries_;
+  std::shared_ptr<agent_apps::AssistantApps> apps_;
   // The sinks' proof that the dispatcher is still there; dropped by `shut`.
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   std::mutex mutex_;

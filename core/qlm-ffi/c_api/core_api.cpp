@@ -20,9 +20,11 @@ std::filesystem::path path_argument(const char* path, std::string_view name) {
   return path;
 }
 
+// With `home_in_install_base`, the AI apps whose settings the assistant changes are looked for in
+// the install base's "assistant-home" rather than in the user's home.
 template <typename InstallBase>
 QlmCore* create_core(std::string_view entry_point, const char* library_root, InstallBase install_base,
-                     std::uint32_t abi_version) {
+                     std::uint32_t abi_version, bool home_in_install_base) {
   QlmCore* core = nullptr;
   guarded_entry(entry_point, [&] {
     if (abi_version != QLM_ABI_VERSION) {
@@ -31,7 +33,10 @@ QlmCore* create_core(std::string_view entry_point, const char* library_root, Ins
                                  qlm_abi_version()));
     }
     const std::filesystem::path root = path_argument(library_root, "library_root");
-    core = new QlmCore(qlm_store::Library::open(root, install_base()));
+    const std::filesystem::path base = install_base();
+    std::optional<std::filesystem::path> assistant_home;
+    if (home_in_install_base) assistant_home = base / "assistant-home";
+    core = new QlmCore(qlm_store::Library::open(root, base), assistant_home);
     core->assistant.start_from_settings(core->dispatcher);
     core->remote.start_from_settings(core->dispatcher);
     core->sync.start_from_settings(core->dispatcher);
@@ -64,13 +69,13 @@ pb::Request decode_request(const std::uint8_t* bytes, std::uint64_t length) {
 std::uint32_t qlm_abi_version() { return QLM_ABI_VERSION; }
 
 QlmCore* qlm_core_create(const char* library_root, std::uint32_t abi_version) {
-  return create_core("qlm_core_create", library_root, qlm_store::install_base, abi_version);
+  return create_core("qlm_core_create", library_root, qlm_store::install_base, abi_version, false);
 }
 
 QlmCore* qlm_core_create_in(const char* library_root, const char* install_base, std::uint32_t abi_version) {
   return create_core(
       "qlm_core_create_in", library_root, [=] { return path_argument(install_base, "install_base"); },
-      abi_version);
+      abi_version, true);
 }
 
 void qlm_core_destroy(QlmCore* core) {

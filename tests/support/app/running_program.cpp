@@ -40,6 +40,9 @@ RunningProgram::RunningProgram(const TestCore& library, const QStringList& varia
   auto environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_DATA_HOME", fromPath(data));
   environment.insert("XDG_CONFIG_HOME", fromPath(library.folder() / "config"));
+  // The AI apps whose settings the assistant changes are looked for here, never in the user's own home.
+  std::filesystem::create_directories(library.folder() / "home");
+  environment.insert("HOME", fromPath(library.folder() / "home"));
   environment.insert("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libprobe.so");
   // Each program that a test starts on this library writes a trace of its own.
   static int started = 0;
