@@ -88,7 +88,7 @@ if(TARGET e2e_tests)
   add_test(NAME e2e_show_editing_at_scale_2
            COMMAND env QLM_DESKTOP_SCALE=2 ${CMAKE_SOURCE_DIR}/tools/with-desktop
                    $<TARGET_FILE:e2e_tests> --gtest_brief=1
-                   --gtest_filter=ShowEditing.TheEditorFitsTheWindowAtEachSize:ShowEditing.ABox*)
+                   --gtest_filter=ShowEditing.TheEditorFitsTheWindowAtEachSize:ShowEditing.ABox*:ShowEditing.TheWordsSlash*)
   set_tests_properties(e2e_show_editing_at_scale_2 PROPERTIES LABELS e2e_tests TIMEOUT 600 COST 100)
 endif()
 
