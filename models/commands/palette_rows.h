@@ -45,9 +45,11 @@ struct OpenSettings {
 struct StageMessage {};
 struct RescanLibrary {};
 struct OpenThemes {};
+// Opens the assistant drawer.
+struct OpenAssistant {};
 
 using Action = std::variant<QlmCommand, GoToCue, OpenSong, AddSong, FireScripture, PreviewScripture,
-                            AddScripture, OpenSettings, StageMessage, RescanLibrary, OpenThemes>;
+                            AddScripture, OpenSettings, StageMessage, RescanLibrary, OpenThemes, OpenAssistant>;
 
 struct Row {
   // Begins with its kind: "cmd:", "local:", "setting:", "verse:", "cue:" or "song:".

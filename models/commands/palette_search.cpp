@@ -74,6 +74,13 @@ Rows matching(const std::vector<Entry>& entries, const QString& query) {
   return rows;
 }
 
+const Entry& assistantEntry() {
+  static const Entry entry{{assistantRowId, "AI assistant", "Let an AI assistant use Quillmere, and choose what it may do.",
+                            OpenAssistant{}},
+                           {"ai", "assistant", "agent", "permissions"}};
+  return entry;
+}
+
 Rows settingsRows(const Sources& sources, const QString& query) {
   Rows rows;
   for (const SettingsSource& source : sources.settings) {
@@ -82,7 +89,12 @@ Rows settingsRows(const Sources& sources, const QString& query) {
         rows.push_back({"setting:" + entry.id, entry.name, entry.path(), OpenSettings{entry}});
     }
   }
-  std::ranges::stable_partition(rows, [&](const Row& row) { return row.setting()->nameStartsWith(query); });
+  // The assistant's drawer is found among the settings, though it opens on its own.
+  if (!matching({assistantEntry()}, query).empty()) rows.push_back(assistantEntry().row);
+  std::ranges::stable_partition(rows, [&](const Row& row) {
+    const SettingsSearchRow* setting = row.setting();
+    return setting ? setting->nameStartsWith(query) : row.name.startsWith(query, Qt::CaseInsensitive);
+  });
   return rows;
 }
 

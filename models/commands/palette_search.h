@@ -41,6 +41,8 @@ struct SettingsSource {
 };
 
 // Where the rows come from. Each is asked at most once a keystroke; an unset one offers nothing.
+inline constexpr auto assistantRowId = "local:assistant";
+
 struct Sources {
   std::function<std::vector<Cue>()> cues;
   std::function<QString()> playlistName;

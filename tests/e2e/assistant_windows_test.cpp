@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <atomic>
 #include <csignal>
@@ -16,6 +18,7 @@
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/net/raw_socket.h"
+#include "tests/support/outputs/audience_screen.h"
 
 namespace qlm_test {
 namespace {
@@ -414,6 +417,91 @@ TEST_F(AssistantInTheProgram, AMainThreadHeldTooLongIsToldAndItsLateAnswerChange
   EXPECT_EQ(late.text, "Quillmere did not answer in time. Try again.");
   const auto again = assistant.call("ui_snapshot");
   EXPECT_FALSE(again.isError) << again.text;
+}
+
+}  // namespace
+}  // namespace qlm_test
+
+namespace qlm_test {
+namespace {
+
+// Each slide is one line of H's, four more than the slide before, so the strokes across the audience
+// screen tell which slide is up.
+bool audienceShows(int slide) {
+  return eventually([&] { return audienceStrokes() == 8 * slide; });
+}
+
+TEST_F(AssistantInTheProgram, TheNextSlideWaitsInTheBannerUntilTheOperatorAllowsIt) {
+  add_playlist(home, "Strokes", {song_item(add_song(home, sample_song("H", {"HHHH", "HHHHHHHH", "HHHHHHHHHHHH"})))});
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE,
+                                pb::ASSISTANT_PERMISSION_USE_APP});
+  RemoteDriver ui(*program);
+  ui.press("ctrl+o").type("Strokes").press("Return");
+  ui.click("console-go-live");
+  ASSERT_TRUE(audienceShows(1)) << audienceStrokes();
+  EXPECT_FALSE(ui.find("assistant-approval-summary"));
+
+  // Denied: the assistant is told, and the audience keeps its slide.
+  auto asking = std::async(std::launch::async, [&] { return actOn(assistant, "console-next", {{"press", json::object()}}); });
+  ASSERT_TRUE(ui.waitForText("assistant-approval-summary", "Show the next slide"));
+  EXPECT_EQ(ui.element("assistant-allow").text, "Allow");
+  ui.click("assistant-deny");
+  const auto denied = asking.get();
+  EXPECT_TRUE(denied.isError) << denied.text;
+  EXPECT_TRUE(ui.waitForGone("assistant-approval-summary"));
+  EXPECT_TRUE(audienceShows(1)) << audienceStrokes();
+
+  // Allowed: the press goes through and the audience moves on.
+  asking = std::async(std::launch::async, [&] { return actOn(assistant, "console-next", {{"press", json::object()}}); });
+  ASSERT_TRUE(ui.waitFor("assistant-allow"));
+  ui.click("assistant-allow");
+  const auto allowed = asking.get();
+  EXPECT_FALSE(allowed.isError) << allowed.text;
+  EXPECT_TRUE(audienceShows(2)) << audienceStrokes();
+  EXPECT_TRUE(ui.waitForGone("assistant-approval-summary"));
+}
+
+}  // namespace
+}  // namespace qlm_test
+
+namespace qlm_test {
+namespace {
+
+TEST_F(AssistantInTheProgram, ThePaletteOpensTheDrawerWhoseSwitchesAndLinkWork) {
+  const auto assistant = start({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
+  RemoteDriver ui(*program);
+  ui.press("ctrl+k").type("AI assistant");
+  ASSERT_TRUE(ui.waitFor("palette-row-local:assistant"));
+  ui.press("Return");
+  ASSERT_TRUE(ui.waitFor("assistant-drawer"));
+  EXPECT_EQ(ui.element("assistant-status").text, "On");
+  ui.screenshot("assistant-drawer");
+
+  // A grant reaches the engine: the assistant may now see the screen's windows.
+  EXPECT_TRUE(assistant.call("ui_snapshot", {{"ids", true}}).isError);
+  ui.click("assistant-permission-7");
+  EXPECT_TRUE(eventually([&] { return !assistant.call("ui_snapshot", {{"ids", true}}).isError; }));
+
+  // The link goes to the clipboard, where an AI app's set-up would paste it from.
+  QGuiApplication::clipboard()->clear();
+  ui.click("assistant-copy-link");
+  ASSERT_TRUE(ui.waitForText("assistant-copy-link", "Copied"));
+  EXPECT_TRUE(eventually([] { return QGuiApplication::clipboard()->text().contains("127.0.0.1"); }))
+      << qlm::utf8(QGuiApplication::clipboard()->text());
+
+  // Off: the door closes, and the permissions go from the drawer.
+  ui.click("assistant-switch");
+  ASSERT_TRUE(ui.waitForText("assistant-status", "Off"));
+  EXPECT_TRUE(ui.waitForGone("assistant-permissions"));
+  EXPECT_TRUE(eventually([&] {
+    try {
+      return assistant.call("ui_snapshot", {{"ids", true}}).isError;
+    } catch (const std::exception&) {
+      return true;  // The door is shut.
+    }
+  }));
+  ui.press("Escape");
+  EXPECT_TRUE(ui.waitForGone("assistant-drawer"));
 }
 
 }  // namespace

@@ -121,6 +121,12 @@ TEST_F(OnAirForTheAssistant, TheNextSlideWaitsForTheOperatorsAllowInTheBannerAnd
   ASSERT_TRUE(ui.waitUntil([&] { return app().window().assistantBanner()->isVisible(); }));
   ASSERT_TRUE(ui.waitFor("assistant-allow"));
   EXPECT_EQ(live().state.current(), before);
+  // At the foot of the regions, in the middle, inside the window.
+  const QRect banner = ui.rect("assistant-approval-summary");
+  const QRect window = session->window()->rect();
+  EXPECT_TRUE(window.contains(banner)) << banner.x() << "," << banner.y() << " " << banner.width() << "x" << banner.height();
+  EXPECT_GT(banner.top(), window.height() / 2);
+  ui.screenshot("assistant-banner-in-program");
   ui.click("assistant-allow");
   ASSERT_TRUE(answered(pressing));
   const json pressed = pressing.get();

@@ -21,6 +21,8 @@ class MainMenuController {
   Action onRescanLibrary;
   // The theme editor. Without it the item is left out.
   Action onOpenThemes;
+  // Set once the assistant drawer is mounted; the command palette opens it.
+  Action onOpenAssistant;
   // Each item comes only with its hook.
   Action onExportCollection;
   Action onImportCollection;

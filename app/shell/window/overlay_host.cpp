@@ -21,6 +21,7 @@ QString identifierOf(ConsoleOverlay overlay) {
     case ConsoleOverlay::translations: return "translations-overlay";
     case ConsoleOverlay::listenSetup: return "listen-setup-overlay";
     case ConsoleOverlay::updateSheet: return "update-sheet-overlay";
+    case ConsoleOverlay::assistant: return "assistant-overlay";
   }
   std::unreachable();
 }

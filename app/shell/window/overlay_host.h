@@ -28,6 +28,7 @@ enum class ConsoleOverlay : std::uint8_t {
   translations,
   listenSetup,
   updateSheet,
+  assistant,
 };
 
 class OverlayHost final : public QObject {

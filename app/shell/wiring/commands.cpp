@@ -50,6 +50,9 @@ struct PaletteActor {
   void operator()(Palette::OpenThemes) const {
     if (const auto& themes = app.window().menu.onOpenThemes) themes();
   }
+  void operator()(Palette::OpenAssistant) const {
+    if (const auto& assistant = app.window().menu.onOpenAssistant) assistant();
+  }
 };
 
 std::vector<Palette::Cue> cuesOf(const OpenPlaylist& playlist) {
