@@ -115,6 +115,15 @@ TEST_F(PaletteModelTest, FindsTheThemeEditorByItsWords) {
   choose<Palette::OpenThemes>("themes");
 }
 
+TEST_F(PaletteModelTest, FindsTheAssistantAmongTheSettingsByItsTitleAndWordsButNotInsideThem) {
+  for (const char* query : {"ai", "AI assistant", "agent", "permis"}) {
+    EXPECT_EQ(find(query), "Settings: AI assistant") << query;
+  }
+  EXPECT_EQ(find("sistant"), "");
+  choose<Palette::OpenAssistant>("agent");
+  EXPECT_EQ(palette.groups().front().rows.front().id, "local:assistant");
+}
+
 TEST_F(PaletteModelTest, ModifiersChangeTheActionAndRecentsKeepTheLastFour) {
   EXPECT_EQ(choose<QlmCommand>("cover", Modifier::shift), QlmCommand::logo);
   EXPECT_EQ(choose<QlmCommand>("black"), QlmCommand::blank);
