@@ -100,28 +100,28 @@ TEST(BluetoothDoor, AdvertisesOnlyWhileTheRemoteIsOnAndWithdrawsWhenItGoesOff) {
   ASSERT_TRUE(door.door.start());
   QCoreApplication::processEvents();
   EXPECT_EQ(door.door.state(), BluetoothDoorState::doorOff);
-  EXPECT_EQ(bluez.registrations, 0);
+  EXPECT_EQ(bluez.registrations(), 0);
 
   door.engine.turnOn();
   ASSERT_TRUE(door.reaches(BluetoothDoorState::advertising));
   EXPECT_EQ(door.states.front(), BluetoothDoorState::checking);
   EXPECT_TRUE(bluez.isRegistered());
-  EXPECT_EQ(bluez.advertisement.value("ServiceUUIDs").toStringList(),
+  EXPECT_EQ(bluez.advertisement().value("ServiceUUIDs").toStringList(),
             QStringList{BluetoothDoor::serviceUUID});
-  EXPECT_EQ(bluez.advertisement.value("LocalName").toString(), "Front of house");
+  EXPECT_EQ(bluez.advertisement().value("LocalName").toString(), "Front of house");
   for (const char* uuid : {BluetoothDoor::rxUUID, BluetoothDoor::txUUID, BluetoothDoor::infoUUID}) {
     EXPECT_FALSE(bluez.characteristic(uuid).isEmpty()) << uuid;
   }
 
   door.engine.turnOff();
   ASSERT_TRUE(door.reaches(BluetoothDoorState::doorOff));
-  ASSERT_TRUE(eventually([&] { return !bluez.isAdvertising && !bluez.isRegistered(); }));
+  ASSERT_TRUE(eventually([&] { return !bluez.isAdvertising() && !bluez.isRegistered(); }));
 
   // A name-less info value advertises the service alone.
   door.engine.info = "{}";
   door.engine.turnOn();
   ASSERT_TRUE(door.reaches(BluetoothDoorState::advertising));
-  EXPECT_FALSE(bluez.advertisement.contains("LocalName"));
+  EXPECT_FALSE(bluez.advertisement().contains("LocalName"));
 }
 
 TEST(BluetoothDoor, MovesChunksBetweenOnePhoneAndTheEngine) {
@@ -220,9 +220,7 @@ TEST(BluetoothDoor, SaysWhyItCannotOffer) {
     SCOPED_TRACE(each.name);
     std::optional<BluezStandIn> bluez;
     if (each.hasBluez) {
-      bluez.emplace(each.powered);
-      bluez->hasAdapter = each.hasAdapter;
-      bluez->registrationError = each.registrationError;
+      bluez.emplace(each.powered, each.hasAdapter, each.registrationError);
     }
     Door door;
     door.engine.isOn = true;

@@ -1,7 +1,7 @@
 // Stands in for bluetoothd on the test's system bus, with one adapter, and plays the phones: it
 // subscribes to a characteristic with an MTU, writes and reads, takes notifications from the
-// socket it was given, and hangs up. Main thread; its calls to the program block the main thread
-// only, so the program under test must answer from a thread of its own.
+// socket it was given, and hangs up. It answers on a thread of its own, so the program may be in
+// this process or another; the phones' calls block the calling thread until the program answers.
 #pragma once
 
 #include <poll.h>
@@ -17,11 +17,11 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QStringList>
+#include <QThread>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
-
-#include "platform/main_queue.h"
 
 namespace qlm_test {
 
@@ -31,23 +31,21 @@ class BluezStandIn final : public QDBusVirtualObject {
   using ManagedObjects = QMap<QDBusObjectPath, InterfaceMap>;
   static constexpr auto adapterPath = "/org/bluez/hci0";
 
-  // What the adapter answers a registration with: empty for success, else a D-Bus error name.
-  QString registrationError;
-  bool hasAdapter = true;
-
-  // What the program registered, as bluetoothd read it.
-  ManagedObjects application;
-  QVariantMap advertisement;
-  bool isAdvertising = false;
-  int registrations = 0;
-
-  explicit BluezStandIn(bool powered = true) : powered_(powered) {
+  // `registrationError`: what the adapter answers a registration with, a D-Bus error name, or empty
+  // for success.
+  explicit BluezStandIn(bool powered = true, bool hasAdapter = true, QString registrationError = {})
+      : hasAdapter_(hasAdapter), registrationError_(std::move(registrationError)), powered_(powered) {
     qDBusRegisterMetaType<InterfaceMap>();
     qDBusRegisterMetaType<ManagedObjects>();
     bus_.registerVirtualObject("/", this, QDBusConnection::SubPath);
+    // The bus hands calls to the thread the object lives on.
+    thread_.start();
+    moveToThread(&thread_);
     bus_.registerService("org.bluez");
   }
   ~BluezStandIn() override {
+    thread_.quit();
+    thread_.wait();
     for (auto& [device, socket] : sockets_) ::close(socket);
     bus_.unregisterService("org.bluez");
     QDBusConnection::disconnectFromBus(bus_.name());
@@ -55,15 +53,32 @@ class BluezStandIn final : public QDBusVirtualObject {
   BluezStandIn(const BluezStandIn&) = delete;
   BluezStandIn& operator=(const BluezStandIn&) = delete;
 
-  [[nodiscard]] bool isRegistered() const { return !owner_.isEmpty(); }
+  // What the program registered, as bluetoothd read it.
+  [[nodiscard]] bool isRegistered() const {
+    const auto lock = held();
+    return !owner_.isEmpty();
+  }
+  [[nodiscard]] bool isAdvertising() const {
+    const auto lock = held();
+    return isAdvertising_;
+  }
+  [[nodiscard]] QVariantMap advertisement() const {
+    const auto lock = held();
+    return advertisement_;
+  }
+  [[nodiscard]] int registrations() const {
+    const auto lock = held();
+    return registrations_;
+  }
 
   void setPowered(bool on) {
+    const auto lock = held();
     powered_ = on;
     if (!on) {
       // Switching the radio off drops what the adapter held.
       owner_.clear();
-      isAdvertising = false;
-      application.clear();
+      isAdvertising_ = false;
+      application_.clear();
     }
     QDBusMessage changed =
         QDBusMessage::createSignal(adapterPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
@@ -134,7 +149,8 @@ class BluezStandIn final : public QDBusVirtualObject {
 
   // The paths of the program's characteristics by UUID.
   [[nodiscard]] QString characteristic(const QString& uuid) const {
-    for (auto it = application.begin(); it != application.end(); ++it) {
+    const auto lock = held();
+    for (auto it = application_.begin(); it != application_.end(); ++it) {
       if (it->value("org.bluez.GattCharacteristic1").value("UUID").toString() == uuid) return it.key().path();
     }
     return {};
@@ -143,16 +159,20 @@ class BluezStandIn final : public QDBusVirtualObject {
  private:
   QString introspect(const QString&) const override { return {}; }
 
+  [[nodiscard]] std::unique_lock<std::mutex> held() const { return std::unique_lock(mutex_); }
+
   bool handleMessage(const QDBusMessage& call, const QDBusConnection&) override {
-    qlm::postToMain(this, [this, call] { serve(call); });
+    serve(call);
     return true;
   }
 
+  // The program's calls back come in on the door's own thread, so the lock may be held across them.
   void serve(const QDBusMessage& call) {
+    const auto lock = held();
     const QString member = call.member();
     if (member == "GetManagedObjects" && call.path() == "/") {
       ManagedObjects objects;
-      if (hasAdapter) {
+      if (hasAdapter_) {
         objects.insert(
             QDBusObjectPath(adapterPath),
             {{"org.bluez.Adapter1", {{"Powered", powered_}, {"Address", QString("00:00:00:00:00:00")}}},
@@ -161,9 +181,9 @@ class BluezStandIn final : public QDBusVirtualObject {
       }
       bus_.send(call.createReply(QVariant::fromValue(objects)));
     } else if (member == "RegisterApplication") {
-      ++registrations;
-      if (!registrationError.isEmpty()) {
-        bus_.send(call.createErrorReply(registrationError, "refused"));
+      ++registrations_;
+      if (!registrationError_.isEmpty()) {
+        bus_.send(call.createErrorReply(registrationError_, "refused"));
         return;
       }
       const QString root = call.arguments().value(0).value<QDBusObjectPath>().path();
@@ -174,12 +194,12 @@ class BluezStandIn final : public QDBusVirtualObject {
         bus_.send(call.createErrorReply("org.bluez.Error.Failed", "could not read the application"));
         return;
       }
-      application = qdbus_cast<ManagedObjects>(objects.arguments().value(0).value<QDBusArgument>());
+      application_ = qdbus_cast<ManagedObjects>(objects.arguments().value(0).value<QDBusArgument>());
       owner_ = call.service();
       bus_.send(call.createReply());
     } else if (member == "UnregisterApplication") {
       owner_.clear();
-      application.clear();
+      application_.clear();
       bus_.send(call.createReply());
     } else if (member == "RegisterAdvertisement") {
       const QString path = call.arguments().value(0).value<QDBusObjectPath>().path();
@@ -187,11 +207,11 @@ class BluezStandIn final : public QDBusVirtualObject {
           QDBusMessage::createMethodCall(call.service(), path, "org.freedesktop.DBus.Properties", "GetAll");
       ask << QString("org.bluez.LEAdvertisement1");
       const QDBusMessage props = bus_.call(ask, QDBus::Block, 5000);
-      advertisement = qdbus_cast<QVariantMap>(props.arguments().value(0).value<QDBusArgument>());
-      isAdvertising = true;
+      advertisement_ = qdbus_cast<QVariantMap>(props.arguments().value(0).value<QDBusArgument>());
+      isAdvertising_ = true;
       bus_.send(call.createReply());
     } else if (member == "UnregisterAdvertisement") {
-      isAdvertising = false;
+      isAdvertising_ = false;
       bus_.send(call.createReply());
     } else if (member == "GetAll" && call.path() == adapterPath) {
       bus_.send(call.createReply(QVariant::fromValue(QVariantMap{{"Powered", powered_}})));
@@ -207,7 +227,16 @@ class BluezStandIn final : public QDBusVirtualObject {
 
   static QVariant options(const QVariantMap& map) { return QVariant::fromValue(map); }
 
+  mutable std::mutex mutex_;
+  QThread thread_;
   QDBusConnection bus_ = QDBusConnection::connectToBus(QDBusConnection::SystemBus, "bluez-stand-in");
+  const bool hasAdapter_;
+  const QString registrationError_;
+  // Under the lock.
+  ManagedObjects application_;
+  QVariantMap advertisement_;
+  bool isAdvertising_ = false;
+  int registrations_ = 0;
   bool powered_;
   QString owner_;
   std::map<int, int> sockets_;

@@ -43,10 +43,10 @@ class NetworkManagerStandIn final : public QDBusVirtualObject {
 
   NetworkManagerStandIn() {
     qDBusRegisterMetaType<Settings>();
+    bus_.registerVirtualObject("/org/freedesktop/NetworkManager", this, QDBusConnection::SubPath);
     // The bus hands calls to the thread the object lives on.
     thread_.start();
     moveToThread(&thread_);
-    bus_.registerVirtualObject("/org/freedesktop/NetworkManager", this, QDBusConnection::SubPath);
     bus_.registerService("org.freedesktop.NetworkManager");
   }
   ~NetworkManagerStandIn() override {
