@@ -1,17 +1,21 @@
 // The phone door's figures on loopback: a paired phone's connect to its Welcome, a call through the
-// door to a sink that answers at once, and one 8 KiB event reaching 50 phones; the same call
+// door to a sink that answers at once, one 8 KiB event reaching 50 phones, what fifty idle phones and
+// a thousand silent connections cost, and stopping with fifty; the same call
 // through our own relay and over Bluetooth chunks; and the relay keeper's wake-ups while idle.
 #include <fmt/core.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "benchmarks/budget.h"
 #include "core/qlm-net/remote/events/remote_events.h"
 #include "core/qlm-net/remote/server/remote_server.h"
+#include "tests/support/net/raw_socket.h"
 #include "tests/support/phone/test_phone.h"
 #include "tests/support/relay/test_relay.h"
 #include "tests/support/temp_dir.h"
@@ -99,6 +103,54 @@ QLM_BENCHMARK(remote_door) {
     fan_out.add(std::chrono::steady_clock::now() - start);
   }
   qlm_bench::report("net/remote 8 KiB event to 50 phones, p99", fan_out.percentile_ms(99), "ms", 5);
+
+  // Fifty joined phones that say nothing: the door's share of a core while they idle, and what
+  // they cost it. The phones here read only when asked, so the time is the door's.
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const auto idle_from = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const auto cpu = [](const rusage& usage) {
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  const double idle_share =
+      std::chrono::duration<double>(cpu(after) - cpu(before)).count() /
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - idle_from).count();
+  qlm_bench::report("net/remote 50 idle phones, share of a core", 100 * idle_share, "%", 0.2);
+
+  // Stopping the door with the fifty still joined, each reading as a phone does, so that it answers
+  // the door's close.
+  std::vector<std::future<std::optional<qlm_test::PhoneClosed>>> closing;
+  for (auto& each : fifty) {
+    closing.push_back(
+        std::async(std::launch::async, [&each] { return each->closed(std::chrono::seconds(5)); }));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const double stop_ms = qlm_bench::time_once_ms([&] { door.server.reset(); });
+  for (auto& each : closing) each.get();
+  qlm_bench::report("net/remote stop with 50 phones", stop_ms, "ms", 200);
+}
+
+// The memory of fifty joined phones, and of a thousand connections that never say a word.
+QLM_BENCHMARK(remote_door_memory) {
+  Door door;
+  auto first = door.joined_phone();
+  const double empty = qlm_bench::resident_mib();
+  std::vector<std::unique_ptr<qlm_test::TestPhone>> fifty;
+  for (int i = 0; i < 50; ++i) fifty.push_back(door.joined_phone());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  qlm_bench::report("net/remote 50 idle phones, memory", qlm_bench::resident_mib() - empty, "MiB", 16);
+
+  const double joined = qlm_bench::resident_mib();
+  std::vector<qlm_test::RawSocket> silent;
+  silent.reserve(1000);
+  for (int i = 0; i < 1000; ++i) silent.emplace_back(door.server->port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  qlm_bench::report("net/remote 1,000 silent connections, memory", qlm_bench::resident_mib() - joined, "MiB",
+                    64);
 }
 
 // Voluntary switches of this process's thread of that name, which are its wake-ups from waiting.
@@ -120,9 +172,11 @@ double median_call_ms(qlm_test::TestPhone& phone) {
   pb::Request request;
   request.mutable_get_version();
   std::uint32_t id = 10;
-  return qlm_bench::time_runs(500, [&] {
-           if (!phone.call(request, ++id)) std::exit(1);
-         }).median_ms();
+  return qlm_bench::time_runs(500,
+                              [&] {
+                                if (!phone.call(request, ++id)) std::exit(1);
+                              })
+      .median_ms();
 }
 
 QLM_BENCHMARK(remote_links) {
@@ -137,8 +191,8 @@ QLM_BENCHMARK(remote_links) {
   std::shared_ptr<qlm_test::ChunkPipe> pipe;
   std::shared_ptr<link::BleLinkHandle> handle;
   auto radio = door.joined_phone([&](qlm_test::TestPhone& phone) {
-    pipe = std::make_shared<qlm_test::ChunkPipe>([&](std::string chunk) { return handle->receive(std::move(chunk)); },
-                                                 185);
+    pipe = std::make_shared<qlm_test::ChunkPipe>(
+        [&](std::string chunk) { return handle->receive(std::move(chunk)); }, 185);
     handle = door.server->open_ble(185, [weak = std::weak_ptr(pipe)](link::BleOut out) {
       if (const auto pipe = weak.lock()) pipe->deliver(std::move(out));
     });
@@ -153,8 +207,8 @@ QLM_BENCHMARK(remote_links) {
   std::this_thread::sleep_for(std::chrono::seconds(10));
   const auto after = wake_ups_of("qlm-net-relay");
   if (!before || !after) std::exit(1);
-  qlm_bench::report("net/remote idle relay keeper, wake-ups a second", static_cast<double>(*after - *before) / 10.0,
-                    "/s", 2);
+  qlm_bench::report("net/remote idle relay keeper, wake-ups a second",
+                    static_cast<double>(*after - *before) / 10.0, "/s", 2);
 }
 
 }  // namespace
