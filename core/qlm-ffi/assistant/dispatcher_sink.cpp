@@ -11,6 +11,7 @@
 #include "core/qlm-ffi/dispatch/preview/live_frame.h"
 #include "core/qlm-ffi/dispatch/refuse.h"
 #include "core/qlm-ffi/errors.h"
+#include "core/qlm-net/capability/capability.h"
 #include "core/qlm-net/mcp/permission_rules.h"
 #include "core/qlm-search/bible/bible.h"
 
@@ -23,23 +24,6 @@ namespace mcp = qlm_net::mcp;
 constexpr std::string_view closing = "Quillmere is closing";
 // A reference's last verse when it runs to the end of its chapter.
 constexpr std::uint32_t chapter_end = 65535;
-
-// The tools after which the assistant is shown the audience output.
-constexpr std::array<std::string_view, 15> showing_arms{"next",
-                                                        "previous",
-                                                        "next_item",
-                                                        "previous_item",
-                                                        "go_to",
-                                                        "trigger",
-                                                        "show_slide",
-                                                        "blank",
-                                                        "freeze",
-                                                        "logo",
-                                                        "clear_all",
-                                                        "clear_layer",
-                                                        "set_layer_visibility",
-                                                        "set_live_playlist",
-                                                        "media_transport"};
 
 mcp::Answer refusal_answer(std::uint64_t seq, pb::Response::QlmStatus status, std::string_view sentence) {
   mcp::Answer answer;
@@ -291,7 +275,7 @@ std::expected<mcp::Answer, std::string> DispatcherSink::run_and_show(const pb::R
   }
 
   if (answer.response.status() == pb::Response::QLM_OK &&
-      std::ranges::find(showing_arms, arm) != showing_arms.end()) {
+      qlm_net::capability::shows_a_frame(arm)) {
     try {
       CapturedFrame captured = capture_live_frame(
           dispatcher_, {qlm_domain::OutputId(0), {mcp::small_frame_width, mcp::small_frame_height}, true});

@@ -39,4 +39,8 @@ struct Row {
 // The class of a tool in the capability table; 0 for a name it does not hold.
 [[nodiscard]] std::uint8_t permission_of(std::string_view name);
 
+// The tools after whose answer the assistant is shown the audience output, in no order.
+[[nodiscard]] std::span<const std::string_view> frame_tools();
+[[nodiscard]] bool shows_a_frame(std::string_view name);
+
 }  // namespace qlm_net::capability

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/qlm-net/capability/capability.h"
+#include "core/qlm-net/codec/schema.h"
 #include "core/qlm-net/mcp/permission_rules.h"
 
 namespace qlm_net::mcp {
@@ -16,9 +17,6 @@ namespace {
 
 using nlohmann::json;
 namespace gp = google::protobuf;
-
-// How deep a tool's input schema describes nested messages; below that an object is any object.
-constexpr int schema_depth = 6;
 
 struct TooDeep : std::runtime_error {
   TooDeep() : std::runtime_error("too deep") {}
@@ -62,55 +60,6 @@ const gp::OneofDescriptor& request_arms() {
   return *arms;
 }
 
-json scalar_schema(const gp::FieldDescriptor& field, int depth);
-
-json message_schema(const gp::Descriptor& message, int depth) {
-  json schema = {{"type", "object"}};
-  if (depth >= schema_depth) return schema;
-  json properties = json::object();
-  for (int i = 0; i < message.field_count(); ++i) {
-    const gp::FieldDescriptor& field = *message.field(i);
-    json one;
-    if (field.is_map()) {
-      one = {{"type", "object"},
-             {"additionalProperties", scalar_schema(*field.message_type()->map_value(), depth + 1)}};
-    } else if (field.is_repeated()) {
-      one = {{"type", "array"}, {"items", scalar_schema(field, depth + 1)}};
-    } else {
-      one = scalar_schema(field, depth + 1);
-    }
-    properties[std::string(field.name())] = std::move(one);
-  }
-  schema["properties"] = std::move(properties);
-  schema["additionalProperties"] = false;
-  return schema;
-}
-
-json scalar_schema(const gp::FieldDescriptor& field, int depth) {
-  using T = gp::FieldDescriptor;
-  switch (field.cpp_type()) {
-    case T::CPPTYPE_BOOL: return {{"type", "boolean"}};
-    case T::CPPTYPE_INT32:
-    case T::CPPTYPE_UINT32: return {{"type", "integer"}};
-    // 64-bit numbers travel as decimal strings, as the proto3 JSON mapping writes them.
-    case T::CPPTYPE_INT64: return {{"type", "string"}, {"pattern", "^-?[0-9]+$"}};
-    case T::CPPTYPE_UINT64: return {{"type", "string"}, {"pattern", "^[0-9]+$"}};
-    case T::CPPTYPE_FLOAT:
-    case T::CPPTYPE_DOUBLE: return {{"type", "number"}};
-    case T::CPPTYPE_STRING:
-      if (field.type() == T::TYPE_BYTES) return {{"contentEncoding", "base64"}, {"type", "string"}};
-      return {{"type", "string"}};
-    case T::CPPTYPE_ENUM: {
-      json names = json::array();
-      const gp::EnumDescriptor& kind = *field.enum_type();
-      for (int i = 0; i < kind.value_count(); ++i) names.push_back(std::string(kind.value(i)->name()));
-      return {{"enum", std::move(names)}, {"type", "string"}};
-    }
-    case T::CPPTYPE_MESSAGE: return message_schema(*field.message_type(), depth);
-  }
-  return json::object();
-}
-
 bool tool_offered(std::uint8_t permissions, std::uint8_t klass) {
   if (klass == capability::by_target) {
     return granted(permissions, capability::build_playlists) ||
@@ -123,12 +72,7 @@ json tools_of(std::uint8_t permissions) {
   json tools = json::array();
   for (const capability::Row& row : capability::capability_table()) {
     if (!tool_offered(permissions, row.permission)) continue;
-    const gp::FieldDescriptor* arm = pb::Request::descriptor()->FindFieldByName(std::string(row.name));
-    if (arm == nullptr || arm->containing_oneof() != &request_arms() || arm->message_type() == nullptr)
-      continue;
-    tools.push_back({{"description", fmt::format("Sends Quillmere the {} request.", row.name)},
-                     {"inputSchema", message_schema(*arm->message_type(), 0)},
-                     {"name", std::string(row.name)}});
+    if (auto entry = codec::tool_entry(row.name, codec::Comments::embedded())) tools.push_back(std::move(*entry));
   }
   return tools;
 }
