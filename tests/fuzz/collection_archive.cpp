@@ -1,6 +1,8 @@
 // A collection archive as import reads it: the manifest first, then every entry proved against it,
 // each media entry streamed through its handler as import streams it to disk.
 #include "core/qlm-store/collection/format.h"
+#include <google/protobuf/stubs/logging.h>
+
 #include "tests/fuzz/support/fuzzing.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,6 +33,7 @@ pb::CollectionManifest sample_manifest(std::string_view song, std::string_view p
 }  // namespace
 
 int LLVMFuzzerInitialize(int*, char***) {
+  google::protobuf::SetLogHandler(nullptr);  // bad UTF-8 in a text field is refused, and said aloud
   const std::string song = "QLMDOC song bytes";
   const std::string picture(700, 'p');
   const auto manifest = sample_manifest(song, picture);

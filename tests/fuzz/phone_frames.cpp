@@ -2,6 +2,8 @@
 // a control, as the door does, both as raw bytes off the wire and as frames sealed by a real phone.
 #include "core/qlm-net/remote/noise/noise.h"
 #include "core/qlm-net/remote/wire/wire.h"
+#include <google/protobuf/stubs/logging.h>
+
 #include "tests/fuzz/support/fuzzing.h"
 
 namespace {
@@ -49,6 +51,7 @@ std::string call_frame(std::uint32_t id, const pb::Request& request) {
 }  // namespace
 
 int LLVMFuzzerInitialize(int*, char***) {
+  google::protobuf::SetLogHandler(nullptr);  // bad UTF-8 in a text field is refused, and said aloud
   const auto control = [](std::string_view json) {
     return std::string(1, '\1') + std::string(1, static_cast<char>(wire::FrameKind::control)) + std::string(json);
   };

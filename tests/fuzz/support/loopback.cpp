@@ -75,9 +75,10 @@ sockaddr_in loopback(std::uint16_t port) {
 }  // namespace
 
 LoopbackDoor::LoopbackDoor() : runtime_(std::make_unique<server::Runtime>(server::RuntimeOptions{})) {
-  // OpenSSL sets itself up once, on the first thread that hashes, and keeps a little state with
-  // that thread. Here that is the main thread, which outlives the check for leaks at exit.
-  OPENSSL_init_crypto(0, nullptr);
+  // OpenSSL reads its configuration once, on the first thread that hashes, and leaves a little
+  // error state with that thread when it ends. Read it here, on the main thread, which outlives
+  // the check for leaks at exit.
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
   server::ServerLimits limits;
   limits.idle = std::chrono::milliseconds(500);
   limits.request_time = std::chrono::milliseconds(500);
