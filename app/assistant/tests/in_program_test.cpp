@@ -15,6 +15,7 @@
 #include "app/shell/window/main_window_controller.h"
 #include "models/assistant/assistant_approval_model.h"
 #include "models/live/live_model.h"
+#include "platform/desktop/attention.h"
 #include "platform/strings.h"
 #include "tests/support/app/app_test.h"
 #include "tests/support/engine/sample_library.h"
@@ -78,9 +79,12 @@ class OnAirForTheAssistant : public qlm_test::AppTest {
   }
 
   // Presses a control with the handle of a snapshot taken just before, on a thread of its own.
-  static std::future<json> pressLater(std::uint16_t port, const std::string& id) {
-    return std::async(std::launch::async, [port, id] {
-      const json seen = callTool(port, "ui_snapshot", {{"ids", true}});
+  // With `everyWindow`, the console is found though another window is the active one.
+  static std::future<json> pressLater(std::uint16_t port, const std::string& id, bool everyWindow = false) {
+    return std::async(std::launch::async, [port, id, everyWindow] {
+      json arguments{{"ids", true}};
+      if (everyWindow) arguments["scope"] = "all";
+      const json seen = callTool(port, "ui_snapshot", arguments);
       const std::string text = seen["ui_snapshot"].value("text", "");
       const auto line = QRegularExpression(QString("(@e\\d+) [^\\n]* id=%1").arg(QString::fromStdString(id)))
                             .match(QString::fromStdString(text));
@@ -134,6 +138,57 @@ TEST_F(OnAirForTheAssistant, TheNextSlideWaitsForTheOperatorsAllowInTheBannerAnd
   EXPECT_NE(pressed["ui_act"].value("text", "").find("[button] \"Advance\""), std::string::npos) << pressed.dump();
   EXPECT_TRUE(ui.waitUntil([&] { return live().state.current() && live().state.current()->slideIndex == before->slideIndex + 1; }));
   EXPECT_TRUE(ui.waitUntil([&] { return !app().window().assistantBanner()->isVisible(); }));
+}
+
+// The console is called for only when the operator is in another window, and once for a stretch of
+// waiting; the mark goes when the operator comes back.
+TEST_F(OnAirForTheAssistant, AWaitingRequestMarksTheConsoleOnlyWhileAnotherWindowIsActive) {
+  const auto port = turnOn({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE,
+                            pb::ASSISTANT_PERMISSION_USE_APP});
+  ASSERT_NE(port, 0);
+  goLive();
+  QWidget* console = session->window();
+  const auto activate = [&](QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    return ui.waitUntil([&] { return window->isActiveWindow(); });
+  };
+
+  // While the console is active: nothing is marked.
+  ASSERT_TRUE(activate(console));
+  auto first = pressLater(port, "console-next");
+  ASSERT_TRUE(ui.waitFor("assistant-allow"));
+  ui.settle();
+  EXPECT_FALSE(WindowAttention::isMarked(console));
+  ui.click("assistant-deny");
+  ASSERT_TRUE(answered(first));
+  first.get();
+  ASSERT_TRUE(ui.waitUntil([&] { return !app().models.assistantApproval->isVisible(); }));
+
+  // The operator is in another window: the console is marked until the operator comes back.
+  QWidget other;
+  other.setWindowTitle("Elsewhere");
+  other.resize(300, 200);
+  other.show();
+  ASSERT_TRUE(activate(&other));
+  auto second = pressLater(port, "console-next", true);
+  ASSERT_TRUE(ui.waitUntil([&] { return app().models.assistantApproval->isVisible(); }));
+  EXPECT_TRUE(ui.waitUntil([&] { return WindowAttention::isMarked(console); }));
+  ASSERT_TRUE(activate(console));
+  EXPECT_TRUE(ui.waitUntil([&] { return !WindowAttention::isMarked(console); }));
+  ui.click("assistant-deny");
+  ASSERT_TRUE(answered(second));
+  second.get();
+
+  // And when the request is settled before the operator comes back, the mark goes with it.
+  ASSERT_TRUE(activate(&other));
+  auto third = pressLater(port, "console-next", true);
+  ASSERT_TRUE(ui.waitUntil([&] { return app().models.assistantApproval->isVisible(); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return WindowAttention::isMarked(console); }));
+  EXPECT_TRUE(app().models.assistantApproval->deny());
+  ASSERT_TRUE(answered(third));
+  third.get();
+  EXPECT_TRUE(ui.waitUntil([&] { return !WindowAttention::isMarked(console); }));
 }
 
 TEST_F(OnAirForTheAssistant, TurningTheAssistantOffAnswersTheCallThatWaits) {

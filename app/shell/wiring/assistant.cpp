@@ -6,6 +6,7 @@
 
 #include "app/assistant/assistant_drawer_view.h"
 #include "app/assistant/bridge/query_responder.h"
+#include "app/assistant/dock_attention.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/assistant/assistant_approval_model.h"
 #include "models/assistant/assistant_settings_model.h"
@@ -28,7 +29,9 @@ void buildAssistant(Application& app) {
 void mountAssistant(Application& app) {
   MainWindowController& window = app.window();
   if (app.models.phones != nullptr) window.attachPhones(*app.models.phones);
-  window.mountAssistantBanner(*app.models.assistantApproval);
+  AssistantApprovalModel& approvals = *app.models.assistantApproval;
+  approvals.attention = app.own<DockAttention>(window.widget());
+  window.mountAssistantBanner(approvals);
 
   AssistantSettingsModel& settings = *app.models.assistantSettings;
   window.overlays.define(ConsoleOverlay::assistant, {.content = [&settings] { return assistantDrawerView(settings); },
