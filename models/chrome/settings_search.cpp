@@ -18,6 +18,7 @@ PaneNames namesOf(SettingsPane pane) {
     case SettingsPane::phones: return {"phones", "Phones"};
     case SettingsPane::churchSync: return {"churchSync", "Church sync"};
     case SettingsPane::updates: return {"updates", "Updates"};
+    case SettingsPane::assistant: return {"assistant", "AI assistant"};
   }
   std::unreachable();
 }

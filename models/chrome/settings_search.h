@@ -9,7 +9,7 @@
 
 namespace qlm {
 
-enum class SettingsPane : std::uint8_t { listen, phones, churchSync, updates };
+enum class SettingsPane : std::uint8_t { listen, phones, churchSync, updates, assistant };
 
 [[nodiscard]] QString idOf(SettingsPane pane);
 [[nodiscard]] QString titleOf(SettingsPane pane);

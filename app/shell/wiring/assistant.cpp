@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 
 #include "app/assistant/assistant_drawer_view.h"
+#include "app/assistant/assistant_pane.h"
 #include "app/assistant/bridge/query_responder.h"
 #include "app/assistant/dock_attention.h"
+#include "app/shell/window/settings_overlay.h"
 #include "app/shell/wiring/wiring.h"
 #include "models/assistant/assistant_approval_model.h"
 #include "models/assistant/assistant_settings_model.h"
@@ -22,7 +24,9 @@ void buildAssistant(Application& app) {
   auto& settings = *(models.assistantSettings = app.own<AssistantSettingsModel>(app.core));
   settings.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
   // A change made in the drawer, such as ending the allowance, reaches the banner too.
-  settings.onStatusApplied = [&approvals](const pb::AssistantStatus& status) { approvals.noteStatus(status); };
+  settings.onStatusApplied = [&approvals](const pb::AssistantStatus& status) {
+    approvals.noteStatus(status);
+  };
   app.start(&settings, "the assistant's settings did not subscribe");
 }
 
@@ -34,12 +38,15 @@ void mountAssistant(Application& app) {
   window.mountAssistantBanner(approvals);
 
   AssistantSettingsModel& settings = *app.models.assistantSettings;
-  window.overlays.define(ConsoleOverlay::assistant, {.content = [&settings] { return assistantDrawerView(settings); },
-                                                     .onCancel = [&settings] { settings.close(); },
-                                                     .onDisplaced = [&settings] { settings.close(); },
-                                                     .coversColumn = true});
+  window.overlays.define(ConsoleOverlay::assistant,
+                         {.content = [&settings] { return assistantDrawerView(settings); },
+                          .onCancel = [&settings] { settings.close(); },
+                          .onDisplaced = [&settings] { settings.close(); },
+                          .coversColumn = true});
   window.overlays.showWhile(ConsoleOverlay::assistant, settings.isOpen);
   window.menu.onOpenAssistant = [&settings] { settings.open(); };
+  // The same settings, as a pane of the settings drawer beside the other doors.
+  app.panes.settings->addPane(assistantPane(settings));
 }
 
 }  // namespace qlm::wiring
