@@ -21,6 +21,8 @@
 #include "core/qlm-listen/listener/worker.h"
 #include "core/qlm-listen/source/sample_formats.h"
 #include "core/qlm-listen/speech/speech.h"
+#include "core/qlm-listen/transcribe/factory.h"
+#include "core/qlm-listen/transcribe/models.h"
 #include "core/qlm-listen/tests/listen_fakes.h"
 #include "core/qlm-listen/tests/sound_server.h"
 #include "core/qlm-listen/tests/speech_fixtures.h"
@@ -210,7 +212,10 @@ QLM_BENCHMARK(listen_spoken_to_transcript) {
   const auto ended = std::chrono::steady_clock::now().time_since_epoch().count();
   const bool heard = played && qlm_test::wait_for([&] { return events->heard_at.load() != 0; });
   listener->shutdown();
-  const double hangover_ms = 4800.0 / 16.0;
+  // The segmenter counts the hangover in whole detector windows: 0.3 s is ten windows, 0.32 s.
+  const transcribe::Options options;
+  const std::size_t windows = (options.hangover + transcribe::detector_window - 1) / transcribe::detector_window;
+  const double hangover_ms = static_cast<double>(windows * transcribe::detector_window) / 16.0;
   const double beyond = heard ? static_cast<double>(static_cast<std::int64_t>(events->heard_at.load()) - ended) / 1e6 +
                                     trailing_ms - hangover_ms
                               : 1e9;
