@@ -1,12 +1,16 @@
+#include "core/qlm-ffi/remote_door/remote_control.h"
+
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <vector>
 
 #include "core/include/quillmere.h"
-#include "core/qlm-ffi/remote_door/remote_control.h"
-#include "core/qlm-net/remote/store/store.h"
 #include "core/qlm-base/files.h"
+#include "core/qlm-net/remote/store/store.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/net/private_keyring.h"
 #include "tests/support/phone/test_phone.h"
@@ -68,8 +72,37 @@ std::string loopback_host(const PairingLink& link) {
   return "127.0.0.1" + link.host.substr(link.host.rfind(':'));
 }
 
+// Keeps the remote's usual port taken for as long as it lives, so that a door started meanwhile
+// binds a port of the system's choosing. Test processes run side by side and each may turn a door on:
+// none of them can count on the usual port staying free between a stop and a start. When another
+// process holds the port already, this holds nothing, and the door still cannot have it.
+class UsualPortTaken {
+ public:
+  UsualPortTaken() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(qlm_ffi::remote_door::default_port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                     ::listen(fd_, 1) != 0)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~UsualPortTaken() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UsualPortTaken(const UsualPortTaken&) = delete;
+  UsualPortTaken& operator=(const UsualPortTaken&) = delete;
+
+ private:
+  int fd_;
+};
+
 TEST(RemoteControl, TurnedOnAPhonePairsFromAnOfferAndComesBackAfterARestart) {
   const qlm_test::net::PrivateKeyring keyring;
+  // The door's own port is the one it found free; after the restart it must have that one again.
+  const UsualPortTaken usual_port;
   TestCore core;
   const pb::RemoteStatus on = core.call<pb::SetRemoteEnabledRequest>("enabled: true").status();
   ASSERT_TRUE(on.on()) << on.problem();

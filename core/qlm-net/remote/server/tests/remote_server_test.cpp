@@ -1,3 +1,5 @@
+#include "core/qlm-net/remote/server/remote_server.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +8,6 @@
 
 #include "core/qlm-base/json/json.h"
 #include "core/qlm-net/remote/events/remote_events.h"
-#include "core/qlm-net/remote/server/remote_server.h"
 #include "tests/support/phone/test_phone.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for.h"
@@ -33,6 +34,9 @@ struct RemoteServerTest : testing::Test {
   std::shared_ptr<RemoteEvents> events = std::make_shared<RemoteEvents>();
   std::atomic<int> calls_run = 0;
   std::atomic<bool> slow = false;
+  // While set, every call waits until it is cleared: calls pile up however slowly the test runs.
+  std::atomic<bool> held = false;
+  std::chrono::milliseconds call_limit = 400ms;
   std::unique_ptr<RemoteServer> server;
 
   void SetUp() override {
@@ -40,13 +44,14 @@ struct RemoteServerTest : testing::Test {
     config.address = "127.0.0.1";
     config.idle = 3000ms;
     config.keep_alive = 500ms;
-    config.call_limit = 400ms;
+    config.call_limit = call_limit;
     const auto pair = noise::KeyPair::generate();
     auto started = RemoteServer::start(
         config, {.secret = pair.secret, .public_key = pair.public_key}, phones, events,
         [this](const pb::Request& request) -> std::optional<pb::Response> {
           ++calls_run;
           if (slow) std::this_thread::sleep_for(1s);
+          if (held) (void)qlm_test::wait_for([this] { return !held.load(); });
           pb::Response response;
           response.set_seq(request.seq());
           response.mutable_list_songs();
@@ -111,7 +116,8 @@ TEST_F(RemoteServerTest, HostileFirstMessagesGetTheirClose) {
   const std::pair<std::function<void(TestPhone&)>, PhoneClosed> cases[] = {
       {[](TestPhone& p) { p.send_text("hello"); }, {4400, "bad frame"}},
       {[](TestPhone& p) { p.send_raw(std::string(200, 'x')); }, {4400, "bad frame"}},
-      {[&](TestPhone& p) { p.send_raw(p.first_message(stranger.public_key, std::nullopt)); }, {4400, "bad frame"}},
+      {[&](TestPhone& p) { p.send_raw(p.first_message(stranger.public_key, std::nullopt)); },
+       {4400, "bad frame"}},
       {[](TestPhone&) {}, {1000, "timeout"}},
   };
   for (const auto& [misbehave, expected] : cases) {
@@ -122,8 +128,9 @@ TEST_F(RemoteServerTest, HostileFirstMessagesGetTheirClose) {
   }
 
   TestPhone unpaired;
-  EXPECT_EQ(unpaired.hello(host(), server->key().public_key),
-            R"({"ok":false,"reason":"This phone isn't paired with this computer. Scan the code on the computer to pair it."})");
+  EXPECT_EQ(
+      unpaired.hello(host(), server->key().public_key),
+      R"({"ok":false,"reason":"This phone isn't paired with this computer. Scan the code on the computer to pair it."})");
   const auto refused = unpaired.closed();
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->code, 4401);
@@ -176,24 +183,39 @@ TEST_F(RemoteServerTest, CallsAreJudgedAndAnsweredWithinTheirLimit) {
   EXPECT_EQ(late->seq(), 4u);
 }
 
-TEST_F(RemoteServerTest, FloodsAndOversizeMessagesCostTheSenderOnly) {
+// A flood whose calls are held for as long as it takes to send them: with the usual limit a call
+// that has waited too long is answered and frees its place, and on a busy machine the flood might
+// never fill the queue.
+struct RemoteServerFloodTest : RemoteServerTest {
+  RemoteServerFloodTest() { call_limit = 60s; }
+};
+
+TEST_F(RemoteServerFloodTest, FloodsAndOversizeMessagesCostTheSenderOnly) {
   TestPhone phone;
   pair(phone);
   ASSERT_TRUE(phone.call(list_songs(), 1));
-  // One call runs slowly and 64 wait; the rest are refused, and the session stays open.
-  slow = true;
+  // One call runs and 64 wait; the rest are refused, and the session stays open.
+  held = true;
   for (std::uint32_t id = 100; id < 170; ++id) phone.send_call(list_songs(), id);
   const auto refused = phone.next_of_kind(3);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->body.substr(4), too_many_calls);
-  slow = false;
+  held = false;
 
   TestPhone big;
   ASSERT_TRUE(big.connect(host()));
   big.send_raw(std::string(70'000, 'x'));
   const auto ended = big.closed();
   ASSERT_TRUE(ended);
-  EXPECT_EQ(ended->code, 0);  // the link fails; no close frame is owed
+  // The door says 1009 as it drops the link, and the sender still writing may hear that or only the
+  // reset that follows; either way the link is over.
+  EXPECT_TRUE(ended->code == 1009 || ended->code == 0) << ended->code << " " << ended->reason;
+
+  // The flooding phone's session still answers once its waiting calls have run.
+  ASSERT_TRUE(qlm_test::wait_for([&] { return calls_run >= 1 + 64; }));
+  const auto answered = phone.call(list_songs(), 200);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(answered->has_list_songs());
 }
 
 TEST_F(RemoteServerTest, SilentConnectionsAtTheCapMakeRoomForAPairedPhone) {
