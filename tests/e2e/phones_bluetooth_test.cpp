@@ -3,7 +3,10 @@
 // follows the remote's switch.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/phone/test_phone.h"
 #include "tests/support/radio/bluez_stand_in.h"
+#include "tests/support/radio/network_manager_stand_in.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for.h"
 
@@ -103,6 +107,142 @@ TEST(PhonesBluetooth, APhoneOnTheStandInPairsAndDrives) {
 
   program.signal(SIGTERM);
   EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+}
+
+// A phone that pairs by the code on the screen and talks over the stand-in's Bluetooth.
+class BluetoothPhone {
+ public:
+  BluetoothPhone(BluezStandIn& bluez, RemoteDriver& ui) : bluez_(bluez) {
+    ui.click("phones-pair");
+    if (!ui.waitFor("phones-qr")) return;
+    const QRect qr = ui.element("phones-qr").rect;
+    const TempDir folder;
+    const QString file = QString::fromStdString((folder.path() / "qr.png").string());
+    ui.screenshot("phones-bluetooth-pairing")
+        .copy(qr)
+        .scaled(qr.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation)
+        .save(file);
+    const auto link = parse_pairing_link(qlm::utf8(runTool("zbarimg", {"--raw", "-q", file}).trimmed()));
+    if (!link) return;
+    const QString rx = bluez.characteristic(qlm::BluetoothDoor::rxUUID);
+    if (!bluez.subscribe(1, bluez.characteristic(qlm::BluetoothDoor::txUUID), 185).isEmpty()) return;
+    pipe_ = std::make_shared<ChunkPipe>(
+        [this, rx](std::string chunk) {
+          return bluez_.write(1, rx, QByteArray::fromStdString(chunk)).isEmpty();
+        },
+        182);
+    notifications_ = std::thread([this] {
+      while (listening_) {
+        const auto chunk = bluez_.notification(1, std::chrono::milliseconds(100));
+        if (chunk && !chunk->isEmpty()) pipe_->deliver(chunk->toStdString());
+      }
+    });
+    phone.use(pipe_);
+    isPaired = phone.greet(link->key, link->code).has_value() &&
+               phone.call(pb::envelope(pb::ListSongsRequest{})).has_value();
+    ui.click("phones-done");
+  }
+  ~BluetoothPhone() { leave(); }
+  void leave() {
+    listening_ = false;
+    if (notifications_.joinable()) notifications_.join();
+    bluez_.hangUp(1);
+  }
+
+  TestPhone phone{"Ruth's phone"};
+  bool isPaired = false;
+
+ private:
+  BluezStandIn& bluez_;
+  std::shared_ptr<ChunkPipe> pipe_;
+  std::atomic<bool> listening_ = true;
+  std::thread notifications_;
+};
+
+struct Air {
+  NetworkManagerStandIn network;
+  Air() {
+    network.keepProfile("Home");
+    network.with([&] {
+      network.inRange = {"Home", "Ruth's hotspot"};
+      network.passwords = {{"Ruth's hotspot", "pw-5531-never-kept"}};
+      network.current = "Home";
+    });
+  }
+};
+
+constexpr auto offer = R"({"t":"hotspot","wifi":"Ruth's hotspot","pass":"pw-5531-never-kept"})";
+
+// Whether any file under the folder holds the text.
+bool anyFileHolds(const QString& folder, const QByteArray& text) {
+  QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) return true;
+  }
+  return false;
+}
+
+TEST(PhonesBluetooth, APhoneOffersItsHotspotWhichIsJoinedForTheVisitOnlyAndNeverWrittenDown) {
+  BluezStandIn bluez;
+  Air air;
+  TestCore home;
+  home.close();
+  RunningProgram program(home);
+  RemoteDriver ui(program);
+  turnTheRemoteOn(ui);
+  ASSERT_TRUE(ui.waitForText("phones-bluetooth", Model::bluetoothOn));
+  auto visitor = std::make_unique<BluetoothPhone>(bluez, ui);
+  ASSERT_TRUE(visitor->isPaired);
+  const QString row = "phones-row-" + QString::fromStdString(visitor->phone.id());
+  visitor->phone.send_control(offer);
+  ASSERT_TRUE(ui.waitForText(row + "-hotspot-name", "Ruth's hotspot"));
+  ui.screenshot("phones-hotspot-offer");
+  ui.click(row + "-join-hotspot");
+  ASSERT_TRUE(ui.waitForGone(row + "-hotspot"));
+  air.network.with([&] {
+    ASSERT_EQ(air.network.joins.size(), 1U);
+    EXPECT_EQ(air.network.joins[0].options.value("persist").toString(), "volatile");
+    EXPECT_EQ(air.network.current, "Ruth's hotspot");
+    for (const auto& profile : air.network.profiles) {
+      EXPECT_TRUE(profile.isVolatile || !profile.settings.contains("802-11-wireless-security"));
+    }
+  });
+
+  // The phone leaves: this computer goes back to the network it was on.
+  visitor.reset();
+  EXPECT_TRUE(wait_for([&] {
+    return air.network.with([&] { return air.network.activations == std::vector<QString>{"Home"}; });
+  }));
+
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_FALSE(program.log().contains("pw-5531-never-kept"));
+  EXPECT_FALSE(anyFileHolds(qEnvironmentVariable("HOME"), "pw-5531-never-kept"));
+}
+
+TEST(PhonesBluetooth, QuittingWhileTheHotspotIsBeingJoinedTakesLessThanTwoSeconds) {
+  BluezStandIn bluez;
+  Air air;
+  air.network.with([&] { air.network.holdsJoins = true; });
+  TestCore home;
+  home.close();
+  RunningProgram program(home);
+  RemoteDriver ui(program);
+  turnTheRemoteOn(ui);
+  ASSERT_TRUE(ui.waitForText("phones-bluetooth", Model::bluetoothOn));
+  BluetoothPhone visitor(bluez, ui);
+  ASSERT_TRUE(visitor.isPaired);
+  const QString row = "phones-row-" + QString::fromStdString(visitor.phone.id());
+  visitor.phone.send_control(offer);
+  ASSERT_TRUE(ui.waitFor(row + "-join-hotspot"));
+  ui.click(row + "-join-hotspot");
+  ASSERT_TRUE(ui.waitForText(row + "-hotspot-note", "Joining…"));
+
+  const auto began = std::chrono::steady_clock::now();
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
 }
 
 TEST(PhonesBluetooth, NoBluetoothdAndARefusedRegistrationEachHaveTheirOwnLine) {

@@ -38,7 +38,8 @@ std::optional<qlm_net::remote::relay::Settings> relay_override;
 // A Bluetooth link of the door, as the bridge's table holds it.
 class DoorLink final : public BleLink {
  public:
-  explicit DoorLink(std::shared_ptr<qlm_net::remote::link::BleLinkHandle> handle) : handle_(std::move(handle)) {}
+  explicit DoorLink(std::shared_ptr<qlm_net::remote::link::BleLinkHandle> handle)
+      : handle_(std::move(handle)) {}
   bool receive(std::string chunk) override { return handle_->receive(std::move(chunk)); }
   void resize(std::uint32_t largest_write) override { handle_->set_max_chunk(largest_write); }
   bool ended() const override { return handle_->ended(); }
@@ -75,7 +76,8 @@ std::optional<std::string> pretty_hostname(const fs::path& machine_info) {
     rest.remove_prefix(std::min(rest.size(), line.size() + 1));
     if (!line.starts_with(key)) continue;
     std::string_view value = line.substr(key.size());
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
     std::string unescaped;
@@ -117,6 +119,10 @@ pb::RemoteStatus status_to_proto(const RemoteStatus& status) {
     row.set_asking(phone.asking);
     row.set_layer(static_cast<pb::RemoteLayer>(phone.layer + 1));
     row.set_slower(phone.slower);
+    if (phone.hotspot) {
+      row.mutable_hotspot()->set_name(qlm_base::clean_utf8(phone.hotspot->wifi));
+      row.mutable_hotspot()->set_password(qlm_base::clean_utf8(phone.hotspot->pass));
+    }
   }
   for (const WayStatus& way : status.ways) {
     pb::RemoteWay& row = *proto.add_ways();
@@ -208,7 +214,8 @@ std::shared_ptr<RemoteStore> RemoteControl::store(Inner& inner) {
   if (inner.store || !remote_folder_) return inner.store;
   try {
     qlm_base::make_directories(*remote_folder_);
-    inner.store = std::make_shared<RemoteStore>(*remote_folder_, qlm_net::remote::store::read_phones(*remote_folder_));
+    inner.store =
+        std::make_shared<RemoteStore>(*remote_folder_, qlm_net::remote::store::read_phones(*remote_folder_));
   } catch (const qlm_base::Error& error) {
     log_.warn(component, fmt::format("{} would not open: {}", remote_folder_->string(), error.what()));
   }
@@ -233,7 +240,8 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
   }
   auto events = std::make_shared<qlm_net::remote::RemoteEvents>();
   // Calls reach the dispatcher only while the core stands; a late one is answered that it failed.
-  qlm_net::remote::CommandSink sink = [gate = gate_](const pb::Request& request) -> std::optional<pb::Response> {
+  qlm_net::remote::CommandSink sink = [gate =
+                                           gate_](const pb::Request& request) -> std::optional<pb::Response> {
     const std::shared_lock lock(gate->mutex);
     if (gate->dispatcher == nullptr) return std::nullopt;
     try {
@@ -314,7 +322,8 @@ RemoteStatus RemoteControl::status_of(const Inner& inner) const {
   status.port = server.port();
   status.advertised = server.advertised();
   const auto ways = server.ways_in();
-  for (const auto& way : ways) status.ways.push_back({static_cast<int>(way.layer), static_cast<int>(way.state)});
+  for (const auto& way : ways)
+    status.ways.push_back({static_cast<int>(way.layer), static_cast<int>(way.state)});
   const auto asking = server.hub().asking();
   for (const auto& phone : server.hub().connected()) {
     status.phones.push_back({.id = phone.view.id,
@@ -323,7 +332,8 @@ RemoteStatus RemoteControl::status_of(const Inner& inner) const {
                              .driving = phone.role == qlm_net::remote::Role::driver,
                              .asking = std::ranges::find(asking, phone.view.id) != asking.end(),
                              .layer = static_cast<int>(phone.layer),
-                             .slower = qlm_net::remote::slower(phone.layer, ways)});
+                             .slower = qlm_net::remote::slower(phone.layer, ways),
+                             .hotspot = server.hub().hotspot(phone.view.id)});
   }
   return status;
 }
@@ -419,7 +429,8 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
     }
     case pb::Request::kListPairedPhones:
       response.mutable_list_paired_phones();
-      for (auto& row : paired_to_proto()) *response.mutable_list_paired_phones()->add_phones() = std::move(row);
+      for (auto& row : paired_to_proto())
+        *response.mutable_list_paired_phones()->add_phones() = std::move(row);
       return;
     case pb::Request::kForgetPhone: {
       const std::string& id = request.forget_phone().id();
@@ -430,9 +441,9 @@ void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& reques
           try {
             forgotten = inner_->running ? inner_->running->server->hub().forget_phone(id) : found->forget(id);
           } catch (const qlm_base::Error& error) {
-            log_.warn(component, fmt::format("phone {} not forgotten: {}", qlm_base::truncate_utf8(
-                                                                                 qlm_base::clean_utf8(id), 64),
-                                             error.what()));
+            log_.warn(component,
+                      fmt::format("phone {} not forgotten: {}",
+                                  qlm_base::truncate_utf8(qlm_base::clean_utf8(id), 64), error.what()));
             throw CommandError::refusal(ErrorKind::io, "Quillmere couldn't forget that phone.");
           }
         }
@@ -494,11 +505,13 @@ void RemoteControl::ble_register(QlmBleSendCallback send, void* user) {
 std::uint64_t RemoteControl::ble_open(std::uint32_t largest_write) {
   const std::scoped_lock lock(mutex_);
   if (!inner_->running) throw QlmError(ErrorKind::not_found, "the phone remote is off");
-  if (!ble_->registered()) throw QlmError(ErrorKind::invalid_argument, "no Bluetooth bridge is registered (qlm_ble_register)");
+  if (!ble_->registered())
+    throw QlmError(ErrorKind::invalid_argument, "no Bluetooth bridge is registered (qlm_ble_register)");
   const std::uint64_t id = ble_->next_link_id();
   auto output = ble_->output_for(id);
   auto handle = inner_->running->server->open_ble(
-      largest_write, [output, id](qlm_net::remote::link::BleOut out) { output({.link = id, .chunk = std::move(out)}); });
+      largest_write,
+      [output, id](qlm_net::remote::link::BleOut out) { output({.link = id, .chunk = std::move(out)}); });
   if (!handle->ended()) ble_->insert(id, std::make_shared<DoorLink>(std::move(handle)));
   return id;
 }

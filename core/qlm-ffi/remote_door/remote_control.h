@@ -16,6 +16,7 @@
 
 #include "core/include/quillmere.h"
 #include "core/qlm-base/log.h"
+#include "core/qlm-net/remote/wire/wire.h"
 #include "core/qlm-proto/messages.h"
 
 namespace qlm_net::remote::store {
@@ -31,7 +32,7 @@ class SecretStore;
 namespace qlm_ffi {
 class EventBus;
 class LiveDispatcher;
-}
+}  // namespace qlm_ffi
 
 namespace qlm_ffi::remote_door {
 
@@ -52,6 +53,8 @@ struct ConnectedPhoneStatus {
   bool asking = false;
   int layer = 0;  // one lower than the schema's RemoteLayer
   bool slower = false;
+  // The Wi-Fi hotspot the phone offers this computer, kept in memory only.
+  std::optional<qlm_net::remote::wire::Hotspot> hotspot;
 };
 
 struct WayStatus {
