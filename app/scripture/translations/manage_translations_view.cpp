@@ -213,7 +213,7 @@ View listPage(TranslationPacksModel& packs) {
           linkButton(T::checkTitle, [&packs] { packs.checkForUpdates(); })
               .enabled([&packs] { return packs.canCheck(); })
               .id("manage-translations-check")),
-      when([&packs] { return packs.installedRows().empty(); },
+      when([&packs] { return packs.shelf->empty(); },
            [] { return text(T::emptyShelf, 13, ListenStyle::tertiary).padding({0, 8}); }),
       forEach(column({.spacing = 6, .align = Align::fill}), [&packs] { return steady(packs.installedRows()); },
               &TranslationRow::code,
@@ -227,7 +227,7 @@ View listPage(TranslationPacksModel& packs) {
       text([&packs] { return packs.catalogueText(); }, 13, ListenStyle::tertiary)
           .visible([&packs] {
             return !(packs.status->catalogue() == pb::TranslationPacksStatus::CATALOGUE_CURRENT &&
-                     !packs.availableRows().empty());
+                     packs.hasAvailableRows());
           })
           .id("manage-translations-catalogue"),
       when([&packs] { return packs.catalogueDetail().has_value(); },

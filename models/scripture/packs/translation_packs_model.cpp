@@ -1,5 +1,6 @@
 #include "models/scripture/packs/translation_packs_model.h"
 
+#include <algorithm>
 #include <QSet>
 
 #include "models/scripture/packs/translation_packs_text.h"
@@ -323,6 +324,15 @@ std::vector<TranslationRow> TranslationPacksModel::installedRows() const {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+bool TranslationPacksModel::hasAvailableRows() const {
+  QSet<QString> shelved;
+  for (const TranslationInfo& entry : shelf()) shelved.insert(qs(entry.code()));
+  return std::ranges::any_of(status->packs(), [&](const Pack& pack) {
+    return !shelved.contains(qs(pack.code())) && pack.state() != Pack::STATE_INSTALLED &&
+           pack.state() != Pack::STATE_UPDATE_AVAILABLE;
+  });
 }
 
 std::vector<TranslationRow> TranslationPacksModel::availableRows() const {

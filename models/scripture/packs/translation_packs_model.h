@@ -96,6 +96,8 @@ class TranslationPacksModel final : public QObject {
   // Derived afresh on every read.
   [[nodiscard]] std::vector<TranslationRow> installedRows() const;
   [[nodiscard]] std::vector<TranslationRow> availableRows() const;
+  // Whether `availableRows` has any, without making them.
+  [[nodiscard]] bool hasAvailableRows() const;
   // A download's fraction done, in whole hundredths as its row has it; none when it is not downloading.
   [[nodiscard]] std::optional<double> progressOf(const QString& code) const;
   [[nodiscard]] std::optional<TranslationPackSheet> sheet(const QString& code) const;
