@@ -15,6 +15,7 @@ namespace qlm_ffi::assistant {
 namespace {
 
 using qlm_net::ui_snapshot::HandleSpot;
+using qlm_net::ui_snapshot::is_pressable;
 using qlm_net::ui_snapshot::PreviewPane;
 
 // The decoder reads at most this much picture.
@@ -27,18 +28,6 @@ constexpr Colour unframed{24, 24, 24};
 constexpr Colour behind_frame{0, 0, 0};
 constexpr Colour outline{255, 45, 145};
 constexpr Colour label_box{16, 16, 16};
-
-bool is_interactive(std::uint32_t role) {
-  switch (role) {
-    case 6:
-    case 8:
-    case 10:
-    case 12:
-    case 13:
-    case 14: return true;
-    default: return role >= 16 && role <= 25;
-  }
-}
 
 // A rectangle in pixels; right and bottom are past its end.
 struct Pixels {
@@ -205,7 +194,7 @@ std::expected<Composed, std::string> Composite::draw(const std::string& png, con
     bool drawn_any = false;
     bool face_missing = false;
     for (const HandleSpot& handle : handles) {
-      if (handle.window_token != labels->window_token || !is_interactive(handle.role) || handle.offscreen ||
+      if (handle.window_token != labels->window_token || !is_pressable(handle.role) || handle.offscreen ||
           !handle.frame) {
         continue;
       }
@@ -236,7 +225,7 @@ std::expected<Composed, std::string> Composite::draw(const std::string& png, con
     if (face_missing) composed.notes.emplace_back("labels: not drawn (the bundled face did not load)");
     if (!drawn_any) {
       const bool elsewhere = std::ranges::any_of(handles, [](const HandleSpot& handle) {
-        return is_interactive(handle.role) && !handle.offscreen && handle.frame;
+        return is_pressable(handle.role) && !handle.offscreen && handle.frame;
       });
       composed.notes.push_back(fmt::format(
           "labels: none drawn ({})", elsewhere ? "none of the printed elements is in the pictured window"

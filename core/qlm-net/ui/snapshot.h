@@ -29,6 +29,42 @@ inline constexpr std::size_t max_earlier_scopes = 32;
 // A role as the engine compares it: 1 to 32, with unspecified and unknown numbers as "other".
 [[nodiscard]] std::uint32_t normalised(int role);
 
+// The role numbers of a window tree's elements that the engine, the acts and the screenshot's
+// marks tell apart.
+enum : std::uint32_t {
+  role_window = 1,
+  role_panel = 2,
+  role_group = 3,
+  role_tablist = 5,
+  role_tab = 6,
+  role_list = 7,
+  role_listitem = 8,
+  role_row = 10,
+  role_treeitem = 12,
+  role_button = 13,
+  role_link = 14,
+  role_menuitem = 16,
+  role_popup = 17,
+  role_combobox = 18,
+  role_textbox = 19,
+  role_searchbox = 20,
+  role_checkbox = 21,
+  role_switch = 22,
+  role_radio = 23,
+  role_slider = 24,
+  role_stepper = 25,
+  role_text = 28,
+  role_scrollarea = 30,
+  role_preview = 31,
+  role_other = 32,
+};
+
+// An element the pointer can press: a tab, an item or row, a button, a link, a menu item or a
+// control from pop-up to stepper.
+[[nodiscard]] bool is_pressable(std::uint32_t role);
+// An element whose children are its choices: a tab list, a list, a pop-up or a combo box.
+[[nodiscard]] bool is_choice(std::uint32_t role);
+
 // What a classifier says of an element: an act on it asks the operator, or only the operator may use it.
 enum class Mark : std::uint8_t { none = 0, on_air = 1, operator_only = 2 };
 

@@ -13,9 +13,6 @@ namespace {
 using Windows = google::protobuf::RepeatedPtrField<pb::UiWindow>;
 using Nodes = google::protobuf::RepeatedPtrField<pb::UiNode>;
 
-constexpr std::uint32_t role_window = 1;
-constexpr std::uint32_t role_preview = 31;
-
 std::string gone_words(std::string_view handle, std::uint64_t generation) {
   return fmt::format("{} from snapshot {} is no longer on screen. Take a new snapshot.", handle, generation);
 }

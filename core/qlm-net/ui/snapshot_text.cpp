@@ -23,34 +23,6 @@ constexpr std::array<std::string_view, 33> role_words{
 constexpr std::array<std::string_view, 8> state_words{"disabled", "selected",  "focused", "offscreen",
                                                       "expanded", "collapsed", "on-air",  "operator-only"};
 
-enum : std::uint32_t {
-  role_window = 1,
-  role_panel = 2,
-  role_group = 3,
-  role_tablist = 5,
-  role_tab = 6,
-  role_list = 7,
-  role_listitem = 8,
-  role_row = 10,
-  role_treeitem = 12,
-  role_button = 13,
-  role_link = 14,
-  role_menuitem = 16,
-  role_popup = 17,
-  role_combobox = 18,
-  role_textbox = 19,
-  role_searchbox = 20,
-  role_checkbox = 21,
-  role_switch = 22,
-  role_radio = 23,
-  role_slider = 24,
-  role_stepper = 25,
-  role_text = 28,
-  role_scrollarea = 30,
-  role_preview = 31,
-  role_other = 32,
-};
-
 bool is_structural(std::uint32_t role) {
   return role == role_group || role == role_scrollarea || role == role_other;
 }
@@ -78,10 +50,6 @@ bool is_acting(std::uint32_t role) {
     case role_preview: return true;
     default: return false;
   }
-}
-
-bool is_choice(std::uint32_t role) {
-  return role == role_tablist || role == role_list || role == role_popup || role == role_combobox;
 }
 
 std::int64_t whole_up(double value) { return qlm_base::saturating_cast<std::int64_t>(std::ceil(value)); }
@@ -232,6 +200,22 @@ std::vector<Identity> identities(const std::vector<Line>& lines,
 
 std::uint32_t normalised(int role) {
   return role >= 1 && role <= 32 ? static_cast<std::uint32_t>(role) : role_other;
+}
+
+bool is_pressable(std::uint32_t role) {
+  switch (role) {
+    case role_tab:
+    case role_listitem:
+    case role_row:
+    case role_treeitem:
+    case role_button:
+    case role_link: return true;
+    default: return role >= role_menuitem && role <= role_stepper;
+  }
+}
+
+bool is_choice(std::uint32_t role) {
+  return role == role_tablist || role == role_list || role == role_popup || role == role_combobox;
 }
 
 std::string_view role_name(std::uint32_t role) {

@@ -12,37 +12,18 @@ namespace qlm_net::ui_act {
 namespace {
 
 using ui_elements::Permission;
+using ui_snapshot::is_choice;
+using ui_snapshot::is_pressable;
 using ui_snapshot::quote;
+using ui_snapshot::role_checkbox;
+using ui_snapshot::role_combobox;
 using ui_snapshot::role_name;
+using ui_snapshot::role_searchbox;
+using ui_snapshot::role_slider;
+using ui_snapshot::role_stepper;
+using ui_snapshot::role_switch;
 
-enum : std::uint32_t {
-  role_tablist = 5,
-  role_list = 7,
-  role_popup = 17,
-  role_combobox = 18,
-  role_textbox = 19,
-  role_searchbox = 20,
-  role_checkbox = 21,
-  role_switch = 22,
-  role_slider = 24,
-  role_stepper = 25,
-};
-
-bool is_pressable(std::uint32_t role) {
-  switch (role) {
-    case 6:
-    case 8:
-    case 10:
-    case 12:
-    case 13:
-    case 14: return true;
-    default: return role >= 16 && role <= 25;
-  }
-}
 bool is_typeable(std::uint32_t role) { return role >= role_combobox && role <= role_searchbox; }
-bool is_choosable(std::uint32_t role) {
-  return role == role_tablist || role == role_list || role == role_popup || role == role_combobox;
-}
 bool is_settable(std::uint32_t role) {
   return role == role_checkbox || role == role_switch || role == role_slider || role == role_stepper;
 }
@@ -124,7 +105,7 @@ std::optional<std::string> check_fits(std::string_view handle, const HandleTarge
       if (!is_typeable(target.role)) return description + " cannot be typed into.";
       break;
     case pb::UiAction::kSelect: {
-      if (!is_choosable(target.role)) return description + " has no choices to choose from.";
+      if (!is_choice(target.role)) return description + " has no choices to choose from.";
       const std::string_view option = qlm_base::trim(action.select().option());
       if (target.choices.empty()) break;
       if (std::ranges::find(target.choices, option) != target.choices.end()) break;
