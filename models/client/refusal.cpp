@@ -39,4 +39,10 @@ CommandRefusal CommandRefusal::otherAnswer(const char* what) {
   return {.message = qformat("Core answered something other than {}.", what)};
 }
 
+QString CommandRefusal::notice() const {
+  if (failure) return "Quillmere did not respond. Try again.";
+  const QString words = message.trimmed();
+  return words.isEmpty() ? QString("Quillmere did not finish that. Try again.") : words;
+}
+
 }  // namespace qlm

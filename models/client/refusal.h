@@ -29,6 +29,10 @@ struct CommandRefusal {
   // The engine answered, but not what was asked for.
   [[nodiscard]] static CommandRefusal otherAnswer(const char* what);
 
+  // The line a feature's notice shows for it: a call that failed asks to try again, the engine's
+  // own words stand as they came, and a refusal without words says the request did not finish.
+  [[nodiscard]] QString notice() const;
+
   [[nodiscard]] bool isNotFound() const { return status == pb::Response::QLM_ERR_NOT_FOUND; }
 
   bool operator==(const CommandRefusal&) const = default;

@@ -5,9 +5,6 @@
 namespace qlm {
 namespace {
 
-const QString unanswered = "Quillmere did not respond. Try again.";
-const QString unfinished = "Quillmere did not finish that. Try again.";
-
 pb::DemoStatus::State stateOf(const pb::DemoStatus& status) { return status.state(); }
 
 }  // namespace
@@ -33,12 +30,7 @@ std::optional<pb::Response> DemoModel::send(pb::Request request, bool quiet) {
   auto response = core_.callFoldingRefusal(std::move(request));
   if (response) return std::move(*response);
   if (quiet) return std::nullopt;
-  if (response.error().failure) {
-    notice = unanswered;
-  } else {
-    const QString message = response.error().message.trimmed();
-    notice = message.isEmpty() ? unfinished : message;
-  }
+  notice = response.error().notice();
   return std::nullopt;
 }
 

@@ -6,9 +6,6 @@
 namespace qlm {
 namespace {
 
-const QString unanswered = "Quillmere did not respond. Try again.";
-const QString unfinished = "Quillmere did not finish that. Try again.";
-
 using State = pb::UpdateStatus;
 
 }  // namespace
@@ -47,12 +44,7 @@ std::optional<pb::Response> UpdatesModel::send(pb::Request request, bool quiet) 
   auto response = core_.callNumbered(request);
   if (response) return std::move(*response);
   if (quiet) return std::nullopt;
-  if (response.error().failure) {
-    notice = unanswered;
-  } else {
-    const QString message = response.error().message.trimmed();
-    notice = message.isEmpty() ? unfinished : message;
-  }
+  notice = response.error().notice();
   return std::nullopt;
 }
 

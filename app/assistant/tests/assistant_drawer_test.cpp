@@ -34,15 +34,7 @@ class AssistantDrawer : public testing::Test {
           "list_assistant_apps { apps { id: 'cursor' name: 'Cursor' connected: true } apps { id: 'codex' name: "
           "'Codex' problem: 'Its settings file is not valid JSON.' note: 'Restart Codex to use it.' } }");
     };
-    core.answers[pb::Request::kConfigureAssistant] = [](const pb::Request& request) {
-      pb::Response response;
-      auto& status = *response.mutable_configure_assistant()->mutable_status();
-      status.set_enabled(request.configure_assistant().enabled());
-      status.set_state(request.configure_assistant().enabled() ? pb::ASSISTANT_STATE_ON : pb::ASSISTANT_STATE_OFF);
-      if (status.enabled()) status.set_connection_link("http://127.0.0.1:47861/mcp");
-      *status.mutable_permissions() = request.configure_assistant().permissions();
-      return response;
-    };
+    core.answerAssistantConfigured();
     model.copyText = [this](const QString& text) { copied = text; };
   }
 

@@ -61,12 +61,7 @@ class Locator {
         ++at_;  // ':'
         space();
         if (name == *key) return true;
-        skip_value();
-        space();
-        if (peek() == ',') {
-          ++at_;
-          space();
-        }
+        skip_to_next();
       }
       return false;
     }
@@ -76,12 +71,7 @@ class Locator {
     space();
     for (std::size_t i = 0; peek() != ']' && at_ < text_.size(); ++i) {
       if (i == index) return true;
-      skip_value();
-      space();
-      if (peek() == ',') {
-        ++at_;
-        space();
-      }
+      skip_to_next();
     }
     return false;
   }
@@ -105,6 +95,16 @@ class Locator {
     }
     ++at_;
     return out;
+  }
+
+  // Past the value at the cursor and the comma after it, to the next member or element.
+  void skip_to_next() {
+    skip_value();
+    space();
+    if (peek() == ',') {
+      ++at_;
+      space();
+    }
   }
 
   void skip_value() {

@@ -20,15 +20,7 @@ class SettingsModel : public testing::Test {
           "list_assistant_apps { apps { id: 'cursor' name: 'Cursor' connected: true } apps { id: 'codex' name: "
           "'Codex' } apps { id: 'gemini' name: 'Gemini CLI' } }");
     };
-    core.answers[pb::Request::kConfigureAssistant] = [](const pb::Request& request) {
-      pb::Response response;
-      auto& status = *response.mutable_configure_assistant()->mutable_status();
-      status.set_enabled(request.configure_assistant().enabled());
-      status.set_state(request.configure_assistant().enabled() ? pb::ASSISTANT_STATE_ON : pb::ASSISTANT_STATE_OFF);
-      if (status.enabled()) status.set_connection_link("http://127.0.0.1:47861/mcp");
-      *status.mutable_permissions() = request.configure_assistant().permissions();
-      return response;
-    };
+    core.answerAssistantConfigured();
     model.copyText = [this](const QString& text) { copied = text; };
     model.onStatusApplied = [this](const pb::AssistantStatus&) { ++applied; };
   }

@@ -28,15 +28,7 @@ double hundredths(float progress) { return TranslationPacksText::percent(progres
 std::optional<pb::Response> TranslationPacksModel::send(pb::Request request, bool quiet) {
   auto response = core_.callFoldingRefusal(std::move(request));
   if (response) return std::move(*response);
-  if (!quiet) {
-    const CommandRefusal& refusal = response.error();
-    if (refusal.failure) {
-      notice = coreUnreachableNotice;
-    } else {
-      const QString message = refusal.message.trimmed();
-      notice = message.isEmpty() ? genericFailureNotice : message;
-    }
-  }
+  if (!quiet) notice = response.error().notice();
   return std::nullopt;
 }
 

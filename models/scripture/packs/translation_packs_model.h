@@ -34,7 +34,6 @@ struct TranslationsPage {
 
 class TranslationPacksModel final : public QObject {
  public:
-  static inline const QString genericFailureNotice = "Quillmere did not finish that. Try again.";
   static inline const QString coreUnreachableNotice = "Quillmere did not respond. Try again.";
   static constexpr std::chrono::milliseconds freshHold{1600};
   static constexpr std::chrono::milliseconds copiedHold{1500};

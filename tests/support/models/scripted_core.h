@@ -65,6 +65,19 @@ class ScriptedCore final : public qlm::CoreClient {
       return response;
     };
   }
+  // Turning the assistant on or off answers with the state asked for, the connection link while
+  // it is on, and the permissions as they were sent.
+  void answerAssistantConfigured() {
+    answers[pb::Request::kConfigureAssistant] = [](const pb::Request& request) {
+      pb::Response response;
+      auto& status = *response.mutable_configure_assistant()->mutable_status();
+      status.set_enabled(request.configure_assistant().enabled());
+      status.set_state(request.configure_assistant().enabled() ? pb::ASSISTANT_STATE_ON : pb::ASSISTANT_STATE_OFF);
+      if (status.enabled()) status.set_connection_link("http://127.0.0.1:47861/mcp");
+      *status.mutable_permissions() = request.configure_assistant().permissions();
+      return response;
+    };
+  }
   void refuse(pb::Request::KindCase kind) { answers.erase(kind); }
 
   [[nodiscard]] std::vector<pb::Request::KindCase> kinds() const {
