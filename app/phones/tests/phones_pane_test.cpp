@@ -156,7 +156,7 @@ TEST_F(PhonesPane, APhoneOnBluetoothOffersItsHotspotOnItsRowAndTheBluetoothLineS
     connected { id: "h1" name: "Hal's phone" layer: REMOTE_LAYER_BLUETOOTH hotspot { name: "Hal's hotspot" password: "pw" } })");
   PhonesSettingsModel offering{core, wifi, location, clock};
   offering.bluetooth = BluetoothDoorState::advertising;
-  ui.show(settingsDrawerView({phonesPane(offering)}, {}, [] {}), {900, 960});
+  ui.show(settingsDrawerView({phonesPane(offering)}, {}, [] {}), {1440, 900});
   ASSERT_TRUE(ui.waitForText("phones-row-h1-hotspot-name", "Hal's hotspot"));
   EXPECT_EQ(ui.text("phones-row-h1-hotspot-note"), HotspotJoinModel::offerNote);
   EXPECT_FALSE(ui.exists("phones-row-d1-hotspot"));
