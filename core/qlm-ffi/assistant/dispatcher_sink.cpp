@@ -6,6 +6,7 @@
 
 #include "core/qlm-ffi/assistant/approvals.h"
 #include "core/qlm-ffi/assistant/ui_door.h"
+#include "core/qlm-ffi/dispatch/assistant/release.h"
 #include "core/qlm-ffi/dispatch/dispatcher.h"
 #include "core/qlm-ffi/dispatch/live/on_air_guard.h"
 #include "core/qlm-ffi/dispatch/preview/live_frame.h"
@@ -261,7 +262,13 @@ std::expected<mcp::Answer, std::string> DispatcherSink::run_and_show(const pb::R
   if (copy.kind_case() == pb::Request::kApplyShowText) copy.mutable_apply_show_text()->clear_coalesce_key();
   try {
     answer.response = dispatcher_.call(copy);
-    if (answer.response.status() == pb::Response::QLM_OK) complete_chapters(dispatcher_, answer.response);
+    if (answer.response.status() == pb::Response::QLM_OK) {
+      // Scripture goes to an assistant only as far as its translation's terms allow an export.
+      if (auto held_back = assistant_release(dispatcher_, copy, answer.response)) {
+        return refusal_answer(request.seq(), pb::Response::QLM_ERR_BUSY, *held_back);
+      }
+      complete_chapters(dispatcher_, answer.response);
+    }
     if ((arm == "set_live_playlist" || arm == "set_announcement_playlist") &&
         answer.response.status() == pb::Response::QLM_OK) {
       // Answered by the live thread once it has taken every command queued before it.
@@ -274,8 +281,7 @@ std::expected<mcp::Answer, std::string> DispatcherSink::run_and_show(const pb::R
     return std::unexpected(std::string(error.what()));
   }
 
-  if (answer.response.status() == pb::Response::QLM_OK &&
-      qlm_net::capability::shows_a_frame(arm)) {
+  if (answer.response.status() == pb::Response::QLM_OK && qlm_net::capability::shows_a_frame(arm)) {
     try {
       CapturedFrame captured = capture_live_frame(
           dispatcher_, {qlm_domain::OutputId(0), {mcp::small_frame_width, mcp::small_frame_height}, true});

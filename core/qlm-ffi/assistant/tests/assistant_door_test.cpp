@@ -1,18 +1,18 @@
-#include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <nlohmann/json.hpp>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
 #include <thread>
 
 #include "core/qlm-net/mcp/agent_server.h"
+#include "core/qlm-search/bible/bible_writer.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/net/raw_socket.h"
@@ -50,8 +50,8 @@ HttpAnswer http_exchange(std::uint16_t port, std::string_view bytes) {
 HttpAnswer post(std::uint16_t port, std::string_view body, std::string_view extra = "",
                 std::string_view type = "application/json") {
   return http_exchange(port, fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: {}\r\n"
-                                    "Content-Length: {}\r\nConnection: close\r\n{}\r\n{}",
-                                    port, type, body.size(), extra, body));
+                                         "Content-Length: {}\r\nConnection: close\r\n{}\r\n{}",
+                                         port, type, body.size(), extra, body));
 }
 
 json rpc(std::uint16_t port, std::string_view method, json params = json::object()) {
@@ -142,8 +142,9 @@ TEST_F(AssistantDoor, StartsOffAndAnswersItsStatusAndTheListOfApps) {
   EXPECT_EQ(core.call(pb::ListAssistantAppsRequest()).apps_size(), 0);
   EXPECT_EQ(core.refusal<pb::ConnectAssistantAppRequest>("app: 'cursor' connected: true").message,
             "Turn the assistant on first.");
-  EXPECT_EQ(core.refusal<pb::AnswerAssistantRequestRequest>("request: 9 answer: ASSISTANT_ANSWER_ALLOW").message,
-            "That request is no longer waiting.");
+  EXPECT_EQ(
+      core.refusal<pb::AnswerAssistantRequestRequest>("request: 9 answer: ASSISTANT_ANSWER_ALLOW").message,
+      "That request is no longer waiting.");
 }
 
 TEST_F(AssistantDoor, ShakesHandsListsTheGrantedToolsAndWithholdsTheRest) {
@@ -151,7 +152,8 @@ TEST_F(AssistantDoor, ShakesHandsListsTheGrantedToolsAndWithholdsTheRest) {
                                       pb::ASSISTANT_PERMISSION_UNSPECIFIED});
   const json latest = rpc(port, "initialize", {{"protocolVersion", "2025-06-18"}});
   EXPECT_EQ(latest["result"]["protocolVersion"], "2025-06-18");
-  EXPECT_EQ(rpc(port, "initialize", {{"protocolVersion", "2025-03-26"}})["result"]["protocolVersion"], "2025-03-26");
+  EXPECT_EQ(rpc(port, "initialize", {{"protocolVersion", "2025-03-26"}})["result"]["protocolVersion"],
+            "2025-03-26");
   const std::string read_version = latest["result"]["serverInfo"]["version"];
 
   const json tools = rpc(port, "tools/list")["result"]["tools"];
@@ -163,14 +165,16 @@ TEST_F(AssistantDoor, ShakesHandsListsTheGrantedToolsAndWithholdsTheRest) {
   EXPECT_EQ(listed["result"]["isError"], false) << listed.dump();
 
   // The same link serves the new grant; the handshake's version tells a client the tools changed.
-  const auto status = configure(true, {pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_EDIT_CONTENT});
+  const auto status =
+      configure(true, {pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_EDIT_CONTENT});
   EXPECT_EQ(port_of(status.connection_link()), port);
   EXPECT_NE(rpc(port, "initialize")["result"]["serverInfo"]["version"], read_version);
   const json upsert = call_tool(port, "upsert_song", {{"song", {{"id", "42"}, {"title", "Be Thou"}}}});
   EXPECT_EQ(upsert["result"]["isError"], true);
-  EXPECT_EQ(upsert["result"]["content"][0]["text"],
-            "upsert_song creates only, and this call names song 42. Change an existing song with apply_edit or "
-            "apply_song_text; send id 0 to create a new one.");
+  EXPECT_EQ(
+      upsert["result"]["content"][0]["text"],
+      "upsert_song creates only, and this call names song 42. Change an existing song with apply_edit or "
+      "apply_song_text; send id 0 to create a new one.");
   const json frame = call_tool(port, "render_live_frame", {{"height", 720}});
   EXPECT_EQ(frame["error"]["message"], "Unknown tool: render_live_frame");
 }
@@ -178,10 +182,12 @@ TEST_F(AssistantDoor, ShakesHandsListsTheGrantedToolsAndWithholdsTheRest) {
 TEST_F(AssistantDoor, RefusesWhatDoesNotComeFromThisComputersOwnClients) {
   const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
   const std::string ping = R"({"id":7,"jsonrpc":"2.0","method":"ping"})";
-  const auto with = [&](std::string_view host, std::string_view extra, std::string_view type, std::string_view body) {
-    return http_exchange(port, fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
-                                      "Connection: close\r\n{}\r\n{}",
-                                      host, type, body.size(), extra, body));
+  const auto with = [&](std::string_view host, std::string_view extra, std::string_view type,
+                        std::string_view body) {
+    return http_exchange(
+        port, fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
+                          "Connection: close\r\n{}\r\n{}",
+                          host, type, body.size(), extra, body));
   };
   const std::string own = fmt::format("127.0.0.1:{}", port);
   struct Case {
@@ -191,11 +197,12 @@ TEST_F(AssistantDoor, RefusesWhatDoesNotComeFromThisComputersOwnClients) {
     std::string body;
   };
   const std::vector<Case> cases{
-      {"foreign host", with("evil.example", "", "application/json", ping), 403, R"({"error":"forbidden host"})"},
+      {"foreign host", with("evil.example", "", "application/json", ping), 403,
+       R"({"error":"forbidden host"})"},
       {"foreign origin", with(own, "Origin: http://evil.example\r\n", "application/json", ping), 403,
        R"({"error":"forbidden origin"})"},
-      {"plain text from a local page", with(own, "Origin: http://localhost:3000\r\n", "text/plain", ping), 415,
-       R"({"error":"unsupported media type"})"},
+      {"plain text from a local page", with(own, "Origin: http://localhost:3000\r\n", "text/plain", ping),
+       415, R"({"error":"unsupported media type"})"},
       {"json with parameters", with(own, "", "Application/JSON; charset=utf-8", ping), 200,
        R"({"id":7,"jsonrpc":"2.0","result":{}})"},
       {"a batch", with(own, "", "application/json", "[" + ping + "]"), 400,
@@ -210,22 +217,25 @@ TEST_F(AssistantDoor, RefusesWhatDoesNotComeFromThisComputersOwnClients) {
     EXPECT_EQ(one.answer.body, one.body) << one.name;
   }
 
-  const HttpAnswer get = http_exchange(port, fmt::format("GET /mcp HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", own));
+  const HttpAnswer get =
+      http_exchange(port, fmt::format("GET /mcp HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", own));
   EXPECT_EQ(get.status, 405U);
   EXPECT_THAT(get.head, ::testing::HasSubstr("Allow: POST"));
 
   // Too long is refused from its head, before any of the body is sent.
   RawSocket large(port);
-  ASSERT_TRUE(large.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: application/json\r\n"
-                                     "Content-Length: {}\r\n\r\n",
-                                     own, qlm_net::mcp::max_body_bytes + 1)));
+  ASSERT_TRUE(
+      large.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: application/json\r\n"
+                             "Content-Length: {}\r\n\r\n",
+                             own, qlm_net::mcp::max_body_bytes + 1)));
   EXPECT_THAT(large.receive_until("body too large", 10s), ::testing::HasSubstr("413"));
 
   // A half-sent request holds only its own connection.
   RawSocket half(port);
-  ASSERT_TRUE(half.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: application/json\r\n"
-                                    "Content-Length: 100\r\n\r\n{{",
-                                    own)));
+  ASSERT_TRUE(
+      half.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: {}\r\nContent-Type: application/json\r\n"
+                            "Content-Length: 100\r\n\r\n{{",
+                            own)));
   EXPECT_EQ(post(port, ping).status, 200U);
 }
 
@@ -275,7 +285,8 @@ TEST_F(AssistantDoor, AsksTheOperatorBeforeChangingTheScreen) {
 
   // Turning the assistant off answers every waiting call at once.
   auto first = std::async(std::launch::async, [&] { return call_tool(port, "blank", {{"blanked", true}}); });
-  auto other = std::async(std::launch::async, [&] { return call_tool(port, "logo", {{"logo_shown", true}}); });
+  auto other =
+      std::async(std::launch::async, [&] { return call_tool(port, "logo", {{"logo_shown", true}}); });
   (void)core.events().wait_for(pb::Event::kAssistantApprovalRequested);
   (void)core.events().wait_for(pb::Event::kAssistantApprovalRequested);
   EXPECT_EQ(configure(false, {}).state(), pb::ASSISTANT_STATE_OFF);
@@ -322,9 +333,11 @@ TEST_F(AssistantDoor, AnotherAccountsProgramIsRefusedBeforeAnythingIsRead) {
   }
   const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
   const std::string link = fmt::format("http://127.0.0.1:{}/mcp", port);
-  const Bridged other = through_bridge(link, "{\"id\":3,\"jsonrpc\":\"2.0\",\"method\":\"tools/list\"}\n", true);
+  const Bridged other =
+      through_bridge(link, "{\"id\":3,\"jsonrpc\":\"2.0\",\"method\":\"tools/list\"}\n", true);
   ASSERT_EQ(other.lines.size(), 1U);
-  EXPECT_EQ(other.lines[0]["error"]["message"], "Quillmere's AI assistant could not answer (HTTP 403: forbidden peer)");
+  EXPECT_EQ(other.lines[0]["error"]["message"],
+            "Quillmere's AI assistant could not answer (HTTP 403: forbidden peer)");
   // This account's programs are still served.
   const Bridged own = through_bridge(link, "{\"id\":3,\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n");
   ASSERT_EQ(own.lines.size(), 1U);
@@ -346,12 +359,12 @@ TEST_F(AssistantDoor, AWholeChapterRunsToItsLastVerse) {
 TEST_F(AssistantDoor, AnAppReachesTheDoorThroughTheBridge) {
   const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
   const std::string link = fmt::format("http://127.0.0.1:{}/mcp", port);
-  const Bridged bridged = through_bridge(
-      link,
-      "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"2025-03-26\"}}\n"
-      "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
-      "   \n"
-      "{\"id\":2,\"jsonrpc\":\"2.0\",\"method\":\"tools/list\"}");
+  const Bridged bridged = through_bridge(link,
+                                         "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"initialize\",\"params\":"
+                                         "{\"protocolVersion\":\"2025-03-26\"}}\n"
+                                         "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
+                                         "   \n"
+                                         "{\"id\":2,\"jsonrpc\":\"2.0\",\"method\":\"tools/list\"}");
   EXPECT_EQ(bridged.status, 0);
   ASSERT_EQ(bridged.lines.size(), 2U);
   EXPECT_EQ(bridged.lines[0]["result"]["protocolVersion"], "2025-03-26");
@@ -373,6 +386,58 @@ TEST_F(AssistantDoor, AnAppReachesTheDoorThroughTheBridge) {
   EXPECT_EQ(off.lines[0]["error"]["message"], "Quillmere isn't running, or its AI assistant is off");
   EXPECT_EQ(off.lines[0]["error"]["data"]["url"], nowhere);
   ::close(closed);
+}
+
+}  // namespace
+}  // namespace qlm_test
+
+namespace qlm_test {
+namespace {
+
+// Scripture reaches an assistant only as far as its translation's terms let it be exported.
+TEST(AssistantRelease, HoldsBackScriptureThatTheTranslationsTermsDoNotLetLeave) {
+  TestCore core(TestCore::Start::closed);
+  std::filesystem::create_directories(core.root() / "bibles");
+  qlm_search::VerseTexts verses;
+  for (unsigned verse = 1; verse <= 3; ++verse)
+    verses[*qlm_domain::VerseKey::make(43, 3, verse)] = "Words of grace";
+  qlm_search::write_bible(core.root() / "bibles" / "den.qlmbible",
+                          {{"code", "den"}, {"name", "Denied"}, {"export", "deny"}}, verses);
+  qlm_search::write_bible(core.root() / "bibles" / "cap.qlmbible",
+                          {{"code", "cap"}, {"name", "Capped"}, {"print_verse_cap", "2"}}, verses);
+  core.open();
+  pb::ConfigureAssistantRequest on;
+  on.set_enabled(true);
+  on.add_permissions(pb::ASSISTANT_PERMISSION_READ_LIBRARY);
+  const auto status = core.call(on).status();
+  ASSERT_EQ(status.state(), pb::ASSISTANT_STATE_ON) << status.problem();
+  const std::uint16_t port = port_of(status.connection_link());
+
+  const auto passage = [&](std::string_view code, unsigned to) {
+    return call_tool(
+        port, "get_passage",
+        {{"reference",
+          {{"translation", code}, {"book", 43}, {"chapter", 3}, {"from_verse", 1}, {"to_verse", to}}}});
+  };
+  const struct {
+    std::string_view code;
+    unsigned to;
+    std::string refusal;  // empty when the verses may go
+  } cases[] = {
+      {"den", 1,
+       "Quillmere cannot send this to an assistant: DEN's licence lets it be shown, but not exported or "
+       "printed"},
+      {"cap", 2, ""},
+      {"cap", 3,
+       "Quillmere cannot send this to an assistant: CAP's licence allows 2 verses in one export, and this "
+       "has 3"},
+  };
+  for (const auto& each : cases) {
+    const json answer = passage(each.code, each.to);
+    EXPECT_EQ(answer["result"]["isError"], !each.refusal.empty()) << each.code << " " << answer.dump();
+    if (!each.refusal.empty())
+      EXPECT_EQ(answer["result"]["structuredContent"]["error"]["message"], each.refusal) << answer.dump();
+  }
 }
 
 }  // namespace
