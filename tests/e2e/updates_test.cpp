@@ -73,7 +73,9 @@ class Updating : public testing::Test {
   }
   ~Updating() override {
     for (const pid_t pid : runningFrom(app)) kill(pid, SIGKILL);
-    fs::remove_all(root);
+    // A hand-off script that is still cleaning up may remove files beneath this at the same time.
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
   }
 
   [[nodiscard]] QStringList variables() const {
@@ -88,6 +90,24 @@ class Updating : public testing::Test {
   [[nodiscard]] bool swappedAndConfirmed() const {
     return versionAt(app) == "1.0.0" && !fs::exists(app.string() + ".old") &&
            !fs::exists(handOff / "expect") && !fs::exists(handOff / "helper") && !runningFrom(app).empty();
+  }
+  // Whether the hand-off's script still runs: it waits for the old copy to quit, checks the staged
+  // one, swaps and then gives the new copy a minute to confirm, so on a busy machine it may take a
+  // few minutes either way.
+  [[nodiscard]] bool handingOff() const {
+    const std::string script = (handOff / "swap.sh").string();
+    for (const auto& proc : fs::directory_iterator("/proc")) {
+      if (slurp(proc.path() / "cmdline").find(script) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Waits for the hand-off to end, then whether it swapped, with the script's words when not.
+  [[nodiscard]] testing::AssertionResult handedOff() const {
+    (void)eventually([&] { return swappedAndConfirmed() || !handingOff(); }, 300s);
+    if (swappedAndConfirmed()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << (handingOff() ? "still handing off" : "the hand-off ended")
+                                       << " with version " << versionAt(app) << "; failed: '"
+                                       << slurp(handOff / "failed") << "'; log: " << slurp(handOff / "log");
   }
   void stopTheNewCopy() {
     for (const pid_t pid : runningFrom(app)) kill(pid, SIGTERM);
@@ -106,7 +126,8 @@ class Updating : public testing::Test {
   net::TrustAuthority trust{server.authority()};
   TestCore home;
   fs::path app = root / "current/quillmere-1.0.0-beta.3";
-  fs::path handOff = home.folder().path() / "Updater";
+  // The program keeps its data, the hand-off with it, where the test home's XDG_DATA_HOME says.
+  fs::path handOff = home.folder().path() / "data/Quillmere/Updater";
 };
 
 TEST_F(Updating, OffersOnceAndRestartsIntoTheNewVersionThenInstallsAtQuit) {
@@ -123,7 +144,7 @@ TEST_F(Updating, OffersOnceAndRestartsIntoTheNewVersionThenInstallsAtQuit) {
     press(ui, "update-sheet-restartAndInstall");
     EXPECT_EQ(program.waitForExit(60s), 0) << qlm::utf8(program.log());
   }
-  ASSERT_TRUE(eventually([&] { return swappedAndConfirmed(); }, 90s)) << slurp(handOff / "log");
+  ASSERT_TRUE(handedOff());
   EXPECT_FALSE(fs::exists(handOff / "failed"));
   stopTheNewCopy();
 
@@ -145,7 +166,7 @@ TEST_F(Updating, OffersOnceAndRestartsIntoTheNewVersionThenInstallsAtQuit) {
   EXPECT_LT(took, 3s) << "Ctrl+Q with an install at quit";
   std::printf("[ measured ] Ctrl+Q with an install at quit exited in %lld ms\n",
               static_cast<long long>(duration_cast<milliseconds>(took).count()));
-  ASSERT_TRUE(eventually([&] { return swappedAndConfirmed(); }, 90s)) << slurp(handOff / "log");
+  ASSERT_TRUE(handedOff());
   stopTheNewCopy();
 }
 
