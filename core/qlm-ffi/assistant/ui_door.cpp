@@ -113,6 +113,13 @@ bool UiDoor::holds(int permission) const {
   return permission >= 1 && permission <= 7 && (permissions_.load() & (1U << (permission - 1))) != 0;
 }
 
+snap::HandleTarget UiDoor::target_of(const std::string& handle, std::uint64_t snapshot) {
+  const std::scoped_lock lock(engine_mutex_);
+  auto resolved = engine_.resolve(handle, snapshot);
+  if (!resolved) throw Refused::busy(resolved.error());
+  return std::move(*resolved);
+}
+
 pb::AnswerUiQueryRequest UiDoor::ask(pb::UiQueryRequested question) {
   auto answer = queries_->ask(std::move(question));
   if (!answer) throw Refused::busy(answer.error());
@@ -249,13 +256,7 @@ pb::UiHighlightResponse UiDoor::highlight(const pb::UiHighlightRequest& request)
                     max_highlight_seconds, request.seconds()));
   }
   const std::string handle(qlm_base::trim(request.ref()));
-  snap::HandleTarget target;
-  {
-    const std::scoped_lock lock(engine_mutex_);
-    auto resolved = engine_.resolve(handle, request.snapshot());
-    if (!resolved) throw Refused::busy(resolved.error());
-    target = std::move(*resolved);
-  }
+  snap::HandleTarget target = target_of(handle, request.snapshot());
   const std::string description = act::describe(handle, target);
   pb::UiQueryRequested question;
   auto& asked = *question.mutable_highlight();
@@ -269,13 +270,7 @@ pb::UiHighlightResponse UiDoor::highlight(const pb::UiHighlightRequest& request)
 pb::UiActResponse UiDoor::act(const EngineReach& engine, const pb::UiActRequest& request,
                               mcp::CallGate& gate) {
   const std::string handle(qlm_base::trim(request.ref()));
-  snap::HandleTarget target;
-  {
-    const std::scoped_lock lock(engine_mutex_);
-    auto resolved = engine_.resolve(handle, request.snapshot());
-    if (!resolved) throw Refused::busy(resolved.error());
-    target = std::move(*resolved);
-  }
+  snap::HandleTarget target = target_of(handle, request.snapshot());
   const pb::UiAction& action = request.action();
   if (const auto misfit = act::check_fits(handle, target, action)) throw Refused::busy(*misfit);
   if (action.kind_case() == pb::UiAction::KIND_NOT_SET) throw Refused::invalid("An act needs an action.");

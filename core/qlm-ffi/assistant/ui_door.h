@@ -67,6 +67,9 @@ class UiDoor {
   [[nodiscard]] pb::AnswerUiQueryRequest ask(pb::UiQueryRequested question);
   [[nodiscard]] bool live(const EngineReach& engine);
   [[nodiscard]] bool holds(int permission) const;
+  // What a handle of the snapshot named reaches now; refused when it reaches nothing.
+  [[nodiscard]] qlm_net::ui_snapshot::HandleTarget target_of(const std::string& handle,
+                                                             std::uint64_t snapshot);
 
   [[nodiscard]] pb::UiSnapshotResponse snapshot(const EngineReach& engine,
                                                 const pb::UiSnapshotRequest& request);
