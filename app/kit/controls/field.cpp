@@ -243,16 +243,7 @@ bool FieldElement::handleKey(const QKeyEvent& key) {
     revert();
     return true;
   }
-  if (submitsWith(key) && (onSubmit || onCommit)) {
-    commit();
-    if (onSubmit) {
-      onSubmit(text());
-    } else {
-      endEditing();
-    }
-    revert();
-    return true;
-  }
+  if (submitsWith(key) && submitAsOperator()) return true;
   if (isKey(key, Qt::Key_Escape) && (onCancel || (onCommit && hasDraft_))) {
     revert();
     if (onCancel) {
