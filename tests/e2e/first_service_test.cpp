@@ -48,20 +48,6 @@ const QString holyHolyHoly =
     "Holy, holy, holy! All the saints adore Thee,\n"
     "Casting down their golden crowns around the glassy sea;\n";
 
-// Words on the default ground: a little white on a great deal of black. The cover's violet
-// ground and its pale feather are neither, and words still fading in are not yet wholly white.
-bool showsWords(const QImage& picture) {
-  int white = 0, black = 0, all = 0;
-  for (int y = 0; y < picture.height(); y += 6) {
-    for (int x = 0; x < picture.width(); x += 6, ++all) {
-      const QColor pixel = picture.pixelColor(x, y);
-      white += pixel.value() >= 254 && pixel.saturation() < 40;
-      black += pixel.value() < 12;
-    }
-  }
-  return white > all / 1000 && black > all / 2;
-}
-
 // The cover's ground is a dark violet.
 bool showsCover(const QImage& picture) {
   const QColor ground = picture.pixelColor(200, 750);
@@ -173,7 +159,7 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
     // On air from the top, and on to the end by keyboard.
     ui.click("mode-live").click(labelled("Holy, Holy, Holy").inside("service-list")).click("console-go-live");
     ASSERT_TRUE(ui.waitForTextContaining("output-column-now", "Holy, Holy, Holy"));
-    ASSERT_TRUE(eventually([&] { return showsWords(audience("first-service-words")); }));
+    ASSERT_TRUE(eventually([&] { return showsWordsOnBlack(audience("first-service-words")); }));
     QStringList seen{ui.element("output-column-now").text};
     bool sawPicture = false, sawVideo = false, sawCountdown = false, mendedTypo = false;
     while (ui.element("advance-verb").text != "End" && seen.size() < 20) {
@@ -182,7 +168,8 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
       if (now.startsWith("Amazing Grace, Verse 2") && !mendedTypo) {
         // The words on air keep the typo until the slide is taken again.
         QImage withTypo;
-        ASSERT_TRUE(eventually([&] { return showsWords(withTypo = settledAudience("first-service-typo")); }));
+        ASSERT_TRUE(
+            eventually([&] { return showsWordsOnBlack(withTypo = settledAudience("first-service-typo")); }));
         ui.click("mode-prepare").click(labelled("Amazing Grace").inside("service-list"));
         ASSERT_TRUE(ui.waitForText("song-editor-title", "Amazing Grace"));
         ui.click("song-editor-words").press("ctrl+End");
@@ -198,7 +185,7 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
         QImage mended;
         ASSERT_TRUE(eventually([&] {
           mended = settledAudience("first-service-mended");
-          return showsWords(mended) && lower(mended) != lower(withTypo);
+          return showsWordsOnBlack(mended) && lower(mended) != lower(withTypo);
         }));
         EXPECT_TRUE(upper(mended) == upper(withTypo));
         mendedTypo = true;
@@ -213,8 +200,9 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
       } else if (now.startsWith("Doors")) {
         // A countdown for a length starts when its slide is taken, and the room sees it count.
         QImage first;
-        sawCountdown = eventually([&] { return showsWords(first = audience("first-service-countdown")); }) &&
-                       eventually([&] { return audience() != first; });
+        sawCountdown =
+            eventually([&] { return showsWordsOnBlack(first = audience("first-service-countdown")); }) &&
+            eventually([&] { return audience() != first; });
       }
     }
     EXPECT_TRUE(mendedTypo) << qlm::utf8(seen.join("\n"));
@@ -245,7 +233,7 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
     }
     ui.click(labelled("Amazing Grace").inside("service-list")).click("console-go-live");
     ASSERT_TRUE(ui.waitForTextContaining("output-column-now", "Amazing Grace"));
-    EXPECT_TRUE(eventually([&] { return showsWords(audience("first-service-again")); }));
+    EXPECT_TRUE(eventually([&] { return showsWordsOnBlack(audience("first-service-again")); }));
     program.press("ctrl+q");
     ASSERT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
   }

@@ -40,19 +40,6 @@ std::string sha256Of(const fs::path& file) {
   return qlm::utf8(runTool("sha256sum", {qlm::fromPath(file)}).section(' ', 0, 0));
 }
 
-// White words on a black ground.
-bool showsWords(const QImage& picture) {
-  int white = 0, black = 0, all = 0;
-  for (int y = 0; y < picture.height(); y += 6) {
-    for (int x = 0; x < picture.width(); x += 6, ++all) {
-      const QColor pixel = picture.pixelColor(x, y);
-      white += pixel.value() >= 254 && pixel.saturation() < 40;
-      black += pixel.value() < 12;
-    }
-  }
-  return white > all / 1000 && black > all / 2;
-}
-
 class ListenShow : public testing::Test {
  protected:
   ListenShow() {
@@ -204,7 +191,7 @@ TEST_F(ListenShow, HearsAReferenceInTheRoomAndShowsItAndSaysWhenTheRoomIsLost) {
       << qlm::utf8(ui.element("output-column-now").text);
   // The console opens with the cover over the audience; going live lifts it.
   if (ui.find("console-go-live")) ui.click("console-go-live");
-  EXPECT_TRUE(eventually([&] { return showsWords(audienceScreen(console)); }));
+  EXPECT_TRUE(eventually([&] { return showsWordsOnBlack(audienceScreen(console)); }));
   keepScreenshot(program.settledAudience(console), "listen-e2e-audience");
 
   // The room's sink goes, and Listen says that its input is lost; it comes back, and Listen hears again.

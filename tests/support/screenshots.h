@@ -1,6 +1,7 @@
 // Pictures of the test desktop, for test programs that link Qt. Main thread only.
 #pragma once
 
+#include <QColor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,6 +23,20 @@ inline void keepScreenshot(const QImage& picture, const QString& name) {
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
   picture.save(QDir(folder).filePath(name + ".png"));
+}
+
+// Words on the default ground: a little white on a great deal of black. A coloured or pale ground
+// is neither, and words still fading in are not yet wholly white.
+inline bool showsWordsOnBlack(const QImage& picture) {
+  int white = 0, black = 0, all = 0;
+  for (int y = 0; y < picture.height(); y += 6) {
+    for (int x = 0; x < picture.width(); x += 6, ++all) {
+      const QColor pixel = picture.pixelColor(x, y);
+      white += pixel.value() >= 254 && pixel.saturation() < 40;
+      black += pixel.value() < 12;
+    }
+  }
+  return white > all / 1000 && black > all / 2;
 }
 
 }  // namespace qlm_test
