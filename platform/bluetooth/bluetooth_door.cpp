@@ -332,31 +332,14 @@ class BluetoothDoorWorker : public QObject {
 
   void addService() {
     serviceAdded_ = true;
-    QDBusMessage call = QDBusMessage::createMethodCall(bluez, adapter_, gattManager, "RegisterApplication");
-    call << QVariant::fromValue(QDBusObjectPath(BluetoothDoor::objectRoot)) << QVariantMap();
-    const std::uint64_t epoch = epoch_;
-    const QString adapter = adapter_;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, epoch, adapter](QDBusPendingCallWatcher* done) {
-              done->deleteLater();
-              const QDBusPendingReply<> reply = *done;
-              if (epoch != epoch_) {
-                // Withdrawn while bluetoothd was answering: take back what it registered.
-                if (!reply.isError())
-                  unregister(adapter, gattManager, "UnregisterApplication", BluetoothDoor::objectRoot, false);
-                return;
-              }
-              if (reply.isError()) {
-                logWarning("the Bluetooth service would not start: {}",
-                           reply.error().message().toStdString());
-                serviceAdded_ = false;
-                setState(isDenied(reply.error().name()) ? BluetoothDoorState::notAllowed
-                                                        : BluetoothDoorState::failed);
-                return;
-              }
-              advertise();
-            });
+    registerWith(gattManager, "RegisterApplication", "UnregisterApplication", BluetoothDoor::objectRoot,
+                 "the Bluetooth service would not start", [this](bool registered) {
+                   if (!registered) {
+                     serviceAdded_ = false;
+                     return;
+                   }
+                   advertise();
+                 });
   }
 
   void advertise() {
@@ -364,29 +347,41 @@ class BluetoothDoorWorker : public QObject {
     if (isAdvertising_)
       unregister(adapter_, advertisingManager, "UnregisterAdvertisement", advertPath, false);
     isAdvertising_ = false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(bluez, adapter_, advertisingManager, "RegisterAdvertisement");
-    call << QVariant::fromValue(QDBusObjectPath(advertPath)) << QVariantMap();
+    registerWith(advertisingManager, "RegisterAdvertisement", "UnregisterAdvertisement", advertPath,
+                 "Bluetooth would not advertise", [this](bool registered) {
+                   if (!registered) return;
+                   isAdvertising_ = true;
+                   setState(BluetoothDoorState::advertising);
+                 });
+  }
+
+  // Registers `object` with one of bluetoothd's managers on the adapter. What bluetoothd registers
+  // after the door was withdrawn is taken back at once and reported to nobody; a refusal is logged
+  // and then sets the state; `done` hears first whether the object is registered.
+  void registerWith(const char* manager, const char* member, const char* undo, const QString& object,
+                    const char* refusal, std::function<void(bool)> done) {
+    QDBusMessage call = QDBusMessage::createMethodCall(bluez, adapter_, manager, member);
+    call << QVariant::fromValue(QDBusObjectPath(object)) << QVariantMap();
     const std::uint64_t epoch = epoch_;
     const QString adapter = adapter_;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, epoch, adapter](QDBusPendingCallWatcher* done) {
-              done->deleteLater();
-              const QDBusPendingReply<> reply = *done;
+            [this, epoch, adapter, manager, undo, object, refusal,
+             done = std::move(done)](QDBusPendingCallWatcher* finished) {
+              finished->deleteLater();
+              const QDBusPendingReply<> reply = *finished;
               if (epoch != epoch_) {
-                if (!reply.isError())
-                  unregister(adapter, advertisingManager, "UnregisterAdvertisement", advertPath, false);
+                if (!reply.isError()) unregister(adapter, manager, undo, object, false);
                 return;
               }
               if (reply.isError()) {
-                logWarning("Bluetooth would not advertise: {}", reply.error().message().toStdString());
+                logWarning("{}: {}", refusal, reply.error().message().toStdString());
+                done(false);
                 setState(isDenied(reply.error().name()) ? BluetoothDoorState::notAllowed
                                                         : BluetoothDoorState::failed);
                 return;
               }
-              isAdvertising_ = true;
-              setState(BluetoothDoorState::advertising);
+              done(true);
             });
   }
 
