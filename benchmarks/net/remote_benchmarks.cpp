@@ -122,12 +122,17 @@ QLM_BENCHMARK(remote_door) {
   qlm_bench::report("net/remote 50 idle phones, share of a core", 100 * idle_share, "%", 0.2);
 
   // Stopping the door with the fifty still joined, each reading as a phone does, so that it answers
-  // the door's close.
+  // the door's close and hangs up.
   std::vector<std::future<std::optional<qlm_test::PhoneClosed>>> closing;
   for (auto& each : fifty) {
-    closing.push_back(
-        std::async(std::launch::async, [&each] { return each->closed(std::chrono::seconds(5)); }));
+    closing.push_back(std::async(std::launch::async, [&each] {
+      // A phone hangs up once it has the door's close, which ends the door's wait for it.
+      auto heard = each->closed(std::chrono::seconds(5));
+      each.reset();
+      return heard;
+    }));
   }
+  phone.reset();  // the driver of the calls above, so that only the fifty are left
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double stop_ms = qlm_bench::time_once_ms([&] { door.server.reset(); });
   for (auto& each : closing) each.get();
