@@ -135,6 +135,11 @@ endif()
 if(TARGET collections_benchmarks)
   add_dependencies(collections_benchmarks demo_content)
 endif()
+# The soak runs every door at once: phones, the church server and Listen's speech files.
+if(TARGET soak_benchmarks)
+  target_link_libraries(soak_benchmarks PRIVATE net_support phone_support)
+  add_dependencies(soak_benchmarks listen_fixtures)
+endif()
 
 qlm_write_list(QLM_TEST_PROGRAMS test_programs.txt)
 qlm_write_list(QLM_BENCHMARK_PROGRAMS benchmark_programs.txt)

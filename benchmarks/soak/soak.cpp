@@ -1,15 +1,22 @@
 // A long service in the real program: a film loops behind the words while the operator takes
 // slides, searches, switches between the console and the editor and edits a song, for as long as
-// QLM_SOAK_MINUTES says (20 by default). Every key and click goes through the X server.
+// QLM_SOAK_MINUTES says (20 by default). Every key and click goes through the X server. Every door
+// is open meanwhile: fifty phones are connected and the first drives, an assistant reads the
+// library every second, Listen hears the silent room, and church sync publishes each slide.
 //
 // It reports whether the program lived, the longest the audience screen went without a new frame,
-// and whether memory, threads and open files level off: the median of the last quarter of the run
-// against that of the second.
+// whether memory, threads and open files level off (the median of the last quarter of the run
+// against that of the second), and each door's calls answered and failed.
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "benchmarks/budget.h"
 #include "benchmarks/main_thread.h"
@@ -19,6 +26,13 @@
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/net/church_server.h"
+#include "tests/support/net/https_test_server.h"
+#include "tests/support/net/private_keyring.h"
+#include "tests/support/net/raw_socket.h"
+#include "tests/support/phone/test_phone.h"
+#include "tests/support/qt_test.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -29,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 // The rate that makes ten thousand actions of twenty minutes.
 constexpr double actionsPerMinute = 500;
 constexpr auto samplingInterval = 2s;
+constexpr int phoneCount = 50;
 
 double soakMinutes() {
   const char* asked = std::getenv("QLM_SOAK_MINUTES");
@@ -74,6 +89,227 @@ std::pair<double, double> quarters(const std::vector<ProcessFigures>& samples,
     return median(values);
   };
   return {over(quarter, 2 * quarter), over(3 * quarter, samples.size())};
+}
+
+// Calls answered and failed at one door.
+struct DoorCount {
+  std::atomic<int> answered = 0;
+  std::atomic<int> failed = 0;
+};
+
+// Runs `step` every `period` on a thread of its own until stopped.
+class Every {
+ public:
+  Every(std::chrono::milliseconds period, std::function<void()> step)
+      : thread_([this, period, step = std::move(step)] {
+          while (!stopping_) {
+            const auto due = Clock::now() + period;
+            step();
+            while (!stopping_ && Clock::now() < due) std::this_thread::sleep_for(20ms);
+          }
+        }) {}
+  Every(const Every&) = delete;
+  Every& operator=(const Every&) = delete;
+  ~Every() { stop(); }
+  void stop() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stopping_ = false;
+  std::thread thread_;
+};
+
+// The assistant app: one read tool through the door's JSON-RPC, a fresh connection each time.
+bool callReadTool(std::uint16_t port) {
+  const std::string body =
+      nlohmann::json{{"id", 1}, {"jsonrpc", "2.0"}, {"method", "tools/call"},
+                     {"params", {{"arguments", nlohmann::json::object()}, {"name", "list_songs"}}}}
+          .dump();
+  try {
+    RawSocket socket(port);
+    if (!socket.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
+                                 "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+                                 port, body.size(), body)))
+      return false;
+    const std::string all = socket.receive_all(10s);
+    const auto end = all.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    const auto answer = nlohmann::json::parse(all.substr(end + 4), nullptr, false);
+    return answer.contains("result") && !answer["result"].value("isError", false);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::uint16_t assistantPort(const std::filesystem::path& log) {
+  std::uint16_t port = 0;
+  (void)eventually([&] {
+    if (!std::filesystem::exists(log)) return false;
+    static const QRegularExpression listening("agent: door listening on port (\\d+)");
+    for (auto found = listening.globalMatch(qlm::qs(qlm_base::read_file(log))); found.hasNext();)
+      port = found.next().captured(1).toUShort();
+    return port != 0;
+  });
+  return port;
+}
+
+// What the build makes for Listen: the real voice-activity model and the test transducer.
+std::filesystem::path speechFixtures() {
+  return std::filesystem::path(qlm::utf8(QCoreApplication::applicationDirPath())).parent_path() / "fixtures" /
+         "listen";
+}
+
+// Lays the speech files in a folder to import from, and a model list naming them, served from loopback.
+QStringList laySpeechFiles(const std::filesystem::path& folder, qlm_test::net::HttpsTestServer& server) {
+  namespace fs = std::filesystem;
+  const fs::path files = folder / "speech files";
+  const fs::path staging = folder / "staging";
+  fs::create_directories(files);
+  fs::create_directories(staging);
+  fs::copy_file(speechFixtures() / "silero_vad.onnx", files / "silero_vad.onnx");
+  std::string names;
+  for (const char* name : {"encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt"}) {
+    fs::copy_file(speechFixtures() / name, staging / name);
+    names += fmt::format(" {}", name);
+  }
+  const fs::path tarball = files / "transducer.tar.bz2";
+  if (std::system(fmt::format("tar -C '{}' -cjf '{}'{}", staging.string(), tarball.string(), names).c_str()) != 0)
+    throw std::runtime_error("could not pack the speech files");
+  const auto sha = [](const fs::path& file) {
+    return qlm::utf8(runTool("sha256sum", {qlm::fromPath(file)}).section(' ', 0, 0));
+  };
+  const fs::path vad = files / "silero_vad.onnx";
+  server.route("/silero_vad.onnx", qlm_test::net::Reply{.body = qlm_base::read_file(vad), .ranges = true});
+  server.route("/transducer.tar.bz2", qlm_test::net::Reply{.body = qlm_base::read_file(tarball), .ranges = true});
+  const fs::path manifest = folder / "listen-manifest.json";
+  std::ofstream(manifest) << fmt::format(
+      R"({{"schema": 1, "pinned": "2026-12-01", "files": [
+  {{"model": "silero-vad", "role": "speech", "file": "silero_vad.onnx", "url": "{}", "size": {}, "sha256": "{}",
+    "licence": "MIT"}},
+  {{"model": "parakeet-tdt-0.6b-v3-int8", "role": "speech", "file": "transducer.tar.bz2", "url": "{}", "size": {},
+    "sha256": "{}", "licence": "Test",
+    "extract": ["encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt"]}}]}})",
+      server.url("/silero_vad.onnx"), fs::file_size(vad), sha(vad), server.url("/transducer.tar.bz2"),
+      fs::file_size(tarball), sha(tarball));
+  return {"QLM_LISTEN_MANIFEST=" + qlm::fromPath(manifest)};
+}
+
+void startListening(RemoteDriver& ui, const std::filesystem::path& folder) {
+  ui.click("companion-dock-pill-scripture").click("listen-set-up");
+  ui.click("listen-import").chooseFile(qlm::fromPath(folder / "speech files"));
+  if (!ui.waitFor("listen-use-mix")) throw std::runtime_error("Listen did not take the speech files");
+  ui.click("listen-use-mix").click("listen-use-input");
+  (void)ui.waitFor("listen-try-status");
+  ui.click("listen-done");
+  if (!ui.waitFor("listen-pause-pill")) throw std::runtime_error("Listen did not start");
+}
+
+void connectChurch(RemoteDriver& ui, const qlm_test::net::ChurchServer& church) {
+  ui.press("ctrl+comma");
+  (void)ui.waitFor("settings-drawer");
+  ui.click("settings-pane-churchSync");
+  ui.fill("sync-server", QString::fromStdString(church.address()));
+  ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
+  ui.click("sync-connect");
+  if (!ui.waitForTextContaining("sync-connected", "Connected to"))
+    throw std::runtime_error("church sync did not connect");
+  ui.click("sync-pull");
+  (void)eventually([&] { return church.count("gatherings/pull") > 0; });
+  // What is on screen goes to the church's phones.
+  if (ui.element("sync-publish-note").text == "Off") ui.click("sync-publish-switch");
+  if (!eventually([&] { return ui.element("sync-publish-note").text != "Off"; }))
+    throw std::runtime_error("church sync would not publish");
+  ui.click("settings-close");
+}
+
+// A phone that stays connected, reading what the computer sends; the one that drives also asks
+// for the song list every two seconds.
+class ConnectedPhone {
+ public:
+  ConnectedPhone(std::unique_ptr<TestPhone> phone, bool drives, DoorCount& calls)
+      : phone_(std::move(phone)), thread_([this, drives, &calls] {
+          // A phone joins once it has spoken over the secured link: each asks for the songs first.
+          std::uint32_t id = 1;
+          const auto first = phone_->call(pb::envelope(pb::ListSongsRequest{}), id);
+          (first && first->status() == pb::Response::QLM_OK ? calls.answered : calls.failed) += 1;
+          auto due = Clock::now() + 2s;
+          while (!stopping_) {
+            if (drives && Clock::now() >= due) {
+              due += 2s;
+              const auto answer = phone_->call(pb::envelope(pb::ListSongsRequest{}), ++id);
+              (answer && answer->status() == pb::Response::QLM_OK ? calls.answered : calls.failed) += 1;
+              continue;
+            }
+            const Heard heard = phone_->next(500ms);
+            if (const auto* closed = std::get_if<PhoneClosed>(&heard)) {
+              why_ = fmt::format("{} {}", closed->code, closed->reason);
+              closed_ = true;
+              break;
+            }
+          }
+        }) {}
+  ConnectedPhone(const ConnectedPhone&) = delete;
+  ConnectedPhone& operator=(const ConnectedPhone&) = delete;
+  ~ConnectedPhone() {
+    stopping_ = true;
+    thread_.join();
+  }
+  [[nodiscard]] bool closed() const { return closed_; }
+  // Read once the phone's thread has ended.
+  [[nodiscard]] const std::string& why() const { return why_; }
+
+ private:
+  std::unique_ptr<TestPhone> phone_;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<bool> closed_ = false;
+  std::string why_;
+  std::thread thread_;
+};
+
+// Turns the phones on, reads the computer's key from the QR code on screen as a camera would, and
+// pairs `count` phones, each with a fresh code from the pane.
+std::vector<std::unique_ptr<ConnectedPhone>> pairPhones(RemoteDriver& ui, int count, DoorCount& calls,
+                                                        DoorCount& pairings) {
+  ui.press("ctrl+comma");
+  (void)ui.waitFor("settings-drawer");
+  if (!ui.find("phones-remote-switch")) ui.click("settings-pane-phones");
+  ui.click("phones-remote-switch");
+  if (!ui.waitForTextContaining("phones-status", "On")) throw std::runtime_error("the phones did not turn on");
+  std::vector<std::unique_ptr<ConnectedPhone>> phones;
+  std::optional<PairingLink> link;
+  const TempDir folder;
+  QString lastCode;
+  for (int index = 0; index < count; ++index) {
+    // A code lets one phone in; the pane offers the next.
+    ui.click(index == 0 ? "phones-pair" : "phones-new-code");
+    if (!ui.waitFor("phones-qr") ||
+        !eventually([&] { return ui.find("phones-code") && ui.element("phones-code").text != lastCode; })) {
+      ++pairings.failed;
+      continue;
+    }
+    lastCode = ui.element("phones-code").text;
+    if (!link) {
+      const QRect qr = ui.element("phones-qr").rect;
+      const QString file = qlm::fromPath(folder.path() / "qr.png");
+      ui.screenshot("soak-phones").copy(qr).scaled(qr.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation).save(file);
+      link = parse_pairing_link(qlm::utf8(runTool("zbarimg", {"--raw", "-q", file}).trimmed()));
+      if (!link) throw std::runtime_error("the pairing code did not read");
+    }
+    const std::string code = qlm::utf8(ui.element("phones-code").text.remove(' '));
+    auto phone = std::make_unique<TestPhone>(fmt::format("Phone {}", index + 1));
+    const std::string host = "127.0.0.1" + link->host.substr(link->host.rfind(':'));
+    if (!phone->hello(host, link->key, code)) {
+      ++pairings.failed;
+      continue;
+    }
+    ++pairings.answered;
+    phones.push_back(std::make_unique<ConnectedPhone>(std::move(phone), phones.empty(), calls));
+  }
+  if (ui.find("phones-done")) ui.click("phones-done");
+  ui.click("settings-close");
+  return phones;
 }
 
 struct Stalls {
@@ -160,15 +396,36 @@ QLM_BENCHMARK(soak) {
   behind.mutable_media()->set_layer(pb::LAYER_KIND_BACKGROUND);
   behind.mutable_media()->set_end(pb::PlaylistItem::MediaItemRef::END_ACTION_LOOP);
   add_playlist(home, "Soak", {behind, song_item(service.holy_holy_holy)});
+  pb::ConfigureAssistantRequest assistantOn;
+  assistantOn.set_enabled(true);
+  assistantOn.add_permissions(pb::ASSISTANT_PERMISSION_READ_LIBRARY);
+  home.call(assistantOn);
   home.close();
 
+  const qlm_test::net::PrivateKeyring keyring;
+  qlm_test::net::ChurchServer church;
+  church.set_gatherings("v1", "[]");
+  qlm_test::net::HttpsTestServer speechHost;
+  const qlm_test::net::TrustAuthority trust{speechHost.authority()};
+  QStringList variables = laySpeechFiles(home.folder().path(), speechHost);
   const auto trace = home.folder() / "frames.csv";
-  RunningProgram program(home, {"QLM_RENDER_TRACE=" + qlm::fromPath(trace)});
+  variables << "QLM_RENDER_TRACE=" + qlm::fromPath(trace) << "QLM_WEB_HOST=web.example";
+  RunningProgram program(home, variables);
+  program.waitForWindow();
   RemoteDriver ui(program);
+
+  DoorCount phoneCalls, pairings, assistantCalls;
+  startListening(ui, home.folder().path());
+  connectChurch(ui, church);
+  auto phones = pairPhones(ui, phoneCount, phoneCalls, pairings);
+  const std::uint16_t port = assistantPort(home.root() / "logs" / "quillmere.log");
+  Every assistant(1s, [&] { (callReadTool(port) ? assistantCalls.answered : assistantCalls.failed) += 1; });
+
   ui.press("ctrl+o").type("Soak").press("Return");
   ui.click("console-go-live").press("space");
   qlm_bench::runFor(1s);
   ui.screenshot("soak-start");
+  const std::size_t publishedBefore = church.count("live/publish");
 
   Operator operator_(ui, service.amazing_grace);
   std::vector<ProcessFigures> samples{sample(program.pid())};
@@ -205,6 +462,17 @@ QLM_BENCHMARK(soak) {
     while (operator_.actions() > due() + 20 && Clock::now() < end) qlm_bench::runFor(50ms);
   }
   ui.screenshot("soak-end");
+  assistant.stop();
+  const std::size_t published = church.count("live/publish") - publishedBefore;
+  const auto dropped = std::ranges::count_if(phones, [](const auto& phone) { return phone->closed(); });
+  std::vector<std::string> dropReasons;
+  for (const auto& phone : phones)
+    if (phone->closed()) dropReasons.push_back(phone->why());
+  ui.click("mode-live");
+  const int heard = static_cast<int>(ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$")).size());
+  const bool listening = ui.find("listen-pause-pill").has_value();
+  phones.clear();
+  if (!dropReasons.empty()) fmt::print(stderr, "soak: a phone was closed: {}\n", dropReasons.front());
   const bool lived =
       !died && program.pid() > 0 && std::filesystem::exists(fmt::format("/proc/{}", program.pid()));
   if (lived) samples.push_back(sample(program.pid()));
@@ -230,5 +498,19 @@ QLM_BENCHMARK(soak) {
   growth("private memory", &ProcessFigures::privateMib, 20, "MiB");
   growth("threads", &ProcessFigures::threads, 2, "");
   growth("open files", &ProcessFigures::openFiles, 4, "");
+  const auto door = [&](const std::string& name, const DoorCount& count, double expected) {
+    fmt::print("{:<64} {:>10d} answered, {} failed\n", area + ": " + name, count.answered.load(), count.failed.load());
+    qlm_bench::report(area + ": " + name + " failed", count.failed, "", 0);
+    qlm_bench::report(area + ": " + name + " answered", count.answered, "", expected, qlm_bench::Bound::at_least);
+  };
+  door("phones paired", pairings, phoneCount);
+  door("phones' calls", phoneCalls, phoneCount - 1 + 0.9 * minutes * 30);
+  door("assistant's read tool", assistantCalls, 0.9 * minutes * 60);
+  qlm_bench::report(area + ": phones dropped", static_cast<double>(dropped), "", 0);
+  fmt::print("{:<64} {:>10d} before going live\n", area + ": slides published", publishedBefore);
+  qlm_bench::report(area + ": slides published to the church server", static_cast<double>(published), "", 1,
+                    qlm_bench::Bound::at_least);
+  qlm_bench::report(area + ": Listen still listening", listening ? 1 : 0, "", 1, qlm_bench::Bound::at_least);
+  qlm_bench::report(area + ": suggestions heard in the silent room", heard, "", 0);
   if (exitCode != 0) fmt::print(stderr, "{}\n", qlm::utf8(program.log()).substr(0, 4000));
 }
