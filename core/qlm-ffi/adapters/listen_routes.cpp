@@ -35,28 +35,20 @@ pb::GetListenStatusResponse get_listen_status(LiveDispatcher& core, const pb::Ge
 
 pb::DownloadListenModelsResponse download_listen_models(LiveDispatcher& core,
                                                         const pb::DownloadListenModelsRequest&) {
-  pb::DownloadListenModelsResponse answer;
-  *answer.mutable_status() = core.listen().download_listen_models();
-  return answer;
+  return with_status<pb::DownloadListenModelsResponse>(core.listen().download_listen_models());
 }
 
 pb::CancelListenDownloadResponse cancel_listen_download(LiveDispatcher& core,
                                                         const pb::CancelListenDownloadRequest&) {
-  pb::CancelListenDownloadResponse answer;
-  *answer.mutable_status() = core.listen().cancel_listen_download();
-  return answer;
+  return with_status<pb::CancelListenDownloadResponse>(core.listen().cancel_listen_download());
 }
 
 pb::ImportListenModelsResponse import_listen_models(LiveDispatcher& core, const pb::ImportListenModelsRequest& request) {
-  pb::ImportListenModelsResponse answer;
-  *answer.mutable_status() = core.listen().import_listen_models(request.folder());
-  return answer;
+  return with_status<pb::ImportListenModelsResponse>(core.listen().import_listen_models(request.folder()));
 }
 
 pb::RemoveListenModelsResponse remove_listen_models(LiveDispatcher& core, const pb::RemoveListenModelsRequest&) {
-  pb::RemoveListenModelsResponse answer;
-  *answer.mutable_status() = core.listen().remove_listen_models();
-  return answer;
+  return with_status<pb::RemoveListenModelsResponse>(core.listen().remove_listen_models());
 }
 
 }  // namespace

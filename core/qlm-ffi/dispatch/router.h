@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "core/qlm-proto/request_kinds.h"
 
@@ -45,5 +46,13 @@ class Router {
 
 // The routes of every handler family.
 const Router& routes();
+
+// An answer whose one field is the status of the feature asked, as a door's handlers return it.
+template <class Answer, class Status>
+[[nodiscard]] Answer with_status(Status&& status) {
+  Answer answer;
+  *answer.mutable_status() = std::forward<Status>(status);
+  return answer;
+}
 
 }  // namespace qlm_ffi

@@ -12,35 +12,25 @@ namespace {
 
 pb::ConfigureUpdatesResponse configure_updates(LiveDispatcher& core,
                                                const pb::ConfigureUpdatesRequest& request) {
-  pb::ConfigureUpdatesResponse answer;
-  *answer.mutable_status() = core.updates().configure(request.build());
-  return answer;
+  return with_status<pb::ConfigureUpdatesResponse>(core.updates().configure(request.build()));
 }
 
 pb::GetUpdateStatusResponse get_update_status(LiveDispatcher& core, const pb::GetUpdateStatusRequest&) {
-  pb::GetUpdateStatusResponse answer;
-  *answer.mutable_status() = core.updates().get();
-  return answer;
+  return with_status<pb::GetUpdateStatusResponse>(core.updates().get());
 }
 
 // The check runs in the background; the answer shows it under way.
 pb::CheckForUpdatesResponse check_for_updates(LiveDispatcher& core, const pb::CheckForUpdatesRequest&) {
-  pb::CheckForUpdatesResponse answer;
-  *answer.mutable_status() = core.updates().check();
-  return answer;
+  return with_status<pb::CheckForUpdatesResponse>(core.updates().check());
 }
 
 pb::UpdateNowResponse update_now(LiveDispatcher& core, const pb::UpdateNowRequest&) {
-  pb::UpdateNowResponse answer;
-  *answer.mutable_status() = core.updates().update_now();
-  return answer;
+  return with_status<pb::UpdateNowResponse>(core.updates().update_now());
 }
 
 pb::InstallUpdateOnQuitResponse install_update_on_quit(LiveDispatcher& core,
                                                        const pb::InstallUpdateOnQuitRequest& request) {
-  pb::InstallUpdateOnQuitResponse answer;
-  *answer.mutable_status() = core.updates().install_on_quit(request.on());
-  return answer;
+  return with_status<pb::InstallUpdateOnQuitResponse>(core.updates().install_on_quit(request.on()));
 }
 
 pb::RestartAndInstallResponse restart_and_install(LiveDispatcher& core,
@@ -57,9 +47,7 @@ pb::SetEarlyAccessResponse set_early_access(LiveDispatcher& core, const pb::SetE
   } catch (const qlm_base::Error& error) {
     throw QlmError(ErrorKind::io, fmt::format("the settings could not be used: {}", error.what()));
   }
-  pb::SetEarlyAccessResponse answer;
-  *answer.mutable_status() = core.updates().set_early_access(request.on());
-  return answer;
+  return with_status<pb::SetEarlyAccessResponse>(core.updates().set_early_access(request.on()));
 }
 
 }  // namespace

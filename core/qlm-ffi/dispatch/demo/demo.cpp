@@ -459,27 +459,19 @@ pb::DemoStatus DemoService::remove() {
 namespace {
 
 pb::GetDemoStatusResponse get_demo_status(LiveDispatcher& core, const pb::GetDemoStatusRequest&) {
-  pb::GetDemoStatusResponse answer;
-  *answer.mutable_status() = core.demo().status();
-  return answer;
+  return with_status<pb::GetDemoStatusResponse>(core.demo().status());
 }
 
 pb::LoadDemoResponse load_demo(LiveDispatcher& core, const pb::LoadDemoRequest&) {
-  pb::LoadDemoResponse answer;
-  *answer.mutable_status() = core.demo().load();
-  return answer;
+  return with_status<pb::LoadDemoResponse>(core.demo().load());
 }
 
 pb::CancelDemoLoadResponse cancel_demo_load(LiveDispatcher& core, const pb::CancelDemoLoadRequest&) {
-  pb::CancelDemoLoadResponse answer;
-  *answer.mutable_status() = core.demo().cancel();
-  return answer;
+  return with_status<pb::CancelDemoLoadResponse>(core.demo().cancel());
 }
 
 pb::RemoveDemoResponse remove_demo(LiveDispatcher& core, const pb::RemoveDemoRequest&) {
-  pb::RemoveDemoResponse answer;
-  *answer.mutable_status() = core.demo().remove();
-  return answer;
+  return with_status<pb::RemoveDemoResponse>(core.demo().remove());
 }
 
 }  // namespace

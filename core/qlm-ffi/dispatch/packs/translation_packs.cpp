@@ -9,41 +9,31 @@ namespace {
 // Starts a fetch of the list in the background and answers at once.
 pb::CheckTranslationPacksResponse check_translation_packs(LiveDispatcher& core, const pb::CheckTranslationPacksRequest&) {
   core.translation_packs().check();
-  pb::CheckTranslationPacksResponse answer;
-  *answer.mutable_status() = core.translation_packs().status();
-  return answer;
+  return with_status<pb::CheckTranslationPacksResponse>(core.translation_packs().status());
 }
 
 // From memory; never fetches.
 pb::ListTranslationPacksResponse list_translation_packs(LiveDispatcher& core, const pb::ListTranslationPacksRequest&) {
-  pb::ListTranslationPacksResponse answer;
-  *answer.mutable_status() = core.translation_packs().status();
-  return answer;
+  return with_status<pb::ListTranslationPacksResponse>(core.translation_packs().status());
 }
 
 pb::InstallTranslationPackResponse install_translation_pack(LiveDispatcher& core,
                                                             const pb::InstallTranslationPackRequest& request) {
   core.translation_packs().install(request.code());
-  pb::InstallTranslationPackResponse answer;
-  *answer.mutable_status() = core.translation_packs().status();
-  return answer;
+  return with_status<pb::InstallTranslationPackResponse>(core.translation_packs().status());
 }
 
 // Nothing to stop is no error.
 pb::CancelTranslationPackResponse cancel_translation_pack(LiveDispatcher& core,
                                                           const pb::CancelTranslationPackRequest& request) {
   core.translation_packs().cancel(request.code());
-  pb::CancelTranslationPackResponse answer;
-  *answer.mutable_status() = core.translation_packs().status();
-  return answer;
+  return with_status<pb::CancelTranslationPackResponse>(core.translation_packs().status());
 }
 
 pb::RemoveTranslationPackResponse remove_translation_pack(LiveDispatcher& core,
                                                           const pb::RemoveTranslationPackRequest& request) {
   core.translation_packs().remove(request.code());
-  pb::RemoveTranslationPackResponse answer;
-  *answer.mutable_status() = core.translation_packs().status();
-  return answer;
+  return with_status<pb::RemoveTranslationPackResponse>(core.translation_packs().status());
 }
 
 }  // namespace
