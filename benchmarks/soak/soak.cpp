@@ -405,8 +405,9 @@ QLM_BENCHMARK(soak) {
   const qlm_test::net::PrivateKeyring keyring;
   qlm_test::net::ChurchServer church;
   church.set_gatherings("v1", "[]");
+  // Listen's files come from a folder; the host only fills the model list. Its authority is not
+  // trusted, as that would take the place of the church server's.
   qlm_test::net::HttpsTestServer speechHost;
-  const qlm_test::net::TrustAuthority trust{speechHost.authority()};
   QStringList variables = laySpeechFiles(home.folder().path(), speechHost);
   const auto trace = home.folder() / "frames.csv";
   variables << "QLM_RENDER_TRACE=" + qlm::fromPath(trace) << "QLM_WEB_HOST=web.example";
@@ -512,5 +513,15 @@ QLM_BENCHMARK(soak) {
                     qlm_bench::Bound::at_least);
   qlm_bench::report(area + ": Listen still listening", listening ? 1 : 0, "", 1, qlm_bench::Bound::at_least);
   qlm_bench::report(area + ": suggestions heard in the silent room", heard, "", 0);
+  if (published == 0) {
+    // Why nothing reached the church: the program's own lines about it.
+    for (const char* route : {"gatherings/pull", "songs/index", "live/log"})
+      fmt::print(stderr, "soak: the church server was called on {} {} times\n", route, church.count(route));
+    const auto log = home.root() / "logs" / "quillmere.log";
+    const QString lines = std::filesystem::exists(log) ? qlm::qs(qlm_base::read_file(log)) : program.log();
+    for (const QString& said : lines.split('\n'))
+      if (said.contains("sync", Qt::CaseInsensitive) || said.contains("publish", Qt::CaseInsensitive))
+        fmt::print(stderr, "{}\n", qlm::utf8(said));
+  }
   if (exitCode != 0) fmt::print(stderr, "{}\n", qlm::utf8(program.log()).substr(0, 4000));
 }
