@@ -462,16 +462,25 @@ QLM_BENCHMARK(soak) {
     };
     while (operator_.actions() > due() + 20 && Clock::now() < end) qlm_bench::runFor(50ms);
   }
-  ui.screenshot("soak-end");
   assistant.stop();
   const std::size_t published = church.count("live/publish") - publishedBefore;
   const auto dropped = std::ranges::count_if(phones, [](const auto& phone) { return phone->closed(); });
   std::vector<std::string> dropReasons;
   for (const auto& phone : phones)
     if (phone->closed()) dropReasons.push_back(phone->why());
-  ui.click("mode-live");
-  const int heard = static_cast<int>(ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$")).size());
-  const bool listening = ui.find("listen-pause-pill").has_value();
+  // What Listen shows on the console at the end, when the program is there to ask.
+  int heard = 0;
+  bool listening = false;
+  if (!died) {
+    try {
+      ui.screenshot("soak-end");
+      ui.click("mode-live");
+      heard = static_cast<int>(ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$")).size());
+      listening = ui.find("listen-pause-pill").has_value();
+    } catch (const std::exception& error) {
+      fmt::print(stderr, "soak: the console did not answer at the end: {}\n", error.what());
+    }
+  }
   phones.clear();
   if (!dropReasons.empty()) fmt::print(stderr, "soak: a phone was closed: {}\n", dropReasons.front());
   const bool lived =
