@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 

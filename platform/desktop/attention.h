@@ -6,7 +6,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
+
+class QWidget;
 
 namespace qlm {
 
