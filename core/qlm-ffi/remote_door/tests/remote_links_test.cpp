@@ -2,6 +2,7 @@
 // on loopback and the shell's Bluetooth door played by the test.
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-ffi/remote_door/remote_control.h"
 #include "core/qlm-net/remote/relay/relay.h"
+#include "tests/support/engine/large_library.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/net/private_keyring.h"
 #include "tests/support/phone/test_phone.h"
@@ -45,7 +47,11 @@ struct BleDoor {
   explicit BleDoor(QlmCore* core_in) : core(core_in) {
     EXPECT_EQ(qlm_ble_register(core, &BleDoor::signal, this), QLM_OK);
   }
-  ~BleDoor() { (void)qlm_ble_register(core, nullptr, nullptr); }
+  ~BleDoor() {
+    if (core != nullptr) (void)qlm_ble_register(core, nullptr, nullptr);
+  }
+  // The core was destroyed: nothing may reach it any more.
+  void core_gone() { core = nullptr; }
 
   static void signal(void* user, std::uint64_t link, QlmBuf bytes) {
     auto& door = *static_cast<BleDoor*>(user);
@@ -312,6 +318,84 @@ TEST(PhoneLinks, StoppingSendsEachPhoneOnEveryLinkItsGoingAwayWithinASecond) {
   }
   const std::scoped_lock lock(door.mutex);
   EXPECT_GE(door.withdrawals, 1u);
+}
+
+// The operator quits while phones on all three links have calls inside the engine. The core goes
+// within the door's shutdown and the wait for the calls already inside it, the phones on the
+// network are told, and no late answer touches what the core freed (which the sanitizer builds
+// would report).
+TEST(PhoneLinks, DestroyingTheCoreWhileEveryLinkHasCallsInsideItIsClean) {
+  const net::PrivateKeyring keyring;
+  TestRelay relay;
+  const UseRelay use(relay);
+  TestCore core;
+  // Enough songs that listing them keeps a call inside the dispatcher for a while.
+  add_many_songs(core, 300);
+  BleDoor door(core.handle());
+  const PairingLink link = turned_on(core);
+  expect_relay_room(core, true);
+
+  TestPhone near("Near");
+  ASSERT_TRUE(near.hello(loopback_host(link), link.key, link.code));
+  ASSERT_TRUE(lists_songs(near, 1));
+  const auto second = parse_pairing_link(core.call<pb::MakePairingOfferRequest>().qr());
+  TestPhone far("Far");
+  ASSERT_TRUE(far.connect_url(relay.phone_url(link.key)));
+  ASSERT_TRUE(far.greet(link.key, second->code));
+  ASSERT_TRUE(lists_songs(far, 1));
+  const auto third = parse_pairing_link(core.call<pb::MakePairingOfferRequest>().qr());
+  auto [id, pipe] = door.open(100);
+  TestPhone radio("Radio");
+  radio.use(pipe);
+  ASSERT_TRUE(radio.greet(link.key, third->code));
+  ASSERT_TRUE(lists_songs(radio, 1));
+  ASSERT_EQ(core.call<pb::GetRemoteStatusRequest>().status().connected_size(), 3);
+
+  // The radio phone's writes go through the C interface, which a caller must not use on a core
+  // being destroyed, so it sends its burst before; the network phones keep calling throughout.
+  const pb::Request list = pb::envelope(pb::ListSongsRequest{});
+  constexpr std::uint32_t burst = 16;
+  for (std::uint32_t call = 1; call <= burst; ++call) radio.send_call(list, call);
+  ASSERT_TRUE(radio.next_of_kind(2)) << "the radio phone's calls were never answered";
+
+  struct Caller {
+    TestPhone* phone;
+    std::atomic<int> answered = 0;
+    std::optional<PhoneClosed> closed;
+  };
+  Caller callers[] = {{&near}, {&far}};
+  std::vector<std::thread> threads;
+  for (Caller& caller : callers) {
+    threads.emplace_back([&caller, &list] {
+      // Bounded: a few calls in flight at a time, and a stop once the link ends or after 2,000.
+      std::uint32_t sent = 0;
+      for (; sent < 4; ++sent) caller.phone->send_call(list, sent + 1);
+      while (sent < 2'000) {
+        const Heard heard = caller.phone->next(std::chrono::seconds(20));
+        if (const auto* closed = std::get_if<PhoneClosed>(&heard)) {
+          caller.closed = *closed;
+          return;
+        }
+        if (std::holds_alternative<PhoneSilence>(heard)) return;
+        if (std::get<PhoneFrame>(heard).kind == 2) {
+          ++caller.answered;
+          caller.phone->send_call(list, ++sent);
+        }
+      }
+    });
+  }
+  EXPECT_TRUE(wait_for([&] { return callers[0].answered > 0 && callers[1].answered > 0; }, 20s));
+
+  const auto destroying = std::chrono::steady_clock::now();
+  EXPECT_EQ(core.close(), "");
+  door.core_gone();
+  EXPECT_LT(std::chrono::steady_clock::now() - destroying, 10s);
+  for (auto& thread : threads) thread.join();
+  const char* names[] = {"near", "far"};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(callers[i].closed) << names[i] << " was never told the computer went";
+    EXPECT_EQ(callers[i].closed->code, 1001) << callers[i].closed->reason << " on " << names[i];
+  }
 }
 
 }  // namespace
