@@ -10,14 +10,20 @@
 
 #include "core/include/quillmere.h"
 #include "core/qlm-base/files.h"
+#include "core/qlm-base/json/json.h"
+#include "core/qlm-net/remote/hub/hub.h"
 #include "core/qlm-net/remote/store/store.h"
+#include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/test_core.h"
+#include "tests/support/engine/test_screen.h"
 #include "tests/support/net/private_keyring.h"
 #include "tests/support/phone/test_phone.h"
+#include "tests/support/wait_for.h"
 
 namespace qlm_test {
 namespace {
 
+using qlm_base::member;
 using qlm_net::remote::store::Key;
 using qlm_net::remote::store::PairedPhone;
 using qlm_test::PairingLink;
@@ -156,6 +162,96 @@ TEST(RemoteControl, TurnedOnAPhonePairsFromAnOfferAndComesBackAfterARestart) {
   EXPECT_EQ(forgotten->reason, "forgotten");
   EXPECT_FALSE(core.call<pb::SetRemoteEnabledRequest>("enabled: false").status().on());
   EXPECT_FALSE(keyring.prompted());
+}
+
+// The slide that a LiveStateChanged frame shows, or none for any other frame.
+std::optional<std::uint32_t> live_slide(const qlm_test::PhoneFrame& frame) {
+  pb::Event event;
+  if (frame.kind != 4 || !event.ParseFromString(frame.body) || !event.has_live_state_changed()) return std::nullopt;
+  return event.live_state_changed().slide_index();
+}
+
+qlm_base::Json state_of(const qlm_test::PhoneFrame& frame) {
+  return frame.kind == 5 ? qlm_base::parse_json(frame.body).value_or(qlm_base::Json{}) : qlm_base::Json{};
+}
+
+// Reads until the phone has the live state of that slide; the state messages it heard meanwhile.
+std::vector<qlm_base::Json> states_until_slide(TestPhone& phone, std::uint32_t slide) {
+  std::vector<qlm_base::Json> states;
+  for (int frames = 0; frames < 100; ++frames) {
+    const qlm_test::Heard heard = phone.next();
+    const auto* frame = std::get_if<qlm_test::PhoneFrame>(&heard);
+    if (!frame) break;
+    if (frame->kind == 5) states.push_back(state_of(*frame));
+    if (live_slide(*frame) == slide) return states;
+  }
+  ADD_FAILURE() << "the phone never heard slide " << slide;
+  return states;
+}
+
+// A call the judge turns down: the sentence of its kind 3 answer.
+std::string refused(TestPhone& phone, const pb::Request& request, std::uint32_t id) {
+  phone.send_call(request, id);
+  const auto frame = phone.next_of_kind(3);
+  return frame && frame->body.size() >= 4 ? frame->body.substr(4) : "";
+}
+
+TEST(RemoteControl, ThePhoneThatDrivesRunsTheAudienceScreenAndAWatcherIsGivenTheWheel) {
+  const qlm_test::net::PrivateKeyring keyring;
+  TestCore core;
+  const TestScreen wall(core, 1, pb::OUTPUT_KIND_AUDIENCE);
+  core.call<pb::SetLivePlaylistRequest>(
+      "playlist: {}", add_playlist(core, "Sunday", {show_item(add_show(core, "Notices", {"Hi", "Welcome", "Offering"}))}));
+  core.call<pb::NextRequest>();
+  ASSERT_TRUE(core.call<pb::SetRemoteEnabledRequest>("enabled: true").status().on());
+  const auto words_on_the_wall = [&](std::size_t letters) {
+    return qlm_test::wait_for([&] { return wall.glyphs() == letters; });
+  };
+  ASSERT_TRUE(words_on_the_wall(2));
+  const pb::Request next = pb::envelope(pb::NextRequest{});
+
+  // Paired, the first phone hears its state before the live state, and drives.
+  const auto first = qlm_test::parse_pairing_link(core.call<pb::MakePairingOfferRequest>().qr());
+  TestPhone anna("Anna's phone");
+  const auto welcome = anna.hello(loopback_host(*first), first->key, first->code);
+  ASSERT_TRUE(welcome);
+  const auto machine = qlm_base::parse_json(*welcome);
+  ASSERT_TRUE(machine);
+  EXPECT_EQ(member(*machine, "ok"), true);
+  EXPECT_TRUE(member(*machine, "machine").is_string());
+  EXPECT_NE(member(*machine, "machine"), "");
+  anna.send_call(pb::envelope(pb::ListSongsRequest{}), 1);
+  const auto before_live = states_until_slide(anna, 0);
+  ASSERT_EQ(before_live.size(), 1u);
+  EXPECT_EQ(member(before_live[0], "you"), "driver");
+  const auto next_answer = anna.call(next, 2);
+  ASSERT_TRUE(next_answer);
+  EXPECT_EQ(next_answer->status(), pb::Response::QLM_OK);
+  EXPECT_TRUE(words_on_the_wall(7));
+
+  // A second phone watches: its next is refused until it has asked and the operator gives it the wheel.
+  const auto second = qlm_test::parse_pairing_link(core.call<pb::MakePairingOfferRequest>().qr());
+  TestPhone ben("Ben's phone");
+  ASSERT_TRUE(ben.hello(loopback_host(*second), second->key, second->code));
+  EXPECT_EQ(refused(ben, next, 1), qlm_net::remote::drive_first_reason);
+  ben.send_control(R"({"t":"ask"})");
+  ASSERT_TRUE(qlm_test::wait_for([&] {
+    const auto status = core.call<pb::GetRemoteStatusRequest>().status();
+    return status.connected_size() == 2 && status.connected(1).asking();
+  }));
+  const auto given = core.call<pb::SetPhoneDriverRequest>("id: '{}'", ben.id()).status();
+  ASSERT_EQ(given.connected_size(), 2);
+  EXPECT_FALSE(given.connected(0).driving());
+  EXPECT_TRUE(given.connected(1).driving());
+  const auto ben_answer = ben.call(next, 2);
+  ASSERT_TRUE(ben_answer);
+  EXPECT_EQ(ben_answer->status(), pb::Response::QLM_OK);
+  EXPECT_TRUE(words_on_the_wall(8));
+  const auto anna_states = states_until_slide(anna, 2);
+  ASSERT_FALSE(anna_states.empty());
+  EXPECT_EQ(member(anna_states.back(), "you"), "watcher");
+  EXPECT_EQ(member(member(anna_states.back(), "driver"), "name"), "Ben's phone");
+  EXPECT_EQ(refused(anna, next, 3), qlm_net::remote::drive_first_reason);
 }
 
 TEST(RemoteControl, ALockedKeyringLeavesTheRemoteNotReadyAndRemembersTheChoice) {

@@ -206,8 +206,12 @@ class Session : public std::enable_shared_from_this<Session> {
       });
     }));
     connection_ = context_->hub->join({phone.id(), phone.name, phone.person}, link_->layer(), sender_for(self));
+    // What the hub told the phone while it joined is on its way to the outbox through the loop;
+    // the kept live state follows the same way, so that the phone has its state first.
     if (const auto& kept = subscription_->kept(); kept && kept->size() < noise::max_frame) {
-      enqueue(Frame{wire::event(*kept)});
+      spawn_on(context_->loop, [weak = weak_from_this(), frame = wire::event(*kept)]() mutable {
+        if (const auto self = weak.lock()) self->enqueue(Frame{std::move(frame)});
+      });
     }
     idle_since_ = Clock::now();
     link_->settle();
