@@ -57,6 +57,11 @@ foreach(feature IN LISTS features)
             USES model_support QuillmereCore DESKTOP)
 endforeach()
 
+# The assistant's picture after a change is asked for through its door, over loopback.
+if(TARGET models_assistant_tests)
+  target_link_libraries(models_assistant_tests PRIVATE net_support)
+endif()
+
 qlm_tests(app_kit_tests app/kit PCH qt_messages USES ui_support DESKTOP)
 qlm_folders_in(app features)
 list(REMOVE_ITEM features kit)

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <future>
+#include <thread>
 
 #include "core/qlm-ffi/dispatch/preview/tests/preview_test.h"
+#include "tests/support/engine/sample_service.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/net/raw_socket.h"
 
 namespace qlm_test {
@@ -33,6 +37,49 @@ class AssistantFrames : public PreviewTest {
                                         port, body.size(), body)));
     const std::string all = socket.receive_all(70s);
     return json::parse(all.substr(all.find("\r\n\r\n") + 4));
+  }
+
+  struct Approved {
+    json answer;
+    // From the operator's allow to the whole answer.
+    std::chrono::steady_clock::duration after_allow;
+  };
+
+  // Makes a call that asks the operator, and allows it.
+  Approved approved(std::uint16_t port, std::string_view name, json arguments = json::object()) {
+    auto moved = std::async(std::launch::async, [&] { return call_tool(port, name, arguments); });
+    const pb::Event asked = core.events().wait_for(pb::Event::kAssistantApprovalRequested);
+    pb::AnswerAssistantRequestRequest yes;
+    yes.set_request(asked.assistant_approval_requested().request());
+    yes.set_answer(pb::ASSISTANT_ANSWER_ALLOW);
+    const auto allowed = std::chrono::steady_clock::now();
+    (void)core.call(yes);
+    json answer = moved.get();
+    return {std::move(answer), std::chrono::steady_clock::now() - allowed};
+  }
+
+  void use_words_transition(std::chrono::milliseconds length) {
+    core.call<pb::ConfigureOutputTransitionsRequest>(
+        "words { kind: TRANSITION_KIND_DISSOLVE duration_ns: {} }",
+        std::chrono::nanoseconds(length).count());
+  }
+
+  // The live frame once the wall has settled past `seq`: two frames in a row are drawn alike.
+  std::optional<DrawnFrame> settled_frame(std::uint64_t output, std::uint64_t seq) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::optional<DrawnFrame> last;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto scene = core.call<pb::RenderLiveFrameRequest>("output: {} width: 640 height: 360", output).seq();
+      if (scene > seq && last && same_quads(*last, drawn.back())) return last;
+      last = drawn.back();
+      std::this_thread::sleep_for(40ms);
+    }
+    return std::nullopt;
+  }
+
+  static bool same_quads(const DrawnFrame& a, const DrawnFrame& b) {
+    return a.quads.size() == b.quads.size() &&
+           std::memcmp(a.quads.data(), b.quads.data(), a.quads.size() * sizeof(QlmQuad)) == 0;
   }
 };
 
@@ -68,6 +115,52 @@ TEST_F(AssistantFrames, AnAllowedChangeComesBackWithASmallPictureOfTheAudience) 
   ASSERT_EQ(full["result"]["content"].size(), 3U) << full.dump().substr(0, 500);
   EXPECT_EQ(full["result"]["structuredContent"]["render_live_frame"].value("png", ""), "");
   EXPECT_THAT(full["result"]["content"][2]["text"].get<std::string>(), testing::HasSubstr("1280x720"));
+}
+
+// The picture is of the scene as it will stand after the dissolve, drawn at once rather than after it.
+TEST_F(AssistantFrames, ThePictureAfterAChangeIsTheSettledOneWithoutWaitingForIt) {
+  constexpr auto dissolve = std::chrono::milliseconds(2'500);
+  const std::uint64_t output =
+      core.call<pb::ConfigureOutputRequest>("kind: OUTPUT_KIND_AUDIENCE canvas_fit: CANVAS_FIT_CONTAIN").output();
+  core.call<pb::SetLivePlaylistRequest>("playlist: {}", add_playlist(core, "Sunday", {song_item(add_song(core, "Hymn"))}));
+  core.call<pb::GoToRequest>();
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE});
+  use_words_transition(dissolve);
+
+  const Approved moved = approved(port, "next");
+  ASSERT_EQ(moved.answer["result"]["content"].size(), 3U) << moved.answer.dump().substr(0, 500);
+  EXPECT_LT(moved.after_allow, dissolve);
+  const DrawnFrame early = drawn.back();
+  // Mid-dissolve the outgoing words are drawn too.
+  (void)core.call<pb::RenderLiveFrameRequest>("output: {} width: 640 height: 360", output);
+  EXPECT_GT(drawn.back().quads.size(), early.quads.size());
+
+  // "…, as of seq 12."
+  const std::string said = moved.answer["result"]["content"][2]["text"];
+  const std::uint64_t seq = std::stoull(said.substr(said.rfind(' ') + 1));
+  const std::optional<DrawnFrame> settled = settled_frame(output, seq);
+  ASSERT_TRUE(settled) << "the wall did not settle after seq " << seq;
+  EXPECT_TRUE(same_quads(early, *settled));
+}
+
+// A film's picture at the dissolve's end exists only once the decoder gets there, so that is waited for.
+TEST_F(AssistantFrames, WithAFilmOnTheWallThePictureWaitsForTheTransitionsToEnd) {
+  constexpr auto dissolve = std::chrono::milliseconds(600);
+  core.call<pb::ConfigureOutputRequest>("kind: OUTPUT_KIND_AUDIENCE canvas_fit: CANVAS_FIT_CONTAIN");
+  const std::uint64_t film = add_media(core, make_video(core.folder() / "film.mp4"));
+  const auto item = message<pb::PlaylistItem>(
+      "media { media: {} layer: LAYER_KIND_BACKGROUND end: END_ACTION_LOOP }", film);
+  core.call<pb::SetLivePlaylistRequest>("playlist: {}", add_playlist(core, "Service", {item}));
+  core.call<pb::GoToRequest>();
+  const std::uint64_t show = add_show(core, "Welcome");
+  const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE});
+  use_words_transition(dissolve);
+
+  const Approved shown = approved(
+      port, "show_slide",
+      {{"document", {{"show", std::to_string(show)}}}, {"slide_index", 0}, {"layer", "LAYER_KIND_SLIDE"}});
+  ASSERT_EQ(shown.answer["result"]["content"].size(), 3U) << shown.answer.dump().substr(0, 500);
+  EXPECT_GE(shown.after_allow, dissolve);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
 #include <thread>
 
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/saturating.h"
+#include "core/qlm-frame/eval/evaluate.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/preview/checks.h"
 #include "core/qlm-ffi/dispatch/preview/routes.h"
@@ -32,6 +34,15 @@ std::uint64_t transitions_end_ns(const SceneSnapshot& scene) {
   std::uint64_t end = end_of(scene.cover_transition);
   for (const qlm_live::LayerSlot& layer : scene.layers) end = std::max(end, end_of(layer.transition));
   return end;
+}
+
+// Whether the scene, drawn for this output at `at`, shows a video.
+bool shows_video(const SceneSnapshot& scene, const PublishedOutput& output, std::uint64_t at) {
+  qlm_frame::FrameSlot slot;
+  qlm_frame::evaluate(scene, output, at, slot);
+  const QlmFrame frame = slot.frame(output.output.value, scene.seq, at);
+  return std::ranges::any_of(std::span(frame.resources, frame.resource_count),
+                             [](const QlmResourceReq& wanted) { return wanted.kind == QLM_RES_VIDEO; });
 }
 
 void await_transitions(LiveDispatcher& core) {
@@ -79,14 +90,28 @@ pb::RenderLiveFrameResponse render_live_frame(LiveDispatcher& core,
 CapturedFrame capture_live_frame(LiveDispatcher& core, const FrameCapture& capture) {
   checked_size(capture.size, label);
   require_backend(core, "render_live_frame");
-  if (capture.wait_for_transitions) await_transitions(core);
 
-  const auto scene = core.live().engine.snapshot()->load_full();
+  auto scene = core.live().engine.snapshot()->load_full();
   PublishedOutput output = output_to_capture(scene->topology->outputs, capture.output);
   output.resolution = capture.size;
+  std::uint64_t at = qlm_base::now_ns();
+  if (capture.wait_for_transitions) {
+    const std::uint64_t end = std::min(transitions_end_ns(*scene), saturating_add(at, longest_wait_ns));
+    if (end > at && !shows_video(*scene, output, end)) {
+      // Without a video, only the transitions move this scene's pixels, and the scene says where
+      // they will have got to.
+      at = end;
+    } else if (end > at) {
+      await_transitions(core);
+      scene = core.live().engine.snapshot()->load_full();
+      output = output_to_capture(scene->topology->outputs, capture.output);
+      output.resolution = capture.size;
+      at = qlm_base::now_ns();
+    }
+  }
   try {
-    return {core.previews().registry->rasterise({*scene, output, qlm_base::now_ns()}), scene->seq,
-            output.output, capture.size, output.kind};
+    return {core.previews().registry->rasterise({*scene, output, at}), scene->seq, output.output, capture.size,
+            output.kind};
   } catch (const RasteriseError& error) {
     throw QlmError(ErrorKind::internal, fmt::format("render_live_frame: {}", error.what()));
   }

@@ -14,7 +14,10 @@ struct FrameCapture {
   qlm_domain::OutputId output;
   // The canvas is fitted onto this as it is onto the output.
   qlm_domain::Dimensions size;
-  // Sleeps, for three seconds at most, until nothing is in transition.
+  // The picture as it will stand once the transitions running now have ended, looking three seconds
+  // ahead at most. The scene is evaluated at that moment and drawn at once, unless a video is on
+  // it: its picture at that moment exists only once the decoder gets there, so the call sleeps
+  // until then instead.
   bool wait_for_transitions = false;
 };
 
