@@ -13,6 +13,10 @@ class WebSocketLink final : public Link {
  public:
   explicit WebSocketLink(WebSocket socket) : socket_(std::move(socket)), ws_(stream_of(socket_)) {
     ws_.binary(true);
+    // A frame goes out as it is written: an answer and the event after it must not wait for the
+    // phone's delayed acknowledgement of the first.
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
       if (kind == websocket::frame_type::pong && on_pong_) on_pong_();
     });
