@@ -5,10 +5,12 @@
 #include <fmt/core.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <future>
 #include <thread>
 
@@ -71,6 +73,85 @@ struct Door {
   }
 };
 
+// The /proc/self/task entry of this process's thread of that name.
+std::optional<std::filesystem::path> task_named(std::string_view thread) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == thread) return task.path();
+  }
+  return std::nullopt;
+}
+
+// Voluntary switches of the thread of that name, which are its wake-ups from waiting.
+std::optional<long> wake_ups_of(std::string_view thread) {
+  const auto task = task_named(thread);
+  if (!task) return std::nullopt;
+  std::ifstream status(*task / "status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+  }
+  return std::nullopt;
+}
+
+// The time the thread of that name has spent on a processor.
+std::optional<std::chrono::nanoseconds> run_time_of(std::string_view thread) {
+  const auto task = task_named(thread);
+  if (!task) return std::nullopt;
+  std::ifstream schedstat(*task / "schedstat");
+  long long on_cpu = 0;
+  if (!(schedstat >> on_cpu)) return std::nullopt;
+  return std::chrono::nanoseconds(on_cpu);
+}
+
+struct FanOut {
+  double p99_ms = 0;       // from the publish until the last phone has decrypted it
+  double door_ms = 0;      // the door thread's own time on a processor, per event
+};
+
+// Events published one at a time to phones read by several threads, each taking its share of the
+// phones in turn, as phones of their own would, so that one reader's decrypting does not hold up
+// the next phone's frame. A run lasts from the publish until the last phone has decrypted its frame.
+FanOut fan_out(RemoteEvents& events, std::vector<std::unique_ptr<qlm_test::TestPhone>>& phones) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int runs = 100;
+  constexpr std::size_t reader_count = 10;
+  const std::string event(8 * 1024, 'e');
+  std::vector<std::vector<Clock::time_point>> heard(phones.size(), std::vector<Clock::time_point>(runs));
+  std::atomic<int> arrived{0};
+  std::atomic<bool> lost{false};
+  std::vector<std::thread> readers;
+  for (std::size_t reader = 0; reader < reader_count; ++reader) {
+    readers.emplace_back([&, reader] {
+      for (int run = 0; run < runs && !lost; ++run) {
+        for (std::size_t index = reader; index < phones.size(); index += reader_count) {
+          if (!phones[index]->next_of_kind(4, std::chrono::seconds(10))) lost = true;
+          heard[index][run] = Clock::now();
+        }
+        ++arrived;
+        arrived.notify_all();
+      }
+    });
+  }
+  const auto door_before = run_time_of("qlm-net-remote");
+  qlm_bench::Timings timings;
+  for (int run = 0; run < runs && !lost; ++run) {
+    const auto start = Clock::now();
+    events.publish(event, false);
+    const int all = static_cast<int>(reader_count) * (run + 1);
+    for (int now = arrived.load(); now < all; now = arrived.load()) arrived.wait(now);
+    auto last = start;
+    for (const auto& phone : heard) last = std::max(last, phone[run]);
+    timings.add(last - start);
+  }
+  const auto door_after = run_time_of("qlm-net-remote");
+  for (auto& reader : readers) reader.join();
+  if (lost || !door_before || !door_after) std::exit(1);
+  return {.p99_ms = timings.percentile_ms(99),
+          .door_ms = std::chrono::duration<double, std::milli>(*door_after - *door_before).count() / runs};
+}
+
 QLM_BENCHMARK(remote_door) {
   Door door;
   auto phone = door.joined_phone();
@@ -92,17 +173,9 @@ QLM_BENCHMARK(remote_door) {
 
   std::vector<std::unique_ptr<qlm_test::TestPhone>> fifty;
   for (int i = 0; i < 50; ++i) fifty.push_back(door.joined_phone());
-  const std::string event(8 * 1024, 'e');
-  qlm_bench::Timings fan_out;
-  for (int run = 0; run < 100; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    door.events->publish(event, false);
-    for (auto& each : fifty) {
-      if (!each->next_of_kind(4)) std::exit(1);
-    }
-    fan_out.add(std::chrono::steady_clock::now() - start);
-  }
-  qlm_bench::report("net/remote 8 KiB event to 50 phones, p99", fan_out.percentile_ms(99), "ms", 5);
+  const FanOut spread = fan_out(*door.events, fifty);
+  qlm_bench::report("net/remote 8 KiB event to 50 phones, p99", spread.p99_ms, "ms", 5);
+  qlm_bench::report("net/remote 8 KiB event to 50 phones, the door thread's time", spread.door_ms, "ms", 5);
 
   // Fifty joined phones that say nothing: the door's share of a core while they idle, and what
   // they cost it. The phones here read only when asked, so the time is the door's.
@@ -156,21 +229,6 @@ QLM_BENCHMARK(remote_door_memory) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   qlm_bench::report("net/remote 1,000 silent connections, memory", qlm_bench::resident_mib() - joined, "MiB",
                     64);
-}
-
-// Voluntary switches of this process's thread of that name, which are its wake-ups from waiting.
-std::optional<long> wake_ups_of(std::string_view thread) {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name != thread) continue;
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  return std::nullopt;
 }
 
 double median_call_ms(qlm_test::TestPhone& phone) {
