@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/json/json_record.h"
@@ -67,12 +67,20 @@ bool is_code(std::string_view code) {
 
 bool is_https_or_empty(std::string_view text) { return text.empty() || text.starts_with("https://"); }
 
-std::optional<std::string> form_fault(const CataloguePack& pack, std::set<std::string, std::less<>>& seen) {
+// Whether `file` is exactly `code` and then `extension`.
+bool is_file_of(std::string_view file, std::string_view code, std::string_view extension) {
+  return file.size() == code.size() + extension.size() && file.starts_with(code) && file.ends_with(extension);
+}
+
+// The codes seen so far, as views of the entries, which stay where they are while they are tested.
+using Codes = std::unordered_set<std::string_view>;
+
+std::optional<std::string> form_fault(const CataloguePack& pack, Codes& seen) {
   if (!is_code(pack.code)) return "the code is not [a-z][a-z0-9]*";
   if (!seen.insert(pack.code).second) return "listed twice";
   if (qb::is_blank(pack.name)) return "no name";
-  if (const std::string expected = pack.code + ".qlmbible"; pack.file != expected) {
-    return fmt::format("file is {}, expected {}", qb::quote(pack.file), qb::quote(expected));
+  if (!is_file_of(pack.file, pack.code, ".qlmbible")) {
+    return fmt::format("file is {}, expected {}", qb::quote(pack.file), qb::quote(pack.code + ".qlmbible"));
   }
   if (pack.size == 0) return "size is 0";
   if (!is_sha256_hex(pack.sha256)) return fmt::format("sha256 {} is not 64 lowercase hex digits", qb::quote(pack.sha256));
@@ -90,13 +98,13 @@ std::optional<std::string> left_out_because(const CataloguePack& pack) {
   return std::nullopt;
 }
 
-std::optional<std::string> form_fault(const StudyPack& study, std::set<std::string, std::less<>>& seen) {
+std::optional<std::string> form_fault(const StudyPack& study, Codes& seen) {
   if (!is_code(study.code)) return "the code is not [a-z][a-z0-9]*";
   if (!seen.insert(study.code).second) return "listed twice";
   if (qb::is_blank(study.name)) return "no name";
   if (!is_code(study.base)) return fmt::format("base {} is not a translation code", qb::quote(study.base));
-  if (const std::string expected = study.code + ".qlmstudy"; study.file != expected) {
-    return fmt::format("file is {}, expected {}", qb::quote(study.file), qb::quote(expected));
+  if (!is_file_of(study.file, study.code, ".qlmstudy")) {
+    return fmt::format("file is {}, expected {}", qb::quote(study.file), qb::quote(study.code + ".qlmstudy"));
   }
   if (study.size == 0) return "size is 0";
   if (!is_sha256_hex(study.sha256)) {
@@ -121,20 +129,29 @@ std::expected<Catalogue, CatalogueError> verify(std::string_view bytes, const Ke
   if (!payload) return std::unexpected(CatalogueError::not_payload(payload.error()));
   if (payload->format != 1) return std::unexpected(CatalogueError::payload_format(payload->format));
 
-  Catalogue catalogue{.kid = std::move(opened->kid)};
-  std::set<std::string, std::less<>> pack_codes;
-  std::vector<CataloguePack> kept;
-  for (CataloguePack& pack : payload->packs) {
+  // Every entry is tested in place before any is moved, so that the codes seen can be views of them.
+  std::vector<std::optional<std::string>> left_out(payload->packs.size());
+  Codes pack_codes;
+  pack_codes.reserve(payload->packs.size());
+  for (std::size_t i = 0; i < payload->packs.size(); ++i) {
+    const CataloguePack& pack = payload->packs[i];
     if (auto fault = form_fault(pack, pack_codes)) return std::unexpected(CatalogueError::pack(pack.code, *fault));
-    if (auto reason = left_out_because(pack)) {
-      catalogue.skipped.push_back({std::move(pack), std::move(*reason)});
-    } else {
-      kept.push_back(std::move(pack));
-    }
+    left_out[i] = left_out_because(pack);
   }
-  std::set<std::string, std::less<>> study_codes;
+  Codes study_codes;
   for (const StudyPack& study : payload->studies) {
     if (auto fault = form_fault(study, study_codes)) return std::unexpected(CatalogueError::pack(study.code, *fault));
+  }
+
+  Catalogue catalogue{.kid = std::move(opened->kid)};
+  std::vector<CataloguePack> kept;
+  kept.reserve(payload->packs.size());
+  for (std::size_t i = 0; i < payload->packs.size(); ++i) {
+    if (left_out[i]) {
+      catalogue.skipped.push_back({std::move(payload->packs[i]), std::move(*left_out[i])});
+    } else {
+      kept.push_back(std::move(payload->packs[i]));
+    }
   }
   payload->packs = std::move(kept);
   catalogue.payload = std::move(*payload);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <exception>
 #include <expected>
 #include <optional>
 #include <ranges>
@@ -26,7 +27,9 @@
 #include "core/qlm-base/error.h"
 #include "core/qlm-base/id.h"
 #include "core/qlm-base/json/json.h"
+#include "core/qlm-base/json/json_reader.h"
 #include "core/qlm-base/text/text.h"
+#include "core/qlm-base/text/utf8.h"
 
 namespace qlm_base {
 
@@ -98,17 +101,11 @@ template <typename T>
   return JsonForm<T>::write(value);
 }
 
-// The value that a text holds, or what is wrong with its syntax or its shape.
+// The value that a text holds, or what is wrong with its syntax or its shape. Records, sequences
+// and texts are read straight from the text, with no tree between; the answer, and every
+// refusal, is the same as reading the tree that `parse_json` makes.
 template <typename T>
-[[nodiscard]] std::expected<T, std::string> parse_json_as(std::string_view text) {
-  const auto json = parse_json(text);
-  if (!json) return std::unexpected(json.error());
-  try {
-    return read_json<T>(*json);
-  } catch (const JsonShapeError& error) {
-    return std::unexpected(error.what());
-  }
-}
+[[nodiscard]] std::expected<T, std::string> parse_json_as(std::string_view text);
 
 template <>
 struct JsonForm<bool> {
@@ -116,8 +113,11 @@ struct JsonForm<bool> {
   static Json write(bool value) { return value; }
 };
 
+// The forms that a reader fills straight from the text (see json_stream below).
+struct StreamedJsonForm {};
+
 template <>
-struct JsonForm<std::string> {
+struct JsonForm<std::string> : StreamedJsonForm {
   static std::string read(const Json& json);
   static Json write(const std::string& value) { return value; }
 };
@@ -153,7 +153,7 @@ struct JsonForm<std::optional<T>> {
 };
 
 template <typename T>
-struct JsonForm<std::vector<T>> {
+struct JsonForm<std::vector<T>> : StreamedJsonForm {
   static std::vector<T> read(const Json& json) {
     if (!json.is_array()) throw JsonShapeError::wrong_type(json, "a sequence");
     std::vector<T> values;
@@ -200,7 +200,7 @@ struct JsonForm<T> {
 
 template <typename T>
   requires requires { JsonRecord<T>::fields; }
-struct JsonForm<T> {
+struct JsonForm<T> : StreamedJsonForm {
   static T read(const Json& json) {
     if (!json.is_object() && !json.is_array()) throw JsonShapeError::wrong_type(json, description());
     if (json.is_array() && json.size() > field_count) throw JsonShapeError("trailing characters");
@@ -246,5 +246,220 @@ struct JsonForm<T> {
     throw JsonShapeError::wrong_length(array, fmt::format("{} with {} elements", description(), field_count));
   }
 };
+
+// Reading a value straight from the text. A value of the wrong shape does not stop the reading:
+// its fault is kept, and raised only once the whole text has proved well formed, so that a syntax
+// fault anywhere wins, as it does when the tree is read. Within a record the first fault in the
+// order of its fields wins, and within a sequence the first element's, as they do there too.
+namespace json_stream {
+
+using Fault = std::exception_ptr;
+
+template <typename T>
+Fault read(JsonReader& in, T& out, int depth);
+
+// A value that is read as a tree and then by its form: those with no form of this kind, and any
+// value whose first byte already shows the wrong shape, so that its refusal reads the same.
+template <typename T>
+Fault through_tree(JsonReader& in, T& out, int depth) {
+  const Json json = in.value(depth);
+  try {
+    out = read_json<T>(json);
+    return nullptr;
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+template <typename T>
+constexpr std::size_t field_count = std::tuple_size_v<decltype(JsonRecord<T>::fields)>;
+
+template <typename T>
+consteval bool has_alias() {
+  return std::apply([](const auto&... field) { return (!field.alias.empty() || ...); }, JsonRecord<T>::fields);
+}
+
+template <typename T>
+int field_index(std::string_view key) {
+  int index = -1;
+  int at = 0;
+  std::apply([&](const auto&... field) { (void)((field.key == key ? (index = at, true) : (++at, false)) || ...); },
+             JsonRecord<T>::fields);
+  return index;
+}
+
+template <typename T, typename Value>
+Fault read_member(JsonReader& in, T& record, const JsonField<T, Value>& field, int depth) {
+  const bool means_none = field.presence == Presence::nullable || field.presence == Presence::sparse;
+  if (means_none && in.begin_value(depth) == 'n') {
+    (void)in.value(depth);  // null, or a syntax fault
+    return nullptr;
+  }
+  return read(in, record.*field.member, depth);
+}
+
+template <typename T>
+Fault read_field(JsonReader& in, T& record, std::size_t index, int depth) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    Fault fault;
+    (void)((I == index ? (fault = read_member(in, record, std::get<I>(JsonRecord<T>::fields), depth), true) : false) ||
+           ...);
+    return fault;
+  }(std::make_index_sequence<field_count<T>>());
+}
+
+// The fault that reading the fields in order meets first: a field's own, or one that is missing.
+template <typename T>
+Fault first_fault(const std::array<Fault, field_count<T>>& faults, auto missing) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    Fault first;
+    (void)((first = faults[I] ? faults[I] : missing(I, std::get<I>(JsonRecord<T>::fields).presence,
+                                                    std::get<I>(JsonRecord<T>::fields).key),
+            first != nullptr) ||
+           ...);
+    return first;
+  }(std::make_index_sequence<field_count<T>>());
+}
+
+template <typename T>
+Fault read_object(JsonReader& in, T& record, int depth) {
+  std::array<Fault, field_count<T>> faults{};
+  std::array<bool, field_count<T>> present{};
+  // Keys that name no field are passed over, and checked for repeats among themselves.
+  std::optional<JsonKeys> others;
+  std::string key;
+  if (in.object_begin()) {
+    do {
+      in.key_into(key, depth);
+      const int index = field_index<T>(key);
+      if (index < 0) {
+        if (!others) others.emplace();
+        others->add(key);
+      } else if (present[index]) {
+        JsonReader::repeated(key);
+      } else {
+        present[index] = true;
+      }
+      in.colon();
+      if (index < 0) {
+        in.skip(depth + 1);
+      } else {
+        faults[index] = read_field(in, record, static_cast<std::size_t>(index), depth + 1);
+      }
+    } while (in.object_more());
+  }
+  return first_fault<T>(faults, [&](std::size_t index, Presence presence, std::string_view name) -> Fault {
+    if (present[index] || presence != Presence::required) return nullptr;
+    return std::make_exception_ptr(JsonShapeError(fmt::format("missing field `{}`", name)));
+  });
+}
+
+template <typename T>
+Fault read_positions(JsonReader& in, T& record, int depth) {
+  std::array<Fault, field_count<T>> faults{};
+  std::size_t count = 0;
+  if (in.array_begin()) {
+    do {
+      if (count < field_count<T>) {
+        faults[count] = read_field(in, record, count, depth + 1);
+      } else {
+        in.skip(depth + 1);
+      }
+      ++count;
+    } while (in.array_more());
+  }
+  if (count > field_count<T>) return std::make_exception_ptr(JsonShapeError("trailing characters"));
+  return first_fault<T>(faults, [&](std::size_t index, Presence presence, std::string_view) -> Fault {
+    if (index < count || presence == Presence::defaulted) return nullptr;
+    return std::make_exception_ptr(JsonShapeError(fmt::format("invalid length {}, expected struct {} with {} elements",
+                                                              count, JsonRecord<T>::name, field_count<T>)));
+  });
+}
+
+template <typename E>
+Fault read_sequence(JsonReader& in, std::vector<E>& out, int depth) {
+  out.clear();
+  Fault fault;
+  if (!in.array_begin()) return nullptr;
+  do {
+    if (fault) {
+      in.skip(depth + 1);
+    } else if constexpr (std::default_initializable<E>) {
+      E element{};
+      fault = read(in, element, depth + 1);
+      if (!fault) out.push_back(std::move(element));
+    } else {
+      const Json json = in.value(depth + 1);
+      try {
+        out.push_back(read_json<E>(json));
+      } catch (...) {
+        fault = std::current_exception();
+      }
+    }
+  } while (in.array_more());
+  return fault;
+}
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+template <typename T>
+concept Streamed = std::derived_from<JsonForm<T>, StreamedJsonForm> && std::default_initializable<T>;
+
+template <typename T>
+Fault read(JsonReader& in, T& out, int depth) {
+  if constexpr (Streamed<T>) {
+    const char first = in.begin_value(depth);
+    if constexpr (std::same_as<T, std::string>) {
+      if (first == '"') {
+        in.string_into(out);
+        return nullptr;
+      }
+    } else if constexpr (IsVector<T>::value) {
+      if (first == '[') return read_sequence(in, out, depth);
+    } else if constexpr (!has_alias<T>()) {
+      if (first == '{' || first == '[') {
+        out = T{};
+        return first == '{' ? read_object(in, out, depth) : read_positions(in, out, depth);
+      }
+    }
+  }
+  return through_tree(in, out, depth);
+}
+
+}  // namespace json_stream
+
+template <typename T>
+std::expected<T, std::string> parse_json_as(std::string_view text) {
+  if constexpr (json_stream::Streamed<T>) {
+    // A NUL is never part of a document.
+    if (text.contains('\0')) return std::unexpected("unexpected NUL character");
+    T value{};
+    json_stream::Fault fault;
+    try {
+      JsonReader in(text);
+      fault = json_stream::read(in, value, 0);
+      in.finish();
+    } catch (const JsonSyntaxError& refusal) {
+      return std::unexpected(clean_utf8(refusal.reason));
+    }
+    if (!fault) return value;
+    try {
+      std::rethrow_exception(fault);
+    } catch (const JsonShapeError& error) {
+      return std::unexpected(error.what());
+    }
+  } else {
+    const auto json = parse_json(text);
+    if (!json) return std::unexpected(json.error());
+    try {
+      return read_json<T>(*json);
+    } catch (const JsonShapeError& error) {
+      return std::unexpected(error.what());
+    }
+  }
+}
 
 }  // namespace qlm_base
