@@ -144,16 +144,18 @@ std::expected<Catalogue, CatalogueError> verify(std::string_view bytes, const Ke
   }
 
   Catalogue catalogue{.kid = std::move(opened->kid)};
-  std::vector<CataloguePack> kept;
-  kept.reserve(payload->packs.size());
-  for (std::size_t i = 0; i < payload->packs.size(); ++i) {
-    if (left_out[i]) {
-      catalogue.skipped.push_back({std::move(payload->packs[i]), std::move(*left_out[i])});
-    } else {
-      kept.push_back(std::move(payload->packs[i]));
+  if (std::ranges::any_of(left_out, [](const auto& reason) { return reason.has_value(); })) {
+    std::vector<CataloguePack> kept;
+    kept.reserve(payload->packs.size());
+    for (std::size_t i = 0; i < payload->packs.size(); ++i) {
+      if (left_out[i]) {
+        catalogue.skipped.push_back({std::move(payload->packs[i]), std::move(*left_out[i])});
+      } else {
+        kept.push_back(std::move(payload->packs[i]));
+      }
     }
+    payload->packs = std::move(kept);
   }
-  payload->packs = std::move(kept);
   catalogue.payload = std::move(*payload);
   return catalogue;
 }

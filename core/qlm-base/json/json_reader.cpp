@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/qlm-base/text/text.h"
 
@@ -257,6 +260,21 @@ void JsonReader::string_into(std::string& out) {
   while (true) {
     // Plain printable ASCII is copied a run at a time.
     const char* run = at_;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the first quote, backslash, control or byte past ASCII: taken
+    // as signed, the last two are exactly the bytes below 0x20.
+    while (end_ - at_ >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+      if (const int mask = _mm_movemask_epi8(stops); mask != 0) {
+        at_ += __builtin_ctz(static_cast<unsigned>(mask));
+        break;
+      }
+      at_ += 16;
+    }
+#endif
     // Eight bytes at a time while none of them is a quote, a backslash, a control or not ASCII.
     constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     const auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };

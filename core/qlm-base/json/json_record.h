@@ -256,7 +256,7 @@ namespace json_stream {
 using Fault = std::exception_ptr;
 
 template <typename T>
-Fault read(JsonReader& in, T& out, int depth);
+Fault read(JsonReader& in, T& out, int depth, bool fresh = false);
 
 // A value that is read as a tree and then by its form: those with no form of this kind, and any
 // value whose first byte already shows the wrong shape, so that its refusal reads the same.
@@ -280,12 +280,21 @@ consteval bool has_alias() {
 }
 
 template <typename T>
-int field_index(std::string_view key) {
-  int index = -1;
-  int at = 0;
-  std::apply([&](const auto&... field) { (void)((field.key == key ? (index = at, true) : (++at, false)) || ...); },
-             JsonRecord<T>::fields);
-  return index;
+constexpr auto field_keys =
+    std::apply([](const auto&... field) { return std::array<std::string_view, sizeof...(field)>{field.key...}; },
+               JsonRecord<T>::fields);
+
+// The field a key names, or -1. Writers mostly keep the fields' order, so the one after the last
+// is tried first.
+template <typename T>
+int field_index(std::string_view key, int after) {
+  const auto& keys = field_keys<T>;
+  const auto next = static_cast<std::size_t>(after + 1);
+  if (next < keys.size() && keys[next] == key) return static_cast<int>(next);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 template <typename T, typename Value>
@@ -328,10 +337,12 @@ Fault read_object(JsonReader& in, T& record, int depth) {
   // Keys that name no field are passed over, and checked for repeats among themselves.
   std::optional<JsonKeys> others;
   std::string key;
+  int last = -1;
   if (in.object_begin()) {
     do {
       in.key_into(key, depth);
-      const int index = field_index<T>(key);
+      const int index = field_index<T>(key, last);
+      if (index >= 0) last = index;
       if (index < 0) {
         if (!others) others.emplace();
         others->add(key);
@@ -385,9 +396,8 @@ Fault read_sequence(JsonReader& in, std::vector<E>& out, int depth) {
     if (fault) {
       in.skip(depth + 1);
     } else if constexpr (std::default_initializable<E>) {
-      E element{};
-      fault = read(in, element, depth + 1);
-      if (!fault) out.push_back(std::move(element));
+      fault = read(in, out.emplace_back(), depth + 1, /*fresh=*/true);
+      if (fault) out.pop_back();
     } else {
       const Json json = in.value(depth + 1);
       try {
@@ -408,8 +418,9 @@ struct IsVector<std::vector<E>> : std::true_type {};
 template <typename T>
 concept Streamed = std::derived_from<JsonForm<T>, StreamedJsonForm> && std::default_initializable<T>;
 
+// `fresh` says that `out` was made just now, so that a record need not be made afresh.
 template <typename T>
-Fault read(JsonReader& in, T& out, int depth) {
+Fault read(JsonReader& in, T& out, int depth, bool fresh) {
   if constexpr (Streamed<T>) {
     const char first = in.begin_value(depth);
     if constexpr (std::same_as<T, std::string>) {
@@ -421,7 +432,7 @@ Fault read(JsonReader& in, T& out, int depth) {
       if (first == '[') return read_sequence(in, out, depth);
     } else if constexpr (!has_alias<T>()) {
       if (first == '{' || first == '[') {
-        out = T{};
+        if (!fresh) out = T{};
         return first == '{' ? read_object(in, out, depth) : read_positions(in, out, depth);
       }
     }
@@ -440,7 +451,7 @@ std::expected<T, std::string> parse_json_as(std::string_view text) {
     json_stream::Fault fault;
     try {
       JsonReader in(text);
-      fault = json_stream::read(in, value, 0);
+      fault = json_stream::read(in, value, 0, /*fresh=*/true);
       in.finish();
     } catch (const JsonSyntaxError& refusal) {
       return std::unexpected(clean_utf8(refusal.reason));
