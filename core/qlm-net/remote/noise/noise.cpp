@@ -119,6 +119,23 @@ std::string CipherState::encrypt(std::string_view ad, std::string_view plaintext
   return out;
 }
 
+void CipherState::encrypt_in_place(std::string& message) {
+  if (message.size() < tag_size) throw NoiseError("a message has no room for its tag");
+  const std::size_t length = message.size() - tag_size;
+  if (!has_key_) {
+    message.resize(length);
+    return;
+  }
+  if (nonce_ == UINT64_MAX) throw NoiseError("the session has used every nonce");
+  ensure_sodium();
+  auto* bytes = reinterpret_cast<unsigned char*>(message.data());
+  const std::string nonce12 = nonce();
+  // The library encrypts in place when the ciphertext and the plaintext are the same bytes.
+  crypto_aead_chacha20poly1305_ietf_encrypt_detached(bytes, bytes + length, nullptr, bytes, length, nullptr, 0,
+                                                     nullptr, bytes_of(nonce12), key_.data());
+  ++nonce_;
+}
+
 std::optional<std::string> CipherState::decrypt(std::string_view ad, std::string_view ciphertext) {
   if (!has_key_) return std::string(ciphertext);
   if (nonce_ == UINT64_MAX) return std::nullopt;
@@ -130,6 +147,19 @@ std::optional<std::string> CipherState::decrypt(std::string_view ad, std::string
 std::string Transport::encrypt(std::string_view frame) {
   if (frame.size() > max_frame) throw NoiseError("a frame is too large for one message");
   return send.encrypt({}, frame);
+}
+
+std::string Transport::encrypt_frame(std::uint8_t kind, std::string_view body) {
+  if (body.size() >= max_frame) throw NoiseError("a frame is too large for one message");
+  const std::size_t length = 1 + body.size() + tag_size;
+  std::string message;
+  message.resize_and_overwrite(length, [&](char* out, std::size_t) {
+    out[0] = static_cast<char>(kind);
+    std::memcpy(out + 1, body.data(), body.size());
+    return length;
+  });
+  send.encrypt_in_place(message);
+  return message;
 }
 
 std::optional<std::string> Transport::decrypt(std::string_view message) {

@@ -59,6 +59,9 @@ class CipherState {
   [[nodiscard]] std::string encrypt(std::string_view ad, std::string_view plaintext);
   // None when it does not decrypt under the next nonce; the nonce moves on only on success.
   [[nodiscard]] std::optional<std::string> decrypt(std::string_view ad, std::string_view ciphertext);
+  // Encrypts, with no associated data, the plaintext that fills `message` but for its last
+  // `tag_size` bytes, and writes the tag there: the same message as `encrypt`, without a copy.
+  void encrypt_in_place(std::string& message);
 
  private:
   [[nodiscard]] std::string nonce() const;
@@ -75,6 +78,9 @@ struct Transport {
 
   // Throws NoiseError for a frame over `max_frame`.
   [[nodiscard]] std::string encrypt(std::string_view frame);
+  // The message of the frame made of `kind` and then `body`, built and encrypted in one buffer:
+  // what `encrypt` gives for that frame, without making the frame first.
+  [[nodiscard]] std::string encrypt_frame(std::uint8_t kind, std::string_view body);
   // None for a message under a tag's length, over `max_message`, or that does not decrypt.
   [[nodiscard]] std::optional<std::string> decrypt(std::string_view message);
 };

@@ -225,7 +225,7 @@ class Session : public std::enable_shared_from_this<Session> {
           auto batch = subscription_->take();
           for (const auto& event : batch.events) {
             if (event->size() + 1 > noise::max_frame) continue;
-            if (!co_await send_frame(wire::event(*event))) co_return;
+            if (!co_await send_event(*event)) co_return;
             sent_event = true;
           }
           if (batch.closed) {
@@ -273,6 +273,23 @@ class Session : public std::enable_shared_from_this<Session> {
       end();
       co_return false;
     }
+    co_return co_await send_message(std::move(message));
+  }
+
+  // An event goes to every phone at once: its frame is built and encrypted in the one buffer that
+  // the link sends.
+  asio::awaitable<bool> send_event(std::string_view event) {
+    std::string message;
+    try {
+      message = transport_->encrypt_frame(static_cast<std::uint8_t>(wire::FrameKind::event), event);
+    } catch (const noise::NoiseError&) {
+      end();
+      co_return false;
+    }
+    co_return co_await send_message(std::move(message));
+  }
+
+  asio::awaitable<bool> send_message(std::string message) {
     if (!co_await link_->send(std::move(message))) {
       end();
       co_return false;

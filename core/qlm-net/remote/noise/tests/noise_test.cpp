@@ -96,6 +96,16 @@ TEST(NoiseHandshake, AdmitsAPhoneThatKnowsTheComputersKeyAndCarriesFramesBothWay
   EXPECT_FALSE(at_computer.decrypt(std::string(max_message + 1, 'x')));
   EXPECT_NO_THROW((void)at_phone.encrypt(std::string(max_frame, 'f')));
   EXPECT_THROW((void)at_phone.encrypt(std::string(max_frame + 1, 'f')), NoiseError);
+
+  // A frame built and encrypted in one buffer is the message that encrypting the whole frame gives,
+  // nonce for nonce, and has the same bound.
+  Transport twin = at_computer;
+  for (const std::string& body : {std::string(8 * 1024, 'e'), std::string(), std::string(max_frame - 1, 'm')}) {
+    const std::string message = at_computer.encrypt_frame(4, body);
+    EXPECT_EQ(message, twin.encrypt("\x04" + body));
+    EXPECT_EQ(at_phone.decrypt(message), "\x04" + body);
+  }
+  EXPECT_THROW((void)at_computer.encrypt_frame(4, std::string(max_frame, 'f')), NoiseError);
 }
 
 TEST(NoiseHandshake, RefusesAFirstMessageForAnotherKeyOrPrologueOrThatIsGarbage) {
