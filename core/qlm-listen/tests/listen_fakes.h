@@ -78,7 +78,8 @@ struct ConsumerScript {
   std::mutex mutex;
   Readiness readiness{Readiness::Kind::ready, {}};
   status::EngineKind engine = status::EngineKind::this_computer;
-  std::size_t samples = 0;
+  // Counted by the listener's worker and read by the test as it waits.
+  std::atomic<std::size_t> samples{0};
   std::vector<float> heard;
   std::atomic<int> alive{0};
 };

@@ -41,6 +41,11 @@ class ChurchServer {
           [this, name = std::string(name)](const RecordedRequest& request) { return answer(name, request); });
     }
   }
+  ChurchServer(const ChurchServer&) = delete;
+  ChurchServer& operator=(const ChurchServer&) = delete;
+  // The routes read and write the members below the server, which go first: a request still being
+  // answered, or a stalled one, must have ended before they do.
+  ~ChurchServer() { server_.stop(); }
 
   [[nodiscard]] std::string address() const { return server_.url(""); }
   [[nodiscard]] std::string link_code() const {

@@ -280,7 +280,9 @@ HttpsTestServer::HttpsTestServer(ServerOptions options) : state_(std::make_uniqu
   });
 }
 
-HttpsTestServer::~HttpsTestServer() { state_->threads.stop(); }
+HttpsTestServer::~HttpsTestServer() { stop(); }
+
+void HttpsTestServer::stop() { state_->threads.stop(); }
 
 void HttpsTestServer::route(std::string path, Reply reply) {
   route(std::move(path), [reply = std::move(reply)](const RecordedRequest&) { return reply; });

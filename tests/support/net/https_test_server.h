@@ -76,6 +76,10 @@ class HttpsTestServer {
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
   ~HttpsTestServer();
 
+  // Ends every connection and joins the server's threads, so that no route runs after it returns.
+  // An owner whose routes use its own members calls it before those members go.
+  void stop();
+
   void route(std::string path, Reply reply);
   void route(std::string path, Route route);
 
