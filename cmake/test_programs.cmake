@@ -146,6 +146,11 @@ if(TARGET soak_benchmarks)
   add_dependencies(soak_benchmarks listen_fixtures)
 endif()
 
+# The viewer's benchmark sends keys and reads the screens through an X connection of its own.
+if(TARGET viewer_benchmarks)
+  target_link_libraries(viewer_benchmarks PRIVATE ext::input)
+endif()
+
 qlm_write_list(QLM_TEST_PROGRAMS test_programs.txt)
 qlm_write_list(QLM_BENCHMARK_PROGRAMS benchmark_programs.txt)
 
