@@ -156,9 +156,9 @@ class Viewer {
                   .y = 0,
                   .width = screenWidth,
                   .height = screenHeight,
-                  // Every few rows: the words' strokes are taller than that, so any changed line of
-                  // them crosses a row that is read.
-                  .stride = 4},
+                  // Every sixteenth row: a line of words is taller than that, so any changed line
+                  // crosses rows that are read, and one look stays short.
+                  .stride = 16},
         right_(display_.keycode(keysymRight)),
         left_(display_.keycode(keysymLeft)) {
     if (right_ == 0 || left_ == 0) throw std::runtime_error("the X keyboard has no arrow keys");
