@@ -7,12 +7,12 @@
 
 #include "core/qlm-base/files.h"
 #include "platform/strings.h"
+#include "tests/support/app/qr_code.h"
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/net/church_server.h"
 #include "tests/support/net/private_keyring.h"
 #include "tests/support/qt_test.h"
-#include "tests/support/temp_dir.h"
 
 namespace qlm_test {
 namespace {
@@ -51,11 +51,7 @@ TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKe
   EXPECT_TRUE(ui.waitForText("sync-landing", "Made 2 playlists from the phone."));
   const QImage shot = ui.screenshot("church-sync-pulled");
   // The members' code for the wall reads back as the join address, as a phone's camera would read it.
-  const QRect qr = ui.element("sync-member-qr").rect;
-  const TempDir folder;
-  const QString file = QString::fromStdString((folder.path() / "member.png").string());
-  ASSERT_TRUE(shot.copy(qr).scaled(qr.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation).save(file));
-  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", file}).trimmed(), "https://web.example/j/HOPE-42");
+  EXPECT_EQ(readQrCode(shot, ui.element("sync-member-qr").rect), "https://web.example/j/HOPE-42");
   ui.click("sync-pull");
   EXPECT_TRUE(eventually([&] { return church.count("gatherings/pull") == 2; }));
   EXPECT_TRUE(ui.waitForGone("sync-landing"));
@@ -109,11 +105,7 @@ TEST(ChurchSync, TheFollowAlongSlideLandsAtTheTopAndItsCodeReadsFromTheAudienceS
   ui.click("settings-close");
 
   ui.click("console-playlist-item-0").click("console-go-live");
-  const QImage audience = program.settledAudience(console);
-  const TempDir folder;
-  const QString file = QString::fromStdString((folder.path() / "audience.png").string());
-  ASSERT_TRUE(audience.save(file));
-  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", file}).trimmed(), "https://web.example/j/HOPE-42");
+  EXPECT_EQ(readQrCode(program.settledAudience(console)), "https://web.example/j/HOPE-42");
   ui.screenshot("church-sync-follow-along");
 
   program.signal(SIGTERM);

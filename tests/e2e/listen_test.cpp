@@ -14,6 +14,7 @@
 #include "core/qlm-base/files.h"
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
+#include "tests/support/app/speech_files.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/net/https_test_server.h"
 #include "tests/support/net/websocket_test_server.h"
@@ -25,66 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// What the build makes for Listen's tests: the real voice-activity model and the test transducer,
-// whose words are always "three sixteen john three sixteen".
-fs::path speechFixtures() {
-  return fs::path(qlm::utf8(QCoreApplication::applicationDirPath())).parent_path() / "fixtures" / "listen";
-}
-
-const std::vector<std::string> transducerFiles{"encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx",
-                                               "tokens.txt"};
-
-bool shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string sha256Of(const fs::path& file) {
-  return qlm::utf8(runTool("sha256sum", {qlm::fromPath(file)}).section(' ', 0, 0));
-}
+bool shell(const std::string& command) { return SpeechFiles::shell(command); }
 
 class ListenShow : public testing::Test {
  protected:
   ListenShow() {
     install_bibles(home);
     home.close();
-    fs::create_directories(importFolder);
-    fs::copy_file(speechFixtures() / "silero_vad.onnx", importFolder / "silero_vad.onnx");
-    server.route("/silero_vad.onnx",
-                 net::Reply{.body = qlm_base::read_file(importFolder / "silero_vad.onnx"), .ranges = true});
-    useArchive(transducerFiles);
   }
 
-  // The test transducer's files in a bzip2 tar, laid in the folder to import from; and a model list
-  // of the voice-activity model and that archive, both served by the loopback server. A token table
-  // given here takes the place of the transducer's.
   void useArchive(const std::vector<std::string>& members, const std::string& tokens = {}) {
-    const fs::path staging = home.folder() / "staging";
-    fs::remove_all(staging);
-    fs::create_directories(staging);
-    std::string names;
-    for (const auto& name : members) {
-      fs::copy_file(speechFixtures() / name, staging / name);
-      names += " " + name;
-    }
-    if (!tokens.empty()) {
-      std::ofstream(staging / "tokens.txt") << tokens;
-      names += " tokens.txt";
-    }
-    const fs::path tarball = importFolder / "transducer.tar.bz2";
-    fs::remove(tarball);
-    EXPECT_TRUE(shell("tar -C '" + staging.string() + "' -cjf '" + tarball.string() + "'" + names));
-    archive = qlm_base::read_file(tarball);
-
-    const fs::path vad = importFolder / "silero_vad.onnx";
-    const std::string list = fmt::format(
-        R"({{"schema": 1, "pinned": "2026-12-01", "files": [
-  {{"model": "silero-vad", "role": "speech", "file": "silero_vad.onnx", "url": "{}", "size": {}, "sha256": "{}",
-    "licence": "MIT"}},
-  {{"model": "parakeet-tdt-0.6b-v3-int8", "role": "speech", "file": "transducer.tar.bz2", "url": "{}", "size": {},
-    "sha256": "{}", "licence": "Test",
-    "extract": ["encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt"]}}]}})",
-        server.url("/silero_vad.onnx"), fs::file_size(vad), sha256Of(vad), server.url("/transducer.tar.bz2"),
-        fs::file_size(tarball), sha256Of(tarball));
-    std::ofstream(manifest) << list;
-    server.route("/transducer.tar.bz2", net::Reply{.body = archive, .ranges = true});
+    EXPECT_TRUE(speech.useArchive(members, tokens));
   }
 
   // Downloads from the Listen settings and waits for the line that says why they did not come.
@@ -93,7 +45,7 @@ class ListenShow : public testing::Test {
     return ui.waitForTextContaining("listen-settings-files-problem", why);
   }
 
-  [[nodiscard]] QStringList variables() const { return {"QLM_LISTEN_MANIFEST=" + qlm::fromPath(manifest)}; }
+  [[nodiscard]] QStringList variables() const { return speech.variables(); }
 
   // From the input page: Mix all channels, then Start listening.
   static void finishSetUp(RemoteDriver& ui) {
@@ -106,11 +58,10 @@ class ListenShow : public testing::Test {
   }
 
   TestCore home{TestCore::Start::closed};
-  net::HttpsTestServer server;
-  const net::TrustAuthority trust{server.authority()};
-  fs::path importFolder = home.folder() / "speech files";
-  fs::path manifest = home.folder() / "listen-manifest.json";
-  std::string archive;
+  SpeechFiles speech{home.folder().path()};
+  net::HttpsTestServer& server = speech.server;
+  const fs::path& importFolder = speech.importFolder;
+  const std::string& archive = speech.archive;
 };
 
 TEST_F(ListenShow, SetsUpFromTheDockWithADownloadThatIsCancelledAndResumed) {

@@ -4,11 +4,10 @@
 
 #include "tests/support/qt_test.h"
 
-#include "core/qlm-base/files.h"
-#include "core/qlm-search/bible/bible_writer.h"
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/engine/sample_library.h"
+#include "tests/support/engine/translation_pack.h"
 #include "tests/support/net/pack_host.h"
 
 namespace qlm_test {
@@ -16,28 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A small translation, coded `code`, with John 3:16 in it.
-std::string translationBytes(const fs::path& folder, const std::string& code, const std::string& words) {
-  const fs::path path = folder / (code + ".qlmbible");
-  qlm_search::VerseTexts verses;
-  verses[*qlm_domain::VerseKey::make(43, 3, 16)] = words;
-  verses[*qlm_domain::VerseKey::make(43, 3, 17)] = "For God sent not his Son";
-  qlm_search::write_bible(path, {{"code", code}, {"name", "Test " + code}}, verses);
-  std::string bytes = qlm_base::read_file(path);
-  fs::remove(path);
-  return bytes;
-}
-
 class TranslationsWindow : public testing::Test {
  protected:
   TranslationsWindow() {
     install_bibles(home);
     home.close();
-    auto& leb = host.add_pack("leb", translationBytes(home.folder().path(), "leb", "Lexham so loved the world"));
+    auto& leb = host.add_pack("leb", translation_bytes(home.folder().path(), "leb", "Lexham so loved the world"));
     leb.name = "Lexham English Bible";
     leb.publisher = "Lexham Press";
     leb.licence_url = "https://example.org/terms";
-    host.add_pack("ylt", translationBytes(home.folder().path(), "ylt", "Young so loved the world"));
+    host.add_pack("ylt", translation_bytes(home.folder().path(), "ylt", "Young so loved the world"));
     host.publish();
   }
 
@@ -109,9 +96,9 @@ TEST_F(TranslationsWindow, AddsAPackFromTheStripAndReadsAVerseInIt) {
 TEST_F(TranslationsWindow, SaysWhatTheHostDidAndCancelsAStalledDownloadAndUpdatesAChangedPack) {
   // First the list is not what the key signed.
   host.server.route(net::PackHost::list_path, net::Reply::text("{\"not\": \"signed\"}"));
-  const std::string ylt = translationBytes(home.folder().path(), "ylt", "Young so loved the world");
+  const std::string ylt = translation_bytes(home.folder().path(), "ylt", "Young so loved the world");
   host.server.route("/packs/ylt.qlmbible", net::Reply{.body = ylt, .stall_after = 1000});
-  const std::string bad = translationBytes(home.folder().path(), "bad", "Broken so loved");
+  const std::string bad = translation_bytes(home.folder().path(), "bad", "Broken so loved");
   host.add_pack("bad", bad);
   host.server.route("/packs/bad.qlmbible", net::Reply{.body = bad, .flip_byte_at = 100});
 
@@ -143,7 +130,7 @@ TEST_F(TranslationsWindow, SaysWhatTheHostDidAndCancelsAStalledDownloadAndUpdate
   ui.click("manage-translations-action-leb");
   ASSERT_TRUE(ui.waitFor("manage-translations-installed-leb"));
   auto& leb = host.payload.packs.front();
-  const std::string newer = translationBytes(home.folder().path(), "leb", "Lexham, the second edition");
+  const std::string newer = translation_bytes(home.folder().path(), "leb", "Lexham, the second edition");
   leb.version = "2";
   leb.size = newer.size();
   leb.sha256 = qlm_packs::install::hex_digest(newer);
