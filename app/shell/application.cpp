@@ -22,8 +22,10 @@ Application::Application(CoreClient& core, Preferences& preferences, QString lib
   window_ = own<MainWindowController>(preferences, *models.statusStrip, models.live->toast);
   panes.settings = own<SettingsOverlay>(*window_);
   buildSelection(*this);
+  // The show comes before the editor, whose start surface offers custom slides only once the
+  // show's hooks are set.
   for (const auto mount : {mountService, mountPreview, mountOutputs, mountLibrary, mountScripture, mountTranslations,
-                           mountEditor, mountSong, mountShow, mountNavigator, mountCommands, mountTheme, mountCollections,
+                           mountShow, mountEditor, mountSong, mountNavigator, mountCommands, mountTheme, mountCollections,
                            mountOnboarding, mountPhones, mountAssistant, mountChurchSync, mountListen, mountUpdates}) {
     mount(*this);
   }
