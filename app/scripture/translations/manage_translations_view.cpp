@@ -68,17 +68,6 @@ View progressGroup(TranslationPacksModel& packs, const TranslationRow& item) {
       .id("manage-translations-progress-" + item.code);
 }
 
-// The rows as the list builds them: a download's fraction and its state line, which change with
-// every progress event, are left out, and a row is built again only when more than that changes.
-std::vector<TranslationRow> steady(std::vector<TranslationRow> rows) {
-  for (TranslationRow& row : rows) {
-    if (!row.progress) continue;
-    row.progress = 0.0;
-    row.stateText.reset();
-  }
-  return rows;
-}
-
 View actionColumn(TranslationPacksModel& packs, const TranslationRow& item) {
   const TranslationRowSlot slot = item.slot();
   View content = std::visit(
@@ -215,8 +204,7 @@ View listPage(TranslationPacksModel& packs) {
               .id("manage-translations-check")),
       when([&packs] { return packs.shelf->empty(); },
            [] { return text(T::emptyShelf, 13, ListenStyle::tertiary).padding({0, 8}); }),
-      forEach(column({.spacing = 6, .align = Align::fill}), [&packs] { return steady(packs.installedRows()); },
-              &TranslationRow::code,
+      forEach(column({.spacing = 6, .align = Align::fill}), packs.listedInstalled, &TranslationRow::code,
               [&packs](const TranslationRow& item) {
                 return translationRow(packs, item, "manage-translations-installed-" + item.code);
               }));
@@ -237,8 +225,8 @@ View listPage(TranslationPacksModel& packs) {
                  .wrap()
                  .id("manage-translations-catalogue-detail");
            }),
-      forEach(column({.spacing = 6, .align = Align::fill}), [&packs] { return steady(packs.availableRows()); },
-              &TranslationRow::code, [&packs](const TranslationRow& item) {
+      forEach(column({.spacing = 6, .align = Align::fill}), packs.listedAvailable, &TranslationRow::code,
+              [&packs](const TranslationRow& item) {
                 return translationRow(packs, item, "manage-translations-available-" + item.code);
               }));
 

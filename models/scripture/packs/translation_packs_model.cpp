@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QSet>
+#include <google/protobuf/util/message_differencer.h>
 
 #include "models/scripture/packs/translation_packs_text.h"
 #include "platform/strings.h"
@@ -23,7 +24,43 @@ QSet<QString> shelfKeys(const pb::TranslationPacksStatus& status) {
 
 double hundredths(float progress) { return TranslationPacksText::percent(progress) / 100.0; }
 
+// Whether two statuses differ in nothing but the fractions of their downloads.
+bool onlyFractionsDiffer(const pb::TranslationPacksStatus& before, const pb::TranslationPacksStatus& after) {
+  static const google::protobuf::FieldDescriptor* const fraction = Pack::descriptor()->FindFieldByName("progress");
+  google::protobuf::util::MessageDifferencer differ;
+  differ.IgnoreField(fraction);
+  return differ.Compare(before, after);
+}
+
+// A row as the window lists it: without the fraction of a download and the state line that says it.
+std::vector<TranslationRow> listed(std::vector<TranslationRow> rows) {
+  for (TranslationRow& row : rows) {
+    if (!row.progress) continue;
+    row.progress = 0.0;
+    row.stateText.reset();
+  }
+  return rows;
+}
+
 }  // namespace
+
+TranslationPacksModel::TranslationPacksModel(CoreClient& core) : core_(core) {
+  status.onChange(this, [this] { relistUnlessOnlyFractionsChanged(); });
+  shelf.onChange(this, [this] { relist(); });
+  onScreen.onChange(this, [this] { relist(); });
+  confirmingRemove.onChange(this, [this] { relist(); });
+  fresh.onChange(this, [this] { relist(); });
+}
+
+void TranslationPacksModel::relist() {
+  listedFrom_ = status();
+  listedInstalled = listed(installedRows());
+  listedAvailable = listed(availableRows());
+}
+
+void TranslationPacksModel::relistUnlessOnlyFractionsChanged() {
+  if (!onlyFractionsDiffer(listedFrom_, status())) relist();
+}
 
 std::optional<pb::Response> TranslationPacksModel::send(pb::Request request, bool quiet) {
   auto response = core_.callFoldingRefusal(std::move(request));
@@ -316,15 +353,6 @@ std::vector<TranslationRow> TranslationPacksModel::installedRows() const {
     rows.push_back(std::move(row));
   }
   return rows;
-}
-
-bool TranslationPacksModel::hasAvailableRows() const {
-  QSet<QString> shelved;
-  for (const TranslationInfo& entry : shelf()) shelved.insert(qs(entry.code()));
-  return std::ranges::any_of(status->packs(), [&](const Pack& pack) {
-    return !shelved.contains(qs(pack.code())) && pack.state() != Pack::STATE_INSTALLED &&
-           pack.state() != Pack::STATE_UPDATE_AVAILABLE;
-  });
 }
 
 std::vector<TranslationRow> TranslationPacksModel::availableRows() const {

@@ -38,7 +38,7 @@ class TranslationPacksModel final : public QObject {
   static constexpr std::chrono::milliseconds freshHold{1600};
   static constexpr std::chrono::milliseconds copiedHold{1500};
 
-  explicit TranslationPacksModel(CoreClient& core) : core_(core) {}
+  explicit TranslationPacksModel(CoreClient& core);
 
   Published<pb::TranslationPacksStatus> status;
   Published<std::vector<TranslationInfo>> shelf;
@@ -51,6 +51,11 @@ class TranslationPacksModel final : public QObject {
   Published<std::optional<QString>> confirmingRemove;
   Published<QSet<QString>> fresh;
   Published<bool> creditsCopied{false};
+  // The rows as the window lists them, kept between changes. A download's fraction and its state
+  // line are left out of them (`progressOf` has the fraction), so that a change of fractions alone
+  // leaves them as they are and reaches only the downloads' bars.
+  Published<std::vector<TranslationRow>> listedInstalled;
+  Published<std::vector<TranslationRow>> listedAvailable;
 
   // The set of translations on this computer changed.
   std::function<void()> onShelfChanged;
@@ -96,7 +101,7 @@ class TranslationPacksModel final : public QObject {
   [[nodiscard]] std::vector<TranslationRow> installedRows() const;
   [[nodiscard]] std::vector<TranslationRow> availableRows() const;
   // Whether `availableRows` has any, without making them.
-  [[nodiscard]] bool hasAvailableRows() const;
+  [[nodiscard]] bool hasAvailableRows() const { return !listedAvailable->empty(); }
   // A download's fraction done, in whole hundredths as its row has it; none when it is not downloading.
   [[nodiscard]] std::optional<double> progressOf(const QString& code) const;
   [[nodiscard]] std::optional<TranslationPackSheet> sheet(const QString& code) const;
@@ -118,6 +123,8 @@ class TranslationPacksModel final : public QObject {
   [[nodiscard]] std::optional<QString> translationOf(const std::optional<pb::OnAir>& onAir);
   std::optional<QString> passageTranslation(std::uint64_t passage);
   void dropPendingDefault(const QString& code);
+  void relist();
+  void relistUnlessOnlyFractionsChanged();
   [[nodiscard]] const pb::TranslationPack* packOf(const QString& code) const;
   [[nodiscard]] const TranslationInfo* shelved(const QString& code) const;
 
@@ -126,6 +133,8 @@ class TranslationPacksModel final : public QObject {
   Connection defaultFollower_;
   std::optional<pb::OnAir> onAir_;
   std::map<std::uint64_t, QString> passageTranslations_;
+  // The status that the listed rows were made from.
+  pb::TranslationPacksStatus listedFrom_;
 };
 
 }  // namespace qlm

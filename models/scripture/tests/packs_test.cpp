@@ -131,6 +131,53 @@ class TranslationPacksModelTest : public testing::Test {
   QStringList defaults;
 };
 
+// The window lists the kept rows: a change of fractions alone leaves them unpublished, and any
+// other change, to the status or to what the rows show, lists them again.
+TEST_F(TranslationPacksModelTest, TheListedRowsStayThroughProgressAndFollowEverythingElse) {
+  int listings = 0;
+  model.listedAvailable.onChange(&model, [&] { ++listings; });
+  Pack& leb = core.status.mutable_packs()->at(0);
+  leb.set_state(Pack::STATE_DOWNLOADING);
+  core.announce();
+  ASSERT_EQ(listings, 1);
+  ASSERT_EQ(model.listedAvailable->size(), 1U);
+  EXPECT_EQ(model.listedAvailable->at(0).slot(), TranslationRowSlot{TranslationRowSlot::Progress{0}});
+  EXPECT_EQ(model.listedAvailable->at(0).stateText, std::nullopt);
+  EXPECT_TRUE(model.listedAvailable->at(0).canCancel());
+
+  for (const auto& [fraction, shown] : {std::pair{0.1F, 0.1}, {0.5F, 0.5}, {0.99F, 0.99}}) {
+    leb.set_progress(fraction);
+    core.announce();
+    EXPECT_EQ(model.progressOf("leb"), shown);
+  }
+  EXPECT_EQ(listings, 1);
+  EXPECT_TRUE(model.hasAvailableRows());
+
+  leb.set_progress(0.5F);
+  leb.set_state(Pack::STATE_FAILED);
+  leb.set_detail("The download ended early.");
+  core.announce();
+  EXPECT_EQ(listings, 2);
+  EXPECT_EQ(model.listedAvailable->at(0).detail, "The download ended early.");
+  EXPECT_EQ(model.listedAvailable(), model.availableRows());
+
+  // The rows on the shelf follow what is on screen and the removal being asked about.
+  const auto onShelf = [&] { return model.listedInstalled->back(); };
+  land("leb");
+  model.settle("leb");
+  EXPECT_EQ(model.listedInstalled(), model.installedRows());
+  EXPECT_FALSE(model.hasAvailableRows());
+  model.askRemove("leb");
+  EXPECT_TRUE(onShelf().isConfirmingRemove);
+  model.keepTranslation();
+  EXPECT_FALSE(onShelf().isConfirmingRemove);
+  pb::OnAir onAir;
+  onAir.mutable_scripture()->set_translation("leb");
+  model.setOnAir(onAir);
+  EXPECT_TRUE(onShelf().isOnScreen);
+  EXPECT_EQ(model.listedInstalled(), model.installedRows());
+}
+
 TEST_F(TranslationPacksModelTest, ProgressLeavesTheShelfAloneAndALandingMarksItFreshAndMakesThePendingDefault) {
   model.start();
   EXPECT_EQ(core.count(pb::Request::kListTranslationPacks), 1);
