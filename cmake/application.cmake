@@ -35,7 +35,10 @@ if(UPDATE_MIME_DATABASE)
 endif()
 
 # The assistant's stdio bridge, beside the program: a program of its own that links nothing of ours.
+# Its reading of the door's replies is a library of its own, for its tests and its fuzz target.
+add_library(bridge_reply STATIC bridge/reply.cpp)
 add_executable(quillmere-mcp bridge/main.cpp)
+target_link_libraries(quillmere-mcp PRIVATE bridge_reply)
 add_dependencies(application quillmere-mcp)
 install(TARGETS quillmere-mcp RUNTIME DESTINATION bin)
 

@@ -26,6 +26,7 @@ add_dependencies(qlm_ffi_tests demo_content)
 add_dependencies(qlm_ffi_tests listen_fixtures)
 # The assistant door's tests talk to it through the bridge, as an assistant app does.
 add_dependencies(qlm_ffi_tests quillmere-mcp)
+qlm_tests(qlm_bridge_tests bridge PCH standard USES test_support qlm_base bridge_reply)
 qlm_support(net_support tests/support/net PCH standard USES test_support ext::net)
 qlm_support(relay_support tests/support/relay PCH messages USES net_support qlm_remote)
 qlm_support(phone_support tests/support/phone PCH messages USES relay_support net_support qlm_remote)
@@ -104,6 +105,8 @@ if(QLM_SANITIZE MATCHES fuzzer)
     get_filename_component(name ${source} NAME_WE)
     qlm_tool_program(fuzz_${name} PCH messages SOURCES ${source} USES fuzz_support -fsanitize=fuzzer)
   endforeach()
+  # The bridge's reply reader is not in the engine's libraries.
+  target_link_libraries(fuzz_bridge_reply PRIVATE bridge_reply)
 endif()
 
 qlm_support(budget benchmarks PCH standard USES ext::benchmark ext::base)
