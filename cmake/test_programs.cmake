@@ -133,6 +133,10 @@ foreach(area IN LISTS areas)
     qlm_tool_program(${area}_benchmarks PCH qt_messages SOURCES ${sources}
                      USES desktop_benchmark_main app_support)
     add_dependencies(${area}_benchmarks application probe)
+    # The assistant's figures are taken through its door, over loopback.
+    if(area STREQUAL assistant)
+      target_link_libraries(${area}_benchmarks PRIVATE net_support)
+    endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY QLM_BENCHMARK_PROGRAMS ${area}_benchmarks)
 endforeach()

@@ -111,8 +111,8 @@ TEST_F(AssistantFrame, TheAllowedChangeComesBackWithTheWallAsItStandsAfterTheDis
       << "the dissolve never settled";
   EXPECT_GT(between(before, settled).pixels, 1'000U) << "the slide did not change";
   const Difference left = between(early, settled);
-  EXPECT_LE(left.largest, 2);
-  EXPECT_LE(left.pixels, 640U * 360U / 1000U);
+  EXPECT_LE(left.largest, 2) << left.pixels << " pixels differ";
+  EXPECT_LE(left.pixels, 640U * 360U / 1000U) << "by up to " << left.largest;
 }
 
 }  // namespace
