@@ -178,6 +178,7 @@ RemoteControl::RemoteControl(qlm_base::LogSink log, std::optional<fs::path> remo
       bus_(std::move(bus)),
       ble_(std::move(ble)),
       gate_(std::make_shared<Gate>()),
+      events_(std::make_shared<qlm_net::remote::RemoteEvents>()),
       secrets_(std::make_unique<qlm_net::secrets::SecretStore>()),
       inner_(std::make_unique<Inner>()) {}
 
@@ -238,7 +239,6 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
     inner.problem = not_ready_problem;
     return;
   }
-  auto events = std::make_shared<qlm_net::remote::RemoteEvents>();
   // Calls reach the dispatcher only while the core stands; a late one is answered that it failed.
   qlm_net::remote::CommandSink sink = [gate =
                                            gate_](const pb::Request& request) -> std::optional<pb::Response> {
@@ -268,7 +268,7 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
     config.port = port;
     config.relay = relay;
     config.announce = inner.advertise;
-    auto started = RemoteServer::start(config, key, found, events, sink, log);
+    auto started = RemoteServer::start(config, key, found, events_, sink, log);
     if (started) {
       server = std::move(*started);
       break;
@@ -285,7 +285,7 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
   inner.port = server->port();
   std::unique_ptr<Tap> tap;
   try {
-    tap = std::make_unique<Tap>(bus_, events);
+    tap = std::make_unique<Tap>(bus_, events_);
   } catch (const qlm_base::Error&) {
     log_.warn(component, "events could not be tapped; phones will hear none");
   }

@@ -19,6 +19,9 @@
 #include "core/qlm-net/remote/wire/wire.h"
 #include "core/qlm-proto/messages.h"
 
+namespace qlm_net::remote {
+class RemoteEvents;
+}
 namespace qlm_net::remote::store {
 class RemoteStore;
 }
@@ -121,6 +124,9 @@ class RemoteControl {
   std::shared_ptr<EventBus> bus_;
   std::shared_ptr<Ble> ble_;
   std::shared_ptr<Gate> gate_;
+  // The fan-out of events to phones, with the live state it keeps: made once, so that it outlives the
+  // door's stops and starts.
+  std::shared_ptr<qlm_net::remote::RemoteEvents> events_;
   std::unique_ptr<qlm_net::secrets::SecretStore> secrets_;
   std::mutex mutex_;
   std::unique_ptr<Inner> inner_;

@@ -22,7 +22,7 @@ RemoteEvents::Subscription::Batch RemoteEvents::Subscription::take() {
     batch.events.push_back(events->recent_[seq - events->first_seq_]);
   }
   next_ = events->next_seq_;
-  batch.closed = events->closed_;
+  batch.closed = events->round_ != round_;
   return batch;
 }
 
@@ -30,7 +30,7 @@ RemoteEvents::Subscription RemoteEvents::subscribe(std::function<void()> wake) {
   const std::scoped_lock lock(mutex_);
   const std::uint64_t id = next_id_++;
   wakers_[id] = std::make_shared<std::function<void()>>(std::move(wake));
-  return Subscription(weak_from_this(), id, next_seq_, kept_);
+  return Subscription(weak_from_this(), id, next_seq_, kept_, round_);
 }
 
 void RemoteEvents::unsubscribe(std::uint64_t id) {
@@ -42,7 +42,6 @@ void RemoteEvents::publish(std::string_view event, bool is_live_state) {
   std::vector<std::shared_ptr<std::function<void()>>> wake;
   {
     const std::scoped_lock lock(mutex_);
-    if (closed_) return;
     auto bytes = std::make_shared<const std::string>(event);
     if (is_live_state) kept_ = bytes;
     recent_.push_back(std::move(bytes));
@@ -60,7 +59,7 @@ void RemoteEvents::close() {
   std::vector<std::shared_ptr<std::function<void()>>> wake;
   {
     const std::scoped_lock lock(mutex_);
-    closed_ = true;
+    ++round_;
     for (const auto& [id, waker] : wakers_) wake.push_back(waker);
   }
   for (const auto& waker : wake) (*waker)();

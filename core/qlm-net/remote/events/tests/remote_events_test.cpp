@@ -35,6 +35,25 @@ TEST(RemoteEvents, ANewSubscriberGetsTheKeptLiveStateThenWhatIsPublished) {
   EXPECT_TRUE(subscription.take().closed);
 }
 
+// A close ends the door's subscriptions only: the fan-out and its kept live state are there for the
+// next start.
+TEST(RemoteEvents, AfterACloseNewSubscribersStillGetTheKeptLiveStateAndWhatFollows) {
+  const auto events = std::make_shared<RemoteEvents>();
+  auto before = events->subscribe([] {});
+  events->publish("live 1", true);
+  events->close();
+  EXPECT_TRUE(before.take().closed);
+
+  auto after = events->subscribe([] {});
+  ASSERT_TRUE(after.kept());
+  EXPECT_EQ(*after.kept(), "live 1");
+  events->publish("a", false);
+  const auto batch = after.take();
+  EXPECT_FALSE(batch.closed);
+  EXPECT_EQ(texts(batch), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(before.take().closed);
+}
+
 TEST(RemoteEvents, ASubscriberThatFallsBehindSkipsWhatItMissed) {
   const auto events = std::make_shared<RemoteEvents>();
   auto slow = events->subscribe([] {});
