@@ -110,10 +110,6 @@ void OutputController::observeScreens() {
     host_->refreshPlacements();
   });
   followOperatorWindow();
-  // The engine says so once it has published the scene that an operator's action made.
-  core_.subscribeToEvents(observers_.get(), [this](const pb::Event& event) {
-    if (event.has_live_state_changed() && host_) host_->sceneChanged();
-  });
 }
 
 void OutputController::followOperatorWindow() {

@@ -72,19 +72,10 @@ void OutputDriver::stop() {
   if (const auto drops = ledger_.lock()->flushDrops()) report(*drops);
 }
 
-void OutputDriver::sceneChanged() {
-  if (!isSoftware_) return;
-  hasNewScene_ = true;
-  thread_.wake();
-}
-
 void OutputDriver::renderOneFrame() {
   const std::uint64_t previousNs = pacer_->refreshNs();
-  // Woken by a new scene before the refresh that the last frame was made for: that refresh is
-  // made again with the new scene, and the beat stays as it was.
-  const bool isEarly = hasNewScene_.exchange(false) && now_ns() < previousNs;
-  const std::uint64_t targetNs = isEarly ? previousNs : pacer_->aim(now_ns());
-  if (!isEarly) ledger_.lock()->drop(FrameStats::skippedPeriods(previousNs, targetNs, periodNs_));
+  const std::uint64_t targetNs = pacer_->aim(now_ns());
+  ledger_.lock()->drop(FrameStats::skippedPeriods(previousNs, targetNs, periodNs_));
 
   const auto frame = acquireFrame(services_.core, outputID_, targetNs);
   if (!frame) return ledger_.lock()->drop(1);

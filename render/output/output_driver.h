@@ -3,7 +3,6 @@
 // host calls it from the main thread; the window and the services outlive it.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -43,9 +42,6 @@ class OutputDriver {
   void start();
   // When this returns, every frame that was acquired has been released and reported.
   void stop();
-  // Any thread. The engine has a new scene. A graphics card's refreshes come soon enough; without
-  // one, the output draws it now instead of at its next refresh.
-  void sceneChanged();
 
   void setClearColorOverride(std::optional<ClearColor> colour) { clearColorOverride_.exchange(colour); }
   [[nodiscard]] const std::shared_ptr<AudioLevelMailbox>& levels() const { return levels_; }
@@ -67,7 +63,6 @@ class OutputDriver {
   const std::shared_ptr<AudioLevelMailbox> levels_ = std::make_shared<AudioLevelMailbox>();
   qlm_base::Guarded<std::optional<ClearColor>> clearColorOverride_;
   qlm_base::Guarded<PresentLedger> ledger_;
-  std::atomic<bool> hasNewScene_ = false;
 
   // The render thread's own.
   bool isSoftware_ = false;

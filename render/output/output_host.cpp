@@ -198,10 +198,6 @@ void OutputHost::setClearColorOverride(std::optional<ClearColor> colour) {
   for (const auto& [displayID, output] : outputs_) output.driver->setClearColorOverride(colour);
 }
 
-void OutputHost::sceneChanged() const {
-  for (const auto& [displayID, output] : outputs_) output.driver->sceneChanged();
-}
-
 std::vector<ScreenIdentity> OutputHost::openOutputs() const {
   std::vector<ScreenIdentity> identities;
   for (const auto& [displayID, output] : outputs_) identities.push_back(output.identity);

@@ -55,8 +55,6 @@ class OutputHost {
   void setMirroredOutput(std::optional<std::uint64_t> output) { mirror_.setTargetOutput(output); }
 
   void setClearColorOverride(std::optional<ClearColor> colour);
-  // The engine has published a new scene (see OutputDriver::sceneChanged).
-  void sceneChanged() const;
 
   // Null for a display without an open output.
   [[nodiscard]] OutputWindow* window(std::uint32_t displayID) const;
