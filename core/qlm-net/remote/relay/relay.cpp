@@ -121,21 +121,10 @@ struct Keeper {
       if (auto* closed = std::get_if<server::Closed>(&read)) return fmt::format("closed: {}", closed->code);
       if (auto* failed = std::get_if<server::ReadFailed>(&read)) return failed->text;
     }
-    auto parsed = qlm_base::parse_json(text);
-    if (!parsed) return parsed.error();
-    const auto& kind = qlm_base::member(*parsed, "t");
-    const auto& e = qlm_base::member(*parsed, "e");
-    const auto& n = qlm_base::member(*parsed, "n");
-    if (!kind.is_string() || kind.get<std::string>() != "challenge" || !e.is_string() || !n.is_string()) {
-      return "not a challenge";
-    }
-    const auto relay_key = qlm_base::base64url_decode(e.get<std::string>());
-    const auto nonce = qlm_base::base64url_decode(n.get<std::string>());
-    if (!relay_key || !nonce) return "not a challenge";
-    if (relay_key->size() != 32) return "a bad key";
-    Key key{};
-    std::copy(relay_key->begin(), relay_key->end(), reinterpret_cast<char*>(key.data()));
-    const auto mac = proof(secret, key, *nonce, room_id);
+    auto challenge = read_challenge(text);
+    if (auto* refused = std::get_if<std::string>(&challenge)) return std::move(*refused);
+    const auto& [key, nonce] = std::get<Challenge>(challenge);
+    const auto mac = proof(secret, key, nonce, room_id);
     if (!mac) return "a bad key";
     qlm_base::Json answer = qlm_base::Json::object();
     answer["mac"] = qlm_base::base64url_encode(bytes_of(*mac));
@@ -202,30 +191,26 @@ struct Keeper {
     };
 
     const auto dispatch_text = [&](const std::string& text) {
-      if (text == R"({"t":"pong"})") {
-        text_pong_seen = true;
-        return;
-      }
-      if (text.size() > max_text) return;
-      const auto parsed = qlm_base::parse_json(text);
-      if (!parsed || !parsed->is_object()) return;
-      const auto ch = qlm_base::as_u64(qlm_base::member(*parsed, "ch"));
-      if (!ch || *ch > 0xFFFFFFFFu) return;
-      const auto number = static_cast<std::uint32_t>(*ch);
-      const auto& kind = qlm_base::member(*parsed, "t");
-      if (!kind.is_string()) return;
-      const auto& name = kind.get_ref<const std::string&>();
-      if (name == "open") {
-        open_stream(number);
-      } else if (name == "closed") {
-        if (auto found = streams.find(number); found != streams.end()) {
-          found->second.stream->inbox->close();
-          streams.erase(found);
-        }
-      } else if (name == "pong") {
-        if (auto found = streams.find(number); found != streams.end()) {
-          (void)found->second.stream->inbox->push(link::Pong{});
-        }
+      const auto read = read_relay_text(text);
+      if (!read) return;
+      switch (read->kind) {
+        case RelayText::Kind::pong:
+          text_pong_seen = true;
+          break;
+        case RelayText::Kind::open:
+          open_stream(read->stream);
+          break;
+        case RelayText::Kind::closed:
+          if (auto found = streams.find(read->stream); found != streams.end()) {
+            found->second.stream->inbox->close();
+            streams.erase(found);
+          }
+          break;
+        case RelayText::Kind::stream_pong:
+          if (auto found = streams.find(read->stream); found != streams.end()) {
+            (void)found->second.stream->inbox->push(link::Pong{});
+          }
+          break;
       }
     };
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 namespace qlm_net::remote {
 class Hub;
@@ -59,6 +60,29 @@ struct Settings {
 // secret and the relay's key, over the proof label, the nonce and the room. None for a low-order key.
 [[nodiscard]] std::optional<Key> proof(const Key& secret, const Key& relay_key, std::string_view nonce,
                                        std::string_view room);
+
+// The relay's challenge, read from its text: its X25519 key and the nonce to prove the room with.
+struct Challenge {
+  Key relay_key{};
+  std::string nonce;
+};
+// The challenge, or why the text is not one: the parser's sentence, "not a challenge" or "a bad key".
+[[nodiscard]] std::variant<Challenge, std::string> read_challenge(std::string_view text);
+
+// One control text from the relay while the room is held.
+struct RelayText {
+  enum class Kind {
+    pong,         // the relay's answer to the keeper's text ping
+    open,         // a phone reached the room on stream `stream`
+    closed,       // the phone on that stream went away
+    stream_pong,  // the phone on that stream answered a ping
+  };
+  Kind kind = Kind::pong;
+  std::uint32_t stream = 0;
+};
+// None for a text too long, not JSON, without a stream number that fits 32 bits, or of a kind the
+// keeper does not act on.
+[[nodiscard]] std::optional<RelayText> read_relay_text(std::string_view text);
 
 // One item a stream's session hands the keeper.
 struct ToRelay {
