@@ -70,8 +70,20 @@ void StatusStripModel::apply(const pb::Event& event) {
   rebuildChips();
 }
 
+namespace {
+const QString stillWorking = QStringLiteral("Still working: ");
+}  // namespace
+
 void StatusStripModel::reportRefusal(const CommandRefusal& refusal) {
-  if (!refusal.alsoAnnouncedAsEvent) raise(failedCommand_, "Command failed: " + refusal.message);
+  if (refusal.alsoAnnouncedAsEvent) return;
+  // A command that outran its wait was accepted and still runs; it did not fail.
+  const bool stillRunning = refusal.status == pb::Response::QLM_ERR_PENDING ||
+                            refusal.failure == CoreError::Kind::pending;
+  if (!stillRunning) {
+    raise(failedCommand_, "Command failed: " + refusal.message);
+    return;
+  }
+  raise(failedCommand_, refusal.message.startsWith(stillWorking) ? refusal.message : stillWorking + refusal.message);
 }
 
 void StatusStripModel::reportTrashed(const QString& title, std::function<void()> undo) {

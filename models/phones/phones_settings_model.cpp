@@ -151,7 +151,12 @@ bool PhonesSettingsModel::isBluetoothAttention() const {
 
 std::vector<WayRow> PhonesSettingsModel::wayRows() const {
   if (!remote().on()) return {};
-  return RemoteLayerText::rows(remote().ways());
+  std::vector<WayRow> rows = RemoteLayerText::rows(remote().ways());
+  // The engine lists Bluetooth as soon as a bridge is registered, but a computer that cannot be a
+  // Bluetooth LE peripheral offers no such way: leave it out rather than count it as open.
+  if (bluetooth() == BluetoothDoorState::unsupported)
+    std::erase_if(rows, [](const WayRow& row) { return row.id == pb::REMOTE_LAYER_BLUETOOTH; });
+  return rows;
 }
 
 std::optional<QString> PhonesSettingsModel::waysCountText() const {

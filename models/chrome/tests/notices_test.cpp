@@ -81,6 +81,17 @@ TEST_F(StatusStrip, OnlyAFullQueueIsLeftToItsEvent) {
   EXPECT_THAT(chips(), ElementsAre("Command failed: Core busy: database is locked"));
 }
 
+TEST_F(StatusStrip, ACommandStillRunningIsNotCalledFailed) {
+  const char* late = "Trigger: the live thread did not answer in time; the command was accepted and still runs";
+  strip.reportRefusal(CommandRefusal::transport({CoreError::Kind::pending, late}));
+  EXPECT_THAT(chips(), ElementsAre(std::string("Still working: ") + late));
+  pb::Response answer;
+  answer.set_status(pb::Response::QLM_ERR_PENDING);
+  answer.mutable_error()->set_message(late);
+  strip.reportRefusal(CommandRefusal::inBand(answer));
+  EXPECT_THAT(chips(), ElementsAre(std::string("Still working: ") + late));
+}
+
 TEST_F(StatusStrip, ATrashNoticeUndoesOnceOrExpires) {
   int undone = 0;
   strip.reportTrashed(" ", [&] { ++undone; });

@@ -128,6 +128,21 @@ TEST_F(PhonesModel, StatusAndBluetoothLines) {
   }
 }
 
+TEST_F(PhonesModel, AComputerWithoutBluetoothLeDoesNotCountBluetoothAmongTheWaysIn) {
+  core.answerStatus(pb::Request::kGetRemoteStatus,
+                    "enabled: true on: true"
+                    " ways { layer: REMOTE_LAYER_SAME_NETWORK state: REMOTE_LAYER_STATE_READY }"
+                    " ways { layer: REMOTE_LAYER_BLUETOOTH state: REMOTE_LAYER_STATE_ON }");
+  model.bluetooth = BluetoothDoorState::advertising;
+  model.refresh();
+  EXPECT_EQ(model.waysSummary(), "Ways in · 2 of 2");
+
+  model.bluetooth = BluetoothDoorState::unsupported;
+  ASSERT_EQ(model.wayRows().size(), 1U);
+  EXPECT_EQ(model.wayRows()[0].id, pb::REMOTE_LAYER_SAME_NETWORK);
+  EXPECT_EQ(model.waysSummary(), "Ways in · 1 of 1");
+}
+
 TEST_F(PhonesModel, TheSwitchAsksForACodeAndARefusalShowsWithoutChangingAnything) {
   core.answerStatus(pb::Request::kSetRemoteEnabled, "enabled: true on: true");
   core.answerOffer("ABCDE12345", start + 299'200);
