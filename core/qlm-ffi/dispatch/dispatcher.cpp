@@ -161,6 +161,7 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
       state.events, LibraryEvents::Hooks{.after = std::bind_front(&State::file_changed, &state)});
   state.autosaver.emplace(library, state.index, state.open_documents, autosave_events, state.jobs);
   state.packs_setup = qlm_packs::PacksSetup::from(build);
+  collections::sweep_unfinished_imports(library.subdirectory("media"));
   state.media.emplace(*this);
   state.demo.emplace(*this, DemoService::installed_set());
   start_listen(build);

@@ -101,6 +101,9 @@ struct Previewed {
   [[nodiscard]] std::optional<std::string> of(const std::string& path) const;
 };
 
+// Removes the work folders that imports of an earlier run left in the media folder, as when the
+// program was killed in the middle of one. Call it while the library opens, before any import runs.
+void sweep_unfinished_imports(const std::filesystem::path& media_folder);
 
 }  // namespace collections
 

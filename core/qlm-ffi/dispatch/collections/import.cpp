@@ -37,6 +37,8 @@ using qlm_store::DocKind;
 using qlm_store::LibraryKind;
 
 constexpr std::size_t chunk_bytes = 64 * 1024;
+// An import's work folder in the media folder: this, then the job's number.
+constexpr std::string_view staging_prefix = ".collection-import-";
 // Documents written together, under the library's locks, before they are announced.
 constexpr std::size_t batch_size = 256;
 
@@ -158,7 +160,7 @@ class ImportJob {
     // Inside the media folder, so that a file that proves good is renamed into place rather than copied
     // again; the leading dot keeps the hot-folder watcher off it.
     const fs::path staging = core_.library().subdirectory("media") /
-                             fmt::format(".collection-import-{}", qlm_base::to_hex16(job.id().value));
+                             fmt::format("{}{}", staging_prefix, qlm_base::to_hex16(job.id().value));
     const qlm_base::ScopeGuard tidy([&] {
       std::error_code ignored;
       fs::remove_all(staging, ignored);
@@ -461,6 +463,16 @@ pb::ImportDocumentResponse import_document(LiveDispatcher& core, const pb::Impor
 }
 
 }  // namespace
+
+void collections::sweep_unfinished_imports(const fs::path& media_folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(media_folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->path().filename().native().starts_with(staging_prefix) && entry->is_directory(ignored)) {
+      fs::remove_all(entry->path(), ignored);
+    }
+  }
+}
 
 void add_collection_export_routes(Router& router);
 

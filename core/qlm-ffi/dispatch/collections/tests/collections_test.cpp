@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/qlm-base/files.h"
 #include "core/qlm-domain/theme/theme.h"
 #include "core/qlm-store/collection/format.h"
 #include "tests/support/engine/live_test.h"
@@ -218,6 +219,21 @@ TEST_F(Collections, AFileChangedSinceItsPreviewIsNotImported) {
   const auto job = other.call<pb::ImportDocumentRequest>("source_path: '{}'", file.string()).job();
   const auto ended = other.events().wait_for_job(job);
   EXPECT_EQ(ended.error(), "the collection changed between the preview and the import; open it again");
+}
+
+TEST_F(Collections, WorkFoldersLeftByAnImportThatNeverEndedGoWhenTheLibraryOpens) {
+  TestCore other(TestCore::Start::closed);
+  const auto media = other.root() / "media";
+  const auto left = media / ".collection-import-00000000000000ab";
+  std::filesystem::create_directories(left / "0");
+  qlm_base::File::create(left / "0/dawn.png").write("half a picture");
+  // The operator's own folders and files stay, whatever their names.
+  std::filesystem::create_directories(media / "collection-import-notes");
+  qlm_base::File::create(media / ".collection-import-list.txt").write("mine");
+  other.open();
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(media / "collection-import-notes"));
+  EXPECT_TRUE(std::filesystem::exists(media / ".collection-import-list.txt"));
 }
 
 }  // namespace
