@@ -16,6 +16,7 @@
 #include "core/qlm-base/scope_guard.h"
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
+#include "tests/support/app/sound_server.h"
 #include "tests/support/engine/library_volume.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/sample_service.h"
@@ -226,36 +227,6 @@ TEST_F(Faults, APulledScreenIsNamedAndGetsItsPictureBackWhenItReturns) {
   EXPECT_TRUE(eventually(showsWords)) << qlm::utf8(program.log());
   quit(program);
 }
-
-// A sound server of the test's own, which it may kill: the desktop's serves the other tests.
-class SoundServer {
- public:
-  explicit SoundServer(const fs::path& socket) : socket_(socket) {
-    auto environment = QProcessEnvironment::systemEnvironment();
-    // Kept off the session bus, where the desktop's server holds the name.
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + qlm::fromPath(socket) + ".nobus");
-    environment.remove("DISPLAY");
-    process_.setProcessEnvironment(environment);
-    process_.start("pulseaudio",
-                   {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                    qlm::qformat("-Lmodule-native-protocol-unix auth-anonymous=1 socket={}", socket.string()),
-                    "-Lmodule-null-sink sink_name=room norewinds=1"});
-    if (!eventually([&] { return runTool("pactl", {"-s", address(), "info"}).contains("room"); })) {
-      throw std::runtime_error("the sound server did not start");
-    }
-  }
-  ~SoundServer() { kill(); }
-
-  [[nodiscard]] QString address() const { return "unix:" + qlm::fromPath(socket_); }
-  void kill() {
-    process_.kill();
-    process_.waitForFinished();
-  }
-
- private:
-  fs::path socket_;
-  QProcess process_;
-};
 
 TEST_F(Faults, WhenTheSoundServerDiesTheFilmPlaysOnInSilenceAndSoundsAgainOnItsReturn) {
   auto sound = std::make_unique<SoundServer>(home.folder() / "pulse.socket");

@@ -59,6 +59,10 @@ class ReleaseFeed {
   [[nodiscard]] const std::filesystem::path& app() const { return app_; }
   [[nodiscard]] std::filesystem::path program() const { return app_ / "bin/quillmere"; }
   [[nodiscard]] const std::filesystem::path& handOff() const { return handOff_; }
+  // The loopback server, for a test that scripts a fault on the installer's route; and what it serves there.
+  static constexpr auto installerPath = "/files/quillmere-1.0.0-linux-x86_64.tar.zst";
+  [[nodiscard]] net::HttpsTestServer& server() { return server_; }
+  [[nodiscard]] std::string installer() const { return slurp(root_ / "next/quillmere-1.0.0-linux-x86_64.tar.zst"); }
   // Points the program at the feed and trusts its key.
   [[nodiscard]] QStringList variables() const {
     return {"QLM_UPDATE_FEED=" + QString::fromStdString(server_.url("/feed")),

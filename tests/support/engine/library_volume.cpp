@@ -15,11 +15,14 @@ namespace fs = std::filesystem;
 
 bool canMountVolumes() { return geteuid() == 0 && fs::exists("/dev/loop-control"); }
 
-LibraryVolume::LibraryVolume(const TestCore& home, int megabytes)
-    : place_(home.root()), image_(home.folder() / "volume.img") {
+LibraryVolume::LibraryVolume(const TestCore& home, int megabytes) : LibraryVolume(home.root(), megabytes) {}
+
+LibraryVolume::LibraryVolume(const fs::path& place, int megabytes)
+    : place_(place), image_(place.parent_path() / (place.filename().string() + ".volume.img")) {
   run_program({"truncate", "-s", std::to_string(megabytes) + "M", image_});
   run_program({"mkfs.ext4", "-q", "-F", "-m", "0", image_});
-  const fs::path aside = home.folder() / "Library.aside";
+  fs::create_directories(place_);
+  const fs::path aside = place.parent_path() / (place.filename().string() + ".aside");
   fs::rename(place_, aside);
   fs::create_directory(place_);
   mount();
@@ -43,6 +46,13 @@ void LibraryVolume::fill() const {
     }
   }
   ::fsync(out.get());
+}
+
+void LibraryVolume::fillLeaving(std::uintmax_t bytes) const {
+  fill();
+  const std::uintmax_t taken = fs::file_size(filler());
+  fs::resize_file(filler(), taken > bytes ? taken - bytes : 0);
+  run_program({"sync", "-f", place_});
 }
 
 void LibraryVolume::makeRoom() const { fs::remove(filler()); }

@@ -1,6 +1,7 @@
 #include "tests/support/net/private_keyring.h"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -171,6 +173,45 @@ void PrivateKeyring::lock() {
                            "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
                            "array:objpath:/org/freedesktop/secrets/collection/login"});
   if (result.status != 0) throw std::runtime_error("could not lock the test keyring: " + result.output);
+}
+
+void PrivateKeyring::unlock() {
+  // The daemon's own way in for a password: a session of its own, then the password in the clear
+  // over that session, all on one connection (the session belongs to the connection that opened it).
+  GError* error = nullptr;
+  const auto fail = [&](const char* doing) {
+    const std::string why = error != nullptr ? error->message : "no answer";
+    g_clear_error(&error);
+    throw std::runtime_error(std::string("could not unlock the test keyring: ") + doing + ": " + why);
+  };
+  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+      address_.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (connection == nullptr) fail("connect");
+  const std::unique_ptr<GDBusConnection, void (*)(gpointer)> owned(connection, g_object_unref);
+  constexpr const char* service = "org.freedesktop.secrets";
+  GVariant* opened = g_dbus_connection_call_sync(
+      connection, service, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
+      g_variant_new("(sv)", "plain", g_variant_new_string("")), G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE,
+      10000, nullptr, &error);
+  if (opened == nullptr) fail("open a session");
+  GVariant* output = nullptr;
+  const char* session = nullptr;
+  g_variant_get(opened, "(v&o)", &output, &session);
+  const std::string_view password = keyring_password;
+  GVariant* secret = g_variant_new(
+      "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password.data(), password.size(), 1), "text/plain");
+  GVariant* unlocked = g_dbus_connection_call_sync(
+      connection, service, "/org/freedesktop/secrets", "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+      "UnlockWithMasterPassword", g_variant_new("(o@(oayays))", "/org/freedesktop/secrets/collection/login", secret),
+      nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+  g_variant_unref(output);
+  g_variant_unref(opened);
+  if (unlocked == nullptr) fail("give the password");
+  g_variant_unref(unlocked);
 }
 
 bool PrivateKeyring::prompted() const {

@@ -33,6 +33,8 @@ class PrivateKeyring {
 
   // Locks the login keyring, as a screen lock would.
   void lock();
+  // Unlocks it again with its password, as the person at the desktop would when asked.
+  void unlock();
   // Runs a program with the keyring's bus and home, such as secret-tool; stdout and stderr together.
   CommandResult run(const std::vector<std::string>& command) const;
   // Whether any method of a prompt was called on the bus since the keyring started.

@@ -77,13 +77,18 @@ TEST(SecretStore, SaysSoWhenTheServiceHasNoKeyringAndMakesNone) {
             std::string::npos);
 }
 
-TEST(SecretStore, RefusesALockedKeyringWithoutPrompting) {
+TEST(SecretStore, RefusesALockedKeyringWithoutPromptingAndReadsAgainOnceItIsUnlocked) {
   PrivateKeyring keyring;
   SecretStore store;
   ASSERT_TRUE(store.write(link, "Church sync link", "before the lock").get());
   keyring.lock();
   expect_refused_everywhere(keyring, store, SecretFailureKind::locked,
                             "the desktop's keyring is locked; unlock it and try again");
+  // The same store, with no new connection, finds the secret kept through the lock.
+  keyring.unlock();
+  const auto read = store.read(link).get();
+  ASSERT_TRUE(read) << read.error().sentence;
+  EXPECT_EQ(read->value_or(""), "before the lock");
 }
 
 TEST(SecretStore, AnswersPendingCallsWhenItIsDestroyed) {
