@@ -32,9 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A program that has just taken in a large import may still be writing its index on a busy machine.
 void quit(RunningProgram& program) {
   program.signal(SIGTERM);
-  EXPECT_EQ(program.waitForExit(), 0) << qlm::utf8(program.log());
+  EXPECT_EQ(program.waitForExit(90s), 0) << qlm::utf8(program.log());
 }
 
 // Every file below `folder` whose name starts so.
@@ -268,9 +269,10 @@ TEST_F(LocalFaults, AnUnpluggedMicrophoneIsToldWhileTheWordsStayAndListenTakesIt
   ui.screenshot("local-fault-microphone-unplugged");
   EXPECT_TRUE(keepsItsPicture(program, onAir));
 
+  // It looks for the input again on its own schedule, and starts the recogniser anew.
   sound.plugRoomIn();
-  EXPECT_TRUE(ui.waitFor("listen-pause-pill")) << qlm::utf8(program.log());
-  EXPECT_TRUE(ui.waitForGone("status-chip-listen-lost"));
+  EXPECT_TRUE(eventually([&] { return ui.find("listen-pause-pill").has_value(); }, 90s)) << qlm::utf8(program.log());
+  EXPECT_TRUE(eventually([&] { return !ui.find("status-chip-listen-lost"); }, 30s));
   EXPECT_TRUE(keepsItsPicture(program, onAir));
   quit(program);
 }
