@@ -118,9 +118,17 @@ std::expected<WebSocketClient, ConnectError> WebSocketClient::connect(std::strin
 
   beast::tcp_stream tcp(impl->io);
   bool timed_out = false;
-  error = step(impl->io, tcp.socket(), Clock::now() + options.connect_timeout, [&](auto done) {
-    tcp.socket().async_connect(found.begin()->endpoint(), done);
-  }, timed_out);
+  // A name may stand for several addresses ("localhost" is often ::1 and 127.0.0.1), and the server
+  // may listen on only one of them: each is tried in turn, within the one time limit.
+  const auto connect_deadline = Clock::now() + options.connect_timeout;
+  for (const auto& entry : found) {
+    beast::error_code ignored;
+    tcp.socket().close(ignored);
+    error = step(impl->io, tcp.socket(), connect_deadline, [&](auto done) {
+      tcp.socket().async_connect(entry.endpoint(), done);
+    }, timed_out);
+    if (!error || timed_out) break;
+  }
   if (timed_out) return std::unexpected(failure(ConnectError::Kind::timed_out, "timed out"));
   if (error) return std::unexpected(failure(ConnectError::Kind::connect, error.message()));
   tcp.socket().set_option(tcp::no_delay(true), error);
