@@ -56,8 +56,13 @@ function(qlm_tests target folder)
     endif()
   else()
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    # The sanitizers run a program several times slower, so their builds give each case longer.
+    set(case_timeout 120)
+    if(QLM_SANITIZE)
+      set(case_timeout 600)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${target} TIMEOUT 120)
+                         PROPERTIES LABELS ${target} TIMEOUT ${case_timeout})
   endif()
 endfunction()
 
