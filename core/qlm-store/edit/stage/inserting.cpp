@@ -48,10 +48,16 @@ StageExpansion insert_media(const Stage& stage, const InsertNewElement& op) {
           {0}};
 }
 
-TextElement new_countdown(TimerId timer, const Rect& frame) {
+TextElement new_countdown(TimerId timer, bool laid_out) {
   if (!timer) throw StageOpError::not_offered();
-  return {
-      .content = CountdownToken{timer}, .frame = frame, .autofit = ShrinkToFit{}, .role = TextRole::Lyrics};
+  TextElement countdown{.content = CountdownToken{timer},
+                        .frame = laid_out ? countdown_centre : countdown_corner,
+                        .autofit = ShrinkToFit{},
+                        .role = TextRole::Lyrics};
+  // Where the layout arranges the slide it places the countdown. Elsewhere a bare role would draw
+  // it over the whole words area, on top of the boxes already there, so it keeps its corner.
+  if (!laid_out) countdown.placed = PlacedBox{.role = TextRole::Lyrics, .frame = countdown_corner};
+  return countdown;
 }
 
 }  // namespace
@@ -78,7 +84,7 @@ StageExpansion expand(const Stage& stage, const InsertNewElement& op) {
     case Kind::Picture:
     case Kind::Video: return insert_media(stage, op);
     case Kind::Countdown:
-      return as_block(stage, new_countdown(op.timer, laid_out ? countdown_centre : countdown_corner));
+      return as_block(stage, new_countdown(op.timer, laid_out));
     case Kind::Qr: return as_block(stage, QrElement{.frame = laid_out ? Rect{} : qr_corner});
     case Kind::LowerThird: return as_block(stage, LowerThird{.band = smoked_black});
     case Kind::Text: return as_box(stage, new_text_box(std::string()));

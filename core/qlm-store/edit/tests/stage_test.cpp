@@ -67,6 +67,18 @@ TEST_F(StageTest, DraggingOneBlockOfAWordlessSlideMovesItFromWhereItWasDrawn) {
   EXPECT_NEAR(box(0, 1).centre().x, code.centre().x, 0.01);
 }
 
+TEST_F(StageTest, ACountdownBesideABoxOfWordsKeepsToTheCorner) {
+  deck.slides[0].elements.clear();
+  run(0, InsertNewElement{Kind::Text});
+  const Rect words = box(0, 0);
+  run(0, InsertNewElement{.kind = Kind::Countdown, .timer = TimerId{1}});
+  const Rect countdown = box(0, 1);
+  EXPECT_NEAR(countdown.x, 0.72F, 1e-5);
+  EXPECT_NEAR(countdown.w, 0.22F, 1e-5);
+  EXPECT_GE(countdown.x, words.right()) << "the countdown covers the box of words";
+  EXPECT_EQ(box(0, 0), words);
+}
+
 TEST_F(StageTest, ATypedEdgeIsHeldOnTheCanvas) {
   const StageElement shape{1, Kind::Shape};
   EXPECT_TRUE(run(1, SetBoxEdge{shape, BoxEdge::X, 20.4F}).edits.empty());
