@@ -13,10 +13,13 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/qlm-base/base64.h"
@@ -71,6 +74,12 @@ class ChurchServer {
   void clear_script(const std::string& name) {
     const std::lock_guard lock(mutex_);
     scripted_.erase(name);
+    held_.erase(name);
+  }
+  // Holds this route's answers at `hold` once `after` bytes of their body are out, until cleared.
+  void hold(const std::string& name, std::shared_ptr<Hold> hold, std::uint64_t after) {
+    const std::lock_guard lock(mutex_);
+    held_[name] = {std::move(hold), after};
   }
 
   // The bodies that passed the checks, by route, in order.
@@ -91,14 +100,20 @@ class ChurchServer {
       ++refused_;
       return *body.error_reply;
     }
+    std::optional<Reply> scripted;
+    std::optional<std::pair<std::shared_ptr<Hold>, std::uint64_t>> held;
     {
       const std::lock_guard lock(mutex_);
       bodies_[name].push_back(*body.value);
-      if (const auto scripted = scripted_.find(name); scripted != scripted_.end()) return scripted->second;
+      if (const auto found = scripted_.find(name); found != scripted_.end()) scripted = found->second;
+      if (const auto found = held_.find(name); found != held_.end()) held = found->second;
     }
-    if (name == "gatherings/pull") return pull(*body.value);
-    if (name == "songs/index") return index(*body.value);
-    return Reply::text(R"({"status":"ok"})");
+    Reply reply = scripted                     ? *scripted
+                  : name == "gatherings/pull" ? pull(*body.value)
+                  : name == "songs/index"     ? index(*body.value)
+                                              : Reply::text(R"({"status":"ok"})");
+    if (held) std::tie(reply.hold, reply.hold_after) = *held;
+    return reply;
   }
 
   struct Checked {
@@ -184,6 +199,7 @@ class ChurchServer {
   std::string code_ = "HOPE-42";
   std::string url_ = "https://elsewhere.example/x";
   std::map<std::string, Reply> scripted_;
+  std::map<std::string, std::pair<std::shared_ptr<Hold>, std::uint64_t>> held_;
   std::map<std::string, std::vector<qlm_base::Json>> bodies_;
   std::map<std::string, std::string> songs_;
   std::atomic<std::size_t> refused_ = 0;

@@ -38,7 +38,8 @@ bool same_name(std::string_view a, std::string_view b) {
 // wake them all at the end.
 class Threads {
  public:
-  Threads() : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {}
+  // On `port`, or on any free one with 0.
+  explicit Threads(std::uint16_t port = 0) : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)) {}
 
   std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
   asio::io_context& io() { return io_; }
@@ -83,6 +84,9 @@ class Threads {
     }
     woken_.notify_all();
     if (accepting_.joinable()) accepting_.join();
+    // Nothing listens on the port from here on: a client's connection is refused.
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
     std::vector<std::thread> workers;
     {
       std::lock_guard lock(mutex_);
@@ -95,6 +99,17 @@ class Threads {
   void stall() {
     std::unique_lock lock(mutex_);
     woken_.wait_for(lock, longest_stall, [&] { return stopping_; });
+  }
+
+  // Holds the calling connection at `hold` until the test lets it go. False when the server
+  // stopped first (or a bounded time passed).
+  bool wait_at(Hold& hold) {
+    const auto until = std::chrono::steady_clock::now() + longest_stall;
+    while (!hold.arrive_and_wait(std::chrono::milliseconds(20))) {
+      std::lock_guard lock(mutex_);
+      if (stopping_ || std::chrono::steady_clock::now() > until) return false;
+    }
+    return true;
   }
 
   std::size_t accepted() const {
@@ -171,12 +186,13 @@ bool respond(Stream& stream, tcp::socket& socket, Threads& threads, const Record
   head += fmt::format("Content-Length: {}\r\n\r\n", reply.declared_length.value_or(end - start));
   asio::write(stream, asio::buffer(head));
   if (request.method == "HEAD") return true;
+  if (reply.hold && reply.hold_after == 0 && !threads.wait_at(*reply.hold)) return false;
 
   std::string piece;
   std::uint64_t sent = 0;
   for (std::uint64_t offset = start; offset < end;) {
     std::uint64_t until = std::min<std::uint64_t>(end, offset + piece_size);
-    for (const auto& boundary : {reply.stall_after, reply.close_after}) {
+    for (const auto& boundary : {reply.stall_after, reply.close_after, reply.hold_after}) {
       if (boundary && sent < *boundary) until = std::min(until, start + *boundary);
     }
     piece.resize(until - offset);
@@ -199,6 +215,7 @@ bool respond(Stream& stream, tcp::socket& socket, Threads& threads, const Record
       threads.stall();
       return false;
     }
+    if (reply.hold && reply.hold_after == sent && sent > 0 && !threads.wait_at(*reply.hold)) return false;
   }
   return reply.declared_length.value_or(end - start) == end - start;
 }
@@ -228,7 +245,8 @@ struct HttpsTestServer::State {
   ServerOptions options;
   TestAuthority authority{options.certificate_names};
   asio::ssl::context tls{asio::ssl::context::tls_server};
-  Threads threads;
+  std::unique_ptr<Threads> threads = std::make_unique<Threads>();
+  std::uint16_t port = threads->port();
 
   mutable std::mutex mutex;
   std::map<std::string, Route, std::less<>> routes;
@@ -262,27 +280,37 @@ struct HttpsTestServer::State {
                               .target = std::string(message.target()),
                               .body = message.body()};
       for (const auto& field : message) request.headers.emplace_back(field.name_string(), field.value());
-      if (!respond(stream, socket, threads, request, answer(request)) || !message.keep_alive()) return;
+      if (!respond(stream, socket, *threads, request, answer(request)) || !message.keep_alive()) return;
     }
+  }
+
+  void listen() {
+    threads->start([this](tcp::socket& socket) {
+      if (options.plain) {
+        serve(socket, socket);
+        return;
+      }
+      asio::ssl::stream<tcp::socket&> stream(socket, tls);
+      stream.handshake(asio::ssl::stream_base::server);
+      serve(stream, socket);
+    });
   }
 };
 
 HttpsTestServer::HttpsTestServer(ServerOptions options) : state_(std::make_unique<State>(std::move(options))) {
   TestAuthority::install(state_->tls.native_handle(), state_->authority.server());
-  state_->threads.start([state = state_.get()](tcp::socket& socket) {
-    if (state->options.plain) {
-      state->serve(socket, socket);
-      return;
-    }
-    asio::ssl::stream<tcp::socket&> stream(socket, state->tls);
-    stream.handshake(asio::ssl::stream_base::server);
-    state->serve(stream, socket);
-  });
+  state_->listen();
 }
 
 HttpsTestServer::~HttpsTestServer() { stop(); }
 
-void HttpsTestServer::stop() { state_->threads.stop(); }
+void HttpsTestServer::stop() { state_->threads->stop(); }
+
+void HttpsTestServer::listen_again() {
+  state_->threads->stop();
+  state_->threads = std::make_unique<Threads>(state_->port);
+  state_->listen();
+}
 
 void HttpsTestServer::route(std::string path, Reply reply) {
   route(std::move(path), [reply = std::move(reply)](const RecordedRequest&) { return reply; });
@@ -297,7 +325,7 @@ std::string HttpsTestServer::url(std::string_view path) const {
   return fmt::format("{}://127.0.0.1:{}{}", state_->options.plain ? "http" : "https", port(), path);
 }
 
-std::uint16_t HttpsTestServer::port() const { return state_->threads.port(); }
+std::uint16_t HttpsTestServer::port() const { return state_->port; }
 
 const TestAuthority& HttpsTestServer::authority() const { return state_->authority; }
 
@@ -313,7 +341,7 @@ std::size_t HttpsTestServer::count(std::string_view path) const {
   }));
 }
 
-std::size_t HttpsTestServer::connections() const { return state_->threads.accepted(); }
+std::size_t HttpsTestServer::connections() const { return state_->threads->accepted(); }
 
 struct ConnectProxy::State {
   Threads threads;

@@ -6,8 +6,11 @@
 // connection (stalled ones too) and joins them. Its methods may be called from any thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +39,41 @@ struct RecordedRequest {
   return static_cast<char>((offset * 7 + offset / 4093) & 0xff);
 }
 
+// A point where a reply waits for the test, such as half-way through its body: the server says when
+// a reply has reached it, and sends the rest only once the test lets it go (or the server stops).
+// Shared between the test's thread and the server's.
+class Hold {
+ public:
+  // Whether a reply has come to the hold within `timeout`.
+  [[nodiscard]] bool reached(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return reached_; });
+  }
+  void release() {
+    {
+      const std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // The server's side: marks the hold reached, then waits up to `step` to be let go.
+  bool arrive_and_wait(std::chrono::milliseconds step) {
+    std::unique_lock lock(mutex_);
+    if (!reached_) {
+      reached_ = true;
+      changed_.notify_all();
+    }
+    return changed_.wait_for(lock, step, [&] { return released_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+  bool released_ = false;
+};
+
 struct Reply {
   int status = 200;
   HeaderList headers;
@@ -54,6 +92,9 @@ struct Reply {
   std::optional<std::uint64_t> stall_after;
   // Closes the connection once this many body bytes are out.
   std::optional<std::uint64_t> close_after;
+  // Waits at `hold` once this many body bytes are out (0: right after the head), then goes on.
+  std::optional<std::uint64_t> hold_after;
+  std::shared_ptr<Hold> hold;
 
   [[nodiscard]] static Reply text(std::string body, int status = 200);
   [[nodiscard]] static Reply redirect(std::string location, int status = 302);
@@ -76,9 +117,12 @@ class HttpsTestServer {
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
   ~HttpsTestServer();
 
-  // Ends every connection and joins the server's threads, so that no route runs after it returns.
-  // An owner whose routes use its own members calls it before those members go.
+  // Ends every connection and joins the server's threads, so that no route runs after it returns,
+  // and closes its port: to a client the server has died. An owner whose routes use its own members
+  // calls it before those members go. `listen_again` opens the same port once more, with the same
+  // certificate, routes and record of requests.
   void stop();
+  void listen_again();
 
   void route(std::string path, Reply reply);
   void route(std::string path, Route route);
