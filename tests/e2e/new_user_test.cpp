@@ -190,6 +190,17 @@ TEST_F(NewUser, DesignsAThemeForASongAndAnotherForTheStageScreen) {
   home.close();
   RemoteDriver& ui = start(home);
 
+  // Whether the themes list shows a theme of that name: a name typed in the editor is saved through
+  // the library, and the menus that offer themes read it from there.
+  const auto listed = [&](const QString& name) {
+    return eventually([&] {
+      for (const QString& id : ui.identifiers().filter(QRegularExpression("^themes-list-row-\\d+$"))) {
+        if (const auto row = ui.find(id); row && row->text.contains(name)) return true;
+      }
+      return false;
+    });
+  };
+
   // A theme for the words: a new one, named, its lyrics set in italic.
   ui.click("main-menu").click("main-menu-themes");
   ASSERT_TRUE(ui.waitFor("theme-overlay"));
@@ -197,6 +208,7 @@ TEST_F(NewUser, DesignsAThemeForASongAndAnotherForTheStageScreen) {
   const QString lyricsFrame = "theme-editor-frame-roles.lyrics.frame";
   ASSERT_TRUE(ui.waitFor(lyricsFrame));
   ui.fill("theme-editor-name", "Harvest").press("Return");
+  ASSERT_TRUE(listed("Harvest"));
   ui.click(lyricsFrame);
   ASSERT_TRUE(ui.waitFor("theme-role-panel"));
   ui.click("theme-role-toggles-italic");
@@ -206,6 +218,7 @@ TEST_F(NewUser, DesignsAThemeForASongAndAnotherForTheStageScreen) {
   ui.click("themes-list-new").click("themes-list-new-stage");
   ASSERT_TRUE(ui.waitFor("theme-editor-frame-roles.clock.frame"));
   ui.fill("theme-editor-name", "Platform").press("Return");
+  ASSERT_TRUE(listed("Platform"));
   ui.screenshot("walk-theme-stage");
   ui.click("theme-editor-close");
   ASSERT_TRUE(ui.waitForGone("theme-overlay"));
