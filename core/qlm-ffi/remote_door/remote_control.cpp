@@ -154,6 +154,23 @@ struct RemoteControl::Gate {
   LiveDispatcher* dispatcher = nullptr;
 };
 
+// The phone door's way into the engine: straight to the dispatcher, while the core stands. The door
+// has applied its own rules before it calls; a call that comes once the core has gone is answered
+// that it failed.
+struct RemoteControl::PhoneSink {
+  std::shared_ptr<Gate> gate;
+
+  std::optional<pb::Response> operator()(const pb::Request& request) const {
+    const std::shared_lock lock(gate->mutex);
+    if (gate->dispatcher == nullptr) return std::nullopt;
+    try {
+      return gate->dispatcher->call(request);
+    } catch (const qlm_base::Error&) {
+      return std::nullopt;
+    }
+  }
+};
+
 struct Running {
   std::unique_ptr<RemoteServer> server;
   std::unique_ptr<Tap> tap;
@@ -239,17 +256,7 @@ void RemoteControl::start_door(Inner& inner, LiveDispatcher&) {
     inner.problem = not_ready_problem;
     return;
   }
-  // Calls reach the dispatcher only while the core stands; a late one is answered that it failed.
-  qlm_net::remote::CommandSink sink = [gate =
-                                           gate_](const pb::Request& request) -> std::optional<pb::Response> {
-    const std::shared_lock lock(gate->mutex);
-    if (gate->dispatcher == nullptr) return std::nullopt;
-    try {
-      return gate->dispatcher->call(request);
-    } catch (const qlm_base::Error&) {
-      return std::nullopt;
-    }
-  };
+  const qlm_net::remote::CommandSink sink = PhoneSink{gate_};
   const auto log = [sink = log_](std::string_view line) { sink.info(component, line); };
   std::vector<std::uint16_t> candidates;
   if (inner.port && *inner.port != 0) candidates.push_back(*inner.port);

@@ -110,6 +110,7 @@ class RemoteControl {
  private:
   struct Inner;
   struct Gate;
+  struct PhoneSink;
 
   void start_door(Inner& inner, LiveDispatcher& dispatcher);
   void stop_door(Inner& inner);
