@@ -49,9 +49,12 @@ TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKe
 
   ui.click("sync-pull");
   EXPECT_TRUE(ui.waitForText("sync-landing", "Made 2 playlists from the phone."));
-  const QImage shot = ui.screenshot("church-sync-pulled");
-  // The members' code for the wall reads back as the join address, as a phone's camera would read it.
-  EXPECT_EQ(readQrCode(shot, ui.element("sync-member-qr").rect), "https://web.example/j/HOPE-42");
+  // The members' code for the wall reads back as the join address, as a phone's camera would read it,
+  // once the pane has drawn it.
+  EXPECT_TRUE(eventually([&] {
+    return readQrCode(ui.screenshot("church-sync-pulled"), ui.element("sync-member-qr").rect) ==
+           "https://web.example/j/HOPE-42";
+  }));
   ui.click("sync-pull");
   EXPECT_TRUE(eventually([&] { return church.count("gatherings/pull") == 2; }));
   EXPECT_TRUE(ui.waitForGone("sync-landing"));
