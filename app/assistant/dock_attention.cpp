@@ -1,12 +1,14 @@
 #include "app/assistant/dock_attention.h"
 
-namespace qlm {
+#include <QWindow>
 
-DockAttention::DockAttention(QWidget* window) : attention_(window ? new WindowAttention(window) : nullptr) {}
+namespace qlm {
 
 void DockAttention::requestAttention() {
   // The console is the application's one window that takes the keyboard: while it is active the
   // operator is already here, and the request marks nothing.
+  if (attention_ == nullptr && window_ != nullptr && window_->windowHandle() != nullptr)
+    attention_ = new WindowAttention(window_->windowHandle());
   if (attention_ == nullptr) return;
   attention_->request();
   requested_ = attention_->isRequested();

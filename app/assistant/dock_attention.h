@@ -13,7 +13,7 @@ namespace qlm {
 
 class DockAttention final : public OperatorAttention {
  public:
-  explicit DockAttention(QWidget* window);
+  explicit DockAttention(QWidget* window) : window_(window) {}
 
   void requestAttention() override;
   void cancelAttention() override;
@@ -21,7 +21,9 @@ class DockAttention final : public OperatorAttention {
   [[nodiscard]] bool isRequested() const { return requested_; }
 
  private:
-  // A child of the window, so gone with it.
+  QPointer<QWidget> window_;
+  // Made on the first call, once the console has its desktop window; a child of that window, so
+  // gone with it.
   QPointer<WindowAttention> attention_;
   bool requested_ = false;
 };

@@ -3,9 +3,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include <QEvent>
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 
@@ -31,14 +30,17 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 
 }  // namespace
 
-WindowAttention::WindowAttention(QWidget* window) : QObject(window), window_(window) {
-  if (window != nullptr) window->installEventFilter(this);
+WindowAttention::WindowAttention(QWindow* window) : QObject(window), window_(window) {
+  if (window == nullptr) return;
+  connect(window, &QWindow::activeChanged, this, [this] {
+    if (window_ != nullptr && window_->isActive()) cancel();
+  });
 }
 
 WindowAttention::~WindowAttention() { cancel(); }
 
 void WindowAttention::request() {
-  if (window_ == nullptr || window_->isActiveWindow()) return;
+  if (window_ == nullptr || window_->isActive()) return;
   marked_ = true;
   send(true);
 }
@@ -49,17 +51,12 @@ void WindowAttention::cancel() {
   send(false);
 }
 
-bool WindowAttention::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::WindowActivate) cancel();
-  return false;
-}
-
 // A client message to the root window, as the desktop window managers' shared conventions (EWMH) ask of a
 // client that changes the state of a mapped window.
 void WindowAttention::send(bool add) {
   xcb_connection_t* c = connection();
   if (c == nullptr || window_ == nullptr) return;
-  const auto window = static_cast<xcb_window_t>(window_->window()->winId());
+  const auto window = static_cast<xcb_window_t>(window_->winId());
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -74,10 +71,10 @@ void WindowAttention::send(bool add) {
   xcb_flush(c);
 }
 
-bool WindowAttention::isMarked(const QWidget* window) {
+bool WindowAttention::isMarked(const QWindow* window) {
   xcb_connection_t* c = connection();
   if (c == nullptr || window == nullptr) return false;
-  const auto id = static_cast<xcb_window_t>(window->window()->winId());
+  const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t state = atom(c, "_NET_WM_STATE");
   const xcb_atom_t demands = atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
   const auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);

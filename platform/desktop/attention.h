@@ -1,19 +1,20 @@
 // Draws the operator's eye to a window that is not the active one: the desktop is asked, through
 // the window manager's _NET_WM_STATE_DEMANDS_ATTENTION, to mark it (a flashing task bar entry, as
 // a rule), and the mark is taken away once the window becomes active or the request ends. On a
-// desktop that is not X11 it does nothing. Main thread only.
+// desktop that is not X11 it does nothing. A widget's window is its `windowHandle()`. Main thread only.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
+class QWindow;
 
 namespace qlm {
 
 class WindowAttention final : public QObject {
  public:
-  explicit WindowAttention(QWidget* window);
+  // A child of `window`, so gone with it.
+  explicit WindowAttention(QWindow* window);
   ~WindowAttention() override;
 
   // Marks the window while it is inactive; nothing while it is the active one.
@@ -23,15 +24,12 @@ class WindowAttention final : public QObject {
   [[nodiscard]] bool isRequested() const { return marked_; }
 
   // Whether the window manager holds the mark on the window now.
-  [[nodiscard]] static bool isMarked(const QWidget* window);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  [[nodiscard]] static bool isMarked(const QWindow* window);
 
  private:
   void send(bool add);
 
-  QPointer<QWidget> window_;
+  QPointer<QWindow> window_;
   bool marked_ = false;
 };
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <QApplication>
-#include <QWidget>
+#include <QGuiApplication>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,21 +33,21 @@ xcb_window_t managerActiveWindow() {
 class Attention : public testing::Test {
  protected:
   Attention() {
-    for (QWidget* window : {&console, &other}) {
+    for (QWindow* window : {&console, &other}) {
       window->resize(300, 200);
       window->show();
     }
   }
-  bool activate(QWidget& window) {
+  bool activate(QWindow& window) {
     window.raise();
-    window.activateWindow();
+    window.requestActivate();
     return qlm_test::eventually([&] {
-      return window.isActiveWindow() && managerActiveWindow() == static_cast<xcb_window_t>(window.winId());
+      return window.isActive() && managerActiveWindow() == static_cast<xcb_window_t>(window.winId());
     });
   }
 
-  QWidget console;
-  QWidget other;
+  QWindow console;
+  QWindow other;
 };
 
 TEST_F(Attention, MarksTheWindowOnlyWhileAnotherIsActive) {

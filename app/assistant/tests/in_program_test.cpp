@@ -159,7 +159,7 @@ TEST_F(OnAirForTheAssistant, AWaitingRequestMarksTheConsoleOnlyWhileAnotherWindo
   auto first = pressLater(port, "console-next");
   ASSERT_TRUE(ui.waitFor("assistant-allow"));
   ui.settle();
-  EXPECT_FALSE(WindowAttention::isMarked(console));
+  EXPECT_FALSE(WindowAttention::isMarked(console->windowHandle()));
   ui.click("assistant-deny");
   ASSERT_TRUE(answered(first));
   first.get();
@@ -173,9 +173,9 @@ TEST_F(OnAirForTheAssistant, AWaitingRequestMarksTheConsoleOnlyWhileAnotherWindo
   ASSERT_TRUE(activate(&other));
   auto second = pressLater(port, "console-next", true);
   ASSERT_TRUE(ui.waitUntil([&] { return app().models.assistantApproval->isVisible(); }));
-  EXPECT_TRUE(ui.waitUntil([&] { return WindowAttention::isMarked(console); }));
+  EXPECT_TRUE(ui.waitUntil([&] { return WindowAttention::isMarked(console->windowHandle()); }));
   ASSERT_TRUE(activate(console));
-  EXPECT_TRUE(ui.waitUntil([&] { return !WindowAttention::isMarked(console); }));
+  EXPECT_TRUE(ui.waitUntil([&] { return !WindowAttention::isMarked(console->windowHandle()); }));
   ui.click("assistant-deny");
   ASSERT_TRUE(answered(second));
   second.get();
@@ -184,11 +184,11 @@ TEST_F(OnAirForTheAssistant, AWaitingRequestMarksTheConsoleOnlyWhileAnotherWindo
   ASSERT_TRUE(activate(&other));
   auto third = pressLater(port, "console-next", true);
   ASSERT_TRUE(ui.waitUntil([&] { return app().models.assistantApproval->isVisible(); }));
-  ASSERT_TRUE(ui.waitUntil([&] { return WindowAttention::isMarked(console); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return WindowAttention::isMarked(console->windowHandle()); }));
   EXPECT_TRUE(app().models.assistantApproval->deny());
   ASSERT_TRUE(answered(third));
   third.get();
-  EXPECT_TRUE(ui.waitUntil([&] { return !WindowAttention::isMarked(console); }));
+  EXPECT_TRUE(ui.waitUntil([&] { return !WindowAttention::isMarked(console->windowHandle()); }));
 }
 
 TEST_F(OnAirForTheAssistant, TurningTheAssistantOffAnswersTheCallThatWaits) {
