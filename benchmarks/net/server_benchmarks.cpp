@@ -3,7 +3,7 @@
 #include <fmt/core.h>
 
 #include "benchmarks/budget.h"
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 #include "core/qlm-net/server/http_server.h"
 #include "core/qlm-net/server/runtime.h"
 #include "core/qlm-net/server/websocket_client.h"

@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "core/qlm-net/mcp/mcp_handler.h"
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 #include "core/qlm-net/server/runtime.h"
 
 namespace qlm_net::mcp {

@@ -1,7 +1,7 @@
 #include "core/qlm-net/server/http_server.h"
 
 #include "core/qlm-base/error.h"
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 #include "core/qlm-net/server/detail/runtime_impl.h"
 #include "core/qlm-net/server/detail/websocket_impl.h"
 

@@ -1,9 +1,9 @@
 // A server-side WebSocket: a connection that a door took over with its own 101.
 //
 // The door owns it from `HttpHandler::upgraded` on, and uses it and destroys it on the door
-// thread only. Its messages are read and written through the Beast stream that
-// `core/qlm-net/server/asio.h` gives the door's .cpp files (`stream_of`), with the message and
-// frame limits of the server's `ServerLimits` already set; masking is required of the peer, no
+// thread only. Its messages are read and written through the Beast stream that the server's
+// private `detail/asio.h` gives the door's .cpp files (`stream_of`), with the message and frame
+// limits of the server's `ServerLimits` already set; masking is required of the peer, no
 // subprotocol or extension is negotiated, and pings are answered by the stream itself.
 #pragma once
 

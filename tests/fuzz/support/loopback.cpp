@@ -11,7 +11,7 @@
 
 #include <openssl/crypto.h>
 
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 
 namespace qlm_fuzz {
 namespace {

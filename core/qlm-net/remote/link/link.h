@@ -16,7 +16,7 @@
 #include <variant>
 
 #include "core/qlm-net/remote/hub/hub.h"
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 
 namespace qlm_net::remote::link {
 

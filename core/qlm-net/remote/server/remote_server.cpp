@@ -15,7 +15,7 @@
 #include "core/qlm-net/remote/noise/noise.h"
 #include "core/qlm-net/remote/pairing/pairing.h"
 #include "core/qlm-net/remote/wire/wire.h"
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 
 namespace qlm_net::remote {
 namespace {

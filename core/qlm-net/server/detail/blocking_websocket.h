@@ -4,7 +4,7 @@
 // from another thread. Used by the WebSocket client and by the test WebSocket server's peers.
 #pragma once
 
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 #include "core/qlm-net/server/websocket_client.h"
 
 #include <boost/beast/ssl.hpp>

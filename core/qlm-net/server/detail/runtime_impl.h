@@ -2,7 +2,7 @@
 // so that its loop outlives every socket made on it.
 #pragma once
 
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,7 +1,7 @@
 // What a server-side WebSocket holds: its stream and its place among the server's connections.
 #pragma once
 
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 #include "core/qlm-net/server/detail/connection_slots.h"
 
 namespace qlm_net::server {

@@ -1,6 +1,6 @@
 #include "core/qlm-net/server/tests/echo_door.h"
 
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 
 namespace qlm_net::server::testing {
 

@@ -1,6 +1,6 @@
 #include "core/qlm-net/server/runtime.h"
 
-#include "core/qlm-net/server/asio.h"
+#include "core/qlm-net/server/detail/asio.h"
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include "tests/support/wait_for.h"

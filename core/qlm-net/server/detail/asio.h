@@ -1,5 +1,7 @@
-// The Asio and Beast types behind the server, for the doors' own .cpp files only: never include
-// this from a header, since it costs seconds a file to compile.
+// The Asio and Beast types behind the server. Like all of this folder, it is the network layer's
+// private side: for the doors' own .cpp files, and for the test servers, benchmarks and fuzz
+// targets that drive an upgraded socket themselves. Never include it from a header outside this
+// folder; it costs seconds a file to compile, and no public header of the server needs Boost.
 //
 // A door runs its coroutines on its runtime's `io_context` (`io_context_of`), on the door thread,
 // and reads and writes an upgraded socket through `stream_of`.
