@@ -148,6 +148,9 @@ TEST(RelayLink, APhoneComesInOnTheInternetAndARestartedRelayIsHeldAgain) {
   auto status = core.call<pb::GetRemoteStatusRequest>().status();
   ASSERT_EQ(status.connected_size(), 1);
   EXPECT_EQ(status.connected(0).layer(), pb::REMOTE_LAYER_INTERNET);
+  // The way it came in by is in use.
+  ASSERT_TRUE(way(status, pb::REMOTE_LAYER_INTERNET));
+  EXPECT_EQ(way(status, pb::REMOTE_LAYER_INTERNET)->state(), pb::REMOTE_LAYER_STATE_ON);
 
   // Killed, the relay takes the session with it; back, it has the room again after the back-off.
   relay.kill();
@@ -214,7 +217,8 @@ TEST(BluetoothLink, APhonePairsInTwentyByteChunksCallsAndStaysThroughAMinuteIdle
   ASSERT_FALSE(door.info_signals().empty());
   EXPECT_THAT(door.info_signals().back(), testing::MatchesRegex(R"(\{"id":"[0-9a-f]{16}","name":".*","v":1\})"));
   const auto ways = core.call<pb::GetRemoteStatusRequest>().status();
-  EXPECT_TRUE(way(ways, pb::REMOTE_LAYER_BLUETOOTH));
+  ASSERT_TRUE(way(ways, pb::REMOTE_LAYER_BLUETOOTH));
+  EXPECT_EQ(way(ways, pb::REMOTE_LAYER_BLUETOOTH)->state(), pb::REMOTE_LAYER_STATE_READY);
 
   auto [id, pipe] = door.open(20);
   EXPECT_EQ(id, 1u);
@@ -224,7 +228,9 @@ TEST(BluetoothLink, APhonePairsInTwentyByteChunksCallsAndStaysThroughAMinuteIdle
   ASSERT_TRUE(welcome);
   EXPECT_THAT(*welcome, testing::StartsWith(R"({"ok":true)"));
   ASSERT_TRUE(lists_songs(phone, 1));
-  EXPECT_EQ(core.call<pb::GetRemoteStatusRequest>().status().connected(0).layer(), pb::REMOTE_LAYER_BLUETOOTH);
+  const auto status = core.call<pb::GetRemoteStatusRequest>().status();
+  EXPECT_EQ(status.connected(0).layer(), pb::REMOTE_LAYER_BLUETOOTH);
+  EXPECT_EQ(way(status, pb::REMOTE_LAYER_BLUETOOTH)->state(), pb::REMOTE_LAYER_STATE_ON);
 
   // Keep-alives are answered by the radio link itself: a quiet phone is not timed out.
   std::this_thread::sleep_for(60s);

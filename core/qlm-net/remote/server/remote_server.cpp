@@ -14,6 +14,7 @@
 #include "core/qlm-net/remote/mdns.h"
 #include "core/qlm-net/remote/noise/noise.h"
 #include "core/qlm-net/remote/pairing/pairing.h"
+#include "core/qlm-net/remote/server/ways.h"
 #include "core/qlm-net/remote/wire/wire.h"
 #include "core/qlm-net/server/detail/asio.h"
 
@@ -512,10 +513,13 @@ Hub& RemoteServer::hub() { return *impl_->context->hub; }
 const store::StaticKey& RemoteServer::key() const { return impl_->context->key; }
 
 std::vector<Way> RemoteServer::ways_in() {
-  std::vector<Way> ways{{Layer::same_network, LayerState::ready}};
-  if (impl_->relay) ways.push_back({Layer::internet, impl_->relay->up() ? LayerState::ready : LayerState::no_internet});
-  if (hub().ble_offered()) ways.push_back({Layer::bluetooth, LayerState::on});
-  return ways;
+  const auto& probe = impl_->context->config.lan_probe;
+  const bool lan = probe ? probe() : std::ranges::any_of(lan_ipv4s(), ways::usable_lan_address);
+  const ways::Relay relay =
+      !impl_->relay ? ways::Relay::none : (impl_->relay->up() ? ways::Relay::up : ways::Relay::down);
+  std::vector<Layer> in_use;
+  for (const ConnectedView& phone : hub().connected()) in_use.push_back(phone.layer);
+  return ways::ways_in(lan, relay, hub().ble_offered(), in_use);
 }
 
 bool RemoteServer::advertised() const { return impl_->advertiser != nullptr; }

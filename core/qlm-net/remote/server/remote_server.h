@@ -42,6 +42,8 @@ struct RemoteServerConfig {
   bool announce = false;
   // The Internet way in, when the build names a relay.
   std::optional<relay::Settings> relay;
+  // Whether this computer has a usable local network address, in place of reading its interfaces.
+  std::function<bool()> lan_probe;
 };
 
 inline constexpr std::size_t max_waiting_calls = 64;

@@ -37,6 +37,8 @@ struct RemoteServerTest : testing::Test {
   // While set, every call waits until it is cleared: calls pile up however slowly the test runs.
   std::atomic<bool> held = false;
   std::chrono::milliseconds call_limit = 400ms;
+  // What the server is told of this computer's local network.
+  std::atomic<bool> lan = true;
   std::unique_ptr<RemoteServer> server;
 
   void SetUp() override {
@@ -45,6 +47,7 @@ struct RemoteServerTest : testing::Test {
     config.idle = 3000ms;
     config.keep_alive = 500ms;
     config.call_limit = call_limit;
+    config.lan_probe = [this] { return lan.load(); };
     const auto pair = noise::KeyPair::generate();
     auto started = RemoteServer::start(
         config, {.secret = pair.secret, .public_key = pair.public_key}, phones, events,
@@ -256,6 +259,40 @@ TEST_F(RemoteServerTest, StoppingClosesEveryPhoneWithItsReason) {
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->code, 1001);
   EXPECT_EQ(closed->reason, "the computer stopped the remote");
+}
+
+std::string ways_of(RemoteServer& server) {
+  std::string out;
+  for (const Way& way : server.ways_in()) {
+    if (!out.empty()) out += ", ";
+    out += std::string(layer_name(way.layer)) + " " +
+           (way.state == LayerState::ready        ? "ready"
+            : way.state == LayerState::no_network ? "no network"
+            : way.state == LayerState::on         ? "on"
+                                                  : "other");
+  }
+  return out;
+}
+
+TEST_F(RemoteServerTest, TheWaysInFollowTheNetworkTheShellsBluetoothAndThePhonesOnThem) {
+  EXPECT_EQ(ways_of(*server), "SameNetwork ready");
+  lan = false;
+  EXPECT_EQ(ways_of(*server), "SameNetwork no network");
+  server->set_ble_offered(true);
+  EXPECT_EQ(ways_of(*server), "SameNetwork no network, Bluetooth ready");
+
+  // A phone that came in on the door is on the same network, whatever the interfaces say.
+  {
+    TestPhone phone;
+    pair(phone);
+    ASSERT_TRUE(phone.call(list_songs(), 1));
+    EXPECT_EQ(ways_of(*server), "SameNetwork on, Bluetooth ready");
+  }
+  EXPECT_TRUE(qlm_test::wait_for([&] { return server->hub().connected().empty(); }));
+  EXPECT_EQ(ways_of(*server), "SameNetwork no network, Bluetooth ready");
+  server->set_ble_offered(false);
+  lan = true;
+  EXPECT_EQ(ways_of(*server), "SameNetwork ready");
 }
 
 }  // namespace
