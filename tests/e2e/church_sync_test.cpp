@@ -7,6 +7,7 @@
 
 #include "core/qlm-base/files.h"
 #include "platform/strings.h"
+#include "tests/support/app/church_link.h"
 #include "tests/support/app/qr_code.h"
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/engine/sample_library.h"
@@ -38,14 +39,7 @@ TEST(ChurchSync, ALinkTypedInThePaneLandsTheServicesAndLeavesNoTraceOutsideTheKe
   home.close();
   RunningProgram program(home, {"QLM_WEB_HOST=web.example"});
   RemoteDriver ui(program);
-  ui.press("ctrl+comma");
-  ASSERT_TRUE(ui.waitFor("settings-drawer"));
-  ui.click("settings-pane-churchSync");
-  ui.fill("sync-server", QString::fromStdString(church.address()));
-  ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
-  ui.click("sync-connect");
-  ASSERT_TRUE(ui.waitForTextContaining("sync-connected", "Connected to 127.0.0.1"))
-      << qlm::utf8(ui.identifiers().filter("sync").join(' '));
+  ASSERT_TRUE(linkChurch(ui, church)) << qlm::utf8(ui.identifiers().filter("sync").join(' '));
 
   ui.click("sync-pull");
   EXPECT_TRUE(ui.waitForText("sync-landing", "Made 2 playlists from the phone."));
@@ -94,13 +88,7 @@ TEST(ChurchSync, TheFollowAlongSlideLandsAtTheTopAndItsCodeReadsFromTheAudienceS
   RemoteDriver ui(program);
   ui.press("ctrl+o").type("Sunday").press("Return");
   ASSERT_TRUE(ui.waitFor("console-playlist-item-0"));
-  ui.press("ctrl+comma");
-  ASSERT_TRUE(ui.waitFor("settings-drawer"));
-  ui.click("settings-pane-churchSync");
-  ui.fill("sync-server", QString::fromStdString(church.address()));
-  ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
-  ui.click("sync-connect");
-  ASSERT_TRUE(ui.waitForTextContaining("sync-connected", "Connected to"));
+  ASSERT_TRUE(linkChurch(ui, church));
   ui.click("sync-pull");
   ASSERT_TRUE(ui.waitFor("sync-follow-add"));
   ui.click("sync-follow-add");

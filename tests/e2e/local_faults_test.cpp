@@ -13,6 +13,7 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-search/bible/bible_writer.h"
 #include "platform/strings.h"
+#include "tests/support/app/church_link.h"
 #include "tests/support/app/release_feed.h"
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/app/sound_server.h"
@@ -112,6 +113,16 @@ void switchTheRemoteOn(RemoteDriver& ui) {
   ui.click("phones-remote-switch");
 }
 
+// Unlocks the keyring, turns the remote on again and checks that it comes on; the church sync pane
+// is left open.
+void unlockAndSwitchTheRemoteOn(net::PrivateKeyring& keyring, RemoteDriver& ui) {
+  keyring.unlock();
+  ui.click("settings-pane-phones");
+  switchTheRemoteOn(ui);
+  EXPECT_TRUE(ui.waitForText("phones-status", "On")) << qlm::utf8(ui.element("settings-drawer").text);
+  ui.click("settings-pane-churchSync");
+}
+
 TEST_F(LocalFaults, ALockedKeyringIsNamedByThePhoneRemoteAndChurchSyncWhichWorkOnceItIsUnlocked) {
   net::PrivateKeyring keyring;
   net::ChurchServer church;
@@ -129,10 +140,7 @@ TEST_F(LocalFaults, ALockedKeyringIsNamedByThePhoneRemoteAndChurchSyncWhichWorkO
     EXPECT_TRUE(ui.waitForText("phones-status", remoteNotReady)) << qlm::utf8(ui.element("settings-drawer").text);
     ui.screenshot("local-fault-keyring-phones");
 
-    ui.click("settings-pane-churchSync");
-    ui.fill("sync-server", QString::fromStdString(church.address()));
-    ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
-    ui.click("sync-connect");
+    connectToChurch(ui, church);
     EXPECT_TRUE(eventually([&] {
       return ui.element("settings-drawer").text.contains(
           "Quillmere couldn't keep the link on this computer: the desktop's keyring is locked; unlock it and try again");
@@ -142,11 +150,7 @@ TEST_F(LocalFaults, ALockedKeyringIsNamedByThePhoneRemoteAndChurchSyncWhichWorkO
     EXPECT_TRUE(keepsItsPicture(program, onAir));
 
     // Unlocked, the same switch and the same button work.
-    keyring.unlock();
-    ui.click("settings-pane-phones");
-    switchTheRemoteOn(ui);
-    EXPECT_TRUE(ui.waitForText("phones-status", "On")) << qlm::utf8(ui.element("settings-drawer").text);
-    ui.click("settings-pane-churchSync");
+    unlockAndSwitchTheRemoteOn(keyring, ui);
     ui.click("sync-connect");
     EXPECT_TRUE(ui.waitForTextContaining("sync-connected", "Connected to"))
         << qlm::utf8(ui.element("settings-drawer").text);
@@ -174,11 +178,7 @@ TEST_F(LocalFaults, ALockedKeyringIsNamedByThePhoneRemoteAndChurchSyncWhichWorkO
     EXPECT_EQ(church.count("gatherings/pull"), 1);
     EXPECT_TRUE(keepsItsPicture(program, onAir));
 
-    keyring.unlock();
-    ui.click("settings-pane-phones");
-    switchTheRemoteOn(ui);
-    EXPECT_TRUE(ui.waitForText("phones-status", "On")) << qlm::utf8(ui.element("settings-drawer").text);
-    ui.click("settings-pane-churchSync");
+    unlockAndSwitchTheRemoteOn(keyring, ui);
     ui.click("sync-pull");
     EXPECT_TRUE(eventually([&] { return church.count("gatherings/pull") == 2; }))
         << qlm::utf8(ui.element("settings-drawer").text);

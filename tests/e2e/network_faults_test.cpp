@@ -14,6 +14,7 @@
 #include "core/qlm-base/files.h"
 #include "core/qlm-search/bible/bible_writer.h"
 #include "platform/strings.h"
+#include "tests/support/app/church_link.h"
 #include "tests/support/app/release_feed.h"
 #include "tests/support/app/remote_driver.h"
 #include "tests/support/engine/sample_library.h"
@@ -102,6 +103,24 @@ class NetworkFaults : public testing::Test {
     return program.settledAudience(console);
   }
 
+  struct HeldPack {
+    std::unique_ptr<net::PackHost> host;
+    std::string bytes;
+    std::shared_ptr<net::Hold> hold;
+  };
+
+  // A download host on this test's network that offers the translation `code`, whose download
+  // stops half way until the hold is released.
+  HeldPack hostPackHeldHalfWay(const std::string& code) {
+    HeldPack pack{network.inside([] { return std::make_unique<net::PackHost>(); }),
+                  translationBytes(home.folder().path(), code), std::make_shared<net::Hold>()};
+    pack.host->add_pack(code, pack.bytes);
+    pack.host->publish();
+    pack.host->server.route("/packs/" + code + ".qlmbible",
+                            net::Reply{.body = pack.bytes, .hold_after = pack.bytes.size() / 2, .hold = pack.hold});
+    return pack;
+  }
+
   static QImage audience(RunningProgram& program) { return program.settledAudience(program.waitForWindow()); }
 
   // The network goes away with part of an answer on its way; `hold` has kept the rest back until
@@ -129,12 +148,7 @@ void openTranslations(RemoteDriver& ui) {
 
 TEST_F(NetworkFaults, APackDownloadCutHalfWayHoldsUntilTheNetworkIsBackThenInstallsWhole) {
   SKIP_WITHOUT_A_NETWORK_OF_OUR_OWN();
-  auto host = network.inside([] { return std::make_unique<net::PackHost>(); });
-  const std::string leb = translationBytes(home.folder().path(), "leb");
-  host->add_pack("leb", leb);
-  host->publish();
-  const auto hold = std::make_shared<net::Hold>();
-  host->server.route("/packs/leb.qlmbible", net::Reply{.body = leb, .hold_after = leb.size() / 2, .hold = hold});
+  const auto [host, leb, hold] = hostPackHeldHalfWay("leb");
 
   const auto program = start();
   RemoteDriver ui(*program);
@@ -176,12 +190,7 @@ TEST_F(NetworkFaults, APackDownloadCutHalfWayHoldsUntilTheNetworkIsBackThenInsta
 
 TEST_F(NetworkFaults, AProgramKilledHalfWayThroughAPackDownloadLeavesNothingAndAddsItNextTime) {
   SKIP_WITHOUT_A_NETWORK_OF_OUR_OWN();
-  auto host = network.inside([] { return std::make_unique<net::PackHost>(); });
-  const std::string leb = translationBytes(home.folder().path(), "leb");
-  host->add_pack("leb", leb);
-  host->publish();
-  const auto hold = std::make_shared<net::Hold>();
-  host->server.route("/packs/leb.qlmbible", net::Reply{.body = leb, .hold_after = leb.size() / 2, .hold = hold});
+  const auto [host, leb, hold] = hostPackHeldHalfWay("leb");
   {
     const auto program = start();
     RemoteDriver ui(*program);
@@ -206,17 +215,6 @@ TEST_F(NetworkFaults, AProgramKilledHalfWayThroughAPackDownloadLeavesNothingAndA
   quit(*program);
 }
 
-// The church sync pane, linked to `church`.
-void linkChurch(RemoteDriver& ui, net::ChurchServer& church) {
-  ui.press("ctrl+comma");
-  ASSERT_TRUE(ui.waitFor("settings-drawer"));
-  ui.click("settings-pane-churchSync");
-  ui.fill("sync-server", QString::fromStdString(church.address()));
-  ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
-  ui.click("sync-connect");
-  ASSERT_TRUE(ui.waitForTextContaining("sync-connected", "Connected to"));
-}
-
 constexpr auto unreachable = "Quillmere couldn't reach the church's server.";
 
 TEST_F(NetworkFaults, APullCutHalfWayIsToldAndTryingAgainLandsTheServicesOnce) {
@@ -230,7 +228,7 @@ TEST_F(NetworkFaults, APullCutHalfWayIsToldAndTryingAgainLandsTheServicesOnce) {
     const auto program = start();
     RemoteDriver ui(*program);
     const QImage onAir = goLive(*program, ui);
-    linkChurch(ui, *church);
+    ASSERT_TRUE(linkChurch(ui, *church));
 
     ui.click("sync-pull");
     ASSERT_TRUE(hold->reached(patience));
@@ -267,7 +265,7 @@ TEST_F(NetworkFaults, AProgramKilledMidPullStartsWholeAndItsNextPullLandsTheServ
   {
     const auto program = start();
     RemoteDriver ui(*program);
-    linkChurch(ui, *church);
+    ASSERT_TRUE(linkChurch(ui, *church));
     ui.click("sync-pull");
     ASSERT_TRUE(hold->reached(patience));
     program->signal(SIGKILL);
@@ -312,7 +310,7 @@ TEST_F(NetworkFaults, WhenTheChurchServerDiesAndReturnsPublishingGoesOnWithNothi
   church.set_gatherings("v1", std::string(gatherings));
   RunningProgram program(home);
   RemoteDriver ui(program);
-  linkChurch(ui, church);
+  ASSERT_TRUE(linkChurch(ui, church));
   if (ui.element("sync-publish-note").text == "Off") ui.click("sync-publish-switch");
   ASSERT_TRUE(ui.waitForText("sync-publish-note", "On"));
   ui.click("settings-close");

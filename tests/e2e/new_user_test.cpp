@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include "platform/strings.h"
+#include "tests/support/app/church_link.h"
 #include "tests/support/app/phone_pairing.h"
 #include "tests/support/app/release_feed.h"
 #include "tests/support/app/remote_driver.h"
@@ -522,13 +523,7 @@ TEST_F(NewUser, PullsAGatheringFromTheChurchServerAndRunsIt) {
   install_bibles(home);
   home.close();
   RemoteDriver& ui = start(home);
-  ui.press("ctrl+comma");
-  ASSERT_TRUE(ui.waitFor("settings-drawer"));
-  ui.click("settings-pane-churchSync");
-  ui.fill("sync-server", QString::fromStdString(church.address()));
-  ui.fill("sync-link-code", QString::fromStdString(church.link_code()));
-  ui.click("sync-connect");
-  ASSERT_TRUE(ui.waitForTextContaining("sync-connected", "Connected to"));
+  ASSERT_TRUE(linkChurch(ui, church));
   ui.click("sync-pull");
   ASSERT_TRUE(ui.waitForText("sync-landing", "Made a playlist for Harvest Sunday from the phone."))
       << qlm::utf8(ui.element("sync-landing").text);
