@@ -27,6 +27,7 @@
 #include "core/qlm-packs/setup.h"
 #include "core/qlm-search/bible/bible.h"
 #include "core/qlm-store/library/library.h"
+#include "core/qlm-store/media/import.h"
 #include "core/qlm-store/open/autosave.h"
 #include "core/qlm-store/settings/settings_store.h"
 #include "core/qlm-text/fonts/font_db.h"
@@ -162,6 +163,7 @@ LiveDispatcher::LiveDispatcher(const Library& library, std::shared_ptr<EventPubl
   state.autosaver.emplace(library, state.index, state.open_documents, autosave_events, state.jobs);
   state.packs_setup = qlm_packs::PacksSetup::from(build);
   collections::sweep_unfinished_imports(library.subdirectory("media"));
+  qlm_store::media::sweep_unfinished_imports(library);
   state.media.emplace(*this);
   state.demo.emplace(*this, DemoService::installed_set());
   start_listen(build);

@@ -21,12 +21,33 @@ using qlm_base::display;
 // Leaves room for the rest of a staging name within the 255 bytes that a name may have.
 constexpr std::size_t staged_name_bytes = 200;
 
+constexpr std::string_view staging_suffix = ".qlm-import";
+
 // The leading dot keeps the hot-folder watcher off it.
 std::string staging_name(const fs::path& source) {
   static std::atomic<std::uint64_t> staged = 0;
-  return fmt::format(".{}.{}-{}.qlm-import",
-                     qlm_base::truncate_utf8(display(source.filename()), staged_name_bytes), getpid(),
-                     staged++);
+  return fmt::format(".{}.{}-{}{}", qlm_base::truncate_utf8(display(source.filename()), staged_name_bytes),
+                     getpid(), staged++, staging_suffix);
+}
+
+// Whether a name in the media folder is one that `staging_name` gives: ".NAME.PID-N.qlm-import".
+bool is_staging_name(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(staging_suffix)) return false;
+  name.remove_suffix(staging_suffix.size());
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto take_digits = [&] {
+    std::size_t count = 0;
+    while (!name.empty() && is_digit(name.back())) {
+      name.remove_suffix(1);
+      ++count;
+    }
+    return count > 0;
+  };
+  if (!take_digits() || !name.ends_with('-')) return false;
+  name.remove_suffix(1);
+  if (!take_digits() || !name.ends_with('.')) return false;
+  // What is left is the dot before the source's name, and that name.
+  return name.size() >= 2;
 }
 
 // "loop.mp4", then "loop (2).mp4".
@@ -133,5 +154,15 @@ void StagedImport::give_final_name() {
 }
 
 std::string StagedImport::context() const { return "import " + display(source_.path); }
+
+void sweep_unfinished_imports(const Library& library) {
+  const fs::path folder = library.subdirectory("media");
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    if (is_staging_name(entry->path().filename().native()) && entry->is_regular_file(ignored))
+      fs::remove(entry->path(), ignored);
+  }
+}
 
 }  // namespace qlm_store::media

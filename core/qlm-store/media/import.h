@@ -49,12 +49,18 @@ class StagedImport {
 
   void stage();
   void give_final_name();
-  [[nodiscard]] const std::filesystem::path& file() const { return copy_.path.empty() ? source_.path : copy_.path; }
+  [[nodiscard]] const std::filesystem::path& file() const {
+    return copy_.path.empty() ? source_.path : copy_.path;
+  }
   [[nodiscard]] std::string context() const;
 
   const Library& library_;
   ImportSource source_;
   Copy copy_;
 };
+
+// Removes the copies that imports which never finished (their process was killed while it copied)
+// left staged in the media folder. For a library that nothing else has open, before any import.
+void sweep_unfinished_imports(const Library& library);
 
 }  // namespace qlm_store::media

@@ -1,7 +1,13 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include "core/qlm-base/file_faults.h"
 #include "core/qlm-base/image/decode.h"
 #include "core/qlm-ffi/dispatch/media/tests/media_test.h"
+#include "core/qlm-store/media/import.h"
 #include "core/qlm-store/media/trash/trash.h"
 
 namespace qlm_test {
@@ -239,6 +245,70 @@ TEST_F(MediaLibrary, AFileImportedAgainDoesNotTakeTheIdOfItsCopyInTheTrash) {
   ASSERT_TRUE(
       qlm_store::media::trash(library(), *core.handle()->dispatcher.db(), qlm_domain::MediaId{first}));
   EXPECT_NE(add_media(core, outside("red.png")), first);
+}
+
+// The copies in the media folder that imports have staged and not yet named.
+std::vector<fs::path> staged_copies(const fs::path& media) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::directory_iterator entry(media, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename().native().ends_with(".qlm-import")) found.push_back(entry->path());
+  }
+  return found;
+}
+
+TEST(MediaImportKilled, TheCopyThatAnImportKilledHalfwayLeftGoesAtTheNextOpening) {
+  TestCore core(TestCore::Start::closed);
+  const fs::path source = make_sound(core.folder() / "sermon.wav", 60);
+  const fs::path media = core.root() / "media";
+  fs::create_directories(media);
+  // The operator's own files stay, whatever their names.
+  const fs::path own[] = {media / ".notes.qlm-import", media / "sermon.wav.12-3.qlm-import",
+                          media / "hymn.wav"};
+  for (const fs::path& path : own) qlm_base::File::create(path).write("mine");
+
+  // Another process imports the file and is killed once the first mebibyte of its copy is written.
+  const pid_t importer = ::fork();
+  ASSERT_GE(importer, 0);
+  if (importer == 0) {
+    int writes = 0;
+    const qlm_base::ScopedFileFault stall([&](qlm_base::FileStep step, const fs::path& path) {
+      if (step == qlm_base::FileStep::write && path.filename().native().ends_with(".qlm-import") &&
+          ++writes > 1) {
+        for (;;) ::pause();
+      }
+      return 0;
+    });
+    const auto library = qlm_store::Library::open(core.root(), core.folder() / "importer");
+    const qlm_store::media::StagedImport staged(library,
+                                                {.source = *qlm_store::media::ImportSource::read(source)});
+    ::_exit(1);
+  }
+  const auto half_written = [&] {
+    const auto copies = staged_copies(media);
+    std::error_code error;
+    return std::ranges::any_of(copies, [&](const fs::path& copy) {
+      return copy.filename().native().starts_with(".sermon.wav.") && fs::file_size(copy, error) > 0;
+    });
+  };
+  const bool stalled = wait_for(half_written);
+  ::kill(importer, SIGKILL);
+  int ended = 0;
+  ::waitpid(importer, &ended, 0);
+  ASSERT_TRUE(stalled) << "the importer never staged its copy";
+  ASSERT_TRUE(WIFSIGNALED(ended));
+  EXPECT_EQ(staged_copies(media).size(), 3U) << "the killed import's copy is in the media folder";
+
+  core.open();
+  for (const fs::path& path : own) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(staged_copies(media).size(), 2U) << "only the operator's own files are left";
+  // The same file imports whole.
+  const std::uint64_t imported = add_media(core, source);
+  EXPECT_TRUE(wait_for([&] {
+    return core.call<pb::GetMediaRequest>("media: {}", imported).media().status() ==
+           pb::MediaItem::MEDIA_STATUS_OK;
+  }));
+  EXPECT_EQ(qlm_base::read_file(media / "sermon.wav"), qlm_base::read_file(source));
 }
 
 }  // namespace
