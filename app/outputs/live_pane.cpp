@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "app/kit/kit.h"
+#include "core/qlm-base/scope_guard.h"
 #include "app/preview/pane_views.h"
 #include "models/live/live_model.h"
 #include "models/outputs/column/output_column_controller.h"
@@ -31,18 +32,20 @@ void drawFrozenHatch(QPainter& painter, const QRect& rect) {
   }
 }
 
+// The output's copy is a new picture at every change, so the pane keeps only the one it shows.
 void drawWall(QPainter& painter, const QRect& rect, const OutputColumnController& column,
-              const PreviewPaneModel& pane) {
+              const PreviewPaneModel& pane, OwnPictures& pictures) {
+  const qlm_base::ScopeGuard sweep([&] { pictures.sweep(); });
   const LiveState& state = column.live.state;
   OutputCovers& covers = column.outputSettings.covers;
   if (!showsPicture(state)) {
     drawSurface(painter, rect, {.fill = black(), .radius = tokens::radiusCard});
-    if (state.isLogo()) drawImage(painter, rect, covers.picture(covers.liveLogoPath()), Fit::cover, tokens::radiusCard);
+    if (state.isLogo()) pictures.draw(painter, rect, covers.picture(covers.liveLogoPath()), Fit::cover, tokens::radiusCard);
     return;
   }
   const QImage output = column.picture();
-  drawImage(painter, rect, output.isNull() && pane.showsImage() ? pane.image() : output, Fit::contain,
-            tokens::radiusCard);
+  pictures.draw(painter, rect, output.isNull() && pane.showsImage() ? pane.image() : output, Fit::contain,
+                tokens::radiusCard);
   if (state.isFrozen()) drawFrozenHatch(painter, rect);
 }
 
@@ -63,7 +66,9 @@ View livePaneView(OutputColumnController& column, PreviewPaneModel& pane) {
     pane.resize(pixels);
     column.setPictureWidth(pixels.width());
   });
-  surface->add(canvas([&](QPainter& painter, const QRect& rect) { drawWall(painter, rect, column, pane); })
+  surface->add(canvas([&column, &pane, pictures = std::make_shared<OwnPictures>()](QPainter& painter, const QRect& rect) {
+                 drawWall(painter, rect, column, pane, *pictures);
+               })
                    .expand()
                    .id("live-pane-picture")
                    .label("Audience picture")

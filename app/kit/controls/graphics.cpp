@@ -53,9 +53,13 @@ View picture(Value<QImage> image, Fit fit) {
     QImage image;
     bool operator==(const Shown& other) const { return image.cacheKey() == other.image.cacheKey(); }
   };
+  // A picture here is often a live one, new at every frame of an output or at every slide; the
+  // shared cache would keep each until it filled, so the view keeps only the one it shows.
+  const auto pictures = std::make_shared<OwnPictures>();
   return drawn(Value<Shown>([image = std::move(image)] { return Shown{image()}; }), {0, 0},
-               [fit](QPainter& painter, const Element& self, const Shown& shown) {
-                 drawImage(painter, self.contentsRect(), shown.image, fit, self.shape.radius);
+               [fit, pictures](QPainter& painter, const Element& self, const Shown& shown) {
+                 pictures->draw(painter, self.contentsRect(), shown.image, fit, self.shape.radius);
+                 pictures->sweep();
                });
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <QImage>
 #include <QPainter>
 
+#include "app/kit/kit.h"
 #include "app/kit/theme/paint.h"
+#include "tests/support/ui/driver.h"
 
 namespace qlm::ui {
 namespace {
@@ -36,6 +40,29 @@ TEST(OwnPictures, KeepsOnlyWhatTheLastPaintDrew) {
   EXPECT_EQ(pictures.count(), 1u);
   paint({});
   EXPECT_EQ(pictures.count(), 0u);
+}
+
+// A picture view showing a live picture, new at every frame, holds the one it shows rather than
+// every frame it ever showed.
+TEST(OwnPictures, APictureViewShowingOneFrameAfterAnotherHoldsOnlyTheLastOne) {
+  constexpr int frames = 40;
+  Published<QImage> frame{filled(Qt::black)};
+  qlm_test::UiDriver ui;
+  QWidget* window = ui.show(picture(frame, Fit::stretch).id("frame").expand(), {640, 360});
+  const auto heapBytes = [] { return static_cast<double>(mallinfo2().uordblks); };
+  (void)ui.screenshot("first");
+  const double before = heapBytes();
+  QImage shown;
+  for (int index = 0; index < frames; ++index) {
+    QImage next(640, 360, QImage::Format_ARGB32_Premultiplied);
+    next.fill(QColor(index * 6, 255 - index * 6, 90));
+    frame = next;
+    ui.settle();
+    shown = window->grab().toImage();
+  }
+  // Each frame scaled to the view is 0.9 MB; the shared cache would have kept all forty.
+  EXPECT_LT(heapBytes() - before, 8e6);
+  EXPECT_EQ(shown.pixelColor(320, 180), QColor((frames - 1) * 6, 255 - (frames - 1) * 6, 90));
 }
 
 }  // namespace

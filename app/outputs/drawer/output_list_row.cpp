@@ -25,9 +25,11 @@ QColor bandColour(pb::LayerKind layer) {
   }
 }
 
-void drawPicture(QPainter& painter, const QRect& rect, const OutputCardContent& content) {
+// An output's picture is new at every change, so the row keeps only the one it shows.
+void drawPicture(QPainter& painter, const QRect& rect, const OutputCardContent& content, OwnPictures& pictures) {
   drawSurface(painter, rect, {.fill = black(), .radius = tokens::radiusTag});
-  drawImage(painter, rect, content.picture(), Fit::cover, tokens::radiusTag);
+  pictures.draw(painter, rect, content.picture(), Fit::cover, tokens::radiusTag);
+  pictures.sweep();
   const auto* bands = std::get_if<OutputCardContent::Bands>(&content.frame);
   if (!bands) return;
   painter.setClipPath(roundedPath(rect, tokens::radiusTag));
@@ -39,7 +41,9 @@ void drawPicture(QPainter& painter, const QRect& rect, const OutputCardContent& 
 }
 
 View outputThumbnail(const OutputSettingsModel& model, const Published<OutputRow>& output) {
-  return overlay(canvas([&](QPainter& painter, const QRect& rect) { drawPicture(painter, rect, cardContent(model, output())); })
+  return overlay(canvas([&model, &output, pictures = std::make_shared<OwnPictures>()](QPainter& painter, const QRect& rect) {
+                   drawPicture(painter, rect, cardContent(model, output()), *pictures);
+                 })
                      .size(pictureSize.width(), pictureSize.height())
                      .margin({0, dotOverhang, dotOverhang, dotOverhang}),
                  box()
