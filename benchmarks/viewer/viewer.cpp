@@ -4,6 +4,10 @@
 // X server's test extension and times each tap to the first changed pixel of the audience screen,
 // read from the X server in a tight loop, outside the program. It also reports the program's
 // proportional memory idle and on air, and which mappings grew between the two.
+//
+// QLM_VIEWER_PRELOAD names a library to load into the program before the test probe, such as a
+// heap profiler's (heaptrack's preload library, with DUMP_HEAPTRACK_OUTPUT naming its pipe), so that
+// the memory on air can be laid to the code that holds it.
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -270,7 +274,10 @@ QLM_BENCHMARK(viewer) {
   printLoad(cores);
   const QString quillmere = QCoreApplication::applicationDirPath() + "/../bin/quillmere";
   const auto trace = home.folder() / "viewer-frames.csv";
-  const QStringList variables{"QLM_RENDER_TRACE=" + QString::fromStdString(trace.string())};
+  QStringList variables{"QLM_RENDER_TRACE=" + QString::fromStdString(trace.string())};
+  if (const char* preload = std::getenv("QLM_VIEWER_PRELOAD"); preload != nullptr && *preload != '\0') {
+    variables << QString("LD_PRELOAD=%1:%2/libprobe.so").arg(preload, QCoreApplication::applicationDirPath());
+  }
   const auto started =
       cores == "all"
           ? std::make_unique<RunningProgram>(home, variables)
