@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "core/include/quillmere.h"
@@ -13,6 +15,8 @@
 #include "core/qlm-base/json/json.h"
 #include "core/qlm-net/remote/hub/hub.h"
 #include "core/qlm-net/remote/store/store.h"
+#include "core/qlm-store/index/db.h"
+#include "core/qlm-store/settings/settings_store.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/engine/test_screen.h"
@@ -78,38 +82,75 @@ std::string loopback_host(const PairingLink& link) {
   return "127.0.0.1" + link.host.substr(link.host.rfind(':'));
 }
 
-// Keeps the remote's usual port taken for as long as it lives, so that a door started meanwhile
-// binds a port of the system's choosing. Test processes run side by side and each may turn a door on:
-// none of them can count on the usual port staying free between a stop and a start. When another
-// process holds the port already, this holds nothing, and the door still cannot have it.
-class UsualPortTaken {
+// Holds a port for as long as it lives, as another program on this computer would. Test processes
+// run side by side and each may turn a door on, so when another process holds the port already,
+// this holds nothing, and the door still cannot have it.
+class PortHeld {
  public:
-  UsualPortTaken() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  explicit PortHeld(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(qlm_ffi::remote_door::default_port);
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
+    // As servers do, so that the connections the door closed last do not keep the port.
+    const int reuse = 1;
+    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
                      ::listen(fd_, 1) != 0)) {
       ::close(fd_);
       fd_ = -1;
     }
   }
-  ~UsualPortTaken() {
+  ~PortHeld() {
     if (fd_ >= 0) ::close(fd_);
   }
-  UsualPortTaken(const UsualPortTaken&) = delete;
-  UsualPortTaken& operator=(const UsualPortTaken&) = delete;
+  PortHeld(const PortHeld&) = delete;
+  PortHeld& operator=(const PortHeld&) = delete;
+
+  [[nodiscard]] bool holds() const { return fd_ >= 0; }
 
  private:
   int fd_;
 };
 
+// A free port below the range from which the system hands out ports to whoever binds port 0 or
+// connects: no other process takes it by chance between a stop and a start, as one may take any
+// port that the system chose.
+std::uint16_t port_the_system_never_hands_out() {
+  unsigned lowest = 0;
+  if (!(std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> lowest)) lowest = 32768;
+  std::mt19937 random(std::random_device{}());
+  for (int tries = 0; tries < 100 && lowest > 2048; ++tries) {
+    const auto port =
+        static_cast<std::uint16_t>(std::uniform_int_distribution<unsigned>(1024, lowest - 1)(random));
+    if (PortHeld(port).holds()) return port;
+  }
+  throw std::runtime_error("no free port below the system's own range");
+}
+
+// The library's index, where the settings are kept between runs; the core must be closed.
+qlm_store::Db index_of(const TestCore& core) {
+  for (const auto& entry : std::filesystem::directory_iterator(core.install_base())) {
+    if (std::filesystem::exists(entry.path() / "library.sqlite"))
+      return qlm_store::Db::open(entry.path() / "library.sqlite");
+  }
+  throw std::runtime_error("the library has no index");
+}
+
+qlm_store::RemoteSettings stored_remote(const TestCore& core) {
+  auto db = index_of(core);
+  return qlm_store::SettingsStore(db).get().remote;
+}
+
+void store_remote_port(const TestCore& core, std::uint16_t port) {
+  auto db = index_of(core);
+  qlm_store::SettingsStore(db).update([&](qlm_store::Settings& settings) { settings.remote.port = port; });
+}
+
 TEST(RemoteControl, TurnedOnAPhonePairsFromAnOfferAndComesBackAfterARestart) {
   const qlm_test::net::PrivateKeyring keyring;
-  // The door's own port is the one it found free; after the restart it must have that one again.
-  const UsualPortTaken usual_port;
   TestCore core;
+  std::optional<PortHeld> usual_port(std::in_place, qlm_ffi::remote_door::default_port);
   const pb::RemoteStatus on = core.call<pb::SetRemoteEnabledRequest>("enabled: true").status();
   ASSERT_TRUE(on.on()) << on.problem();
   EXPECT_EQ(on.problem(), "");
@@ -142,21 +183,47 @@ TEST(RemoteControl, TurnedOnAPhonePairsFromAnOfferAndComesBackAfterARestart) {
     }
   }
 
-  // Restarted, the computer keeps its id and port, and the phone gets in on its key alone.
-  core.reopen();
+  // With its usual port taken, the door took one of the system's choosing and saved it.
+  core.close();
+  usual_port.reset();
+  EXPECT_EQ(stored_remote(core), (qlm_store::RemoteSettings{.enabled = true, .port = on.port()}));
+
+  // Restarted, the computer keeps its id and its remembered port, and the phone gets in on its key
+  // alone.
+  const std::uint16_t remembered = port_the_system_never_hands_out();
+  store_remote_port(core, remembered);
+  core.open();
   const pb::RemoteStatus again = core.call<pb::GetRemoteStatusRequest>().status();
   ASSERT_TRUE(again.on()) << again.problem();
-  EXPECT_EQ(again.port(), on.port());
+  EXPECT_EQ(again.port(), remembered);
   const auto second = qlm_test::parse_pairing_link(core.call<pb::MakePairingOfferRequest>().qr());
+  ASSERT_TRUE(second);
   EXPECT_EQ(second->key, link->key);
   TestPhone back("Anna's phone", phone.key());
   EXPECT_TRUE(back.hello(loopback_host(*second), second->key)->starts_with(R"({"ok":true)"));
   ASSERT_TRUE(back.call(pb::envelope(pb::ListSongsRequest{}), 2));
 
+  // Restarted while another program holds that port, the door opens on another one and its offer
+  // names it.
+  core.close();
+  const PortHeld taken(remembered);
+  ASSERT_TRUE(taken.holds());
+  core.open();
+  const pb::RemoteStatus moved = core.call<pb::GetRemoteStatusRequest>().status();
+  ASSERT_TRUE(moved.on()) << moved.problem();
+  EXPECT_NE(moved.port(), remembered);
+  EXPECT_NE(moved.port(), 0u);
+  const auto third = qlm_test::parse_pairing_link(core.call<pb::MakePairingOfferRequest>().qr());
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->host.substr(third->host.rfind(':') + 1), std::to_string(moved.port()));
+  TestPhone moved_back("Anna's phone", phone.key());
+  EXPECT_TRUE(moved_back.hello(loopback_host(*third), third->key)->starts_with(R"({"ok":true)"));
+  ASSERT_TRUE(moved_back.call(pb::envelope(pb::ListSongsRequest{}), 3));
+
   // Forgotten while connected, it is closed; turned off, the door closes the rest.
   const auto left = core.call<pb::ForgetPhoneRequest>("id: '{}'", phone.id()).phones();
   EXPECT_TRUE(left.empty());
-  const auto forgotten = back.closed();
+  const auto forgotten = moved_back.closed();
   ASSERT_TRUE(forgotten);
   EXPECT_EQ(forgotten->code, 4401);
   EXPECT_EQ(forgotten->reason, "forgotten");
@@ -167,7 +234,8 @@ TEST(RemoteControl, TurnedOnAPhonePairsFromAnOfferAndComesBackAfterARestart) {
 // The slide that a LiveStateChanged frame shows, or none for any other frame.
 std::optional<std::uint32_t> live_slide(const qlm_test::PhoneFrame& frame) {
   pb::Event event;
-  if (frame.kind != 4 || !event.ParseFromString(frame.body) || !event.has_live_state_changed()) return std::nullopt;
+  if (frame.kind != 4 || !event.ParseFromString(frame.body) || !event.has_live_state_changed())
+    return std::nullopt;
   return event.live_state_changed().slide_index();
 }
 
@@ -201,7 +269,8 @@ TEST(RemoteControl, ThePhoneThatDrivesRunsTheAudienceScreenAndAWatcherIsGivenThe
   TestCore core;
   const TestScreen wall(core, 1, pb::OUTPUT_KIND_AUDIENCE);
   core.call<pb::SetLivePlaylistRequest>(
-      "playlist: {}", add_playlist(core, "Sunday", {show_item(add_show(core, "Notices", {"Hi", "Welcome", "Offering"}))}));
+      "playlist: {}",
+      add_playlist(core, "Sunday", {show_item(add_show(core, "Notices", {"Hi", "Welcome", "Offering"}))}));
   core.call<pb::NextRequest>();
   ASSERT_TRUE(core.call<pb::SetRemoteEnabledRequest>("enabled: true").status().on());
   const auto words_on_the_wall = [&](std::size_t letters) {
