@@ -76,6 +76,9 @@ class ItemView : public Scroller {
     Action reachEnd;
   };
 
+  // A drag held this close to the top or the bottom scrolls the list that way.
+  static constexpr int dropScrollEdge = 24;
+
   explicit ItemView(const ItemLayout& layout);
 
   Handlers handlers;

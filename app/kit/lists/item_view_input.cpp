@@ -193,8 +193,8 @@ bool ItemView::judgeDrop(const DragPayload& payload, QPoint point) {
   dropHint_ = handlers.judgeDrop(payload, dropPlace_);
   update();
 
-  constexpr int edge = 24, stride = 12;
-  const int direction = int(point.y() > height() - edge) - int(point.y() < edge);
+  constexpr int stride = 12;
+  const int direction = int(point.y() > height() - dropScrollEdge) - int(point.y() < dropScrollEdge);
   if (direction == 0 || dropHint_ == DropHint::refuse) {
     edgeScroll_.cancel();
   } else {

@@ -8,6 +8,7 @@
 
 #include "app/kit/controls/field.h"
 #include "app/kit/layout/scroll.h"
+#include "app/kit/lists/item_view.h"
 #include "app/kit/theme/style.h"
 #include "app/kit/view/accessible.h"
 #include "platform/main_queue.h"
@@ -30,6 +31,18 @@ void reveal(QAccessibleInterface* node) {
 
 QRect rectInWindow(QAccessibleInterface* node) {
   return node->rect().translated(-widgetOf(node)->window()->mapToGlobal(QPoint()));
+}
+
+// A drag held near a list's edge scrolls the list under the pointer, as an operator would want, so the
+// place to drop on is first brought clear of the edges of every scroller around it.
+void revealForDrop(QAccessibleInterface* node) {
+  constexpr int margin = ui::ItemView::dropScrollEdge + 1;
+  for (QWidget* widget = widgetOf(node); widget; widget = widget->parentWidget()) {
+    auto* scroller = dynamic_cast<ui::Scroller*>(widget);
+    if (!scroller) continue;
+    const QRect rect = node->rect().translated(-scroller->mapToGlobal(QPoint()));
+    scroller->reveal(rect.adjusted(-margin, -margin, margin, margin));
+  }
 }
 
 }  // namespace
@@ -156,6 +169,7 @@ void UiDriver::movePointer(QPoint point) {
 // pointer makes room for what is dragged, so there the pointer goes once.
 void UiDriver::moveTo(const Target& target) {
   reveal(require(target));
+  if (isButtonDown_) revealForDrop(require(target));
   bool hasMoved = false;
   const bool isStill = wait_for([&] {
     auto* node = require(target);
@@ -172,10 +186,20 @@ void UiDriver::moveTo(const Target& target) {
   if (!isStill) throw std::runtime_error(fmt::format("\"{}\" never stood still", target.name));
 }
 
+// The moves come one after another, as a busy window system queues a hand's moves, without waiting
+// for what each of them redraws: the edits of one gesture stay close together in time however long
+// this machine takes to draw them.
 UiDriver& UiDriver::glideTo(QPoint point) {
   constexpr int steps = 4;
   const auto start = pointer_;
-  for (int step = 1; step <= steps; ++step) movePointer(start + (point - start) * step / steps);
+  QWindow* window = window_->windowHandle();
+  for (int step = 1; step <= steps; ++step) {
+    pointer_ = start + (point - start) * step / steps;
+    // As QTest::mouseMove does, less the turn of the event loop after each move.
+    qt_handleMouseEvent(window, pointer_, window->mapToGlobal(pointer_), QTestPrivate::qtestMouseButtons,
+                        Qt::NoButton, QEvent::MouseMove, {}, ++QTest::lastMouseTimestamp);
+  }
+  settle();
   return *this;
 }
 
