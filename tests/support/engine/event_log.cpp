@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
+#include "core/qlm-base/format.h"
 #include "tests/support/wait_for.h"
 
 namespace qlm_test {
@@ -22,6 +24,24 @@ void EventLog::receive(void* log, QlmBuf bytes) {
   self.arrived_.notify_all();
 }
 
+namespace {
+
+// What came instead of an awaited event, the latest last, so that a failed wait says what the core
+// was doing.
+std::string unmatched(const std::deque<pb::Event>& events) {
+  constexpr std::size_t shown = 12, longest = 300;
+  if (events.empty()) return "no other event came";
+  std::string text = fmt::format("{} other events came, the last of them:", events.size());
+  for (auto event = events.size() > shown ? events.end() - shown : events.begin(); event != events.end(); ++event) {
+    std::string line = event->ShortDebugString();
+    if (line.size() > longest) line = line.substr(0, longest) + "...";
+    text += "\n  " + line;
+  }
+  return text;
+}
+
+}  // namespace
+
 pb::Event EventLog::wait_until(const std::function<bool(const pb::Event&)>& matches) {
   std::unique_lock lock(mutex_);
   auto found = events_.end();
@@ -29,7 +49,7 @@ pb::Event EventLog::wait_until(const std::function<bool(const pb::Event&)>& matc
     found = std::ranges::find_if(events_, matches);
     return found != events_.end();
   });
-  if (!came) throw std::runtime_error("the awaited event did not come");
+  if (!came) throw std::runtime_error("the awaited event did not come; " + unmatched(events_));
   pb::Event event = std::move(*found);
   events_.erase(found);
   return event;
