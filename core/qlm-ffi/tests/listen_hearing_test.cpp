@@ -1,7 +1,7 @@
 // Listen hearing the room on this computer, through the whole engine: its speech files imported
 // from a folder against a model list of their own, the room's monitor opened, spoken words heard by
 // the test transducer and the reference they name suggested; then the room taken away and given
-// back.
+// back, and heard again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,6 +96,12 @@ TEST_F(ListenHearing, TheRoomIsHeardOnThisComputerAndItsReferenceSuggested) {
   EXPECT_EQ(lost.listen_status_changed().status().reason(), ListenStatus::REASON_INPUT_LOST);
   ASSERT_TRUE(SoundServer::run("pactl load-module module-null-sink sink_name=room norewinds=1"));
   core.events().wait_until([](const pb::Event& event) { return has_state(event, ListenStatus::STATE_READY); });
+
+  // The models loaded for the first hearing are kept, and still hear once the room is back.
+  ASSERT_TRUE(SoundServer::run("espeak-ng --stdout 'Turn with me to John chapter three verse sixteen' | "
+                               "paplay --device=room"));
+  EXPECT_EQ(core.events().wait_for(pb::Event::kTranscriptSegment).transcript_segment().text(),
+            "three sixteen john three sixteen");
 }
 
 }  // namespace

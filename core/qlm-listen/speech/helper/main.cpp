@@ -5,14 +5,15 @@
 // quillmere-speech RUNTIME_LIBRARY
 #include <dlfcn.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/qlm-listen/speech/helper/sherpa_c.h"
@@ -150,12 +151,22 @@ struct Models {
   }
 };
 
+// Never outlives the program, even in the middle of a long answer. A parent-death signal would not
+// do: it comes when the thread that started this process ends, and the program keeps the loaded
+// models for its later listeners long after that thread has gone.
+void end_with(pid_t program) {
+  std::thread([program] {
+    while (getppid() == program) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    _exit(1);
+  }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Never outlive the program.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() == 1) return 1;
+  const pid_t program = getppid();
+  if (program == 1) return 1;
+  end_with(program);
   // Recognition is long work below the desktop's interactive priority.
   setpriority(PRIO_PROCESS, 0, 10);
   signal(SIGPIPE, SIG_IGN);
