@@ -95,7 +95,8 @@ TEST(ChurchSync, TheFollowAlongSlideLandsAtTheTopAndItsCodeReadsFromTheAudienceS
   EXPECT_TRUE(ui.waitForText("sync-follow-add", "✓ In Sunday"));
   ui.click("settings-close");
 
-  ui.click("console-playlist-item-0").click("console-go-live");
+  ui.click("console-playlist-item-0");
+  ASSERT_TRUE(ui.goLive()) << qlm::utf8(program.log());
   EXPECT_EQ(readQrCode(program.settledAudience(console)), "https://web.example/j/HOPE-42");
   ui.screenshot("church-sync-follow-along");
 

@@ -99,7 +99,8 @@ class NetworkFaults : public testing::Test {
   static QImage goLive(RunningProgram& program, RemoteDriver& ui) {
     const QRect console = program.waitForWindow();
     ui.press("ctrl+o").type("Sunday").press("Return");
-    ui.click("console-playlist-item-1").click("console-go-live");
+    ui.click("console-playlist-item-1");
+    EXPECT_TRUE(ui.goLive()) << qlm::utf8(program.log());
     return program.settledAudience(console);
   }
 

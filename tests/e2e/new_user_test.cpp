@@ -80,8 +80,8 @@ class NewUser : public testing::Test {
   }
   // Takes the playlist's first item and lifts the cover.
   void goLive() {
-    ui_->click("mode-live").click("console-playlist-item-0").click("console-go-live");
-    ASSERT_TRUE(ui_->waitForTextContaining("wall-pill-state", "LIVE"));
+    ui_->click("mode-live").click("console-playlist-item-0");
+    ASSERT_TRUE(ui_->goLive()) << qlm::utf8(program_->log());
   }
 
   std::optional<RunningProgram> program_;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <utility>
 
+#include "models/outputs/column/output_column_model.h"
 #include "platform/strings.h"
 
 namespace qlm_test {
@@ -160,6 +161,13 @@ RemoteDriver& RemoteDriver::chooseFile(const QString& path) {
     giveUp("file-chooser", "did not close");
   }
   return *this;
+}
+
+bool RemoteDriver::goLive() {
+  click("console-go-live");
+  return waitForTextContaining("wall-pill-state", "LIVE") &&
+         waitUntil("output-column-now-name",
+                   [](const RemoteElement& now) { return now.text != qlm::OutputColumnModel::nothingOnAir; });
 }
 
 QImage RemoteDriver::screenshot(const QString& name) {

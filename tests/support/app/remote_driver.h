@@ -47,6 +47,10 @@ class RemoteDriver {
   RemoteDriver& fill(const Target& field, const QString& text);
   // Answers the open file dialog.
   RemoteDriver& chooseFile(const QString& path);
+  // Presses the console's Go live and waits until the take has come back. The wall's pill reads
+  // "LIVE" as soon as the playlist is on the wall, before its item is taken, so the column's
+  // Now row, which names what is up, is what says that the take has landed. False if it never does.
+  [[nodiscard]] bool goLive();
 
   // These two do not wait.
   [[nodiscard]] std::optional<RemoteElement> find(const Target& target);
