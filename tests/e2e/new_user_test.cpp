@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
 
 #include "platform/strings.h"
@@ -42,6 +43,29 @@ bool showsCover(const QImage& picture) {
   return ground.blue() > ground.red() + 15 && ground.value() < 90;
 }
 
+// How many of every fourth pixel of `area` have each of red, green and blue at `level` or above.
+int brightIn(const QImage& picture, const QRect& area, int level) {
+  int bright = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 2) {
+    for (int x = area.left(); x <= area.right(); x += 2) {
+      const QColor pixel = picture.pixelColor(x, y);
+      bright += std::min({pixel.red(), pixel.green(), pixel.blue()}) >= level;
+    }
+  }
+  return bright;
+}
+
+// The sample service opens on its lobby countdown: the welcome line in white across the top, and
+// none of the cover's pale quill in the middle. The lobby's moving ground starts out as dark and as
+// blue as the cover's, so the ground tells neither from the other.
+testing::AssertionResult showsTheLobby(const QImage& picture) {
+  const int welcome = brightIn(picture, {600, 216, 250, 162}, 200);
+  const int quill = brightIn(picture, {970, 400, 60, 60}, 120);
+  if (welcome > 100 && quill == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the welcome line has " << welcome << " white points and the quill "
+                                     << quill << " pale ones";
+}
+
 class NewUser : public testing::Test {
  protected:
   // The program on `home`, its console found and the pointer and keys ready.
@@ -65,7 +89,13 @@ class NewUser : public testing::Test {
     keepScreenshot(picture, name);
     return picture;
   }
-  [[nodiscard]] QString onAir() { return ui_->element("output-column-now").text; }
+  // What the column says is up: its name and, for a slide, where it stands; not the clock beside
+  // them, which a countdown on air turns every second.
+  [[nodiscard]] QString onAir() {
+    QString up = ui_->element("output-column-now-name").text;
+    if (const auto fact = ui_->find("output-column-now-fact")) up += " · " + fact->text;
+    return up;
+  }
   // Space on air, and what the column then says is up.
   QString advance() {
     const QString before = onAir();
@@ -116,7 +146,9 @@ TEST_F(NewUser, GetsStartedWithTheSampleServiceAndRunsIt) {
   }
   ui.screenshot("walk-sample-service");
   goLive();
-  ASSERT_TRUE(eventually([&] { return !showsCover(audience("walk-sample-on-air")); }));
+  QImage onAirPicture;
+  (void)eventually([&] { return showsTheLobby(onAirPicture = audience("walk-sample-on-air")); });
+  ASSERT_TRUE(showsTheLobby(onAirPicture)) << qlm::utf8(onAir());
   const QString first = onAir();
   EXPECT_NE(advance(), first);
   ui.screenshot("walk-sample-running");
