@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/qlm-listen/speech/recognisers.h"
 #include "core/qlm-listen/speech/speech.h"
@@ -55,6 +56,21 @@ TEST(SpeechModels, FilesTheRuntimeCannotTakeEndTheHelperAndNotThisProgram) {
 
   testing::install_speech_fixtures(base.path());
   EXPECT_EQ(loaded(base.path()), "loaded");
+}
+
+TEST(SpeechModels, TheModelsOutliveTheThreadThatLoadedThem) {
+  const qlm_test::TempDir base;
+  testing::install_speech_fixtures(base.path());
+  // Loaded on one transcriber's thread, which then ends; the next one uses them.
+  std::optional<std::expected<transcribe::LoadedModels, std::string>> models;
+  std::thread([&] { models = load(base.path(), HelperProcess::installed_program(), HelperProcess::installed_runtime()); })
+      .join();
+  ASSERT_TRUE(models && *models) << (models ? models->error() : "");
+  auto& loaded = **models;
+  loaded.detector->reset();
+  EXPECT_FALSE(loaded.detector->is_speech(std::vector<float>(transcribe::detector_window, 0.0F)));
+  EXPECT_EQ(loaded.detector->broken(), std::nullopt);
+  EXPECT_EQ(loaded.recognizer->broken(), std::nullopt);
 }
 
 TEST(SpeechModels, TheTestTransducerHearsSpokenWordsOnThisComputer) {
