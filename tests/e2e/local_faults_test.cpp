@@ -246,21 +246,28 @@ TEST_F(LocalFaults, AnUnpluggedMicrophoneIsToldWhileTheWordsStayAndListenTakesIt
   ui.click("listen-done");
   ASSERT_TRUE(ui.waitFor("listen-pause-pill")) << qlm::utf8(program.log());
   const QImage onAir = goLive(program, ui);
-  const auto heardJohn = [&] {
+  // The rows that name John 3:16; each saying heard is a row of its own.
+  const auto johnRows = [&] {
+    QStringList rows;
     for (const QString& id : ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$"))) {
-      if (const auto row = ui.find(id); row && row->text.contains("John 3:16")) return true;
+      if (const auto row = ui.find(id); row && row->text.contains("John 3:16")) rows << id;
     }
-    return false;
+    return rows;
   };
-  const auto hears = [&] {
-    // Words said in the moment the recogniser starts may be lost; they are said again.
-    for (int said = 0; said < 3; ++said) {
+  const auto hears = [&](int sayings) {
+    const QStringList before = johnRows();
+    const auto heardAgain = [&] {
+      return std::ranges::any_of(johnRows(), [&](const QString& id) { return !before.contains(id); });
+    };
+    // Words said in the moment the recogniser starts may be lost; they are said again. The same
+    // reference is suggested again only after its half a minute's cool-down.
+    for (int said = 0; said < sayings; ++said) {
       sound.play(spoken);
-      if (eventually(heardJohn, 20s)) return true;
+      if (eventually(heardAgain, 20s)) return true;
     }
     return false;
   };
-  EXPECT_TRUE(hears()) << "before the input was pulled: " << qlm::utf8(program.log());
+  EXPECT_TRUE(hears(3)) << "before the input was pulled: " << qlm::utf8(program.log());
 
   sound.unplugRoom();
   EXPECT_TRUE(ui.waitForTextContaining("heard-header", "Waiting for it to come back."))
@@ -273,6 +280,8 @@ TEST_F(LocalFaults, AnUnpluggedMicrophoneIsToldWhileTheWordsStayAndListenTakesIt
   sound.plugRoomIn();
   EXPECT_TRUE(eventually([&] { return ui.find("listen-pause-pill").has_value(); }, 90s)) << qlm::utf8(program.log());
   EXPECT_TRUE(eventually([&] { return !ui.find("status-chip-listen-lost"); }, 30s));
+  // And it hears the room again: what is said now is suggested anew.
+  EXPECT_TRUE(hears(5)) << "once the input was back: " << qlm::utf8(program.log());
   EXPECT_TRUE(keepsItsPicture(program, onAir));
   quit(program);
 }
