@@ -1,59 +1,28 @@
 // From the operator's allow to the whole answer of an assistant's `next`, picture included: a real
 // core drawing through the renderer, the door on loopback, the engine's allow.
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include <future>
 #include <thread>
 
 #include "benchmarks/budget.h"
 #include "render/preview/metal_preview.h"
+#include "tests/support/engine/assistant_calls.h"
 #include "tests/support/engine/sample_library.h"
-#include "tests/support/net/raw_socket.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
 
 constexpr int runs = 20;
 
-std::uint16_t turnOn(const qlm_test::TestCore& core) {
-  pb::ConfigureAssistantRequest request;
-  request.set_enabled(true);
-  request.add_permissions(pb::ASSISTANT_PERMISSION_READ_LIBRARY);
-  request.add_permissions(pb::ASSISTANT_PERMISSION_RUN_SERVICE);
-  const std::string link = core.call(request).status().connection_link();
-  return static_cast<std::uint16_t>(std::stoi(link.substr(link.rfind(':') + 1)));
-}
-
-std::string callTool(std::uint16_t port, std::string_view name) {
-  const std::string body =
-      json{{"id", 1}, {"jsonrpc", "2.0"}, {"method", "tools/call"}, {"params", {{"arguments", json::object()}, {"name", name}}}}
-          .dump();
-  qlm_test::RawSocket socket(port);
-  (void)socket.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
-                                "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
-                                port, body.size(), body));
-  return socket.receive_all(70s);
-}
-
 // One `next`, allowed as soon as it is asked; answers the time from the allow to the last byte.
 std::chrono::nanoseconds allowedNext(const qlm_test::TestCore& core, std::uint16_t port) {
-  auto moved = std::async(std::launch::async, [&] { return callTool(port, "next"); });
-  const pb::Event asked = core.events().wait_for(pb::Event::kAssistantApprovalRequested);
-  pb::AnswerAssistantRequestRequest yes;
-  yes.set_request(asked.assistant_approval_requested().request());
-  yes.set_answer(pb::ASSISTANT_ANSWER_ALLOW);
-  const auto allowed = std::chrono::steady_clock::now();
-  (void)core.call(yes);
-  const std::string answer = moved.get();
-  const auto spent = std::chrono::steady_clock::now() - allowed;
-  if (answer.find("\"mimeType\":\"image/png\"") == std::string::npos) {
-    fmt::print("assistant/next came back without its picture: {}\n", answer.substr(0, 400));
+  const qlm_test::AllowedCall call = qlm_test::allowed_assistant_call(core, port, "next");
+  if (call.answer.find("\"mimeType\":\"image/png\"") == std::string::npos) {
+    fmt::print("assistant/next came back without its picture: {}\n", call.answer.substr(0, 400));
     std::exit(1);
   }
-  return spent;
+  return call.after_allow;
 }
 
 }  // namespace
@@ -70,7 +39,8 @@ QLM_BENCHMARK(assistant_allow_to_answer) {
   core.call<pb::SetLivePlaylistRequest>("playlist: {}",
                                         qlm_test::add_playlist(core, "Sunday", {qlm_test::song_item(song)}));
   core.call<pb::GoToRequest>();
-  const std::uint16_t port = turnOn(core);
+  const std::uint16_t port = qlm_test::assistant_door_on(
+      core, {pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE});
   // The renderer's first picture sets it up; an operator's first look at the wall has paid for that.
   (void)allowedNext(core, port);
 

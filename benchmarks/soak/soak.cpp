@@ -23,6 +23,7 @@
 #include "core/qlm-base/files.h"
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
+#include "tests/support/app/speech_files.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
@@ -153,47 +154,6 @@ std::uint16_t assistantPort(const std::filesystem::path& log) {
     return port != 0;
   });
   return port;
-}
-
-// What the build makes for Listen: the real voice-activity model and the test transducer.
-std::filesystem::path speechFixtures() {
-  return std::filesystem::path(qlm::utf8(QCoreApplication::applicationDirPath())).parent_path() / "fixtures" /
-         "listen";
-}
-
-// Lays the speech files in a folder to import from, and a model list naming them, served from loopback.
-QStringList laySpeechFiles(const std::filesystem::path& folder, qlm_test::net::HttpsTestServer& server) {
-  namespace fs = std::filesystem;
-  const fs::path files = folder / "speech files";
-  const fs::path staging = folder / "staging";
-  fs::create_directories(files);
-  fs::create_directories(staging);
-  fs::copy_file(speechFixtures() / "silero_vad.onnx", files / "silero_vad.onnx");
-  std::string names;
-  for (const char* name : {"encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt"}) {
-    fs::copy_file(speechFixtures() / name, staging / name);
-    names += fmt::format(" {}", name);
-  }
-  const fs::path tarball = files / "transducer.tar.bz2";
-  if (std::system(fmt::format("tar -C '{}' -cjf '{}'{}", staging.string(), tarball.string(), names).c_str()) != 0)
-    throw std::runtime_error("could not pack the speech files");
-  const auto sha = [](const fs::path& file) {
-    return qlm::utf8(runTool("sha256sum", {qlm::fromPath(file)}).section(' ', 0, 0));
-  };
-  const fs::path vad = files / "silero_vad.onnx";
-  server.route("/silero_vad.onnx", qlm_test::net::Reply{.body = qlm_base::read_file(vad), .ranges = true});
-  server.route("/transducer.tar.bz2", qlm_test::net::Reply{.body = qlm_base::read_file(tarball), .ranges = true});
-  const fs::path manifest = folder / "listen-manifest.json";
-  std::ofstream(manifest) << fmt::format(
-      R"({{"schema": 1, "pinned": "2026-12-01", "files": [
-  {{"model": "silero-vad", "role": "speech", "file": "silero_vad.onnx", "url": "{}", "size": {}, "sha256": "{}",
-    "licence": "MIT"}},
-  {{"model": "parakeet-tdt-0.6b-v3-int8", "role": "speech", "file": "transducer.tar.bz2", "url": "{}", "size": {},
-    "sha256": "{}", "licence": "Test",
-    "extract": ["encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt"]}}]}})",
-      server.url("/silero_vad.onnx"), fs::file_size(vad), sha(vad), server.url("/transducer.tar.bz2"),
-      fs::file_size(tarball), sha(tarball));
-  return {"QLM_LISTEN_MANIFEST=" + qlm::fromPath(manifest)};
 }
 
 void startListening(RemoteDriver& ui, const std::filesystem::path& folder) {
@@ -407,8 +367,8 @@ QLM_BENCHMARK(soak) {
   church.set_gatherings("v1", "[]");
   // Listen's files come from a folder; the host only fills the model list. Its authority is not
   // trusted, as that would take the place of the church server's.
-  qlm_test::net::HttpsTestServer speechHost;
-  QStringList variables = laySpeechFiles(home.folder().path(), speechHost);
+  const qlm_test::SpeechFiles speech(home.folder().path(), qlm_test::SpeechFiles::HostTrust::untrusted);
+  QStringList variables = speech.variables();
   const auto trace = home.folder() / "frames.csv";
   variables << "QLM_RENDER_TRACE=" + qlm::fromPath(trace) << "QLM_WEB_HOST=web.example";
   RunningProgram program(home, variables);

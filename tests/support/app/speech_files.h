@@ -1,14 +1,17 @@
 // Listen's speech files for a test of the real program: the voice-activity model and the test
 // transducer that the build makes (whose words are always "three sixteen john three sixteen"),
 // laid in a folder to import from, and a model list naming both that the program reads through
-// QLM_LISTEN_MANIFEST; a loopback HTTPS server serves both for a download. Main thread only.
+// QLM_LISTEN_MANIFEST; a loopback HTTPS server serves both for a download, its authority trusted
+// unless the test trusts another one. Main thread only.
 #pragma once
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,12 @@ class SpeechFiles {
     return qlm::toPath(QCoreApplication::applicationDirPath()).parent_path() / "fixtures" / "listen";
   }
 
+  enum class HostTrust : std::uint8_t { trusted, untrusted };
+
   // Works in `folder`, which outlives it.
-  explicit SpeechFiles(const std::filesystem::path& folder)
+  explicit SpeechFiles(const std::filesystem::path& folder, HostTrust host = HostTrust::trusted)
       : importFolder(folder / "speech files"), manifest(folder / "listen-manifest.json"), staging_(folder / "staging") {
+    if (host == HostTrust::trusted) trust_.emplace(server.authority());
     std::filesystem::create_directories(importFolder);
     std::filesystem::copy_file(fixtures() / "silero_vad.onnx", importFolder / "silero_vad.onnx");
     server.route("/silero_vad.onnx",
@@ -83,7 +89,6 @@ class SpeechFiles {
   }
 
   net::HttpsTestServer server;
-  const net::TrustAuthority trust{server.authority()};
   const std::filesystem::path importFolder;
   const std::filesystem::path manifest;
   std::string archive;
@@ -94,6 +99,7 @@ class SpeechFiles {
   }
 
   std::filesystem::path staging_;
+  std::optional<net::TrustAuthority> trust_;
 };
 
 }  // namespace qlm_test

@@ -2,13 +2,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
-#include <future>
 #include <thread>
 
 #include "core/qlm-ffi/dispatch/preview/tests/preview_test.h"
+#include "tests/support/engine/assistant_calls.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
-#include "tests/support/net/raw_socket.h"
 
 namespace qlm_test {
 namespace {
@@ -16,27 +15,17 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// The JSON-RPC answer in an HTTP answer.
+json body_of(const std::string& answer) { return json::parse(answer.substr(answer.find("\r\n\r\n") + 4)); }
+
 class AssistantFrames : public PreviewTest {
  protected:
-  std::uint16_t turn_on(std::vector<pb::AssistantPermission> permissions) {
-    pb::ConfigureAssistantRequest request;
-    request.set_enabled(true);
-    for (const auto permission : permissions) request.add_permissions(permission);
-    const auto status = core.call(request).status();
-    EXPECT_EQ(status.state(), pb::ASSISTANT_STATE_ON) << status.problem();
-    return static_cast<std::uint16_t>(std::stoi(status.connection_link().substr(status.connection_link().rfind(':') + 1)));
+  std::uint16_t turn_on(std::initializer_list<pb::AssistantPermission> permissions) {
+    return assistant_door_on(core, permissions);
   }
 
-  static json call_tool(std::uint16_t port, std::string_view name, json arguments = json::object()) {
-    const std::string body =
-        json{{"id", 1}, {"jsonrpc", "2.0"}, {"method", "tools/call"}, {"params", {{"arguments", arguments}, {"name", name}}}}
-            .dump();
-    RawSocket socket(port);
-    EXPECT_TRUE(socket.send(fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
-                                        "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
-                                        port, body.size(), body)));
-    const std::string all = socket.receive_all(70s);
-    return json::parse(all.substr(all.find("\r\n\r\n") + 4));
+  static json call_tool(std::uint16_t port, std::string_view name, const json& arguments = json::object()) {
+    return body_of(call_assistant_tool(port, name, arguments));
   }
 
   struct Approved {
@@ -46,16 +35,9 @@ class AssistantFrames : public PreviewTest {
   };
 
   // Makes a call that asks the operator, and allows it.
-  Approved approved(std::uint16_t port, std::string_view name, json arguments = json::object()) {
-    auto moved = std::async(std::launch::async, [&] { return call_tool(port, name, arguments); });
-    const pb::Event asked = core.events().wait_for(pb::Event::kAssistantApprovalRequested);
-    pb::AnswerAssistantRequestRequest yes;
-    yes.set_request(asked.assistant_approval_requested().request());
-    yes.set_answer(pb::ASSISTANT_ANSWER_ALLOW);
-    const auto allowed = std::chrono::steady_clock::now();
-    (void)core.call(yes);
-    json answer = moved.get();
-    return {std::move(answer), std::chrono::steady_clock::now() - allowed};
+  Approved approved(std::uint16_t port, std::string_view name, const json& arguments = json::object()) {
+    const AllowedCall call = allowed_assistant_call(core, port, name, arguments);
+    return {body_of(call.answer), call.after_allow};
   }
 
   void use_words_transition(std::chrono::milliseconds length) {
@@ -88,13 +70,7 @@ TEST_F(AssistantFrames, AnAllowedChangeComesBackWithASmallPictureOfTheAudience) 
   core.call<pb::SetLivePlaylistRequest>("playlist: {}", add_playlist(core, "Sunday", {song_item(add_song(core, "Hymn"))}));
   const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE});
 
-  auto moved = std::async(std::launch::async, [&] { return call_tool(port, "next"); });
-  const pb::Event asked = core.events().wait_for(pb::Event::kAssistantApprovalRequested);
-  pb::AnswerAssistantRequestRequest yes;
-  yes.set_request(asked.assistant_approval_requested().request());
-  yes.set_answer(pb::ASSISTANT_ANSWER_ALLOW);
-  (void)core.call(yes);
-  const json answer = moved.get();
+  const json answer = approved(port, "next").answer;
   const json& content = answer["result"]["content"];
   ASSERT_EQ(content.size(), 3U) << answer.dump().substr(0, 500);
   EXPECT_EQ(content[1]["type"], "image");
