@@ -277,10 +277,16 @@ View numberRow(NumberFieldModel& field, const QString& identifier) { return numb
 }  // namespace
 
 View themePanelView(ThemeEditorModel& model, SavedTransitionsModel* saved, MediaThumbnailLoader* thumbnails) {
-  return scrollView(column({.align = Align::fill}, rebuild([&model, saved, thumbnails] {
-                             if (!model.theme()) return View();
+  // The sections are built again for another theme, not for each edit or save of this one: that
+  // would close the background picker under the operator and take the keyboard from the fields.
+  const auto opened = [&model]() -> std::optional<std::pair<std::uint64_t, pb::ThemeKind>> {
+    if (!model.theme()) return std::nullopt;
+    return std::pair(model.theme()->id(), model.theme()->kind());
+  };
+  return scrollView(column({.align = Align::fill}, switchOn(opened, [&model, saved, thumbnails](const auto& shown) -> View {
+                             if (!shown) return View();
                              std::vector<View> sections;
-                             for (const ThemeSection section : ThemeEditorModel::sectionsFor(model.theme()->kind()))
+                             for (const ThemeSection section : ThemeEditorModel::sectionsFor(shown->second))
                                sections.push_back(sectionView(model, saved, thumbnails, section));
                              return View(column({.align = Align::fill}, sections));
                            })))
