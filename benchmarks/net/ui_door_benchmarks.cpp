@@ -14,8 +14,8 @@
 #include "core/qlm-ffi/assistant/composite.h"
 #include "core/qlm-net/ui/snapshot.h"
 #include "core/qlm-net/ui/ui_act.h"
+#include "tests/support/engine/assistant_calls.h"
 #include "tests/support/engine/test_core.h"
-#include "tests/support/net/raw_socket.h"
 
 namespace {
 
@@ -130,20 +130,6 @@ class PlayedShell {
   std::thread thread_;
 };
 
-std::string tool_call(std::uint16_t port, std::string_view name, const json& arguments) {
-  const std::string body = json{{"id", 1},
-                                {"jsonrpc", "2.0"},
-                                {"method", "tools/call"},
-                                {"params", {{"arguments", arguments}, {"name", name}}}}
-                               .dump();
-  qlm_test::RawSocket socket(port);
-  (void)socket.send(
-      fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
-                  "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
-                  port, body.size(), body));
-  return socket.receive_all(30s);
-}
-
 }  // namespace
 
 QLM_BENCHMARK(assistant_snapshot_call) {
@@ -159,16 +145,12 @@ QLM_BENCHMARK(assistant_snapshot_call) {
                     alone.median_ms(), "ms", 32);
 
   qlm_test::TestCore core;
-  pb::ConfigureAssistantRequest configure;
-  configure.set_enabled(true);
-  configure.add_permissions(pb::ASSISTANT_PERMISSION_USE_APP);
-  const std::string link = core.call(configure).status().connection_link();
-  const auto port = static_cast<std::uint16_t>(std::stoi(link.substr(link.rfind(':') + 1)));
+  const std::uint16_t port = qlm_test::assistant_door_on(core, {pb::ASSISTANT_PERMISSION_USE_APP});
   const PlayedShell shell(core, tree);
 
   std::size_t answered = 0;
   const auto calls =
-      qlm_bench::time_runs(30, [&] { answered = tool_call(port, "ui_snapshot", {{"ids", true}}).size(); });
+      qlm_bench::time_runs(30, [&] { answered = qlm_test::call_assistant_tool(port, "ui_snapshot", {{"ids", true}}).size(); });
   if (answered < 10'000) {
     fmt::print("net/assistant ui_snapshot call failed: {} bytes came back\n", answered);
     std::exit(1);
@@ -178,7 +160,7 @@ QLM_BENCHMARK(assistant_snapshot_call) {
       fmt::format("net/assistant ui_snapshot call of {} nodes, all but the shell's walk", nodes),
       calls.median_ms(), "ms", 32);
   const auto diffs =
-      qlm_bench::time_runs(30, [&] { (void)tool_call(port, "ui_snapshot", {{"diff", true}}); });
+      qlm_bench::time_runs(30, [&] { (void)qlm_test::call_assistant_tool(port, "ui_snapshot", {{"diff", true}}); });
   qlm_bench::report(
       fmt::format("net/assistant ui_snapshot diff of {} nodes, all but the shell's walk", nodes),
       diffs.median_ms(), "ms", 32);

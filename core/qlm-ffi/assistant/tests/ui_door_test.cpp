@@ -17,7 +17,7 @@
 #include "core/qlm-base/image/decode.h"
 #include "core/qlm-base/image/encode.h"
 #include "core/qlm-ffi/dispatch/preview/tests/preview_test.h"
-#include "tests/support/net/raw_socket.h"
+#include "tests/support/engine/assistant_calls.h"
 
 namespace qlm_test {
 namespace {
@@ -99,17 +99,7 @@ class UiDoorTest : public PreviewTest {
   }
 
   ToolAnswer tool(std::string_view name, const json& arguments = json::object()) const {
-    const std::string body = json{{"id", 1},
-                                  {"jsonrpc", "2.0"},
-                                  {"method", "tools/call"},
-                                  {"params", {{"arguments", arguments}, {"name", name}}}}
-                                 .dump();
-    RawSocket socket(port);
-    EXPECT_TRUE(socket.send(
-        fmt::format("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
-                    "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
-                    port, body.size(), body)));
-    const std::string all = socket.receive_all(70s);
+    const std::string all = call_assistant_tool(port, name, arguments);
     const auto start = all.find("\r\n\r\n");
     EXPECT_NE(start, std::string::npos) << all;
     const json reply = json::parse(all.substr(start + 4));
