@@ -3,51 +3,22 @@
 #include <fmt/core.h>
 
 #include "benchmarks/budget.h"
-#include "core/qlm-net/server/detail/asio.h"
 #include "core/qlm-net/server/http_server.h"
 #include "core/qlm-net/server/runtime.h"
 #include "core/qlm-net/server/websocket_client.h"
+#include "tests/support/net/echo_door.h"
 
 namespace {
 
 using namespace qlm_net::server;
 using namespace std::chrono_literals;
 
-// Upgrades every opening handshake and echoes each message.
-class EchoDoor : public HttpHandler {
- public:
-  explicit EchoDoor(Runtime& runtime) : runtime_(runtime) {}
-
-  HeadVerdict head(const RequestHead& head, const ConnectionInfo& /*connection*/) override {
-    if (auto switching = websocket_switch(head)) return Upgrade{std::move(*switching)};
-    return Answer{Response::empty(404)};
-  }
-
-  void upgraded(WebSocket socket, const RequestHead& /*head*/) override {
-    asio::co_spawn(io_context_of(runtime_), echo(std::move(socket)), asio::detached);
-  }
-
- private:
-  static asio::awaitable<void> echo(WebSocket socket) {
-    auto& ws = stream_of(socket);
-    beast::flat_buffer buffer;
-    for (;;) {
-      auto [error, size] = co_await ws.async_read(buffer, asio::as_tuple(asio::use_awaitable));
-      if (error) co_return;
-      ws.binary(!ws.got_text());
-      auto [write_error, written] = co_await ws.async_write(buffer.data(), asio::as_tuple(asio::use_awaitable));
-      if (write_error) co_return;
-      buffer.consume(size);
-    }
-  }
-
-  Runtime& runtime_;
-};
+using qlm_test::net::EchoDoor;
 
 QLM_BENCHMARK(websocket_echo) {
   Runtime runtime(RuntimeOptions{.thread_name = "qlm-net-bench"});
   auto server = HttpServer::start(runtime, {}, {}, std::make_shared<EchoDoor>(runtime));
-  auto client = WebSocketClient::connect(fmt::format("ws://127.0.0.1:{}/echo", server->port()));
+  auto client = WebSocketClient::connect(fmt::format("ws://127.0.0.1:{}/ws", server->port()));
   if (!client) {
     fmt::print("net/WebSocket echo failed: {}\n", client.error().text);
     return;
@@ -81,7 +52,7 @@ QLM_BENCHMARK(door_start_and_stop) {
       return;
     }
     // A door that has served one connection, which is still open when it stops.
-    auto client = WebSocketClient::connect(fmt::format("ws://127.0.0.1:{}/", server->port()));
+    auto client = WebSocketClient::connect(fmt::format("ws://127.0.0.1:{}/ws", server->port()));
     const auto stopped_at = std::chrono::steady_clock::now();
     server->stop();
     runtime->stop();

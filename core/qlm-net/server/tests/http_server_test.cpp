@@ -2,7 +2,7 @@
 
 #include "core/qlm-net/server/runtime.h"
 #include "core/qlm-net/server/websocket_client.h"
-#include "core/qlm-net/server/tests/echo_door.h"
+#include "tests/support/net/echo_door.h"
 #include "tests/support/net/raw_socket.h"
 #include "tests/support/wait_for.h"
 
@@ -26,11 +26,11 @@ using qlm_test::wait_for;
 struct Door {
   explicit Door(ServerLimits limits = {}, ListenOptions listen = {})
       : runtime(RuntimeOptions{.thread_name = "qlm-net-test"}),
-        handler(std::make_shared<testing::EchoDoor>(runtime)),
+        handler(std::make_shared<qlm_test::net::EchoDoor>(runtime)),
         server(*HttpServer::start(runtime, listen, limits, handler)) {}
 
   Runtime runtime;
-  std::shared_ptr<testing::EchoDoor> handler;
+  std::shared_ptr<qlm_test::net::EchoDoor> handler;
   HttpServer server;
 };
 
@@ -134,7 +134,7 @@ TEST(HttpServer, RefusesAHeadPastItsBoundWithoutWaitingForItsEnd) {
 
 TEST(HttpServer, StartAnswersTheBoundPortOrATypedError) {
   Runtime runtime(RuntimeOptions{});
-  auto handler = std::make_shared<testing::EchoDoor>(runtime);
+  auto handler = std::make_shared<qlm_test::net::EchoDoor>(runtime);
   auto first = HttpServer::start(runtime, {.port = 0}, {}, handler);
   ASSERT_TRUE(first.has_value());
   EXPECT_NE(first->port(), 0);
@@ -193,7 +193,7 @@ TEST(HttpServer, StopFinishesTheRequestUnderWayClosesIdleOnesAndFreesThePort) {
 
 TEST(HttpServer, ARuntimeStoppedFirstDropsItsConnectionsAndTheServerStillStops) {
   auto runtime = std::make_unique<Runtime>(RuntimeOptions{});
-  auto handler = std::make_shared<testing::EchoDoor>(*runtime);
+  auto handler = std::make_shared<qlm_test::net::EchoDoor>(*runtime);
   auto server = *HttpServer::start(*runtime, {}, {}, handler);
   RawSocket busy(server.port());
   busy.send("POST /held HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx");
@@ -290,7 +290,7 @@ TEST(HttpServer, AtTheCapRefusesTheNewestOrClosesTheOldestUnsettled) {
 }
 
 TEST(HttpServer, UpgradesWithTheDoorsOwn101AndBoundsMessages) {
-  struct Exact : testing::EchoDoor {
+  struct Exact : qlm_test::net::EchoDoor {
     using EchoDoor::EchoDoor;
     HeadVerdict head(const RequestHead& head, const ConnectionInfo& connection) override {
       if (head.path() != "/exact") return EchoDoor::head(head, connection);

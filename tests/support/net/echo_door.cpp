@@ -1,8 +1,10 @@
-#include "core/qlm-net/server/tests/echo_door.h"
+#include "tests/support/net/echo_door.h"
 
 #include "core/qlm-net/server/detail/asio.h"
 
-namespace qlm_net::server::testing {
+namespace qlm_test::net {
+
+using namespace qlm_net::server;
 
 bool EchoDoor::connected(const ConnectionInfo& connection) {
   std::lock_guard lock(mutex_);
@@ -82,4 +84,4 @@ void EchoDoor::upgraded(WebSocket socket, const RequestHead& /*head*/) {
   asio::co_spawn(io_context_of(runtime_), echo(std::move(socket), *this), asio::detached);
 }
 
-}  // namespace qlm_net::server::testing
+}  // namespace qlm_test::net
