@@ -55,6 +55,9 @@ class ItemPainter : public ItemState {
   // Draws the row's name, unless it is being renamed, in which case the field goes there.
   void name(const QRect& where, const QString& text, const TextStyle& style = {});
 
+  // False while the paint function is run only to learn what it declares.
+  [[nodiscard]] bool isDrawing() const { return draws_; }
+
   // What the paint function declared.
   std::vector<PaintedPart> parts;
   std::optional<std::pair<QRect, Font>> namePlace;

@@ -76,7 +76,10 @@ void ItemView::setItems(std::vector<ItemInfo> items) {
 void ItemView::setItem(int index, ItemInfo item) {
   if (index < 0 || index >= count()) return;
   if (item.key.isEmpty()) item.key = item.id.isEmpty() ? QString::number(index) : item.id;
-  if (item.key != items_[index].key || item.height != items_[index].height) {
+  // A measured item may have grown or shrunk with what it shows.
+  const bool resized = handlers.measure && item.height == 0 && index < std::ssize(frames_) &&
+                       handlers.measure(index, frames_[index].width()) != frames_[index].height();
+  if (item.key != items_[index].key || item.height != items_[index].height || resized) {
     auto items = items_;
     items[index] = std::move(item);
     return setItems(std::move(items));
@@ -110,13 +113,14 @@ std::vector<QRect> ItemView::arrange(int width) const {
   std::vector<QRect> frames;
   frames.reserve(items_.size());
   int column = 0, y = layout_.padding.top(), nextLine = y;
-  for (const auto& item : items_) {
+  for (int index = 0; index < std::ssize(items_); ++index) {
+    const auto& item = items_[index];
     if (item.spansRow) column = 0;
     if (column == 0) y = nextLine;
     const int own = item.spansRow ? inner : cellWidth;
-    const int height = item.height > 0
-                           ? item.height
-                           : layout_.rowHeight + (layout_.aspect > 0 ? qRound(own / layout_.aspect) : 0);
+    const int height = item.height > 0       ? item.height
+                       : handlers.measure ? handlers.measure(index, own)
+                                          : layout_.rowHeight + (layout_.aspect > 0 ? qRound(own / layout_.aspect) : 0);
     frames.emplace_back(layout_.padding.left() + column * (cellWidth + layout_.spacing), y, own, height);
     nextLine = std::max(nextLine, y + height + layout_.lineSpacing.value_or(layout_.spacing));
     column = item.spansRow ? 0 : (column + 1) % columns;

@@ -24,7 +24,7 @@ struct ItemInfo {
   QString label;
   QString value;
   QString help;
-  int height = 0;  // 0: the list's row height or the grid's cell height.
+  int height = 0;  // 0: as measured, or else the list's row height or the grid's cell height.
   bool isSelected = false;
   bool isSelectable = true;
   bool spansRow = false;  // In a grid: a line of its own.
@@ -68,6 +68,8 @@ class ItemView : public Scroller {
     std::function<void(const std::vector<int>&)> select;
     std::function<void(int, const Click&)> click;
     std::function<void(int)> activate;
+    // The height of an item at a width, for items whose text wraps.
+    std::function<int(int, int)> measure;
     std::function<void(int)> hover;
     std::function<MenuItems(int)> menu;
     std::function<std::any(const std::vector<int>&)> drag;

@@ -44,6 +44,15 @@ class List : public ViewOf<ItemView> {
     });
   }
 
+  // Items as tall as this answers at the list's width, for items whose text wraps; a height in the
+  // description still wins.
+  List measures(std::function<int(const Item&, int width)> height) const {
+    handlers().measure = [shown = shown_, height = std::move(height)](int index, int width) {
+      return height((*shown)[index], width);
+    };
+    return *this;
+  }
+
   // The operator chose one item, by pointer or by arrow key.
   List onSelect(ItemHandler handler) const {
     handlers().select = [pick = pickAll(), handler](const std::vector<int>& indexes) {

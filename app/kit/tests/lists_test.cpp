@@ -167,6 +167,31 @@ TEST_F(PaintedList, ReplacedItemsFollowedOnTheirOwnRedoOnlyThoseThatChanged) {
   EXPECT_EQ(described.size(), 1u + 21u);
 }
 
+// A measured item is as tall as its width allows its text to be, and moves those below when it
+// grows, also when only it has changed.
+TEST_F(PaintedList, AMeasuredItemTakesItsHeightAtTheListsWidthAndMovesThoseBelowWhenItGrows) {
+  using Lined = std::pair<int, int>;  // A row and the lines it needs at 400 wide.
+  Published<std::vector<Lined>> lined(std::vector<Lined>{{0, 1}, {1, 3}, {2, 1}});
+  std::vector<int> widths;
+  const auto list = rowList<Lined>(
+                        {.spacing = 4, .followsEachItem = true}, lined,
+                        [](const Lined& item) { return ItemInfo{.id = qformat("row-{}", item.first)}; },
+                        [](ItemPainter&, const Lined&) {})
+                        .measures([&](const Lined& item, int width) {
+                          widths.push_back(width);
+                          return 20 * item.second * 400 / std::max(width, 1);
+                        });
+  ui.show(list.id("list"), {400, 300});
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.rect("row-2").height() > 0; }));
+  EXPECT_EQ(widths.back(), 400);
+  EXPECT_EQ(ui.rect("row-1").height(), 60);
+  EXPECT_EQ(ui.rect("row-2").top(), ui.rect("row-1").bottom() + 1 + 4);
+
+  lined.update([](std::vector<Lined>& all) { all[0].second = 2; });
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.rect("row-0").height() == 40; }));
+  EXPECT_EQ(ui.rect("row-1").top(), ui.rect("row-0").bottom() + 1 + 4);
+}
+
 TEST_F(PaintedList, AGridFillsItsWidthAndArrowsMoveByLines) {
   show({.rowHeight = 20, .spacing = 10, .minCellWidth = 110, .aspect = 2});
   EXPECT_EQ(ui.rect("row-4"), QRect(136, 93, 126, 83));

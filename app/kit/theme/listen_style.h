@@ -5,6 +5,8 @@
 #include "app/kit/theme/tokens.h"
 #include "app/kit/view/view.h"
 
+class QPainter;
+
 namespace qlm::ui {
 
 namespace ListenStyle {
@@ -36,6 +38,9 @@ inline constexpr QColor lostText = rgb(0xFF857D);
 }  // namespace ListenStyle
 
 // 4 high and as wide as offered: a capsule of track with the fraction, clamped to 0...1, filled.
+inline constexpr int listenProgressHeight = 4;
 View listenProgressBar(Value<double> progress);
+// The same bar, for painted rows.
+void drawListenProgress(QPainter& painter, const QRect& rect, double progress);
 
 }  // namespace qlm::ui

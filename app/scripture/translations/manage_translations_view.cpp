@@ -4,8 +4,8 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTimer>
-#include <cmath>
 
+#include "app/scripture/translations/translation_rows.h"
 #include "app/scripture/translations/translations_style.h"
 #include "models/scripture/packs/translation_packs_model.h"
 #include "models/scripture/packs/translation_packs_text.h"
@@ -27,164 +27,6 @@ namespace {
 constexpr int listMinHeight = 260;
 constexpr int listMaxHeight = 460;
 
-View actionMenu(TranslationPacksModel& packs, const TranslationRow& item, bool canRemove) {
-  const bool blocked = item.isOnScreen && item.action == TranslationPackAction::remove;
-  return iconButton("more", "More for " + item.codeLabel)
-      .ink(ListenStyle::tertiary)
-      .menu(
-          [&packs, item, canRemove, blocked] {
-            MenuItems items{{.title = T::makeDefaultTitle,
-                             .run = [&packs, code = item.code] { packs.setDefault(true, code); },
-                             .id = "manage-translations-make-default",
-                             .isEnabled = packs.currentDefault() != item.code},
-                            {.title = T::detailsTitle,
-                             .run = [&packs, code = item.code] { packs.showPack(code); },
-                             .id = "manage-translations-details"}};
-            if (canRemove) {
-              items.push_back({.title = T::removeTitle,
-                               .run = [&packs, code = item.code] { packs.askRemove(code); },
-                               .id = "manage-translations-remove",
-                               .isEnabled = !blocked,
-                               .ruleAbove = true,
-                               .isDestructive = true});
-            }
-            return items;
-          },
-          DropdownAlignment::trailing)
-      .help(blocked ? T::onScreenNote : QString())
-      .id("manage-translations-action-" + item.code);
-}
-
-// The percentage and the bar follow the download themselves, so that a progress event repaints them
-// alone and leaves the row, and the list's layout, as they are.
-View progressGroup(TranslationPacksModel& packs, const TranslationRow& item) {
-  const auto fraction = [&packs, code = item.code] { return packs.progressOf(code).value_or(0.0); };
-  return column({.spacing = 4, .align = Align::end},
-                text([fraction] { return QString::number(std::llround(fraction() * 100)) + "%"; }, 12,
-                     ListenStyle::secondary)
-                    .tabular(),
-                listenProgressBar(fraction))
-      .expandX()
-      .id("manage-translations-progress-" + item.code);
-}
-
-View actionColumn(TranslationPacksModel& packs, const TranslationRow& item) {
-  const TranslationRowSlot slot = item.slot();
-  View content = std::visit(
-      [&](const auto& shown) -> View {
-        using Shown = std::decay_t<decltype(shown)>;
-        if constexpr (std::is_same_v<Shown, TranslationRowSlot::Button>) {
-          if (shown.action == TranslationPackAction::remove) return actionMenu(packs, item, true);
-          const auto title = TranslationPackActions::title(shown.action);
-          if (!title) return nullptr;
-          return styledButton(*title,
-                              {.kind = shown.action == TranslationPackAction::install ? ButtonKind::filled
-                                                                                      : ButtonKind::outline},
-                              [&packs, code = item.code] { packs.install(code); })
-              .id("manage-translations-action-" + item.code);
-        } else if constexpr (std::is_same_v<Shown, TranslationRowSlot::Progress>) {
-          return progressGroup(packs, item);
-        } else if constexpr (std::is_same_v<Shown, TranslationRowSlot::Added>) {
-          return text(QStringLiteral("\u2713 ") + T::addedTitle, 13, tagBlue, Weight::semibold)
-              .id("manage-translations-added-" + item.code);
-        } else if constexpr (std::is_same_v<Shown, TranslationRowSlot::Included>) {
-          return box(actionMenu(packs, item, false)).help(T::includedTitle).id("manage-translations-included-" + item.code);
-        } else {
-          return gap(1);
-        }
-      },
-      slot.value);
-  return row({.align = Align::center, .justify = Align::end}, content).width(96);
-}
-
-View onScreenNote() {
-  return row({.spacing = 5}, dot(alarmRed, 6), text(T::onScreenNote, 12, alarmText)).id("manage-translations-on-screen");
-}
-
-View removeConfirm(TranslationPacksModel& packs, const TranslationRow& item) {
-  return row({.spacing = 10, .padding = {12, 0}},
-             column({.spacing = 2},
-                    text(T::removeQuestion(item.code), 14, ListenStyle::primary, Weight::semibold),
-                    text(T::removeConsequence, 12, ListenStyle::tertiary))
-                 .expandX(),
-             styledButton(T::keepTitle, {.kind = ButtonKind::secondary}, [&packs] { packs.keepTranslation(); })
-                 .hugX()
-                 .id("manage-translations-keep-" + item.code),
-             styledButton(T::removeTitle, {.kind = ButtonKind::danger}, [&packs] { packs.confirmRemove(); })
-                 .hugX()
-                 .id("manage-translations-confirm-remove-" + item.code))
-      .fill(confirmGround)
-      .border(ListenStyle::line)
-      .radius(10)
-      .floating()
-      .id("manage-translations-confirm-" + item.code);
-}
-
-View nameColumn(TranslationPacksModel& packs, const TranslationRow& item) {
-  const bool onShelf = item.isIncluded || item.action == TranslationPackAction::update ||
-                       item.action == TranslationPackAction::remove;
-  const bool showsState = (!item.progress && item.stateText) || item.action == TranslationPackAction::cancel;
-  return column(
-      {.spacing = 2},
-      row({.spacing = 8},
-          text(item.name, 14, ListenStyle::primary),
-          when([&packs, onShelf, code = item.code] { return onShelf && packs.currentDefault() == code; },
-               [code = item.code] {
-                 return badge(T::defaultTag, {.font = {10, Weight::semibold},
-                                              .ink = tagBlue,
-                                              .fill = rgb(0x3C7FD9, 0.18),
-                                              .radius = 4,
-                                              .padding = {6, 2}})
-                     .rigid()
-                     .id("manage-translations-default-" + code);
-               }),
-          spacer()),
-      item.canonNote ? text(*item.canonNote, 12, ListenStyle::tertiary).id("manage-translations-canon-" + item.code)
-                    : View(),
-      item.showsCredit ? text(T::creditNote, 12, ListenStyle::attentionText).id("manage-translations-credit-" + item.code)
-                      : View(),
-      item.isOnScreen ? onScreenNote() : View(),
-      showsState ? row({.spacing = 8},
-                       !item.progress && item.stateText
-                           ? text(*item.stateText, 12, ListenStyle::secondary).id("manage-translations-state-" + item.code)
-                           : View(),
-                       item.action == TranslationPackAction::cancel
-                           ? linkButton(T::cancelTitle, [&packs, code = item.code] { packs.cancel(code); })
-                                 .font(12)
-                                 .id("manage-translations-cancel-" + item.code)
-                           : View(),
-                       spacer())
-                 : View(),
-      item.detail ? text(*item.detail, 12, ListenStyle::attentionText).wrap() : View());
-}
-
-View translationRow(TranslationPacksModel& packs, const TranslationRow& item, const QString& identifier) {
-  const View columns =
-      row({.spacing = 10},
-          text(item.codeLabel, 13, ListenStyle::secondary, Weight::bold).width(46),
-          nameColumn(packs, item).expandX(),
-          text(item.size, 12, ListenStyle::tertiary).align(Qt::AlignRight | Qt::AlignVCenter).width(62)
-              .id("manage-translations-size-" + item.code),
-          actionColumn(packs, item))
-          .opacity(item.isConfirmingRemove ? 0.0 : 1.0)
-          .padding({12, 9});
-  View shown = overlay(columns, item.isConfirmingRemove ? removeConfirm(packs, item) : View())
-                   .fill(item.isFresh ? rgb(0x3C7FD9, 0.2) : QColor())
-                   .hoverFill(item.isFresh ? rgb(0x3C7FD9, 0.2) : ListenStyle::row)
-                   .radius(8)
-                   .expandX()
-                   .onClick([&packs, item](const Click&) {
-                     if (!item.isConfirmingRemove) packs.showPack(item.code);
-                   })
-                   .id(identifier);
-  if (item.isFresh) {
-    // The tint lasts a moment, then the model lets the item settle.
-    QTimer::singleShot(TranslationPacksModel::freshHold, shown.get(),
-                       [&packs, code = item.code] { packs.settle(code); });
-  }
-  return shown;
-}
-
 View listPage(TranslationPacksModel& packs) {
   const View installed = column(
       {.spacing = 6, .align = Align::fill},
@@ -204,10 +46,7 @@ View listPage(TranslationPacksModel& packs) {
               .id("manage-translations-check")),
       when([&packs] { return packs.shelf->empty(); },
            [] { return text(T::emptyShelf, 13, ListenStyle::tertiary).padding({0, 8}); }),
-      forEach(column({.spacing = 6, .align = Align::fill}), packs.listedInstalled, &TranslationRow::code,
-              [&packs](const TranslationRow& item) {
-                return translationRow(packs, item, "manage-translations-installed-" + item.code);
-              }));
+      translationRows(packs, packs.listedInstalled, "manage-translations-installed-", true));
 
   const View available = column(
       {.spacing = 6, .align = Align::fill},
@@ -225,10 +64,7 @@ View listPage(TranslationPacksModel& packs) {
                  .wrap()
                  .id("manage-translations-catalogue-detail");
            }),
-      forEach(column({.spacing = 6, .align = Align::fill}), packs.listedAvailable, &TranslationRow::code,
-              [&packs](const TranslationRow& item) {
-                return translationRow(packs, item, "manage-translations-available-" + item.code);
-              }));
+      translationRows(packs, packs.listedAvailable, "manage-translations-available-", false));
 
   const View list = scrollView(column({.spacing = 6, .padding = {18, 14, 18, 32}, .align = Align::fill}, installed,
                                       available))
