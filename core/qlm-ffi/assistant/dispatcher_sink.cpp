@@ -57,6 +57,16 @@ std::string_view output_words(qlm_domain::OutputKind kind) {
   return "the output";
 }
 
+// A picture of the wall as the assistant's answer carries it.
+mcp::Frame frame_of(CapturedFrame captured) {
+  return mcp::Frame{.png = std::move(captured.png),
+                    .label = std::string(output_words(captured.kind)),
+                    .output = captured.output.value,
+                    .seq = captured.seq,
+                    .width = captured.size.width,
+                    .height = captured.size.height};
+}
+
 // The document an assistant's change would touch, when it names one.
 std::optional<qlm_store::DocumentKey> touched(const pb::Request& request) {
   const pb::DocumentRef* document = nullptr;
@@ -242,12 +252,7 @@ std::expected<mcp::Answer, std::string> DispatcherSink::run_and_show(const pb::R
           dispatcher_, {qlm_domain::OutputId(asked.output()), {asked.width(), asked.height()}});
       answer.response.set_status(pb::Response::QLM_OK);
       answer.response.mutable_render_live_frame()->set_seq(captured.seq);
-      answer.frame = mcp::Frame{.png = std::move(captured.png),
-                                .label = std::string(output_words(captured.kind)),
-                                .output = captured.output.value,
-                                .seq = captured.seq,
-                                .width = captured.size.width,
-                                .height = captured.size.height};
+      answer.frame = frame_of(std::move(captured));
     } catch (const qlm_base::Error& error) {
       if (!is_refusal(error)) return std::unexpected(std::string(error.what()));
       fill_refusal(answer.response, error);
@@ -283,14 +288,8 @@ std::expected<mcp::Answer, std::string> DispatcherSink::run_and_show(const pb::R
 
   if (answer.response.status() == pb::Response::QLM_OK && qlm_net::capability::shows_a_frame(arm)) {
     try {
-      CapturedFrame captured = capture_live_frame(
-          dispatcher_, {qlm_domain::OutputId(0), {mcp::small_frame_width, mcp::small_frame_height}, true});
-      answer.frame = mcp::Frame{.png = std::move(captured.png),
-                                .label = std::string(output_words(captured.kind)),
-                                .output = captured.output.value,
-                                .seq = captured.seq,
-                                .width = captured.size.width,
-                                .height = captured.size.height};
+      answer.frame = frame_of(capture_live_frame(
+          dispatcher_, {qlm_domain::OutputId(0), {mcp::small_frame_width, mcp::small_frame_height}, true}));
     } catch (const qlm_base::Error& error) {
       answer.frame = std::string(error.what());
     }
