@@ -42,8 +42,8 @@ TEST(PhonesBluetooth, APoweredAdapterAdvertisesWhileTheRemoteIsOnAndThePaneSaysS
   turnTheRemoteOn(ui);
   ASSERT_TRUE(ui.waitForText("phones-bluetooth", Model::bluetoothOn))
       << qlm::utf8(ui.element("phones-bluetooth").text);
-  // The engine counts the way in as on once the door has its record.
-  EXPECT_TRUE(ui.waitForText("phones-way-6", "Bluetooth, On")) << qlm::utf8(ui.element("phones-way-6").text);
+  // Once the door has its record the engine lists the way in, ready: no phone has come in by it.
+  EXPECT_TRUE(ui.waitForText("phones-way-6", "Bluetooth, Ready")) << qlm::utf8(ui.element("phones-way-6").text);
   EXPECT_TRUE(bluez.isAdvertising());
   EXPECT_EQ(bluez.advertisement().value("ServiceUUIDs").toStringList(),
             QStringList{qlm::BluetoothDoor::serviceUUID});
