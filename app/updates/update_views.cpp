@@ -57,13 +57,14 @@ View steps(const UpdateSheet& sheet) {
     const QColor ink = step == Step::upcoming ? DrawerStyle::tertiary
                        : step == Step::failed ? failedInk
                                               : DrawerStyle::primary;
-    View line = row({.spacing = 10, .padding = {0, 5}}, mark(step), text(UpdatesText::stepNames[i], 13, ink),
-                    spacer());
+    // Each piece is made only for the row that shows it: a widget left out of every row is never freed.
+    std::vector<QWidget*> pieces{mark(step), text(UpdatesText::stepNames[i], 13, ink), spacer()};
     if (i == 0 && sheet.downloadMeta) {
-      line = row({.spacing = 10, .padding = {0, 5}}, mark(step), text(UpdatesText::stepNames[i], 13, ink),
-                 spacer(), text(*sheet.downloadMeta, 13, DrawerStyle::tertiary).id("update-sheet-meta"));
+      pieces.push_back(text(*sheet.downloadMeta, 13, DrawerStyle::tertiary).id("update-sheet-meta"));
     }
-    rows.push_back(std::move(line).label(UpdatesText::stepNames[i]).id(qformat("update-sheet-step-{}", i)));
+    rows.push_back(row({.spacing = 10, .padding = {0, 5}}, pieces)
+                       .label(UpdatesText::stepNames[i])
+                       .id(qformat("update-sheet-step-{}", i)));
   }
   return column({.spacing = 0, .align = Align::fill}, rows).id("update-sheet-steps");
 }
