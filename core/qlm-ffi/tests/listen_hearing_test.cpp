@@ -76,7 +76,6 @@ TEST_F(ListenHearing, TheRoomIsHeardOnThisComputerAndItsReferenceSuggested) {
 
   ASSERT_TRUE(SoundServer::run("espeak-ng --stdout 'Turn with me to John chapter three verse sixteen' | "
                                "paplay --device=room"));
-  core.events().wait_until([](const pb::Event& event) { return has_state(event, ListenStatus::STATE_LISTENING); });
   const auto heard = core.events().wait_for(pb::Event::kTranscriptSegment).transcript_segment();
   EXPECT_EQ(heard.text(), "three sixteen john three sixteen");
   EXPECT_LT(heard.start_ns(), heard.end_ns());
@@ -87,6 +86,12 @@ TEST_F(ListenHearing, TheRoomIsHeardOnThisComputerAndItsReferenceSuggested) {
   EXPECT_EQ(verse.chapter(), 3U);
   EXPECT_EQ(verse.from_verse(), 16U);
   EXPECT_EQ(suggested.source(), pb::ScriptureSuggested::SOURCE_SPOKEN_REFERENCE);
+  // Sound says "listening" only once the recogniser is ready, which on a slow build can be after the
+  // words have ended (they wait for it, and are heard above). Once they are heard it is ready, so a
+  // quiet tone, well above the hearing floor and no speech, shows it if the words did not.
+  ASSERT_TRUE(SoundServer::run("sox -V1 -q -n -r 44100 -c 1 -b 16 -t wav - synth 0.5 sine 440 vol 0.01 | "
+                               "paplay --device=room"));
+  core.events().wait_until([](const pb::Event& event) { return has_state(event, ListenStatus::STATE_LISTENING); });
 
   // The room's sink unloaded takes its monitor: lost, and ready again once it is back.
   ASSERT_TRUE(SoundServer::run("pactl unload-module module-null-sink"));
