@@ -213,7 +213,20 @@ TEST_F(FirstService, RunsToTheEndAndSurvivesARestart) {
     // A word to the platform, then dark.
     ui.press("ctrl+k").type("stage").press("Return").type("Two more times").press("Return");
     ASSERT_TRUE(ui.waitForTextContaining("stage-message-chip", "Two mo"));
-    ui.click("console-go-dark").click("console-go-dark");
+    // On a busy machine the live engine may answer after the palette has stopped waiting: the
+    // message still goes up, and the palette stays open to say so until it is closed. A press on
+    // the console would only close it.
+    ASSERT_TRUE(eventually(
+        [&] { return !ui.find("command-palette-box") || ui.find("command-palette-stage-refusal"); }));
+    if (const auto refusal = ui.find("command-palette-stage-refusal")) {
+      EXPECT_TRUE(refusal->text.startsWith("Still working: ")) << qlm::utf8(refusal->text);
+      ui.press("Escape");
+    }
+    ASSERT_TRUE(ui.waitForGone("command-palette-box"));
+    // The second press must find the button armed by the first.
+    ui.click("console-go-dark");
+    ASSERT_TRUE(ui.waitForText("console-go-dark", "Confirm: go dark"));
+    ui.click("console-go-dark");
     ASSERT_TRUE(ui.waitFor("console-go-live"));
     EXPECT_TRUE(eventually([&] { return showsCover(audience("first-service-dark")); }));
 

@@ -67,7 +67,9 @@ TEST_F(RunningAService, KeysAndButtonsReachTheAudience) {
   ui.press("Escape");
   EXPECT_TRUE(ui.waitForText("console-go-dark", "Go dark"));
   EXPECT_TRUE(shows(3));
-  ui.click("console-go-dark").click("console-go-dark");
+  ui.click("console-go-dark");
+  ASSERT_TRUE(ui.waitForText("console-go-dark", "Confirm: go dark"));
+  ui.click("console-go-dark");
   EXPECT_TRUE(ui.waitForText("wall-pill-state", "COVER"));
   EXPECT_TRUE(shows(0));
   ui.screenshot("running-dark");
