@@ -33,8 +33,13 @@ float gain(const QlmVideoCue& cue) { return cue.volume > 0 ? std::min(cue.volume
 
 bool isNaturalRate(const QlmVideoCue& cue) { return cue.rate <= 0 || cue.rate == 1; }
 
+// A frame may be aimed at a refresh some way ahead, and its cue then tells of that moment, before
+// which the playhead reads as standing still. The voice is compared with the cue there, as far on as
+// it will have played by then, so that the picture's lead is not taken for the sound's lag.
 std::int64_t driftNs(const QlmVideoCue& cue, const Rendered& rendered) {
-  return Playhead::circularDrift(rendered.ptsNs, Playhead::targetPosition(cue, rendered.heardAtNs), cue);
+  const std::uint64_t atNs = std::max(rendered.heardAtNs, cue.as_of_ns);
+  return Playhead::circularDrift(rendered.ptsNs + (atNs - rendered.heardAtNs),
+                                 Playhead::targetPosition(cue, atNs), cue);
 }
 
 VoiceDecision decide(const QlmVideoCue& cue, const std::optional<Rendered>& rendered) {

@@ -31,7 +31,8 @@ void AudioVoice::restart(const QlmVideoCue& cue, std::uint64_t leadNs) {
   rampStartedNs_ = now_ns();
   player_.setVolume(0);
 
-  startNs_ = now_ns() + leadNs;
+  // Not before the moment that the cue tells of, before which its playhead reads as standing still.
+  startNs_ = std::max(now_ns() + leadNs, cue.as_of_ns);
   seek(Playhead::targetPosition(cue, *startNs_));
   refill(cue);
   player_.playAt(*startNs_);

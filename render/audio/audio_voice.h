@@ -19,7 +19,8 @@ class AudioVoice {
 
   [[nodiscard]] std::optional<std::uint64_t> mediaDurationNs() const { return reader_.durationNs(); }
 
-  // Starts over so that, `leadNs` from now, the listener hears what the cue wants then.
+  // Starts over so that, `leadNs` from now or at the moment the cue tells of if that is later, the
+  // listener hears what the cue wants then.
   void restart(const QlmVideoCue& cue, std::uint64_t leadNs);
   // Keeps half a second scheduled, going round the cue's loop or stopping at its out point.
   void refill(const QlmVideoCue& cue);

@@ -40,8 +40,9 @@ TEST(AudioGate, DecidesByRateVolumeAndDrift) {
     cue.volume = volume;
     cue.looping = 1;
     cue.out_point_ns = 10'000 * ms;
-    return AudioGate::decide(cue,
-                             heardNs.transform([](std::uint64_t ns) { return AudioGate::Rendered{ns, 0}; }))
+    return AudioGate::decide(cue, heardNs.transform([](std::uint64_t ns) {
+             return AudioGate::Rendered{ns, 0};
+           }))
         .text();
   };
   EXPECT_EQ(decision(1, 0.8F, 80 * ms), "play(gain: 0.8)");
@@ -50,6 +51,25 @@ TEST(AudioGate, DecidesByRateVolumeAndDrift) {
   EXPECT_EQ(decision(1, 1, std::nullopt), "resync(gain: 1.0)");
   EXPECT_EQ(decision(0.5, 1, 20 * ms), "pause");
   EXPECT_EQ(decision(NAN, 1, 20 * ms), "pause");
+}
+
+// An output aims its frames at the refresh they will reach, which may be some way ahead of the sound
+// that is being heard.
+TEST(AudioGate, MeetsACueThatTellsOfALaterMomentAtThatMoment) {
+  const auto drift = [](const QlmVideoCue& cue, std::uint64_t ptsNs, std::uint64_t heardAtNs) {
+    return AudioGate::driftNs(cue, {ptsNs, heardAtNs}) / static_cast<std::int64_t>(ms);
+  };
+  QlmVideoCue cue = playingFrom(1, 1000 * ms, 500 * ms);
+  EXPECT_EQ(drift(cue, 950 * ms, 450 * ms), 0);
+  EXPECT_EQ(drift(cue, 900 * ms, 450 * ms), -50);
+  EXPECT_EQ(drift(cue, 1090 * ms, 570 * ms), 20) << "after it";
+
+  cue.target_position_ns = 20 * ms;
+  cue.looping = 1;
+  cue.out_point_ns = 2000 * ms;
+  EXPECT_EQ(drift(cue, 1990 * ms, 470 * ms), 0) << "across the seam";
+  EXPECT_EQ(AudioGate::decide(cue, AudioGate::Rendered{1900 * ms, 420 * ms}).kind,
+            AudioGate::VoiceDecision::Kind::play);
 }
 
 TEST(AudioClock, MapsFramesToMediaTimeAcrossALoop) {
