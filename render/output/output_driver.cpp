@@ -50,8 +50,9 @@ OutputDriver::OutputDriver(const Services& services, OutputWindow& window, const
   thread_.run([&] {
     isSoftware_ = isSoftwareGl();
     pacer_.emplace(periodNs_, !isSoftware_);
-    painter_ = std::make_unique<OutputPainter>(
-        thread_.context(), identity, slot, [this] { return Hud::Figures{frameSummary(), stats().dropped}; });
+    painter_ = std::make_unique<OutputPainter>(thread_.context(), identity, slot, [this] {
+      return Hud::Figures{frameSummary(), stats().dropped};
+    });
   });
 }
 
@@ -63,7 +64,7 @@ OutputDriver::~OutputDriver() {
 void OutputDriver::start() {
   thread_.setChore([this] {
     renderOneFrame();
-    return pacer_->refreshNs();
+    return pacer_->nextFrameNs();
   });
 }
 
@@ -116,7 +117,7 @@ void OutputDriver::show(const QlmFrame& frame, FrameStats::Sample& sample) {
   if (mirrorWidth) painter_->copy(*mirrorWidth);
   sample.cpuMicroseconds = microsecondsSince(readyNs);
   if (paints) sample.gpuMicroseconds = painter_->present();
-  sample.actualPresentNs = pacer_->reach(now_ns());
+  sample.actualPresentNs = pacer_->reach(now_ns(), paints);
   if (mirrorWidth) services_.mirror.deliver(outputID_, painter_->readCopy());
 }
 

@@ -63,9 +63,10 @@ TEST(PresentLedger, ChargesEachLostPeriodOnce) {
 TEST(FramePacer, KeepsItsOwnBeatUnlessTheSwapDoes) {
   FramePacer alone(100, false);
   EXPECT_EQ(alone.aim(1000), 1100U);
-  EXPECT_EQ(alone.reach(1090), 1100U);
-  EXPECT_EQ(alone.aim(1103), 1200U);
-  EXPECT_EQ(alone.reach(1201), 1300U);
+  EXPECT_EQ(alone.reach(1010), 1100U);
+  EXPECT_EQ(alone.nextFrameNs(), 1100U);
+  EXPECT_EQ(alone.aim(1190), 1200U);
+  EXPECT_EQ(alone.reach(1201), 1300U) << "late";
   EXPECT_EQ(alone.aim(1550), 1600U);
 
   FramePacer synced(100, true);
@@ -73,6 +74,41 @@ TEST(FramePacer, KeepsItsOwnBeatUnlessTheSwapDoes) {
   EXPECT_EQ(synced.reach(1070), 1070U);
   EXPECT_EQ(synced.aim(1071), 1170U);
   EXPECT_EQ(synced.reach(1075), 1170U) << "a hidden window's swap returns at once";
+  EXPECT_EQ(synced.nextFrameNs(), 1170U);
+  EXPECT_EQ(synced.aim(1170), 1270U);
+  EXPECT_EQ(synced.leadNs(), 0U);
+}
+
+// Drawing in software can take several refreshes. Aimed at the next one, each frame would reach the
+// screen that much after its moment, and so behind the sound.
+TEST(FramePacer, AimsASlowPictureAtTheRefreshItWillReach) {
+  FramePacer pacer(100, false);
+  EXPECT_EQ(pacer.aim(1000), 1100U);
+  EXPECT_EQ(pacer.reach(1350), 1400U);
+  EXPECT_EQ(pacer.nextFrameNs(), 1350U) << "the next frame is begun at once";
+
+  EXPECT_EQ(pacer.aim(1350), 1700U);
+  EXPECT_EQ(pacer.reach(1690), 1700U);
+  EXPECT_EQ(pacer.aim(1700), 2100U) << "aimed 350 ahead, as long as the slower of the two pictures took";
+  EXPECT_EQ(pacer.reach(1950), 2000U) << "an early one is seen early, and says so";
+  EXPECT_EQ(pacer.leadNs(), 340U);
+
+  // Frames that leave the screen as it was do not make pictures look quick.
+  for (std::uint64_t now = 2200; now < 3000; now += 100) {
+    pacer.aim(now);
+    pacer.reach(now + 1, false);
+  }
+  EXPECT_EQ(pacer.leadNs(), 340U);
+  EXPECT_EQ(pacer.nextFrameNs(), pacer.refreshNs() + 100 - 400) << "begun in time for the refresh after";
+
+  // One slow picture among quick ones does not move the others.
+  FramePacer quick(100, false);
+  for (const std::uint64_t taken : {20, 20, 900, 20, 20}) {
+    const std::uint64_t begun = std::max<std::uint64_t>(quick.nextFrameNs(), 1000);
+    quick.aim(begun);
+    quick.reach(begun + taken);
+  }
+  EXPECT_EQ(quick.leadNs(), 20U);
 }
 
 TEST(OutputSettings, OnlyAClearYesAdmitsThePrimaryScreenBesideAnother) {

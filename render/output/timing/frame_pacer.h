@@ -1,7 +1,12 @@
-// Says when an output's refreshes fall. Where the swap waits for the display, the pacer follows
-// it; where it does not, the pacer keeps the beat itself, on absolute deadlines. One thread.
+// Says when an output's refreshes fall, which one a frame is for, and when to begin the next frame.
+// Where the swap waits for the display, the pacer follows it. Where it does not, as with drawing in
+// software, the pacer keeps the beat itself on absolute deadlines, and learns how long a picture
+// takes to reach the screen: each frame is aimed at the refresh that it will really be seen at, so
+// that it shows what belongs to that moment and stays in step with the sound, which is timed to the
+// instant it is heard. One thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace qlm {
@@ -10,30 +15,31 @@ class FramePacer {
  public:
   FramePacer(std::uint64_t periodNs, bool maySwapBlock) : periodNs_(periodNs), maySwapBlock_(maySwapBlock) {}
 
-  // The refresh last aimed at or reached; the next frame should be begun then. 0 at first.
+  // The refresh last aimed at or reached. 0 at first.
   [[nodiscard]] std::uint64_t refreshNs() const { return refreshNs_; }
+  // When the next frame should be begun.
+  [[nodiscard]] std::uint64_t nextFrameNs() const { return nextFrameNs_; }
+  // How long a frame is expected to take from its beginning to the screen; 0 where the swap waits.
+  [[nodiscard]] std::uint64_t leadNs() const;
 
-  // Aims at the first refresh that is still to come.
-  std::uint64_t aim(std::uint64_t nowNs) {
-    refreshNs_ = (refreshNs_ == 0 ? nowNs : refreshNs_) + periodNs_;
-    return catchUp(nowNs + 1);
-  }
-
-  // The refresh that shows a frame whose swap was over at `nowNs`.
-  std::uint64_t reach(std::uint64_t nowNs) {
-    const bool hasWaitedForDisplay = maySwapBlock_ && nowNs + periodNs_ / 2 >= refreshNs_;
-    return hasWaitedForDisplay ? refreshNs_ = nowNs : catchUp(nowNs);
-  }
+  // Aims a frame begun at `nowNs` at the first refresh that it can still reach.
+  std::uint64_t aim(std::uint64_t nowNs);
+  // The refresh that shows a frame whose swap was over at `nowNs`. A frame that left the screen as it
+  // was (`hasPainted` false) says nothing about how long a picture takes.
+  std::uint64_t reach(std::uint64_t nowNs, bool hasPainted = true);
 
  private:
-  std::uint64_t catchUp(std::uint64_t ns) {
-    if (refreshNs_ < ns) refreshNs_ += (ns - refreshNs_ + periodNs_ - 1) / periodNs_ * periodNs_;
-    return refreshNs_;
-  }
+  // The first refresh at or after the instant, never one before the last one aimed at.
+  [[nodiscard]] std::uint64_t beatFrom(std::uint64_t ns) const;
 
   std::uint64_t periodNs_;
   bool maySwapBlock_;
   std::uint64_t refreshNs_ = 0;
+  std::uint64_t nextFrameNs_ = 0;
+  std::uint64_t begunNs_ = 0;
+  // How long the latest pictures took, from the frame's beginning to the end of its swap.
+  std::array<std::uint64_t, 8> takenNs_{};
+  std::size_t taken_ = 0;
 };
 
 }  // namespace qlm
