@@ -125,16 +125,32 @@ TEST_F(Service, AVideoPlaysLoopsPausesAndSeeksUnderTheWords) {
 
 TEST_F(Service, SoundKeepsUpWithThePictureAndStopsOnAClear) {
   const RoomRecorder room;
-  playBackground(
-      import(make_video(core.folder() / "film.mp4",
-                        {.colours = {"red", "blue"}, .sound = fmt::format("gte(t,1)*{}", steady_tone)})));
+  // Red, then blue with the sound, and a bar that crosses the top of the blue second as it plays.
+  playBackground(import(make_video(core.folder() / "film.mp4",
+                                   {.colours = {"red", "blue"},
+                                    .frame_rate = "60",
+                                    .sound = fmt::format("gte(t,1)*{}", steady_tone),
+                                    .filter = "geq=r='r(X,Y)':g='if(lt(Y,H/4)*lt(X,W*(T-1)),255,g(X,Y))':"
+                                              "b='b(X,Y)'"})));
+  // How far into its blue second the picture on the screen is; nothing while it is not blue.
+  const auto blueForNs = [] -> std::optional<std::int64_t> {
+    const QImage top = audienceShot({0, 60, 1920, 1});
+    if (!is_near(top.pixelColor(top.width() - 10, 0), Qt::blue)) return std::nullopt;
+    int bar = 0;
+    while (bar < top.width() && top.pixelColor(bar, 0).green() > 128) ++bar;
+    return std::int64_t{bar} * 1'000'000'000 / top.width();
+  };
   std::vector<std::int64_t> gapsMs;
   // A busy machine may delay the screenshot or the recorder, so the best of a few laps counts.
   while (gapsMs.size() < 5 && (gapsMs.empty() || gapsMs.back() > 60)) {
-    ASSERT_TRUE(shows(Qt::red) && eventually([&] { return !room.isLoud(); }) && shows(Qt::blue));
-    const auto seenNs = static_cast<std::int64_t>(qlm_base::now_ns());
+    ASSERT_TRUE(shows(Qt::red) && eventually([&] { return !room.isLoud(); }));
+    std::optional<std::int64_t> intoBlueNs;
+    ASSERT_TRUE(eventually([&] { return (intoBlueNs = blueForNs()).has_value(); }));
+    // When the picture turned blue by its own clock. An output that draws few frames a second
+    // shows the change a little late, but that is its own pace and not the sound's.
+    const auto turnedNs = static_cast<std::int64_t>(qlm_base::now_ns()) - *intoBlueNs;
     ASSERT_TRUE(eventually([&] { return room.isLoud(); }));
-    gapsMs.push_back(std::abs(static_cast<std::int64_t>(room.onsetsNs().back()) - seenNs) / 1'000'000);
+    gapsMs.push_back(std::abs(static_cast<std::int64_t>(room.onsetsNs().back()) - turnedNs) / 1'000'000);
   }
   EXPECT_LE(gapsMs.back(), 60) << testing::PrintToString(gapsMs);
   RecordProperty("gaps_ms", testing::PrintToString(gapsMs));

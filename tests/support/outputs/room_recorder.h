@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -46,15 +47,20 @@ class RoomRecorder {
 
   void listen() {
     constexpr int blocksBetweenStretches = 50;
+    constexpr std::uint64_t sampleNs = 1'000'000'000 / 48'000;
     int quietBlocks = blocksBetweenStretches;
     std::array<float, 240> samples;  // 5 ms
     while (std::fread(samples.data(), sizeof samples, 1, pipe_) == 1) {
-      const bool isLoud = std::ranges::max(samples) > 0.1F;
+      const std::uint64_t readNs = qlm_base::now_ns();
+      const auto firstLoud = std::ranges::find_if(samples, [](float sample) { return sample > 0.1F; });
+      const bool isLoud = firstLoud != samples.end();
       const auto heard = heard_.lock();
       heard->isListening = true;
       heard->isLoud = isLoud;
-      // A dropout on a busy machine does not make a new stretch.
-      if (isLoud && quietBlocks >= blocksBetweenStretches) heard->onsetsNs.push_back(qlm_base::now_ns());
+      // A dropout on a busy machine does not make a new stretch. A block arrives once it has all
+      // played, so its stretch began as long before as the samples from the first loud one on last.
+      if (isLoud && quietBlocks >= blocksBetweenStretches)
+        heard->onsetsNs.push_back(readNs - static_cast<std::uint64_t>(samples.end() - firstLoud) * sampleNs);
       quietBlocks = isLoud ? 0 : quietBlocks + 1;
     }
   }
