@@ -17,7 +17,8 @@ Generation::Ticket Generation::current() const {
   return ticket;
 }
 
-WorkQueue::WorkQueue(std::string name, std::size_t threads) : name_(std::move(name)), threadLimit_(threads) {}
+WorkQueue::WorkQueue(std::string name, std::size_t threads, Priority priority)
+    : name_(std::move(name)), threadLimit_(threads), priority_(priority) {}
 
 WorkQueue::~WorkQueue() {
   {
@@ -52,6 +53,9 @@ void WorkQueue::waitUntilIdle() {
 
 void WorkQueue::serve() {
   qlm_base::name_this_thread(name_);
+  if (priority_ == Priority::background && !qlm_base::lower_this_thread_priority()) {
+    logWarning("{} runs at ordinary priority: the system refused to lower it", name_);
+  }
   std::unique_lock lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] { return isStopping_ || !waiting_.empty(); });

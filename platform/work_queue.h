@@ -56,7 +56,11 @@ class Generation {
 // after the members that its tasks use.
 class WorkQueue {
  public:
-  explicit WorkQueue(std::string name, std::size_t threads = 1);
+  // A background queue's threads give way to all others when the cores are busy: for pictures
+  // drawn for the operator's window, which must not hold an output's frame back.
+  enum class Priority { normal, background };
+
+  explicit WorkQueue(std::string name, std::size_t threads = 1, Priority priority = Priority::normal);
   ~WorkQueue();
 
   // A task that throws is logged and the queue carries on.
@@ -91,6 +95,7 @@ class WorkQueue {
 
   const std::string name_;
   const std::size_t threadLimit_;
+  const Priority priority_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void()>> waiting_;

@@ -111,7 +111,7 @@ class PreviewPaneModel final : public QObject {
   ServiceItem item_;
   std::uint64_t askCount_ = 0;
   PreviewThrottle throttle_;
-  WorkQueue rendering_{"quillmere.preview-pane"};
+  WorkQueue rendering_{"quillmere.preview-pane", 1, WorkQueue::Priority::background};
 };
 
 }  // namespace qlm

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <latch>
+#include <thread>
 
 #include "platform/published.h"
 #include "platform/scheduler.h"
@@ -135,6 +139,28 @@ TEST(WorkQueue, AnAnswerWhoseContextWentDuringTheWorkIsDropped) {
   queue.waitUntilIdle();
   drainMainQueue();
   EXPECT_EQ(answers, 0);
+}
+
+// A background queue's work, and the threads that it starts, run at a lower priority than the
+// thread that posted it; an ordinary queue's at the same.
+TEST(WorkQueue, ABackgroundQueueGivesWayToTheRestAndAnOrdinaryOneDoesNot) {
+  const auto niceHere = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+  const int poster = niceHere();
+  if (poster >= 19) GTEST_SKIP() << "the tests already run at the lowest priority";
+  int ordinary = 0, background = 0, startedThere = 0;
+  WorkQueue plain("test");
+  plain.post([&] { ordinary = niceHere(); });
+  plain.waitUntilIdle();
+  WorkQueue behind("test background", 1, WorkQueue::Priority::background);
+  behind.post([&] {
+    background = niceHere();
+    std::thread([&] { startedThere = niceHere(); }).join();
+  });
+  behind.waitUntilIdle();
+  EXPECT_EQ(ordinary, poster);
+  EXPECT_GT(background, poster);
+  EXPECT_EQ(startedThere, background);
+  EXPECT_EQ(niceHere(), poster);
 }
 
 TEST(Timer, RestartsReplaceAndATickCanCancelItself) {

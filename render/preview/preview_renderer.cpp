@@ -6,7 +6,9 @@
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-base/scope_guard.h"
+#include "core/qlm-base/threads/thread.h"
 #include "platform/clock_text.h"
+#include "platform/log.h"
 #include "render/diagnostics/hud.h"
 #include "render/drawing/quad_renderer.h"
 #include "render/gl/gl_thread.h"
@@ -135,7 +137,13 @@ class Canvas {
 
 class PreviewRenderer::Prepared {
  public:
-  Prepared(ResourceProvider& provider, std::uint64_t timeoutNs) : thread_("mg.preview", makeHeadlessContext) {
+  // Previews are for the operator's window. The thread, and the software renderer's threads that
+  // its context starts, give way to the outputs' drawing when the cores are busy.
+  Prepared(ResourceProvider& provider, std::uint64_t timeoutNs)
+      : thread_("mg.preview", [] {
+          if (!qlm_base::lower_this_thread_priority()) logWarning("previews draw at ordinary priority");
+          return makeHeadlessContext();
+        }) {
     thread_.run([&] { canvas_.emplace(provider, timeoutNs); });
     thread_.setChore([this] {
       canvas_->sweep();

@@ -13,6 +13,11 @@ namespace qlm_base {
 // Linux keeps the first fifteen bytes of the name.
 void name_this_thread(std::string_view name);
 
+// Makes the calling thread, and the threads that it starts from then on, give way to threads of
+// ordinary priority when the cores are all busy: for drawing that only the operator's window waits
+// for, which must not slow an output's frame down. Answers whether the system allowed it.
+bool lower_this_thread_priority();
+
 // Starts `body`, which may take a `std::stop_token`. The thread is asked to stop and is joined
 // when the result is destroyed. The body catches its own failures.
 template <typename Body>

@@ -69,7 +69,7 @@ class LiveFrames final : public QObject {
   std::deque<std::uint64_t> wanted_;
   bool isFetching_ = false;
   Generation fetches_;
-  WorkQueue queue_{"quillmere.live-frames"};
+  WorkQueue queue_{"quillmere.live-frames", 1, WorkQueue::Priority::background};
 };
 
 }  // namespace qlm

@@ -46,7 +46,7 @@ class PreviewQueuePictures final : public QObject {
   CoreClient& core_;
   std::list<Entry> entries_;
   Changes changes_;
-  WorkQueue rendering_{"quillmere.queue-pictures"};
+  WorkQueue rendering_{"quillmere.queue-pictures", 1, WorkQueue::Priority::background};
 };
 
 }  // namespace qlm
