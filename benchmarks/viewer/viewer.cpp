@@ -7,11 +7,16 @@
 //
 // QLM_VIEWER_PRELOAD names a library to load into the program before the test probe, such as a
 // heap profiler's (heaptrack's preload library, with DUMP_HEAPTRACK_OUTPUT naming its pipe), so that
-// the memory on air can be laid to the code that holds it.
+// the memory on air can be laid to the code that holds it. QLM_VIEWER_DURING_TAPS is a shell command
+// run while the timed taps last, with the program's process id in QLM_PID, such as a sampling
+// profiler; it is interrupted when they end.
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
 #include <fstream>
@@ -295,7 +300,21 @@ QLM_BENCHMARK(viewer) {
   ui.click("console-go-live");
   Viewer viewer(console);
   (void)viewer.tap(warmUpTaps);
+  QProcess watcher;
+  if (const char* command = std::getenv("QLM_VIEWER_DURING_TAPS"); command != nullptr && *command != '\0') {
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QLM_PID", QString::number(program.pid()));
+    watcher.setProcessEnvironment(environment);
+    watcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    watcher.start("sh", {"-c", QString("exec %1").arg(command)});
+    watcher.waitForStarted();
+    qlm_bench::runFor(1s);
+  }
   const qlm_bench::Timings timings = viewer.tap(timedTaps);
+  if (watcher.state() != QProcess::NotRunning) {
+    ::kill(static_cast<pid_t>(watcher.processId()), SIGINT);
+    if (!watcher.waitForFinished(60'000)) watcher.kill();
+  }
   const Memory onAir = memoryOf(program.pid());
 
   const std::string name = fmt::format("viewer/key to the first changed pixel, {} cores, 5,000 songs", count);
