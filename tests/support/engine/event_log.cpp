@@ -43,9 +43,14 @@ std::string unmatched(const std::deque<pb::Event>& events) {
 }  // namespace
 
 pb::Event EventLog::wait_until(const std::function<bool(const pb::Event&)>& matches) {
+  return wait_until(matches, patience);
+}
+
+pb::Event EventLog::wait_until(const std::function<bool(const pb::Event&)>& matches,
+                               std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   auto found = events_.end();
-  const bool came = arrived_.wait_for(lock, patience, [&] {
+  const bool came = arrived_.wait_for(lock, timeout, [&] {
     found = std::ranges::find_if(events_, matches);
     return found != events_.end();
   });
@@ -55,8 +60,10 @@ pb::Event EventLog::wait_until(const std::function<bool(const pb::Event&)>& matc
   return event;
 }
 
-pb::Event EventLog::wait_for(pb::Event::BodyCase body) {
-  return wait_until([body](const pb::Event& event) { return event.body_case() == body; });
+pb::Event EventLog::wait_for(pb::Event::BodyCase body) { return wait_for(body, patience); }
+
+pb::Event EventLog::wait_for(pb::Event::BodyCase body, std::chrono::milliseconds timeout) {
+  return wait_until([body](const pb::Event& event) { return event.body_case() == body; }, timeout);
 }
 
 pb::JobCompleted EventLog::wait_for_job(std::uint64_t job) {

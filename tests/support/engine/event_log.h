@@ -1,6 +1,7 @@
 // A subscriber that keeps a core's events for a test to read, oldest first.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,9 @@ class EventLog {
   // stay. Throws when none comes.
   pb::Event wait_until(const std::function<bool(const pb::Event&)>& matches);
   pb::Event wait_for(pb::Event::BodyCase body);
+  // For work whose length grows with its size, such as a rescan of a very large library.
+  pb::Event wait_until(const std::function<bool(const pb::Event&)>& matches, std::chrono::milliseconds timeout);
+  pb::Event wait_for(pb::Event::BodyCase body, std::chrono::milliseconds timeout);
   pb::JobCompleted wait_for_job(std::uint64_t job);
 
   // Takes everything published before this call, which is how a test shows that an event was not.

@@ -1,7 +1,11 @@
 #include "tests/support/engine/large_library.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "core/qlm-store/document/codec.h"
 #include "tests/support/engine/sample_library.h"
+#include "tests/support/wait_for.h"
 
 namespace qlm_test {
 
@@ -18,7 +22,10 @@ void add_many_songs(TestCore& core, std::uint64_t count, const std::function<pb:
         .write(qlm_store::encode_document(qlm_store::stamped<pb::SongDocument>(std::move(song))));
   }
   core.call<pb::RescanLibraryRequest>();
-  if (core.events().wait_for(pb::Event::kRescanReport).rescan_report().added() != count) {
+  // A loaded machine indexes a few hundred songs a second, so the usual patience does for a few
+  // thousand; beyond that the wait grows with the count, and still ends if the rescan never reports.
+  const auto allowed = std::max<std::chrono::milliseconds>(patience, std::chrono::milliseconds(count * 10));
+  if (core.events().wait_for(pb::Event::kRescanReport, allowed).rescan_report().added() != count) {
     throw std::runtime_error("the rescan did not index every song");
   }
 }
