@@ -316,7 +316,15 @@ TEST(RemoteControl, ThePhoneThatDrivesRunsTheAudienceScreenAndAWatcherIsGivenThe
   ASSERT_TRUE(ben_answer);
   EXPECT_EQ(ben_answer->status(), pb::Response::QLM_OK);
   EXPECT_TRUE(words_on_the_wall(8));
-  const auto anna_states = states_until_slide(anna, 2);
+  auto anna_states = states_until_slide(anna, 2);
+  // The state that tells of the new driver and the slide he took come by separate ways, in either
+  // order.
+  for (int more = 0; more < 10 && (anna_states.empty() || member(anna_states.back(), "you") != "watcher");
+       ++more) {
+    const auto state = anna.next_of_kind(5);
+    if (!state) break;
+    anna_states.push_back(state_of(*state));
+  }
   ASSERT_FALSE(anna_states.empty());
   EXPECT_EQ(member(anna_states.back(), "you"), "watcher");
   EXPECT_EQ(member(member(anna_states.back(), "driver"), "name"), "Ben's phone");
