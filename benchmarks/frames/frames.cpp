@@ -49,8 +49,8 @@ class Wall {
   qlm_test::TestCore core_;
 };
 
-// Four lines of letters, the same for the same seed.
-std::string verse(unsigned seed, unsigned letters) {
+// Four lines of letters, the same for the same seed, in words of `word` letters.
+std::string verse(unsigned seed, unsigned letters, unsigned word = 5) {
   std::minstd_rand random(seed + 1);
   std::string words;
   for (unsigned letter = 1; letter <= letters; ++letter) {
@@ -58,7 +58,7 @@ std::string verse(unsigned seed, unsigned letters) {
     if (letter == letters) break;
     if (letter % (letters / 4 + 1) == 0) {
       words += '\n';
-    } else if (letter % 5 == 0) {
+    } else if (letter % word == 0) {
       words += ' ';
     }
   }
@@ -69,8 +69,10 @@ std::string verse(unsigned seed, unsigned letters) {
 
 QLM_BENCHMARK(acquire_and_release) {
   constexpr unsigned wanted_quads = 500;
+  // Words that do not fit at the smallest size run off the slide and are not drawn, so the verses
+  // are of long words, which waste less of each line, and go a little past the count wanted.
   std::vector<std::string> verses;
-  for (unsigned letters = 20; letters <= wanted_quads; letters += 4) verses.push_back(verse(0, letters));
+  for (unsigned letters = 20; letters <= wanted_quads + 40; letters += 4) verses.push_back(verse(0, letters, 10));
   Wall wall(verses);
   // How many quads a letter makes depends on the theme's effects.
   for (std::size_t slide = 0; slide < verses.size() && wall.draw() < wanted_quads; ++slide) wall.next();
