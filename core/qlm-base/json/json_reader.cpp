@@ -151,12 +151,28 @@ bool JsonReader::object_begin() {
   return true;
 }
 
-void JsonReader::key_into(std::string& out, int depth) {
+void JsonReader::key_start(int depth) {
   skip_space();
   if (at_ == end_) fail("EOF while parsing an object");
   if (*at_ != '"') fail(fmt::format("unexpected {}, expected a key", shown(*at_)));
   if (depth + 1 > max_depth) throw JsonSyntaxError{"recursion limit exceeded"};
+}
+
+void JsonReader::key_into(std::string& out, int depth) {
+  key_start(depth);
   string_into(out);
+}
+
+std::string_view JsonReader::key_view(std::string& scratch, int depth) {
+  key_start(depth);
+  const char* first = at_ + 1;
+  const char* stop = plain_end(first);
+  if (stop != end_ && *stop == '"') {
+    at_ = stop + 1;
+    return {first, static_cast<std::size_t>(stop - first)};
+  }
+  string_into(scratch);
+  return scratch;
 }
 
 void JsonReader::colon() {
@@ -254,43 +270,47 @@ std::size_t JsonReader::utf8_length() const {
   return 0;
 }
 
+const char* JsonReader::plain_end(const char* from) const {
+  const char* at = from;
+  const char* const end = end_;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time up to the first quote, backslash, control or byte past ASCII: taken
+  // as signed, the last two are exactly the bytes below 0x20.
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                       _mm_cmplt_epi8(bytes, space));
+    if (const int mask = _mm_movemask_epi8(stops); mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    at += 16;
+  }
+#endif
+  // Eight bytes at a time while none of them is a quote, a backslash, a control or not ASCII.
+  constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  const auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+  while (end - at >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, at, 8);
+    if (((w & highs) | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs)) != 0) {
+      break;
+    }
+    at += 8;
+  }
+  while (at != end) {
+    const auto c = static_cast<unsigned char>(*at);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+    ++at;
+  }
+  return at;
+}
+
 void JsonReader::string_into(std::string& out) {
   ++at_;
   out.clear();
   while (true) {
     // Plain printable ASCII is copied a run at a time.
     const char* run = at_;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time up to the first quote, backslash, control or byte past ASCII: taken
-    // as signed, the last two are exactly the bytes below 0x20.
-    while (end_ - at_ >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
-      const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
-      if (const int mask = _mm_movemask_epi8(stops); mask != 0) {
-        at_ += __builtin_ctz(static_cast<unsigned>(mask));
-        break;
-      }
-      at_ += 16;
-    }
-#endif
-    // Eight bytes at a time while none of them is a quote, a backslash, a control or not ASCII.
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    const auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
-    while (end_ - at_ >= 8) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, at_, 8);
-      if (((w & highs) | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs)) != 0) {
-        break;
-      }
-      at_ += 8;
-    }
-    while (at_ != end_) {
-      const auto c = static_cast<unsigned char>(*at_);
-      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++at_;
-    }
+    at_ = plain_end(at_);
     out.append(run, static_cast<std::size_t>(at_ - run));
     if (at_ == end_) fail("EOF while parsing a string");
     const auto c = static_cast<unsigned char>(*at_);

@@ -54,6 +54,9 @@ class JsonReader {
   bool object_begin();
   // A member's key, for an object at `depth`; then `colon`, then the value at `depth` + 1.
   void key_into(std::string& out, int depth);
+  // The same key as a view: of the text itself when it holds no escape and nothing past ASCII, as
+  // keys nearly always do, and otherwise of `scratch`, unescaped there. Valid until the next key.
+  std::string_view key_view(std::string& scratch, int depth);
   void colon();
   // After a member's value: whether another follows.
   bool object_more();
@@ -72,6 +75,9 @@ class JsonReader {
   Json read_object(int depth);
   unsigned hex4();
   [[nodiscard]] std::size_t utf8_length() const;
+  // The first quote, backslash, control or byte past ASCII from `from` on, or the end.
+  [[nodiscard]] const char* plain_end(const char* from) const;
+  void key_start(int depth);
   Json read_number();
 
   std::string_view text_;

@@ -336,16 +336,16 @@ Fault read_object(JsonReader& in, T& record, int depth) {
   std::array<bool, field_count<T>> present{};
   // Keys that name no field are passed over, and checked for repeats among themselves.
   std::optional<JsonKeys> others;
-  std::string key;
+  std::string scratch;
   int last = -1;
   if (in.object_begin()) {
     do {
-      in.key_into(key, depth);
+      const std::string_view key = in.key_view(scratch, depth);
       const int index = field_index<T>(key, last);
       if (index >= 0) last = index;
       if (index < 0) {
         if (!others) others.emplace();
-        others->add(key);
+        others->add(std::string(key));
       } else if (present[index]) {
         JsonReader::repeated(key);
       } else {

@@ -88,6 +88,11 @@ TEST(JsonRecords, ReadStraightFromTheTextAsFromTheTree) {
   EXPECT_EQ(read->items[2].tags, std::vector<std::string>{"preset"});  // absent keeps the default
   EXPECT_EQ(read->items[1].note, "n");
   EXPECT_EQ(read->offset, -5);
+
+  // A key with an escape names its field as plainly as one without.
+  const std::string escaped = R"({"ser\u0069al":7,"title":"t","items":[]})";
+  EXPECT_EQ(straight<Outer>(escaped), through_tree<Outer>(escaped));
+  EXPECT_EQ(parse_json_as<Outer>(escaped)->serial, 7U);
 }
 
 // Each case has a fault of shape and often one of syntax, so that which of them wins, and which
@@ -102,6 +107,7 @@ TEST(JsonRecords, RefuseWithTheTreesReasonWhicheverFaultComesFirst) {
       {R"({"serial":1,"title":"t","items":[{"name":"a","count":4294967296}]})", "4294967296, expected u32"},
       {R"({"serial":1,"title":"t","items":[],"serial":2})", "duplicate field `serial`"},
       {R"({"serial":1,"title":"t","items":[],"x":1,"x":2})", "duplicate field `x`"},
+      {R"({"serial":1,"title":"t","items":[],"s\u0065rial":2})", "duplicate field `serial`"},
       {R"({"serial":"bad","title":"t","items":[]} trailing)", "trailing characters at line 1"},
       {R"({"serial":"bad","title":"t","items":[{"name":"a","count":1,"x":[1,]}]})", "expected a value at line 1"},
       {R"({"serial":1,"title":"t","items":[["a",1,false,null,[],9]]})", "trailing characters"},
