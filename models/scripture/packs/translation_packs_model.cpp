@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <QSet>
-#include <google/protobuf/util/message_differencer.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include "models/scripture/packs/translation_packs_text.h"
 #include "platform/strings.h"
@@ -24,12 +25,21 @@ QSet<QString> shelfKeys(const pb::TranslationPacksStatus& status) {
 
 double hundredths(float progress) { return TranslationPacksText::percent(progress) / 100.0; }
 
-// Whether two statuses differ in nothing but the fractions of their downloads.
-bool onlyFractionsDiffer(const pb::TranslationPacksStatus& before, const pb::TranslationPacksStatus& after) {
-  static const google::protobuf::FieldDescriptor* const fraction = Pack::descriptor()->FindFieldByName("progress");
-  google::protobuf::util::MessageDifferencer differ;
-  differ.IgnoreField(fraction);
-  return differ.Compare(before, after);
+// The status as bytes, with the fraction of every download left out: two statuses that give the
+// same bytes differ in nothing else. Written in one fixed order, and far cheaper than comparing
+// the two field by field through reflection, which a progress event would otherwise pay for every
+// pack of a long list.
+std::string withoutFractions(const pb::TranslationPacksStatus& status) {
+  pb::TranslationPacksStatus bare = status;
+  for (Pack& pack : *bare.mutable_packs()) pack.clear_progress();
+  std::string bytes;
+  {
+    google::protobuf::io::StringOutputStream stream(&bytes);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    bare.SerializeToCodedStream(&coded);
+  }
+  return bytes;
 }
 
 // A row as the window lists it: without the fraction of a download and the state line that says it.
@@ -53,13 +63,13 @@ TranslationPacksModel::TranslationPacksModel(CoreClient& core) : core_(core) {
 }
 
 void TranslationPacksModel::relist() {
-  listedFrom_ = status();
+  listedFrom_ = withoutFractions(status());
   listedInstalled = listed(installedRows());
   listedAvailable = listed(availableRows());
 }
 
 void TranslationPacksModel::relistUnlessOnlyFractionsChanged() {
-  if (!onlyFractionsDiffer(listedFrom_, status())) relist();
+  if (withoutFractions(status()) != listedFrom_) relist();
 }
 
 std::optional<pb::Response> TranslationPacksModel::send(pb::Request request, bool quiet) {

@@ -133,8 +133,8 @@ class TranslationPacksModel final : public QObject {
   Connection defaultFollower_;
   std::optional<pb::OnAir> onAir_;
   std::map<std::uint64_t, QString> passageTranslations_;
-  // The status that the listed rows were made from.
-  pb::TranslationPacksStatus listedFrom_;
+  // The status that the listed rows were made from, without its downloads' fractions.
+  std::string listedFrom_;
 };
 
 }  // namespace qlm
