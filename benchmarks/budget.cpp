@@ -8,6 +8,11 @@
 #include <cstdio>
 #include <fstream>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QLM_HAS_CALLGRIND 1
+#endif
+
 namespace qlm_bench {
 namespace {
 
@@ -29,6 +34,20 @@ double Timings::percentile_ms(double percent) const {
   const auto rank = static_cast<size_t>(std::ceil(percent / 100 * static_cast<double>(sorted.size())));
   return std::chrono::duration<double, std::milli>(sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1])
       .count();
+}
+
+void begin_counting() {
+#ifdef QLM_HAS_CALLGRIND
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
+void end_counting([[maybe_unused]] const char* part) {
+#ifdef QLM_HAS_CALLGRIND
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT(part);
+#endif
 }
 
 void report(std::string_view name, double value, std::string_view unit, double budget, Bound bound) {

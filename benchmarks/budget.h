@@ -43,6 +43,22 @@ double time_once_ms(Work&& work) {
   return time_runs(1, work).median_ms();
 }
 
+// Under `valgrind --tool=callgrind --collect-atstart=no`, only the work inside is counted, and its
+// counts are written out as a profile of their own, named after `part`. Elsewhere it only runs the
+// work, so that a figure's instruction count comes from the same loop as its time.
+void begin_counting();
+void end_counting(const char* part);
+
+template <typename Work>
+decltype(auto) counted(const char* part, Work&& work) {
+  begin_counting();
+  struct End {
+    const char* part;
+    ~End() { end_counting(part); }
+  } end{part};
+  return work();
+}
+
 enum class Bound { at_most, at_least };
 
 // Prints one line: name, value, unit, budget, and "ok" or "MISS".

@@ -37,7 +37,9 @@ std::string signed_list(std::size_t packs, std::size_t padding) {
 
 QLM_BENCHMARK(verify_list) {
   const std::string list = signed_list(2000, 0);
-  const auto timings = qlm_bench::time_runs(30, [&] { benchmark::DoNotOptimize(catalogue::verify(list, keyring)); });
+  const auto timings = qlm_bench::counted("verify the list", [&] {
+    return qlm_bench::time_runs(30, [&] { benchmark::DoNotOptimize(catalogue::verify(list, keyring)); });
+  });
   qlm_bench::report(fmt::format("packs/verify a {} KiB list of 2,000 packs", list.size() / 1024), timings.median_ms(), "ms", 10);
 }
 

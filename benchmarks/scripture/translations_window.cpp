@@ -2,6 +2,9 @@
 // reaching the screen.
 #include <fmt/format.h>
 
+#include <QCoreApplication>
+#include <vector>
+
 #include "app/scripture/translations/manage_translations_view.h"
 #include "benchmarks/budget.h"
 #include "models/scripture/packs/translation_packs_model.h"
@@ -43,12 +46,18 @@ QLM_BENCHMARK(translations_window) {
   packs.start();
 
   UiDriver ui;
-  const auto opening = qlm_bench::time_runs(10, [&] {
-    packs.open();
-    QWidget* shown = ui.show(manageTranslationsView(packs), windowSize);
-    flushWatches();
-    shown->repaint();
+  std::vector<QWidget*> opened;
+  const auto opening = qlm_bench::counted("translations window open", [&] {
+    return qlm_bench::time_runs(10, [&] {
+      packs.open();
+      QWidget* shown = ui.show(manageTranslationsView(packs), windowSize);
+      flushWatches();
+      shown->repaint();
+      opened.push_back(shown);
+    });
   });
+  // Only the window below follows the downloads, as in the program, where one is open at a time.
+  for (QWidget* shown : opened) delete shown;
   qlm_bench::report(fmt::format("scripture/translations window open, {} packs, median", packCount),
                     opening.median_ms(), "ms", 100);
 
@@ -58,13 +67,25 @@ QLM_BENCHMARK(translations_window) {
   pb::TranslationPack& moving = core.status.mutable_packs()->at(0);
   moving.set_state(pb::TranslationPack::STATE_DOWNLOADING);
   int step = 0;
-  const auto progress = qlm_bench::time_runs(100, [&] {
-    moving.set_progress(static_cast<float>(++step % 100) / 100.0F);
-    core.announce();
-    flushWatches();
-    window->repaint();
+  const auto progress = qlm_bench::counted("translations progress event to paint", [&] {
+    return qlm_bench::time_runs(100, [&] {
+      moving.set_progress(static_cast<float>(++step % 100) / 100.0F);
+      core.announce();
+      flushWatches();
+      window->repaint();
+    });
   });
   qlm_bench::report("scripture/translations progress event to paint, p95", progress.percentile_ms(95), "ms", 8);
+  // The same event, and then only the painting it asks for, as the event loop would do it next.
+  const auto updated = qlm_bench::counted("translations progress event to its repaint", [&] {
+    return qlm_bench::time_runs(100, [&] {
+      moving.set_progress(static_cast<float>(++step % 100) / 100.0F);
+      core.announce();
+      flushWatches();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    });
+  });
+  qlm_bench::report("scripture/translations progress event to its repaint, p95", updated.percentile_ms(95), "ms", 8);
   const auto modelOnly = qlm_bench::time_runs(50, [&] {
     moving.set_progress(static_cast<float>(++step % 100) / 100.0F);
     core.announce();
