@@ -133,4 +133,21 @@ std::optional<Response> websocket_switch(const RequestHead& head) {
   return response;
 }
 
+Response websocket_refusal(const RequestHead& head) {
+  const auto* connection = head.first("Connection");
+  const auto* upgrade = head.first("Upgrade");
+  const auto* key = head.first("Sec-WebSocket-Key");
+  const auto* version = head.first("Sec-WebSocket-Version");
+  if (head.method != "GET") return Response::text(405, "Request method must be `GET`");
+  if (!connection || !lists_token(*connection, "upgrade")) {
+    return Response::text(400, "Connection header did not include 'upgrade'");
+  }
+  if (!upgrade || !lists_token(*upgrade, "websocket")) {
+    return Response::text(400, "`Upgrade` header did not include 'websocket'");
+  }
+  if (!key || key->empty()) return Response::text(400, "`Sec-WebSocket-Key` header missing");
+  if (!version || *version != "13") return Response::text(400, "`Sec-WebSocket-Version` header did not include '13'");
+  return Response::text(426, "WebSocket request couldn't be upgraded since no upgrade state was present");
+}
+
 }  // namespace qlm_net::server

@@ -77,4 +77,9 @@ struct Response {
 // not an opening handshake. Doors with answers of their own make their own checks.
 [[nodiscard]] std::optional<Response> websocket_switch(const RequestHead& head);
 
+// The answer to a request that websocket_switch turned down, naming the first check it failed:
+// 405 for a method other than GET, 400 for a missing or wrong Connection, Upgrade, key or
+// version header, 426 for an HTTP/1.0 request, which cannot switch protocols.
+[[nodiscard]] Response websocket_refusal(const RequestHead& head);
+
 }  // namespace qlm_net::server

@@ -415,7 +415,7 @@ class Door : public HttpHandler {
   HeadVerdict head(const RequestHead& head, const ConnectionInfo&) override {
     if (head.path() != route) return Answer{Response::empty(404)};
     if (auto switching = websocket_switch(head)) return Upgrade{std::move(*switching)};
-    return Answer{Response::text(400, "not a WebSocket request")};
+    return Answer{websocket_refusal(head)};
   }
 
   void upgraded(WebSocket socket, const RequestHead&) override { impl_.serve(link::websocket_link(std::move(socket))); }
@@ -552,6 +552,8 @@ PairingOffer RemoteServer::pairing_offer(std::uint32_t host_ipv4) {
   offer.qr = pairing::qr_string(fmt::format("{}:{}", pairing::dotted(host_ipv4), port()), key().public_key, code,
                                 hub().machine_name());
   if (hub().ble_offered()) offer.qr += "&ble=1";
+  // Only a room held now is worth naming: the phone would wait on a relay that cannot pass it on.
+  if (impl_->relay && impl_->relay->up()) offer.qr += "&relay=1";
   return offer;
 }
 

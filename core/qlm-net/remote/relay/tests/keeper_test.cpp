@@ -152,6 +152,19 @@ TEST(RelayKeeper, AtTheStreamCapTheOldestStreamStillInItsHandshakeMakesRoom) {
   EXPECT_THAT(texts, testing::Not(testing::Contains(testing::HasSubstr(R"("ch":101,)"))));
 }
 
+TEST(RelayKeeper, APairingOfferNamesTheRelayOnlyWhileItsRoomIsHeld) {
+  std::atomic<bool> let_go{false};
+  Held held([&](WebSocketPeer& peer) {
+    while (!let_go && !peer.stopping()) (void)peer.read(20ms);
+  });
+  ASSERT_TRUE(qlm_test::wait_for([&] { return held.log.has("relay room held"); }, 10s));
+  EXPECT_TRUE(held.server->pairing_offer(0x7f000001).qr.ends_with("&relay=1"));
+  let_go = true;
+  // The keeper comes back for the room, which the relay now lets go at once: between, the offer
+  // leaves the relay out.
+  EXPECT_TRUE(qlm_test::wait_for([&] { return !held.server->pairing_offer(0x7f000001).qr.contains("relay"); }, 10s));
+}
+
 TEST(RelayKeeper, LetsTheRoomGoWhenTheRelayFallsSilentOrSendsMoreThanOneMessageCanHold) {
   const std::pair<std::string_view, std::function<void(WebSocketPeer&)>> scripts[] = {
       {"silent", [](WebSocketPeer& peer) {

@@ -8,6 +8,7 @@
 
 #include "core/qlm-base/json/json.h"
 #include "core/qlm-net/remote/events/remote_events.h"
+#include "tests/support/net/raw_socket.h"
 #include "tests/support/phone/test_phone.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for.h"
@@ -106,6 +107,38 @@ TEST_F(RemoteServerTest, APhonePairsFromTheLinkCallsAndHearsEvents) {
   ASSERT_TRUE(replaced);
   EXPECT_EQ(replaced->code, 1000);
   EXPECT_EQ(replaced->reason, "replaced");
+}
+
+TEST_F(RemoteServerTest, ARequestThatIsNotAnOpeningHandshakeIsToldWhichCheckItFailed) {
+  const std::string upgrade = "Upgrade: websocket\r\n";
+  const std::string key = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  const std::string version = "Sec-WebSocket-Version: 13\r\n";
+  const std::string connection = "Connection: keep-alive, Upgrade\r\n";
+  const struct {
+    std::string request;
+    std::string status;
+    std::string body;
+  } cases[] = {
+      {"POST /remote/v1 HTTP/1.1\r\nContent-Length: 0\r\n" + connection + upgrade + key + version, "405",
+       "Request method must be `GET`"},
+      {"GET /remote/v1 HTTP/1.1\r\n", "400", "Connection header did not include 'upgrade'"},
+      {"GET /remote/v1 HTTP/1.1\r\nConnection: keep-alive\r\n" + upgrade + key + version, "400",
+       "Connection header did not include 'upgrade'"},
+      {"GET /remote/v1 HTTP/1.1\r\n" + connection + "Upgrade: h2c\r\n" + key + version, "400",
+       "`Upgrade` header did not include 'websocket'"},
+      {"GET /remote/v1 HTTP/1.1\r\n" + connection + upgrade + version, "400", "`Sec-WebSocket-Key` header missing"},
+      {"GET /remote/v1 HTTP/1.1\r\n" + connection + upgrade + key + "Sec-WebSocket-Version: 8\r\n", "400",
+       "`Sec-WebSocket-Version` header did not include '13'"},
+      {"GET /remote/v1 HTTP/1.0\r\n" + connection + upgrade + key + version, "426",
+       "WebSocket request couldn't be upgraded since no upgrade state was present"},
+  };
+  for (const auto& c : cases) {
+    qlm_test::RawSocket socket(server->port());
+    ASSERT_TRUE(socket.send(c.request + "Host: 127.0.0.1\r\n\r\n"));
+    const std::string answer = socket.receive_until(c.body, 5s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status + " ")) << c.request << "\n" << answer;
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + c.body)) << c.request << "\n" << answer;
+  }
 }
 
 TEST_F(RemoteServerTest, HostileFirstMessagesGetTheirClose) {
