@@ -122,7 +122,8 @@ class NewUser : public testing::Test {
 TEST_F(NewUser, GetsStartedWithTheSampleServiceAndRunsIt) {
   const TestCore home(TestCore::Start::closed);
   RemoteDriver& ui = start(home);
-  EXPECT_TRUE(showsCover(audience("walk-first-cover")));
+  // The audience window may be up before its first frame is drawn, so wait for the cover.
+  EXPECT_TRUE(eventually([&] { return showsCover(audience("walk-first-cover")); }));
 
   ui.click("main-menu").click("main-menu-get-started");
   ASSERT_TRUE(ui.waitFor("onboarding-dialog"));
