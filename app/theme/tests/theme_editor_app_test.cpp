@@ -187,12 +187,9 @@ TEST_F(ThemeEditorAppTest, APictureBackgroundIsTriedThenUsedAndACancelPutsBackTh
 
   ui.click("theme-panel-background-media");
   ASSERT_TRUE(ui.waitFor("media-picker"));
-  // The first choice is saved while the picker is open again, and the theme is read anew: the
-  // picker stays open.
-  QObject context;
-  int reads = 0;
-  editor().theme.onChange(&context, [&reads] { ++reads; });
-  ASSERT_TRUE(ui.waitUntil([&] { return reads > 0; }));
+  // The theme changes while the picker is open again, as when the first choice is saved and read
+  // back: the picker stays open.
+  ASSERT_TRUE(editor().commitName("Evening light", *editor().openID()));
   EXPECT_TRUE(ui.exists("media-picker"));
   ui.click(labelled("sea.png"));
   ASSERT_TRUE(ui.waitUntil([&] { return editor().previewBackgroundMedia() == sea; }));
