@@ -163,68 +163,72 @@ View collectionExportSheet(CollectionPanels& panels) {
 View collectionImportSheet(CollectionPanels& panels) {
   CollectionImportModel& model = panels.importer;
   const bool previewed = panels.previewed;
-  const auto changes = forEach(
-      column({.spacing = 2, .align = Align::fill}),
-      [&model] {
-        std::vector<std::pair<int, CollectionPreviewRow>> numbered;
-        for (const auto& row : model.changes()) numbered.emplace_back(static_cast<int>(numbered.size()), row);
-        return numbered;
-      },
-      [](const std::pair<int, CollectionPreviewRow>& numbered) { return numbered.first; },
-      [](const std::pair<int, CollectionPreviewRow>& numbered) {
-        const CollectionPreviewRow& entry = numbered.second;
-        return View(row({.spacing = 8}, text(entry.name, tokens::textRowTitle, tokens::textSecondary),
-                        text(CollectionText::kindWord(entry.kind), tokens::textRowTitle, dim),
-                        entry.isCopy() ? View(text(entry.outcome, tokens::textRowTitle, amber).id("collection-import-copy"))
-                                       : View(),
-                        spacer()));
-      });
-  const auto already = column(
-      {.spacing = 2, .align = Align::fill},
-      row({.spacing = 6}, text([&model] { return model.alreadyHereLine(); }, tokens::textRowTitle, soft),
-          button([&model] { return model.alreadyToggleTitle(); }, [&model] { model.toggleAlreadyHere(); })
-              .look(looks::link)
-              .id("collection-import-already-toggle"),
-          spacer()),
-      when([&model] { return model.alreadyShown(); },
-           [&model] {
-             return View(column({.spacing = 2, .padding = {12, 0, 0, 0}, .align = Align::fill},
-                                each(model.alreadyHere(), [](const CollectionPreviewRow& row, int) {
-                                  return View(text(row.name + "  " + CollectionText::kindWord(row.kind),
-                                                   tokens::textRowTitle, dim));
-                                })));
-           }))
-      .visible([&model] { return !model.alreadyHereLine().isEmpty(); })
-      .id("collection-import-already");
-  const auto attention =
-      column({.spacing = 4, .align = Align::fill},
-             text(CollectionImportModel::needsAttentionHeading, tokens::textBody, tokens::textSecondary, Weight::semibold)
-                 .margin({0, 6, 0, 0}),
-             forEach(column({.spacing = 2, .align = Align::fill}), model.attention,
-                     [](const CollectionAttention& item) { return item.name + "\n" + item.fix; },
-                     [](const CollectionAttention& item) {
-                       return View(row({.spacing = 8}, text(item.name, tokens::textRowTitle, tokens::textSecondary),
-                                       text(item.fix, tokens::textRowTitle, soft), spacer()));
-                     }))
-          .visible([&model] { return !model.attention->empty(); })
-          .id("collection-import-attention");
-  const auto preview = column(
-      {.spacing = 10, .align = Align::fill},
-      text([&model] { return model.headline(); }, 11.5, tokens::textPrimary, Weight::semibold)
-          .id("collection-import-headline"),
-      scrollView(changes).fitsContent().maxHeight(220).id("collection-import-changes"), already, attention,
-      errorLine([&model] { return model.error().value_or(QString()); }, "collection-import-error")
-          .visible([&model] { return model.error().has_value(); }),
-      text(CollectionImportModel::nothingChangesNote, tokens::textBody, dim).margin({0, 6, 0, 0}));
-  const auto unreadable =
-      errorLine([&model] { return model.error().value_or("This file couldn't be read as a collection."); },
-                "collection-import-error");
+  // Only the part that is shown is built: a widget made and left out of the sheet is never freed.
+  const auto preview = [&] {
+    const auto changes = forEach(
+        column({.spacing = 2, .align = Align::fill}),
+        [&model] {
+          std::vector<std::pair<int, CollectionPreviewRow>> numbered;
+          for (const auto& row : model.changes()) numbered.emplace_back(static_cast<int>(numbered.size()), row);
+          return numbered;
+        },
+        [](const std::pair<int, CollectionPreviewRow>& numbered) { return numbered.first; },
+        [](const std::pair<int, CollectionPreviewRow>& numbered) {
+          const CollectionPreviewRow& entry = numbered.second;
+          return View(row({.spacing = 8}, text(entry.name, tokens::textRowTitle, tokens::textSecondary),
+                          text(CollectionText::kindWord(entry.kind), tokens::textRowTitle, dim),
+                          entry.isCopy() ? View(text(entry.outcome, tokens::textRowTitle, amber).id("collection-import-copy"))
+                                         : View(),
+                          spacer()));
+        });
+    const auto already = column(
+        {.spacing = 2, .align = Align::fill},
+        row({.spacing = 6}, text([&model] { return model.alreadyHereLine(); }, tokens::textRowTitle, soft),
+            button([&model] { return model.alreadyToggleTitle(); }, [&model] { model.toggleAlreadyHere(); })
+                .look(looks::link)
+                .id("collection-import-already-toggle"),
+            spacer()),
+        when([&model] { return model.alreadyShown(); },
+             [&model] {
+               return View(column({.spacing = 2, .padding = {12, 0, 0, 0}, .align = Align::fill},
+                                  each(model.alreadyHere(), [](const CollectionPreviewRow& row, int) {
+                                    return View(text(row.name + "  " + CollectionText::kindWord(row.kind),
+                                                     tokens::textRowTitle, dim));
+                                  })));
+             }))
+        .visible([&model] { return !model.alreadyHereLine().isEmpty(); })
+        .id("collection-import-already");
+    const auto attention =
+        column({.spacing = 4, .align = Align::fill},
+               text(CollectionImportModel::needsAttentionHeading, tokens::textBody, tokens::textSecondary, Weight::semibold)
+                   .margin({0, 6, 0, 0}),
+               forEach(column({.spacing = 2, .align = Align::fill}), model.attention,
+                       [](const CollectionAttention& item) { return item.name + "\n" + item.fix; },
+                       [](const CollectionAttention& item) {
+                         return View(row({.spacing = 8}, text(item.name, tokens::textRowTitle, tokens::textSecondary),
+                                         text(item.fix, tokens::textRowTitle, soft), spacer()));
+                       }))
+            .visible([&model] { return !model.attention->empty(); })
+            .id("collection-import-attention");
+    return View(column(
+        {.spacing = 10, .align = Align::fill},
+        text([&model] { return model.headline(); }, 11.5, tokens::textPrimary, Weight::semibold)
+            .id("collection-import-headline"),
+        scrollView(changes).fitsContent().maxHeight(220).id("collection-import-changes"), already, attention,
+        errorLine([&model] { return model.error().value_or(QString()); }, "collection-import-error")
+            .visible([&model] { return model.error().has_value(); }),
+        text(CollectionImportModel::nothingChangesNote, tokens::textBody, dim).margin({0, 6, 0, 0})));
+  };
+  const auto unreadable = [&model] {
+    return errorLine([&model] { return model.error().value_or("This file couldn't be read as a collection."); },
+                     "collection-import-error");
+  };
   return column(
       {.spacing = 12, .padding = 20, .align = Align::fill},
       text(previewed ? Value<QString>([&model] { return model.title(); }) : Value<QString>("Import collection"), 13,
            tokens::textPrimary, Weight::semibold)
           .id("collection-import-title"),
-      previewed ? View(preview) : View(unreadable),
+      previewed ? preview() : unreadable(),
       row({.spacing = 8}, spacer(),
           button(previewed ? CollectionExportModel::cancelTitle : QString("Close"),
                  [&panels] { panels.finishImport(false); })
