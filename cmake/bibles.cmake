@@ -26,4 +26,4 @@ add_test(NAME bibles_are_reproducible
   COMMAND sh -c [[out=$(mktemp -d) && trap 'rm -rf "$out"' EXIT && "$1" "$2" "$out" &&
                   for file in provenance.json kjv.qlmbible web.qlmbible; do cmp "$out/$file" "$3/$file" || exit 1; done]]
           sh $<TARGET_FILE:make_bibles> ${exports_dir} ${bibles_dir})
-set_tests_properties(bibles_are_reproducible PROPERTIES LABELS qlm_search_tests TIMEOUT 120)
+set_tests_properties(bibles_are_reproducible PROPERTIES LABELS qlm_search_tests TIMEOUT ${QLM_CASE_TIMEOUT})

@@ -47,7 +47,7 @@ endif()
 set_target_properties(c_client_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 set_property(GLOBAL APPEND PROPERTY QLM_TEST_PROGRAMS c_client_tests)
 add_test(NAME c_client_tests COMMAND env -u DISPLAY $<TARGET_FILE:c_client_tests>)
-set_tests_properties(c_client_tests PROPERTIES LABELS c_client_tests TIMEOUT 120)
+set_tests_properties(c_client_tests PROPERTIES LABELS c_client_tests TIMEOUT ${QLM_CASE_TIMEOUT})
 
 qlm_tests(qlm_platform_tests platform PCH qt USES test_support qlm_platform ext::input DESKTOP)
 qlm_tests(qlm_render_tests render PCH qt_messages USES engine_support qlm_render ext::input DESKTOP)
@@ -81,7 +81,7 @@ if(TARGET app_shell_tests)
   add_test(NAME app_shell_tests_at_scale_2
            COMMAND env QLM_DESKTOP_SCALE=2 ${CMAKE_SOURCE_DIR}/tools/with-desktop
                    $<TARGET_FILE:app_shell_tests> --gtest_brief=1 --gtest_filter=OnAir.*)
-  set_tests_properties(app_shell_tests_at_scale_2 PROPERTIES LABELS app_shell_tests TIMEOUT 600 COST 100)
+  set_tests_properties(app_shell_tests_at_scale_2 PROPERTIES LABELS app_shell_tests TIMEOUT ${QLM_PROGRAM_TIMEOUT} COST 100)
 endif()
 
 # The real program is started with QProcess, which ThreadSanitizer aborts on.
@@ -95,7 +95,7 @@ if(TARGET e2e_tests)
            COMMAND env QLM_DESKTOP_SCALE=2 ${CMAKE_SOURCE_DIR}/tools/with-desktop
                    $<TARGET_FILE:e2e_tests> --gtest_brief=1
                    --gtest_filter=ShowEditing.TheEditorFitsTheWindowAtEachSize:ShowEditing.ABox*:ShowEditing.TheWordsSlash*)
-  set_tests_properties(e2e_show_editing_at_scale_2 PROPERTIES LABELS e2e_tests TIMEOUT 600 COST 100)
+  set_tests_properties(e2e_show_editing_at_scale_2 PROPERTIES LABELS e2e_tests TIMEOUT ${QLM_PROGRAM_TIMEOUT} COST 100)
 endif()
 
 if(QLM_SANITIZE MATCHES fuzzer)

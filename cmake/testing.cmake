@@ -3,6 +3,15 @@
 
 include(GoogleTest)
 
+# How long a test may take: one case of an engine program, or a whole desktop program or shard. The
+# sanitizers run a program several times slower, so their builds give each longer.
+set(QLM_CASE_TIMEOUT 120)
+set(QLM_PROGRAM_TIMEOUT 600)
+if(QLM_SANITIZE)
+  set(QLM_CASE_TIMEOUT 600)
+  set(QLM_PROGRAM_TIMEOUT 1800)
+endif()
+
 function(qlm_tool_program target)
   cmake_parse_arguments(arg "" "PCH" "SOURCES;USES" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
@@ -47,22 +56,17 @@ function(qlm_tests target folder)
         add_test(NAME ${target}_${shard}
                  COMMAND env GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${shard}
                          ${CMAKE_SOURCE_DIR}/tools/with-desktop $<TARGET_FILE:${target}> --gtest_brief=1)
-        set_tests_properties(${target}_${shard} PROPERTIES LABELS ${target} TIMEOUT 600 COST 100)
+        set_tests_properties(${target}_${shard} PROPERTIES LABELS ${target} TIMEOUT ${QLM_PROGRAM_TIMEOUT} COST 100)
       endforeach()
     else()
       add_test(NAME ${target}
                COMMAND ${CMAKE_SOURCE_DIR}/tools/with-desktop $<TARGET_FILE:${target}> --gtest_brief=1)
-      set_tests_properties(${target} PROPERTIES LABELS ${target} TIMEOUT 600 COST 100)
+      set_tests_properties(${target} PROPERTIES LABELS ${target} TIMEOUT ${QLM_PROGRAM_TIMEOUT} COST 100)
     endif()
   else()
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
-    # The sanitizers run a program several times slower, so their builds give each case longer.
-    set(case_timeout 120)
-    if(QLM_SANITIZE)
-      set(case_timeout 600)
-    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${target} TIMEOUT ${case_timeout})
+                         PROPERTIES LABELS ${target} TIMEOUT ${QLM_CASE_TIMEOUT})
   endif()
 endfunction()
 
