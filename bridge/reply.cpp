@@ -60,7 +60,7 @@ std::optional<std::uint16_t> port_text(std::string_view text) {
 
 std::variant<Reply, std::string> parse_reply(std::string_view raw) {
   const auto end = raw.find("\r\n\r\n");
-  if (end == std::string_view::npos) return std::string("the reply had no complete head");
+  if (end == std::string_view::npos) return std::string("the reply had no end of headers");
   const std::string_view head = raw.substr(0, end);
   const std::string_view rest = raw.substr(end + 4);
   Reply reply;

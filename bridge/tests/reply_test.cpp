@@ -33,7 +33,7 @@ TEST(BridgeReply, ReadsSizedChunkedAndUnboundedBodies) {
 }
 
 TEST(BridgeReply, RefusesRepliesThatAreCutShortOrMalformed) {
-  EXPECT_EQ(failure_of("HTTP/1.1 200 OK\r\n"), "the reply had no complete head");
+  EXPECT_EQ(failure_of("HTTP/1.1 200 OK\r\n"), "the reply had no end of headers");
   EXPECT_EQ(failure_of("SIP/2.0 200 OK\r\n\r\n"), "the reply had no status line");
   EXPECT_EQ(failure_of("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"),
             "the reply was shorter than its Content-Length");

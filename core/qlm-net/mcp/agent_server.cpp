@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -262,9 +263,21 @@ class DoorHandler final : public srv::HttpHandler {
       });
     });
 
-    runtime_.run_blocking([call, handler = handler_, body = std::move(request.body)] {
+    ProtocolHeaders headers;
+    const auto header = [&](std::string_view name) -> std::optional<std::string> {
+      // Only visible ASCII and tabs are read; a header with any other byte counts as absent.
+      const std::string* value = request.head.first(name);
+      if (value == nullptr || !std::ranges::all_of(*value, [](char c) { return c == '\t' || (c >= 32 && c <= 126); })) {
+        return std::nullopt;
+      }
+      return *value;
+    };
+    headers.version = header("MCP-Protocol-Version");
+    headers.method = header("Mcp-Method");
+    headers.name = header("Mcp-Name");
+    runtime_.run_blocking([call, handler = handler_, body = std::move(request.body), headers = std::move(headers)] {
       try {
-        HttpOut out = handler->handle(body, call->gate);
+        HttpOut out = handler->handle(body, call->gate, headers);
         srv::Response response = out.body.empty() ? srv::Response::empty(out.status)
                                                   : srv::Response::text(out.status, std::move(out.body),
                                                                         "application/json");

@@ -212,14 +212,27 @@ bool McpHandler::may_wait_for_operator(std::string_view body) {
   return needs_approval(tool) || tool.starts_with("ui_");
 }
 
-HttpOut McpHandler::handle(std::string_view body, CallGate& gate) const {
+HttpOut McpHandler::handle(std::string_view body, CallGate& gate, const ProtocolHeaders& headers) const {
   const auto message = parse_bounded(body);
   if (!message) return error_out(400, nullptr, -32700, "parse error");
   if (!message->is_object()) return error_out(400, nullptr, -32600, "invalid request");
 
+  const auto params_member = message->find("params");
+  const json params = params_member == message->end() ? json::object() : *params_member;
+  // A request speaks the per-request version when it says so in its parameters, or when its header
+  // names a version other than the two that open with a handshake.
+  static constexpr std::string_view meta_version = "io.modelcontextprotocol/protocolVersion";
+  const json* meta = nullptr;
+  if (params.is_object()) {
+    if (const auto found = params.find("_meta"); found != params.end() && found->is_object()) meta = &*found;
+  }
+  const bool meta_names_version = meta != nullptr && meta->contains(meta_version);
+  const bool per_request = meta_names_version || (headers.version && *headers.version != latest_version &&
+                                                  *headers.version != older_version);
+
   const auto found_id = message->find("id");
   const bool notification = found_id == message->end();
-  if (!notification && !found_id->is_number() && !found_id->is_string()) {
+  if ((per_request && notification) || (!notification && !found_id->is_number() && !found_id->is_string())) {
     return error_out(400, nullptr, -32600, "invalid request");
   }
   const json id = notification ? json(nullptr) : *found_id;
@@ -232,9 +245,19 @@ HttpOut McpHandler::handle(std::string_view body, CallGate& gate) const {
   const std::string method = method_member->get<std::string>();
   if (notification) return {202, {}};
 
+  if (per_request) {
+    const bool header_ok = headers.version == per_request_version;
+    const bool meta_ok = !meta_names_version || (*meta)[meta_version] == per_request_version;
+    if (!header_ok || !meta_ok) {
+      return error_out(400, id, -32022, "unsupported protocol version",
+                       json{{"supported", json::array({per_request_version, latest_version, older_version})}});
+    }
+    if (headers.method != method) return error_out(400, id, -32020, "Mcp-Method header does not match the body");
+    // This version has no handshake and no ping.
+    if (method != "tools/list" && method != "tools/call") return error_out(200, id, -32601, "Method not found");
+  }
+
   const std::uint8_t permissions = this->permissions();
-  const auto params_member = message->find("params");
-  const json params = params_member == message->end() ? json::object() : *params_member;
 
   if (method == "initialize") {
     std::string_view chosen = latest_version;
@@ -256,6 +279,7 @@ HttpOut McpHandler::handle(std::string_view body, CallGate& gate) const {
     return error_out(400, id, -32602, "tools/call needs params.name");
   }
   const std::string name = name_member->get<std::string>();
+  if (per_request && headers.name != name) return error_out(400, id, -32020, "Mcp-Name header does not match the body");
   const auto record = [&](bool allowed, bool ok) {
     if (recorder_) recorder_(CallRecord{.arm = name, .allowed = allowed, .ok = ok});
   };

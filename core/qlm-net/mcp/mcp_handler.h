@@ -18,9 +18,18 @@
 
 namespace qlm_net::mcp {
 
-// The protocol versions this door speaks, newest first.
+// The protocol versions this door speaks. The per-request version has no handshake: each request
+// names the version, its method and its tool in headers. The other two open with `initialize`.
+inline constexpr std::string_view per_request_version = "2026-07-28";
 inline constexpr std::string_view latest_version = "2025-06-18";
 inline constexpr std::string_view older_version = "2025-03-26";
+
+// The headers of one POST that the protocol reads, each absent when the request had none.
+struct ProtocolHeaders {
+  std::optional<std::string> version;  // MCP-Protocol-Version
+  std::optional<std::string> method;   // Mcp-Method
+  std::optional<std::string> name;     // Mcp-Name
+};
 
 // The deepest nesting of arrays and objects a message may have.
 inline constexpr int max_depth = 128;
@@ -88,8 +97,8 @@ class McpHandler {
   void set_permissions(std::uint8_t permissions);
   [[nodiscard]] std::uint8_t permissions() const;
 
-  // Answers one message body.
-  [[nodiscard]] HttpOut handle(std::string_view body, CallGate& gate) const;
+  // Answers one message body, sent with those headers.
+  [[nodiscard]] HttpOut handle(std::string_view body, CallGate& gate, const ProtocolHeaders& headers = {}) const;
 
   // Whether the message (when it is a tools/call) names a tool that may wait for the operator or
   // for the application's windows.

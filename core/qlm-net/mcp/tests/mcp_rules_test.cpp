@@ -145,6 +145,52 @@ TEST(McpHandler, AnswersTheEnvelopeRules) {
   EXPECT_EQ(server_version(0), "1.0.0-beta.3+tools.09612b07b5ecb5a5");
 }
 
+TEST(McpHandler, ThePerRequestVersionNamesItsVersionMethodAndToolInHeaders) {
+  const McpHandler handler(std::make_shared<Unused>(), 0, {});
+  const std::string_view list = R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})";
+  const std::string_view call = R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"get_song"}})";
+  const std::string_view unsupported =
+      R"({"error":{"code":-32022,"data":{"supported":["2026-07-28","2025-06-18","2025-03-26"]},)"
+      R"("message":"unsupported protocol version"},"id":3,"jsonrpc":"2.0"})";
+  const std::optional<std::string> none;
+  struct Case {
+    std::string_view body;
+    ProtocolHeaders headers;
+    unsigned status;
+    std::string_view answer;
+  };
+  for (const Case& one : std::vector<Case>{
+           {list, {"2026-07-28", "tools/list", none}, 200, R"({"id":3,"jsonrpc":"2.0","result":{"tools":[]}})"},
+           {list, {"2026-07-28", "tools/call", none}, 400,
+            R"({"error":{"code":-32020,"message":"Mcp-Method header does not match the body"},"id":3,"jsonrpc":"2.0"})"},
+           {list, {"2026-07-28", none, none}, 400,
+            R"({"error":{"code":-32020,"message":"Mcp-Method header does not match the body"},"id":3,"jsonrpc":"2.0"})"},
+           // An unknown version in the header is this generation's, and refused with the versions spoken.
+           {list, {"2027-01-01", "tools/list", none}, 400, unsupported},
+           // The version named in the parameters alone makes it this generation, which needs the header.
+           {R"({"jsonrpc":"2.0","id":3,"method":"tools/list","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28"}}})",
+            {none, "tools/list", none}, 400, unsupported},
+           {R"({"jsonrpc":"2.0","id":3,"method":"tools/list","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2025-06-18"}}})",
+            {"2026-07-28", "tools/list", none}, 400, unsupported},
+           {R"({"jsonrpc":"2.0","id":3,"method":"initialize"})", {"2026-07-28", "initialize", none}, 200,
+            R"({"error":{"code":-32601,"message":"Method not found"},"id":3,"jsonrpc":"2.0"})"},
+           {R"({"jsonrpc":"2.0","method":"tools/list"})", {"2026-07-28", "tools/list", none}, 400,
+            R"({"error":{"code":-32600,"message":"invalid request"},"id":null,"jsonrpc":"2.0"})"},
+           {call, {"2026-07-28", "tools/call", "get_songs"}, 400,
+            R"({"error":{"code":-32020,"message":"Mcp-Name header does not match the body"},"id":3,"jsonrpc":"2.0"})"},
+           {call, {"2026-07-28", "tools/call", "get_song"}, 200,
+            R"({"error":{"code":-32602,"message":"Unknown tool: get_song"},"id":3,"jsonrpc":"2.0"})"},
+           // A handshake version in the header keeps the handshake's rules: no method header is asked for.
+           {R"({"jsonrpc":"2.0","id":3,"method":"ping"})", {"2025-06-18", none, none}, 200,
+            R"({"id":3,"jsonrpc":"2.0","result":{}})"},
+       }) {
+    CallGate gate;
+    const HttpOut out = handler.handle(one.body, gate, one.headers);
+    EXPECT_EQ(out.status, one.status) << one.body;
+    EXPECT_EQ(out.body, one.answer) << one.body;
+  }
+}
+
 TEST(McpHandler, CallsThatWaitForTheOperatorOrTheWindowsGetTheLongerLimit) {
   const auto call = [](std::string_view tool) {
     return fmt::format(R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"{}"}}}})", tool);
