@@ -252,8 +252,52 @@ void ItemView::paintItem(QPainter& painter, int index, const QRect& rect) const 
   painter.restore();
 }
 
+void ItemView::setPaintsGround(bool paints) {
+  paintsGround_ = paints;
+  if (!paints) setAttribute(Qt::WA_OpaquePaintEvent, false);
+  update();
+}
+
+std::vector<const Element*> ItemView::ground() const {
+  std::vector<const Element*> around;
+  if (!paintsGround_ || effectiveOpacity() < 1) return around;
+  for (const QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+    const auto* element = dynamic_cast<const Element*>(widget);
+    if (!element) break;
+    around.insert(around.begin(), element);
+    if (element->coversSolidly(QRect(mapTo(widget, QPoint()), size()))) return around;
+  }
+  return {};
+}
+
+void ItemView::paintGround(QPainter& painter, const std::vector<const Element*>& ground) const {
+  for (const auto* element : ground) {
+    painter.save();
+    painter.translate(-mapTo(element, QPoint()));
+    painter.setOpacity(element->effectiveOpacity());
+    element->paintSurface(painter);
+    painter.restore();
+  }
+}
+
 void ItemView::paintEvent(QPaintEvent* event) {
   paintRegion_ = event->region();
+  if (paintsGround_) {
+    const Untracked untracked;
+    const auto beneath = ground();
+    if (!beneath.empty()) {
+      QPainter painter(this);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setClipRegion(paintRegion_);
+      paintGround(painter, beneath);
+    }
+    // Whether the widgets under it need painting follows whether it could paint them itself; when
+    // that changes, once more in full so that nothing left from before shows.
+    if (beneath.empty() == testAttribute(Qt::WA_OpaquePaintEvent)) {
+      setAttribute(Qt::WA_OpaquePaintEvent, !beneath.empty());
+      if (beneath.empty()) postToMain(this, [this] { update(); });
+    }
+  }
   Scroller::paintEvent(event);
 }
 

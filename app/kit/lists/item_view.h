@@ -94,6 +94,10 @@ class ItemView : public Scroller {
   void setItem(int index, ItemInfo item);
   void setItemLayout(const ItemLayout& layout);
   void acceptItemDrops();
+  // Paints the surfaces of the elements around it beneath its items, down to one that is solid
+  // there, and so covers itself wholly: scrolling and changing items then leave those elements
+  // unpainted. Only for a view with nothing but those surfaces beneath it.
+  void setPaintsGround(bool paints);
 
   [[nodiscard]] int count() const { return int(items_.size()); }
   // Each answers -1 for none.
@@ -160,6 +164,9 @@ class ItemView : public Scroller {
   void paintItem(QPainter& painter, int index, const QRect& rect) const;
   void forgetGoneItems();
   void paintDropHint(QPainter& painter) const;
+  // The elements whose surfaces show beneath it, the lowest first; empty when it cannot cover itself.
+  [[nodiscard]] std::vector<const Element*> ground() const;
+  void paintGround(QPainter& painter, const std::vector<const Element*>& ground) const;
   void placeRenameField();
   void endRename(bool keeps);
 
@@ -188,6 +195,7 @@ class ItemView : public Scroller {
   Timer edgeScroll_;
   std::optional<Rename> rename_;
   QRegion paintRegion_;
+  bool paintsGround_ = false;
   // What each item read while it was painted, by key, when items are followed one by one.
   mutable std::map<QString, std::unique_ptr<ReadTracker>> itemReads_;
 };

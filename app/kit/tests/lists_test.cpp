@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "app/kit/kit.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/ui/driver.h"
 
 namespace qlm::ui {
@@ -100,6 +101,58 @@ TEST_F(PaintedList, OffersAMenuFollowsTheModelsSelectionAndAsksForMore) {
   selected = {499};
   EXPECT_EQ(ui.rect("row-499").bottom(), 299);
   EXPECT_EQ(heard.back(), "more");
+}
+
+// A list that reaches into the lower corners of a rounded, bordered card. Painting the card beneath
+// its rows, it shows the same on its own as it did in the window, and scrolling it leaves the card
+// unpainted; it gives that up while the card is faded.
+TEST_F(PaintedList, PaintsTheCardBeneathItSoThatScrollingLeavesTheCardUnpainted) {
+  const auto list = rowList<int>(
+      {.rowHeight = 30, .spacing = 6, .padding = {4, 6}}, rows,
+      [](int row) { return ItemInfo{.id = qformat("row-{}", row)}; },
+      [](ItemPainter& item, int row) {
+        drawSurface(item.painter, item.rect, {.fill = tokens::surfaceCard, .radius = tokens::radiusCard});
+        item.name(item.rect - Insets(10, 0), QString::number(row));
+      });
+  const auto card = column({.align = Align::fill}, text("Order of service").padding({12, 8}), list.expand())
+                        .fill(tokens::surfacePaneNav)
+                        .border(tokens::borderSubtle)
+                        .radius(tokens::radiusCard)
+                        .expand();
+  int cardPaints = 0;
+  onEvent(card, [&](const QEvent& event) {
+    cardPaints += event.type() == QEvent::Paint;
+    return false;
+  });
+  ui.show(column({.align = Align::fill}, card).padding(12).fill(tokens::surfaceBase).expand(), {400, 300});
+  const auto scrollBy = [&](int by) {
+    cardPaints = 0;
+    list->scrollTo(list->position()() + by);
+    list->repaint();
+  };
+
+  const QImage window = ui.screenshot("list-on-card");
+  const QImage before = window.copy(QRect(list->mapTo(list->window(), QPoint()) * window.devicePixelRatio(),
+                                          list->size() * window.devicePixelRatio()));
+  scrollBy(0);
+  EXPECT_GT(cardPaints, 0);
+
+  list->setPaintsGround(true);
+  ui.settle();
+  scrollBy(0);
+  ASSERT_TRUE(list->testAttribute(Qt::WA_OpaquePaintEvent));
+  const QImage alone = list->grab().toImage().convertToFormat(before.format());
+  qlm_test::keepScreenshot(alone, "list-on-card-alone");
+  EXPECT_EQ(alone, before);
+  scrollBy(45);
+  EXPECT_EQ(cardPaints, 0);
+
+  card->setOpacity(0.5);
+  ui.settle();
+  scrollBy(45);
+  EXPECT_FALSE(list->testAttribute(Qt::WA_OpaquePaintEvent));
+  scrollBy(45);
+  EXPECT_GT(cardPaints, 0);
 }
 
 // A mark that moves from row to row describes and repaints those rows, not the whole list.

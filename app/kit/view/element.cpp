@@ -366,6 +366,25 @@ bool Element::event(QEvent* event) {
   return handled;
 }
 
+void Element::paintSurface(QPainter& painter) const {
+  drawSurface(painter, rect(), {.fill = shownLook().fill, .radius = shape.radius, .gradient = shape.gradient});
+  if (!rim_) drawSurface(painter, rect(), borderOnly());
+}
+
+bool Element::coversSolidly(const QRect& area) const {
+  if (shape.gradient || shownLook().fill.alpha() < 255 || effectiveOpacity() < 1 || !rect().contains(area))
+    return false;
+  // The rounded corners leave what lies beneath showing.
+  const int corner = int(std::ceil(shape.radius));
+  if (corner <= 0) return true;
+  const QSize square(corner, corner);
+  return std::ranges::none_of(
+      std::array{QRect(rect().topLeft(), square), QRect(QPoint(rect().right() - corner + 1, 0), square),
+                 QRect(QPoint(0, rect().bottom() - corner + 1), square),
+                 QRect(rect().bottomRight() - QPoint(corner - 1, corner - 1), square)},
+      [&](const QRect& square) { return square.intersects(area); });
+}
+
 void Element::paintEvent(QPaintEvent*) {
   const auto opacity = effectiveOpacity();
   if (opacity <= 0) return;

@@ -78,6 +78,11 @@ class Element : public QWidget {
   [[nodiscard]] QColor ink() const;
   // Its own opacity times that of the elements around it.
   [[nodiscard]] qreal effectiveOpacity() const;
+  // Its fill and border as they show beneath what is inside it, for a child that paints them in its
+  // place so that this element need not be repainted under it.
+  void paintSurface(QPainter& painter) const;
+  // Its fill alone colours every pixel of the area, in its own coordinates, with nothing showing through.
+  [[nodiscard]] bool coversSolidly(const QRect& area) const;
 
   // Layout. Call `updateGeometry` after changing the placement.
   Placement placement;
