@@ -136,8 +136,6 @@ View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const
         std::visit([&](const auto& node) { painter.paint(item, node); }, row);
       });
   ItemView* view = list.get();
-  // It lies on nothing but its pane's surface, and scrolls and changes often.
-  view->setPaintsGround(true);
   followModel(view, live);
   // Alt with an arrow is also a cut to the slide above or below, so the list claims it while it has
   // the keyboard.
