@@ -1,5 +1,7 @@
 #include "models/theme/themes_list_model.h"
 
+#include <google/protobuf/util/message_differencer.h>
+
 #include <algorithm>
 
 #include "platform/strings.h"
@@ -16,6 +18,12 @@ bool reloadsOn(const pb::Event& event) {
 }
 
 bool isShownKind(pb::ThemeKind kind) { return contains(ThemesListModel::kinds, kind); }
+
+bool sameThemes(const std::vector<ThemeSummary>& held, const google::protobuf::RepeatedPtrField<ThemeSummary>& read) {
+  return std::ranges::equal(held, read, [](const ThemeSummary& left, const ThemeSummary& right) {
+    return google::protobuf::util::MessageDifferencer::Equals(left, right);
+  });
+}
 
 }  // namespace
 
@@ -79,7 +87,9 @@ void ThemesListModel::reloadSoon() {
 void ThemesListModel::take(const pb::ListThemesResponse& answer, std::uint64_t number) {
   if (number < taken_) return;
   taken_ = number;
-  themes = {answer.themes().begin(), answer.themes().end()};
+  // Most library changes leave the list as it was; telling the rows then would build them again
+  // and take down a menu the operator has open on one of them.
+  if (!sameThemes(themes(), answer.themes())) themes = {answer.themes().begin(), answer.themes().end()};
   usersIncomplete = answer.users_incomplete();
 
   if (selectWhenListed_ != 0 && summary(selectWhenListed_)) {

@@ -127,6 +127,8 @@ TEST_F(ThemeEditorAppTest, TheListRenamesGathersAndDeletes) {
   ASSERT_TRUE(ui.waitUntil([&] { return ui.hasKeyboard("theme-editor-name"); }));
   ui.press(Qt::CTRL | Qt::Key_A).type("Dawn").press(Qt::Key_Return);
   ASSERT_TRUE(ui.waitUntil([&] { return editor().name() == "Dawn"; }));
+  // The list reads the new name back from the library in its own time, and builds its rows again then.
+  ASSERT_TRUE(ui.waitUntil([&] { return editor().list.name(morning) == "Dawn"; }));
 
   ui.click(qformat("themes-list-row-{}", evening), Qt::ControlModifier);
   ASSERT_TRUE(ui.waitFor("themes-list-export-gathered"));

@@ -349,6 +349,20 @@ TEST_F(ThemeEditorTest, TheListFollowsTheLibraryOffTheMainThread) {
   reads.waitUntilIdle();
 }
 
+// Rows are built again when the list tells of a change, and a menu open on one goes with it.
+TEST_F(ThemeEditorTest, AReadOfTheListThatFindsNothingNewTellsNoOne) {
+  ASSERT_TRUE(editor.open(custom));
+  QObject context;
+  int told = 0;
+  editor.list.themes.onChange(&context, [&told] { ++told; });
+  ASSERT_TRUE(editor.list.reload());
+  EXPECT_EQ(told, 0);
+  const std::uint64_t added = add_theme(engine, "Evening");
+  ASSERT_TRUE(editor.list.reload());
+  EXPECT_GE(told, 1);
+  EXPECT_EQ(editor.list.name(added), QString("Evening"));
+}
+
 TEST_F(ThemeEditorTest, AFrameThatItsFileHoldsAsNotANumberIsPutRightByANudge) {
   // The file is written behind the engine's back, as an older build or a damaged disk might leave it.
   ASSERT_TRUE(editor.open(custom));

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "core/qlm-base/descriptor.h"
@@ -12,6 +14,55 @@
 namespace qlm_test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string firstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+bool liesWithin(const fs::path& path, const fs::path& place) {
+  const auto [ends, _] = std::mismatch(place.begin(), place.end(), path.begin(), path.end());
+  return ends == place.end();
+}
+
+// Every process that holds a file, a folder or a mapping on the volume, with its threads when it
+// is this one, so that a volume that will not come off says who keeps it.
+std::string holdersOf(const fs::path& place) {
+  std::string found;
+  std::error_code ignored;
+  for (const auto& process : fs::directory_iterator("/proc", ignored)) {
+    const std::string pid = process.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string held;
+    const auto note = [&](const std::string& what, const fs::path& link) {
+      std::error_code unreadable;
+      const fs::path target = fs::read_symlink(link, unreadable);
+      if (!unreadable && liesWithin(target, place)) held += "\n    " + what + " " + target.string();
+    };
+    note("cwd", process.path() / "cwd");
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", ignored)) {
+      note("fd " + fd.path().filename().string(), fd.path());
+    }
+    for (const auto& mapped : fs::directory_iterator(process.path() / "map_files", ignored)) {
+      note("mapping", mapped.path());
+    }
+    if (held.empty()) continue;
+    found += "\n  " + pid + " (" + firstLine(process.path() / "comm") + ")" + held;
+    if (pid == std::to_string(::getpid())) {
+      found += "\n    threads:";
+      for (const auto& task : fs::directory_iterator(process.path() / "task", ignored)) {
+        found += " " + firstLine(task.path() / "comm");
+      }
+    }
+  }
+  return found.empty() ? "\n  no process holds a file on it" : found;
+}
+
+}  // namespace
 
 bool canMountVolumes() { return geteuid() == 0 && fs::exists("/dev/loop-control"); }
 
@@ -85,7 +136,12 @@ void LibraryVolume::mount() {
 }
 
 void LibraryVolume::unmount() {
-  if (std::exchange(mounted_, false)) run_program({"umount", place_});
+  if (!std::exchange(mounted_, false)) return;
+  try {
+    run_program({"umount", place_});
+  } catch (const std::exception& error) {
+    throw std::runtime_error(std::string(error.what()) + "\nheld by:" + holdersOf(place_));
+  }
 }
 
 }  // namespace qlm_test
