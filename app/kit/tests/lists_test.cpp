@@ -103,9 +103,9 @@ TEST_F(PaintedList, OffersAMenuFollowsTheModelsSelectionAndAsksForMore) {
   EXPECT_EQ(heard.back(), "more");
 }
 
-// A list that reaches into the lower corners of a rounded, bordered card. Painting the card beneath
-// its rows, it shows the same on its own as it did in the window, and scrolling it leaves the card
-// unpainted; it gives that up while the card is faded.
+// A list, in a box without a fill, that reaches into the lower corners of a rounded, bordered card.
+// Painting the card beneath its rows, it shows the same on its own as it did in the window, and
+// scrolling it leaves the card unpainted; it gives that up while the card is faded.
 TEST_F(PaintedList, PaintsTheCardBeneathItSoThatScrollingLeavesTheCardUnpainted) {
   const auto list = rowList<int>(
       {.rowHeight = 30, .spacing = 6, .padding = {4, 6}}, rows,
@@ -114,7 +114,8 @@ TEST_F(PaintedList, PaintsTheCardBeneathItSoThatScrollingLeavesTheCardUnpainted)
         drawSurface(item.painter, item.rect, {.fill = tokens::surfaceCard, .radius = tokens::radiusCard});
         item.name(item.rect - Insets(10, 0), QString::number(row));
       });
-  const auto card = column({.align = Align::fill}, text("Order of service").padding({12, 8}), list.expand())
+  const auto card = column({.align = Align::fill}, text("Order of service").padding({12, 8}),
+                                box(list).expand())
                         .fill(tokens::surfacePaneNav)
                         .border(tokens::borderSubtle)
                         .radius(tokens::radiusCard)

@@ -367,13 +367,15 @@ bool Element::event(QEvent* event) {
 }
 
 void Element::paintSurface(QPainter& painter) const {
-  drawSurface(painter, rect(), {.fill = shownLook().fill, .radius = shape.radius, .gradient = shape.gradient});
+  drawSurface(painter, rect(),
+              {.fill = shownLook().fill, .radius = shape.radius, .gradient = shape.gradient});
   if (!rim_) drawSurface(painter, rect(), borderOnly());
 }
 
 bool Element::coversSolidly(const QRect& area) const {
-  if (shape.gradient || shownLook().fill.alpha() < 255 || effectiveOpacity() < 1 || !rect().contains(area))
-    return false;
+  const QColor fill = shownLook().fill;
+  if (shape.gradient || !fill.isValid() || fill.alpha() < 255 || effectiveOpacity() < 1) return false;
+  if (!rect().contains(area)) return false;
   // The rounded corners leave what lies beneath showing.
   const int corner = int(std::ceil(shape.radius));
   if (corner <= 0) return true;
