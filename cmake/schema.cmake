@@ -24,6 +24,8 @@ add_custom_target(qlm_schema DEPENDS ${QLM_MESSAGE_HEADERS})
 
 add_dependencies(qlm_messages qlm_schema)
 target_compile_options(qlm_messages PRIVATE -w)
+# Each generated file is large enough to keep a core busy by itself, so they stay apart.
+set_target_properties(qlm_messages PROPERTIES UNITY_BUILD OFF)
 target_link_libraries(qlm_messages PUBLIC ext::protobuf)
 
 # One QLM_REQUEST_KIND(GetSong, get_song) for each arm of Request; see core/qlm-proto/request_kinds.h.

@@ -17,7 +17,9 @@ function(qlm_tool_program target)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_USES})
   target_precompile_headers(${target} REUSE_FROM pch_${arg_PCH})
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Tests and their fixtures name their helpers freely, so a unity build leaves them one file a unit.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                             UNITY_BUILD OFF)
   if(NOT target MATCHES "^qlm_(base|domain|proto|text|live|frame|net|platform)_tests$")
     add_dependencies(${target} bibles)
   endif()
@@ -29,6 +31,7 @@ function(qlm_support target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   add_library(${target} STATIC cmake/empty.cpp ${sources})
   target_link_libraries(${target} PUBLIC ${arg_USES})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_precompile_headers(${target} REUSE_FROM pch_${arg_PCH})
 endfunction()
 

@@ -13,7 +13,7 @@ using namespace ui;
 constexpr int boxWidth = 720;
 constexpr int boxTop = 60;
 constexpr int searchHeight = 52;
-constexpr int barHeight = 40;
+constexpr int paletteBarHeight = 40;
 constexpr int resultsHeight = 330;
 constexpr Insets barPadding{16, 0};
 
@@ -59,7 +59,7 @@ View scopeRow(CommandPaletteModel& palette) {
              spacer(),
              text(chordCaption(QlmKey::tab) + " switches scope", tokens::textMeta, tokens::libraryText4)
                  .visible(isSearching))
-      .height(barHeight);
+      .height(paletteBarHeight);
 }
 
 View verbView(const Palette::Verb& verb) {
@@ -73,7 +73,7 @@ View footer(const CommandPaletteModel& palette) {
                  row({.spacing = 14}), [&] { return palette.verbs(); }, &Palette::Verb::label, verbView)
                  .id("command-palette-verbs"),
              spacer(), verbView({chordCaption(QlmKey::escape), "close"}))
-      .height(barHeight)
+      .height(paletteBarHeight)
       .fill(tokens::paletteFoot);
 }
 

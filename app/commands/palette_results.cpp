@@ -10,11 +10,11 @@ using namespace ui;
 
 constexpr int rowHeight = 44;
 constexpr int tileHeight = 64;
-constexpr int headingHeight = 15;
+constexpr int resultsHeadingHeight = 15;
 constexpr int groupGap = 8;
 constexpr int noteHeight = 32;
 constexpr int tileColumns = 5;
-constexpr int inset = 8;
+constexpr int resultsInset = 8;
 constexpr int wellSide = 26;
 constexpr int widestValue = 160;
 
@@ -43,7 +43,8 @@ std::vector<Line> linesOf(const CommandPaletteModel& palette) {
   };
   int rowIndex = 0;
   for (const Palette::Group& group : palette.groups()) {
-    addText(Line::Kind::heading, group.label.toUpper(), headingHeight + (lines.empty() ? 0 : groupGap));
+    addText(Line::Kind::heading, group.label.toUpper(),
+            resultsHeadingHeight + (lines.empty() ? 0 : groupGap));
     addText(Line::Kind::note, group.note, noteHeight);
     for (const Palette::Row& row : group.rows) {
       lines.push_back({group.isStrip ? Line::Kind::tile : Line::Kind::row, group.label + row.id,
@@ -89,8 +90,8 @@ void paintWellAndKey(const ItemPainter& item, Slices& strip, const Palette::Row&
   if (!command) return;
   const QString key = QlmKeymap::caption(*command);
   const QSize size = badgeSize(key, paletteKeycap);
-  drawBadge(item.painter, aligned(strip.takeRight(size.width(), inset), size, keyAt | Qt::AlignRight), key,
-            paletteKeycap);
+  drawBadge(item.painter, aligned(strip.takeRight(size.width(), resultsInset), size, keyAt | Qt::AlignRight),
+            key, paletteKeycap);
 }
 
 void paintValue(const ItemPainter& item, Slices& strip, const SettingsSearchRow& setting) {
@@ -98,11 +99,11 @@ void paintValue(const ItemPainter& item, Slices& strip, const SettingsSearchRow&
                                                            .ink = tokens::libraryText1}
                                                : detailStyle;
   const QString value = setting.shownValue();
-  item.text(strip.takeRight(std::min(textWidth(value, style.font), widestValue), inset), value, style);
+  item.text(strip.takeRight(std::min(textWidth(value, style.font), widestValue), resultsInset), value, style);
 }
 
 void paintRow(const ItemPainter& item, const Line& line) {
-  Slices strip{item.rect - Insets(inset, 0)};
+  Slices strip{item.rect - Insets(resultsInset, 0)};
   paintWellAndKey(item, strip, line.row, Qt::AlignVCenter);
   if (const SettingsSearchRow* setting = line.row.setting()) paintValue(item, strip, *setting);
   const int nameHeight = lineHeight(nameStyle.font);
@@ -112,17 +113,17 @@ void paintRow(const ItemPainter& item, const Line& line) {
 }
 
 void paintTile(const ItemPainter& item, const Line& line) {
-  Slices inside{item.rect - Insets(inset)};
+  Slices inside{item.rect - Insets(resultsInset)};
   Slices top{inside.takeTop(wellSide)};
   paintWellAndKey(item, top, line.row, Qt::AlignTop);
   // Five tiles share the width, so a name may run into the right margin.
-  const QRect name = inside.takeBottom(lineHeight(tileNameStyle.font)).adjusted(0, 0, inset - 2, 0);
+  const QRect name = inside.takeBottom(lineHeight(tileNameStyle.font)).adjusted(0, 0, resultsInset - 2, 0);
   item.text(name, line.words, tileNameStyle);
 }
 
 void paintLine(const ItemPainter& item, const Line& line, bool isOn) {
   if (line.kind == Line::Kind::heading) {
-    return item.text(Slices{item.rect}.takeBottom(headingHeight), line.words,
+    return item.text(Slices{item.rect}.takeBottom(resultsHeadingHeight), line.words,
                      {.font = {tokens::textSectionName, Weight::semibold}, .ink = tokens::libraryText4});
   }
   if (line.kind == Line::Kind::note) {

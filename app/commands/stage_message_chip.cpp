@@ -9,7 +9,7 @@ namespace {
 
 using namespace ui;
 
-constexpr Seconds tickInterval{0.25};
+constexpr Seconds chipTickInterval{0.25};
 
 constexpr ButtonLook chipLook{.font = {tokens::textTag, Weight::semibold, Design::tabular},
                               .height = 20,
@@ -31,7 +31,7 @@ View chip(LiveModel& live, const Action& onOpen, const Scheduler& clock) {
       .margin({8, 6, 8, 0})
       .help(StageMessageText::chipHelp)
       .maxWidth(StageMessageText::chipMaxWidth)
-      .every(tickInterval, [&clock, lastTick] { lastTick.set(clock.nowNs()); })
+      .every(chipTickInterval, [&clock, lastTick] { lastTick.set(clock.nowNs()); })
       .contextMenu([&live] {
         return MenuItems{{.title = StageMessageText::clearTitle,
                           .run = [&live] { live.transport.clearStageMessage(); },

@@ -12,8 +12,8 @@ namespace {
 
 using namespace ui;
 
-constexpr int bandHeight = 33;
-constexpr int inset = 12;
+constexpr int paneBandHeight = 33;
+constexpr int paneInset = 12;
 constexpr qreal playChipSize = 9.5;
 
 View wordsCard(const PreviewPaneModel& pane) {
@@ -78,7 +78,7 @@ View playChip(const PreviewPaneModel& pane) {
 }
 
 View optimizeBar(const PreviewPaneModel& pane, const PreviewPaneHooks& hooks) {
-  return row({.spacing = 10, .padding = {inset, 8}},
+  return row({.spacing = 10, .padding = {paneInset, 8}},
              text([&] { return pane.media->reason; }, tokens::textTag, tokens::textSecondary).expandX(),
              button("Optimize", withMedia(pane, &PreviewPaneModel::optimizeOffer, hooks.onOptimize))
                  .look(looks::primary)
@@ -118,11 +118,11 @@ View surface(PreviewQueueModel& queue, QuietPlayer& player, const PreviewPaneHoo
 QWidget* previewPaneView(PreviewQueueModel& queue, PreviewPaneHooks hooks) {
   const auto player = std::make_shared<QuietPlayer>();
   const auto card = sectionCard(
-      column({.align = Align::fill}, paneKindLabel("Preview").height(bandHeight).margin({inset, 0}),
-             column({.spacing = 8, .padding = inset, .align = Align::fill}, surface(queue, *player, hooks),
-                    player->controls()),
+      column({.align = Align::fill}, paneKindLabel("Preview").height(paneBandHeight).margin({paneInset, 0}),
+             column({.spacing = 8, .padding = paneInset, .align = Align::fill},
+                    surface(queue, *player, hooks), player->controls()),
              spacer()),
-      bandHeight);
+      paneBandHeight);
   card->add(
       channelRing([&queue] { return queue.panes.previewPane.hasSlide() ? tokens::accentBlue : QColor(); }));
 

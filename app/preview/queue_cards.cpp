@@ -18,7 +18,7 @@ constexpr QSize thumbnailSize{176, 99};
 constexpr qreal thenOpacity = 0.55;
 
 constexpr Font pillFont{tokens::textMeta, Weight::bold, Design::tabular};
-constexpr TextStyle wordsStyle{.font = {tokens::textBody}, .align = Qt::AlignCenter, .lines = 3};
+constexpr TextStyle cardWordsStyle{.font = {tokens::textBody}, .align = Qt::AlignCenter, .lines = 3};
 
 void paintPill(const ItemPainter& card, const QRect& within, Qt::Alignment at, const QString& word,
                QColor fill, int minWidth = 0) {
@@ -46,7 +46,7 @@ QRect paintWell(const ItemPainter& card, Slices& rest, const QString& words, con
   const QRect well = rest.takeTop(card.rect.height() - queueLabelHeight, 4);
   card.surface(well, {.fill = tokens::surfaceBadge, .radius = corner});
   if (picture.isNull()) {
-    card.text(well - Insets(inset, 0), words, wordsStyle);
+    card.text(well - Insets(inset, 0), words, cardWordsStyle);
   } else {
     card.image(well, picture, Fit::contain, corner);
   }

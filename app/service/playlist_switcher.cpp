@@ -11,12 +11,12 @@ namespace qlm {
 namespace {
 
 using namespace ui;
-using Row = PlaylistSwitcherRow;
+using SwitcherRow = PlaylistSwitcherRow;
 
 constexpr int rowHeight = 30;
 constexpr int rowsShown = 10;
 
-void paintRow(ItemPainter& row, const Row& playlist, bool showsKeys) {
+void paintRow(ItemPainter& row, const SwitcherRow& playlist, bool showsKeys) {
   const QRect plate = row.rect - Insets(6, 0);
   if (playlist.startsRest) row.surface(Slices{plate}.takeTop(1), {.fill = tokens::borderSubtle});
   if (playlist.isChecked || row.isSelected || row.isHovered) row.surface(plate, {.fill = white(0.08), .radius = 6});
@@ -73,17 +73,19 @@ View playlistSwitcher(const PlaylistCatalogue& catalogue, const PlaylistSwitcher
   };
 
   const auto list =
-      rowList<Row>(
+      rowList<SwitcherRow>(
           {.rowHeight = rowHeight}, rows,
-          [highlighted](const Row& row) {
+          [highlighted](const SwitcherRow& row) {
             return ItemInfo{.id = qformat("playlist-switcher-row-{}", row.playlist),
                             .label = joinNonEmpty({row.name, row.detail}, ", "),
                             .help = row.detail,
                             .isSelected = highlighted() == row.playlist};
           },
-          [isCommandHeld](ItemPainter& item, const Row& row) { paintRow(item, row, isCommandHeld()); })
-          .onSelect([highlighted](const Row& row) { highlighted.set(row.playlist); })
-          .onItemClick([pick](const Row& row) { pick(row.playlist); });
+          [isCommandHeld](ItemPainter& item, const SwitcherRow& row) {
+            paintRow(item, row, isCommandHeld());
+          })
+          .onSelect([highlighted](const SwitcherRow& row) { highlighted.set(row.playlist); })
+          .onItemClick([pick](const SwitcherRow& row) { pick(row.playlist); });
 
   // The field keeps the keyboard and drives the list. Digits address the unfiltered playlists.
   const auto steer = [&catalogue, pick, view = list.get()](const QKeyEvent& key) {
@@ -92,8 +94,8 @@ View playlistSwitcher(const PlaylistCatalogue& catalogue, const PlaylistSwitcher
       return true;
     }
     const auto digit = acceleratorOf(key);
-    const auto all = digit ? catalogue.switcherRows() : std::vector<Row>();
-    const auto numbered = std::ranges::find(all, digit, &Row::accelerator);
+    const auto all = digit ? catalogue.switcherRows() : std::vector<SwitcherRow>();
+    const auto numbered = std::ranges::find(all, digit, &SwitcherRow::accelerator);
     if (numbered != all.end()) pick(numbered->playlist);
     return numbered != all.end();
   };

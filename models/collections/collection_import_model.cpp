@@ -6,7 +6,7 @@
 namespace qlm {
 namespace {
 
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString importText(const std::string& text) { return QString::fromStdString(text); }
 
 QString lastComponent(const QString& path) {
   const auto slash = path.lastIndexOf('/');
@@ -51,7 +51,7 @@ bool CollectionImportModel::preview(const std::optional<QString>& path) {
   }
   const auto& preview = answer->preview_import();
   path_ = *path;
-  title = preview.name().empty() ? QFileInfo(*path).completeBaseName() : fromUtf8(preview.name());
+  title = preview.name().empty() ? QFileInfo(*path).completeBaseName() : importText(preview.name());
 
   std::vector<CollectionPreviewRow> listed;
   int same = 0;
@@ -60,13 +60,15 @@ bool CollectionImportModel::preview(const std::optional<QString>& path) {
   bool foundRootPlaylist = false;
   for (const auto& entry : preview.entries()) {
     const auto kind = CollectionText::kindOf(entry.document()).value_or(CollectionItemKind::theme);
-    listed.push_back({.kind = kind, .name = fromUtf8(entry.name()), .picked = entry.root(),
+    listed.push_back({.kind = kind,
+                      .name = importText(entry.name()),
+                      .picked = entry.root(),
                       .outcome = CollectionText::outcomeWord(entry.outcome())});
     same += entry.outcome() == pb::PreviewImportResponse::OUTCOME_SAME;
     copies += entry.outcome() == pb::PreviewImportResponse::OUTCOME_COPY;
     if (!foundRootPlaylist && entry.root() && entry.document().has_playlist()) {
       foundRootPlaylist = true;
-      rootPlaylistName_ = fromUtf8(entry.name());
+      rootPlaylistName_ = importText(entry.name());
     }
   }
   rows = std::move(listed);
@@ -74,13 +76,13 @@ bool CollectionImportModel::preview(const std::optional<QString>& path) {
   std::vector<QString> said;
   std::vector<CollectionAttention> needs;
   for (const auto& missing : preview.missing_media()) {
-    const QString name =
-        missing.title().empty() ? lastComponent(fromUtf8(missing.path_hint())) : fromUtf8(missing.title());
+    const QString name = missing.title().empty() ? lastComponent(importText(missing.path_hint()))
+                                                 : importText(missing.title());
     said.push_back(name + " isn't in the file or this library. Relink it after the import.");
     needs.push_back({.name = name, .fix = "Relink it after the import"});
   }
   for (const auto& code : preview.missing_translations()) {
-    const QString upper = fromUtf8(code).toUpper();
+    const QString upper = importText(code).toUpper();
     said.push_back(upper + " isn't installed here, so its scripture won't show until it is.");
     needs.push_back({.name = upper, .fix = "Get it in Scripture settings to show its verses"});
   }
@@ -133,7 +135,8 @@ void CollectionImportModel::handle(const pb::Event& event) {
   } else if (event.has_import_report() && event.import_report().job() == job_) {
     const auto& report = event.import_report();
     std::vector<QString> lines;
-    for (const auto& item : report.unmapped()) lines.push_back(fromUtf8(item.source_name()) + ": " + fromUtf8(item.reason()));
+    for (const auto& item : report.unmapped())
+      lines.push_back(importText(item.source_name()) + ": " + importText(item.reason()));
     warnings = std::move(lines);
     summary = report.imported() > 0 ? "Imported " + CollectionText::items(report.imported()) + "."
                                     : QString("Everything in this collection was already here.");
@@ -153,7 +156,7 @@ void CollectionImportModel::handle(const pb::Event& event) {
     } else if (ended.status() == pb::JobCompleted::STATUS_CANCELLED) {
       summary = QString("Import cancelled. What arrived before it stopped is in the library.");
     } else {
-      const QString sentence = "Couldn't import the collection: " + fromUtf8(ended.error());
+      const QString sentence = "Couldn't import the collection: " + importText(ended.error());
       error = sentence;
       summary = QString();
       if (onFailed) onFailed(sentence);

@@ -7,7 +7,7 @@
 namespace qlm {
 namespace {
 
-using Report = pb::ReportOptimizeRequest;
+using OptimizeReport = pb::ReportOptimizeRequest;
 
 constexpr auto diskSpaceCode = "optimize.disk_space";
 constexpr auto onAirCode = "optimize.on_air";
@@ -21,18 +21,18 @@ Request about(std::uint64_t media) {
   return request;
 }
 
-Report reportOf(std::uint64_t media, std::uint32_t attempt, Report::Outcome outcome) {
-  auto report = about<Report>(media);
+OptimizeReport reportOf(std::uint64_t media, std::uint32_t attempt, OptimizeReport::Outcome outcome) {
+  auto report = about<OptimizeReport>(media);
   report.set_attempt(attempt);
   report.set_outcome(outcome);
   return report;
 }
 
-Report::Outcome toWire(VideoOptimizer::Outcome::Kind kind) {
+OptimizeReport::Outcome toWire(VideoOptimizer::Outcome::Kind kind) {
   switch (kind) {
-    case VideoOptimizer::Outcome::Kind::done: return Report::OUTCOME_DONE;
-    case VideoOptimizer::Outcome::Kind::cancelled: return Report::OUTCOME_CANCELLED;
-    case VideoOptimizer::Outcome::Kind::failed: return Report::OUTCOME_FAILED;
+    case VideoOptimizer::Outcome::Kind::done: return OptimizeReport::OUTCOME_DONE;
+    case VideoOptimizer::Outcome::Kind::cancelled: return OptimizeReport::OUTCOME_CANCELLED;
+    case VideoOptimizer::Outcome::Kind::failed: return OptimizeReport::OUTCOME_FAILED;
   }
   std::unreachable();
 }
@@ -120,7 +120,7 @@ void MediaOptimizer::progress(std::uint64_t media, std::uint32_t attempt, double
   const int percent = MediaRow::percent(static_cast<float>(fraction));
   if (!job || percent >= complete || percent <= job->reportedPercent) return;
   job->reportedPercent = percent;
-  Report report = reportOf(media, attempt, Report::OUTCOME_PROGRESS);
+  OptimizeReport report = reportOf(media, attempt, OptimizeReport::OUTCOME_PROGRESS);
   report.set_progress(static_cast<float>(percent) / complete);
   std::ignore = core_.ask(report);
 }
@@ -129,10 +129,10 @@ void MediaOptimizer::finished(std::uint64_t media, std::uint32_t attempt,
                               const VideoOptimizer::Outcome& outcome) {
   if (!jobFor(media, attempt)) return;
   const QString title = jobs_.extract(media).mapped().title;
-  Report report = reportOf(media, attempt, toWire(outcome.kind));
+  OptimizeReport report = reportOf(media, attempt, toWire(outcome.kind));
   report.set_failure(outcome.reason);
   const auto answer = core_.ask(report);
-  if (!answer || report.outcome() != Report::OUTCOME_DONE) return;
+  if (!answer || report.outcome() != OptimizeReport::OUTCOME_DONE) return;
   if (!answer->refusal().empty()) return announce(qs(answer->refusal()));
   announce(title.isEmpty() ? "Optimized" : title + " · optimized");
 }
@@ -145,7 +145,7 @@ void MediaOptimizer::cancelOptimize(std::uint64_t media, std::uint32_t attempt) 
   } else if (attempt == 0) {
     return;
   }
-  std::ignore = core_.ask(reportOf(media, attempt, Report::OUTCOME_CANCELLED));
+  std::ignore = core_.ask(reportOf(media, attempt, OptimizeReport::OUTCOME_CANCELLED));
   announce(stoppedWords);
 }
 

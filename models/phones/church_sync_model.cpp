@@ -9,11 +9,11 @@
 namespace qlm {
 namespace {
 
-bool same(const google::protobuf::Message& left, const google::protobuf::Message& right) {
+bool sameMessage(const google::protobuf::Message& left, const google::protobuf::Message& right) {
   return google::protobuf::util::MessageDifferencer::Equals(left, right);
 }
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString syncText(const std::string& text) { return QString::fromStdString(text); }
 
 QDateTime momentOf(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime(); }
 
@@ -51,7 +51,7 @@ std::optional<pb::AnswerTo<Body>> ChurchSyncModel::send(Body body, bool showsRef
 }
 
 void ChurchSyncModel::assignStatus(const pb::SyncStatus& status) {
-  if (!same(status, sync())) sync = status;
+  if (!sameMessage(status, sync())) sync = status;
 }
 
 void ChurchSyncModel::refreshSync() {
@@ -59,12 +59,14 @@ void ChurchSyncModel::refreshSync() {
   if (!answer) return;
   if (answer->has_status()) assignStatus(answer->status());
   std::vector<pb::SyncGathering> rows(answer->gatherings().begin(), answer->gatherings().end());
-  if (!std::ranges::equal(rows, gatherings(), [](const auto& a, const auto& b) { return same(a, b); })) {
+  if (!std::ranges::equal(rows, gatherings(),
+                          [](const auto& a, const auto& b) { return sameMessage(a, b); })) {
     gatherings = std::move(rows);
   }
   std::optional<pb::MemberLink> link;
   if (answer->has_member_link()) link = answer->member_link();
-  const bool sameLink = link.has_value() == memberLink().has_value() && (!link || same(*link, *memberLink()));
+  const bool sameLink =
+      link.has_value() == memberLink().has_value() && (!link || sameMessage(*link, *memberLink()));
   if (!sameLink) {
     memberLink = std::move(link);
     linkCopied = false;
@@ -125,7 +127,7 @@ void ChurchSyncModel::forget() {
 }
 
 QString ChurchSyncModel::connectedText() const {
-  return isConnected() ? "Connected to " + shortLink(qs(sync().server())) : QString(notConnected);
+  return isConnected() ? "Connected to " + shortLink(syncText(sync().server())) : QString(notConnected);
 }
 
 bool ChurchSyncModel::isPullAttention() const { return !sync().pulling() && !sync().pull_problem().empty(); }
@@ -138,7 +140,7 @@ QString ChurchSyncModel::publishNote() const { return sync().publish_live() ? "O
 QString ChurchSyncModel::pullNote() const {
   const auto& status = sync();
   if (status.pulling()) return pullingNote;
-  if (!status.pull_problem().empty()) return qs(status.pull_problem());
+  if (!status.pull_problem().empty()) return syncText(status.pull_problem());
   if (status.pulled_at() < 1) return neverPulled;
   return "Last pulled " + when(status.pulled_at());
 }
@@ -146,7 +148,7 @@ QString ChurchSyncModel::pullNote() const {
 QString ChurchSyncModel::uploadNote() const {
   const auto& status = sync();
   if (status.uploading()) return uploadingNote;
-  if (!status.upload_problem().empty()) return qs(status.upload_problem());
+  if (!status.upload_problem().empty()) return syncText(status.upload_problem());
   if (status.uploaded_at() < 1) return neverUploaded;
   return "Last uploaded " + when(status.uploaded_at()) + " · " + QString::number(status.songs_added()) +
          " added, " + QString::number(status.songs_updated()) + " updated";
@@ -186,7 +188,7 @@ std::optional<QString> ChurchSyncModel::landingNote() const {
   if (status.pulling()) return std::nullopt;
   QStringList parts;
   if (status.landed_size() == 1) {
-    parts << "Made a playlist for " + qs(status.landed(0).name()) + " from the phone.";
+    parts << "Made a playlist for " + syncText(status.landed(0).name()) + " from the phone.";
   } else if (status.landed_size() > 1) {
     parts << "Made " + QString::number(status.landed_size()) + " playlists from the phone.";
   }
@@ -198,23 +200,25 @@ std::optional<QString> ChurchSyncModel::landingNote() const {
 
 std::optional<QString> ChurchSyncModel::landProblem() const {
   if (sync().pulling() || sync().land_problem().empty()) return std::nullopt;
-  return qs(sync().land_problem());
+  return syncText(sync().land_problem());
 }
 
 std::optional<QString> ChurchSyncModel::memberURL() const {
   if (!memberLink() || memberLink()->url().empty()) return std::nullopt;
-  return qs(memberLink()->url());
+  return syncText(memberLink()->url());
 }
 
-QString ChurchSyncModel::memberCode() const { return memberLink() ? qs(memberLink()->code()) : QString(); }
+QString ChurchSyncModel::memberCode() const {
+  return memberLink() ? syncText(memberLink()->code()) : QString();
+}
 
 std::vector<GatheringRow> ChurchSyncModel::gatheringRows() const {
   std::vector<GatheringRow> rows;
   for (const auto& gathering : gatherings()) {
     const QString mark = gathering.playlist() != 0 ? QString(" · ") + onLaptopText : QString();
     rows.push_back(
-        {.id = qs(gathering.id()),
-         .name = qs(gathering.name()),
+        {.id = syncText(gathering.id()),
+         .name = syncText(gathering.name()),
          .detail = dayTime(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
   }
   return rows;
@@ -225,9 +229,9 @@ std::vector<ComingGatheringRow> ChurchSyncModel::comingRows() const {
   for (const auto& gathering : gatherings()) {
     const QString mark = gathering.playlist() != 0 ? QString(" · ") + onLaptopText : QString();
     rows.push_back(
-        {.id = qs(gathering.id()),
+        {.id = syncText(gathering.id()),
          .dayText = weekdayDay(gathering.starts_at()),
-         .name = qs(gathering.name()),
+         .name = syncText(gathering.name()),
          .detail = timeText(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
   }
   return rows;

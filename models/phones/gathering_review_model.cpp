@@ -8,14 +8,14 @@
 namespace qlm {
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString reviewText(const std::string& text) { return QString::fromStdString(text); }
 
 GatheringReviewRow rowOf(const pb::GatheringChange& change) {
-  const QString title = qs(change.title());
+  const QString title = reviewText(change.title());
   const bool order = change.kind() == pb::GatheringChange::KIND_REORDERED;
   if (change.kept_yours()) {
     const bool removed = change.kind() == pb::GatheringChange::KIND_REMOVED;
-    return {.id = qs(change.source()),
+    return {.id = reviewText(change.source()),
             .text = order ? QString(GatheringReviewModel::newOrderText) : title,
             .detail = QString(removed ? GatheringReviewModel::removedKeptYours
                                       : GatheringReviewModel::changedKeptYours),
@@ -28,7 +28,11 @@ GatheringReviewRow rowOf(const pb::GatheringChange& change) {
     case pb::GatheringChange::KIND_REORDERED: text = GatheringReviewModel::newOrderText; break;
     default: text = "Changed: " + title; break;
   }
-  return {.id = qs(change.source()), .text = text, .isCheckable = true, .isChecked = true, .isOrder = order};
+  return {.id = reviewText(change.source()),
+          .text = text,
+          .isCheckable = true,
+          .isChecked = true,
+          .isOrder = order};
 }
 
 }  // namespace
@@ -55,15 +59,15 @@ std::vector<GatheringChangesRow> GatheringReviewModel::changeRows() const {
   std::vector<GatheringChangesRow> rows;
   for (const auto& gathering : changes()) {
     if (gathering.gone()) {
-      rows.push_back({.id = qs(gathering.gathering()),
-                      .title = qs(gathering.name()) + " is gone from the phone",
+      rows.push_back({.id = reviewText(gathering.gathering()),
+                      .title = reviewText(gathering.name()) + " is gone from the phone",
                       .isGone = true});
       continue;
     }
     if (gathering.changes_size() == 0) continue;
     const int count = gathering.changes_size();
-    rows.push_back({.id = qs(gathering.gathering()),
-                    .title = qs(gathering.name()),
+    rows.push_back({.id = reviewText(gathering.gathering()),
+                    .title = reviewText(gathering.name()),
                     .subtitle = "Updated on the phone: " +
                                 (count == 1 ? QString("1 change") : QString::number(count) + " changes")});
   }
@@ -78,11 +82,13 @@ std::optional<QString> GatheringReviewModel::reviewHelp() const {
 
 void GatheringReviewModel::beginReview(const QString& id) {
   if (sync_.isLive()) return;
-  const auto found =
-      std::ranges::find_if(changes(), [&](const auto& gathering) { return qs(gathering.gathering()) == id; });
+  const auto found = std::ranges::find_if(
+      changes(), [&](const auto& gathering) { return reviewText(gathering.gathering()) == id; });
   if (found == changes().end()) return;
-  GatheringReview opened{
-      .gathering = id, .name = qs(found->name()), .isGone = found->gone(), .version = qs(found->version())};
+  GatheringReview opened{.gathering = id,
+                         .name = reviewText(found->name()),
+                         .isGone = found->gone(),
+                         .version = reviewText(found->version())};
   if (!found->gone()) {
     for (const auto& change : found->changes()) opened.rows.push_back(rowOf(change));
   }

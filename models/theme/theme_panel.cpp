@@ -9,7 +9,7 @@
 namespace qlm {
 namespace {
 
-const pb::RoleStyle* stated(const pb::Theme& theme, pb::TextRole role) {
+const pb::RoleStyle* panelStated(const pb::Theme& theme, pb::TextRole role) {
   const auto found = theme.roles().find(static_cast<std::uint32_t>(role));
   return found == theme.roles().end() ? nullptr : &found->second;
 }
@@ -59,9 +59,9 @@ int ThemeEditorModel::points(float size) { return int(std::lround(size * 1080.0F
 
 ThemeRoleTile ThemeEditorModel::roleTile(pb::TextRole role) const {
   ThemeRoleTile tile{.role = role, .label = roleLabel(role), .detail = "Default"};
-  const pb::RoleStyle* style = theme() ? stated(*theme(), role) : nullptr;
+  const pb::RoleStyle* style = theme() ? panelStated(*theme(), role) : nullptr;
   tile.isSet = style != nullptr;
-  if (!style && floor()) style = stated(*floor(), role);
+  if (!style && floor()) style = panelStated(*floor(), role);
   if (style) {
     tile.size = style->style().size();
     tile.family = qs(style->style().font().family());

@@ -17,7 +17,7 @@ namespace {
 constexpr auto playerPath = "/org/mpris/MediaPlayer2";
 constexpr auto rootInterface = "org.mpris.MediaPlayer2";
 constexpr auto playerInterface = "org.mpris.MediaPlayer2.Player";
-constexpr auto propertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr auto mediaPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr BusService busItself{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus"};
 constexpr auto title = "Quillmere";
 
@@ -46,7 +46,7 @@ class PlayPauseKeyBridge::Player final : public QDBusVirtualObject {
   }
 
   void announceState() {
-    bus_.send(QDBusMessage::createSignal(playerPath, propertiesInterface, "PropertiesChanged")
+    bus_.send(QDBusMessage::createSignal(playerPath, mediaPropertiesInterface, "PropertiesChanged")
               << playerInterface << properties(playerInterface) << QStringList());
   }
 
@@ -57,7 +57,7 @@ class PlayPauseKeyBridge::Player final : public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& call, const QDBusConnection&) override {
-    if (call.interface() == propertiesInterface) return answerProperties(call);
+    if (call.interface() == mediaPropertiesInterface) return answerProperties(call);
     const auto key = keyOf(call.member());
     if (!key) return false;
     bus_.send(call.createReply());

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint64_t residencyTimeoutNs = 5'000'000'000;
 
-thread_local std::string lastError;
+thread_local std::string offscreenLastError;
 
 QImage draw(QlmCore* core, const QlmFrame& frame, const ScreenIdentity& screen) {
   QImage image(qlm_base::saturating_cast<int>(screen.widthPixels),
@@ -67,10 +67,10 @@ void render(QlmCore* core, std::uint64_t output, const ScreenIdentity& screen, s
 QlmStatus qlm_render_metal_offscreen(QlmCore* core, uint64_t output, uint32_t width, uint32_t height,
                                      uint64_t atNs, const char* pngPath, QlmOffscreenPrepare prepare,
                                      void* userdata) {
-  return qlm::answerToC(qlm::lastError, [&] {
+  return qlm::answerToC(qlm::offscreenLastError, [&] {
     qlm::render(core, output, {.name = "offscreen", .widthPixels = width, .heightPixels = height}, atNs,
                 pngPath, [&] { return prepare != nullptr ? prepare(core, output, userdata) : QLM_OK; });
   });
 }
 
-const char* qlm_render_metal_offscreen_last_error(void) { return qlm::lastError.c_str(); }
+const char* qlm_render_metal_offscreen_last_error(void) { return qlm::offscreenLastError.c_str(); }

@@ -8,16 +8,17 @@ namespace {
 
 using namespace ui;
 
-constexpr qreal caption = tokens::textTag;
+constexpr qreal sheetCaption = tokens::textTag;
 
 View playlistNote(const TrashSheetPlaylist& playlist) {
-  if (playlist.isOnAir) return text("ON AIR", caption, tokens::accentRedText, Weight::semibold).rigid();
-  return playlist.date ? text(*playlist.date, caption, DrawerStyle::tertiary).rigid() : View();
+  if (playlist.isOnAir) return text("ON AIR", sheetCaption, tokens::accentRedText, Weight::semibold).rigid();
+  return playlist.date ? text(*playlist.date, sheetCaption, DrawerStyle::tertiary).rigid() : View();
 }
 
 View playlistRow(const TrashSheetPlaylist& playlist, int index) {
   return column({.align = Align::fill}, index > 0 ? divider(DrawerStyle::divider) : View(),
-                row({.spacing = 8, .padding = {12, 8}}, icon("row-style-icons", caption).ink(DrawerStyle::secondary),
+                row({.spacing = 8, .padding = {12, 8}},
+                    icon("row-style-icons", sheetCaption).ink(DrawerStyle::secondary),
                     text(playlist.name, tokens::textName, DrawerStyle::primary).help(playlist.name), spacer(),
                     playlistNote(playlist))
                     .id("trash-sheet-playlist"));
@@ -34,11 +35,11 @@ View playlistsBox(const std::vector<TrashSheetPlaylist>& playlists) {
 }
 
 View blockerStrip(LibraryTrashModel& trash) {
-  return row({.spacing = 8, .padding = {12, 9}}, icon("caution", caption).ink(tokens::accentRedText),
-             text(TrashSheet::onScreenBlocker, caption, DrawerStyle::primary), spacer(),
+  return row({.spacing = 8, .padding = {12, 9}}, icon("caution", sheetCaption).ink(tokens::accentRedText),
+             text(TrashSheet::onScreenBlocker, sheetCaption, DrawerStyle::primary), spacer(),
              button(LibraryTrashModel::clearScreenTitle, [&] { trash.clearScreen(); })
                  .look(looks::link)
-                 .font(caption)
+                 .font(sheetCaption)
                  .id("trash-sheet-clear-screen"))
       .radius(tokens::radiusCard)
       .fill(withAlpha(tokens::accentRed, 0.1))

@@ -8,7 +8,7 @@ using namespace ui;
 
 namespace {
 
-using Row = ScriptureRest::Row;
+using RestRow = ScriptureRest::Row;
 
 constexpr int restRowHeight = 40;
 // The age and the add button share it.
@@ -23,14 +23,14 @@ constexpr ButtonLook headerLook(bool isPrimary) {
                               : Look{transparent, tokens::borderMedium, tokens::libraryText2}};
 }
 
-constexpr ButtonLook chipLook{.font = {tokens::textRowTitle},
-                              .height = scriptureButtonHeight,
-                              .padding = {11, 0},
-                              .radius = capsule,
-                              .normal = {.fill = tokens::pageChip, .ink = tokens::libraryText2},
-                              .hovered = {.fill = tokens::pageChipHover, .ink = tokens::libraryText1}};
+constexpr ButtonLook tabChipLook{.font = {tokens::textRowTitle},
+                                 .height = scriptureButtonHeight,
+                                 .padding = {11, 0},
+                                 .radius = capsule,
+                                 .normal = {.fill = tokens::pageChip, .ink = tokens::libraryText2},
+                                 .hovered = {.fill = tokens::pageChipHover, .ink = tokens::libraryText1}};
 
-View ageOrAdd(const Published<Row>& entry, const Published<bool>& isHovered, Action add) {
+View ageOrAdd(const Published<RestRow>& entry, const Published<bool>& isHovered, Action add) {
   const auto hover = animated([&isHovered] { return isHovered() ? 1.0 : 0.0; }, MotionToken::hover);
   return overlay(text([&entry] { return entry->time; }, tokens::textBody, tokens::libraryText4)
                      .at(Qt::AlignRight | Qt::AlignVCenter)
@@ -42,17 +42,18 @@ View ageOrAdd(const Published<Row>& entry, const Published<bool>& isHovered, Act
       .size(trailingSlot);
 }
 
-View restRow(const Published<Row>& entry, const ScriptureRestSource& source, const QString& id, QWidget* mark) {
+View restRow(const Published<RestRow>& entry, const ScriptureRestSource& source, const QString& id,
+             QWidget* mark) {
   const auto words = [&entry, wordsOf = source.words] { return wordsOf(entry->query); };
   return hoverable([&](const Published<bool>& isHovered) {
-    const View line =
-        row({.spacing = 9, .padding = {10, 0, 6, 0}}, mark,
-            text([&entry] { return entry->reference; }, tokens::textName, tokens::libraryText1, Weight::medium)
-                .rigid(),
-            text(words, tokens::textRowTitle, tokens::libraryText3).expandX(),
-            dot(tokens::accentRed, 7).label("On screen").visible([&entry] { return entry->isOnScreen; }),
-            ageOrAdd(entry, isHovered, [&entry, add = source.add] { add(Row(entry())); }));
-    return pressable(line, [&entry, pick = source.pick] { pick(Row(entry())); })
+    const View line = row(
+        {.spacing = 9, .padding = {10, 0, 6, 0}}, mark,
+        text([&entry] { return entry->reference; }, tokens::textName, tokens::libraryText1, Weight::medium)
+            .rigid(),
+        text(words, tokens::textRowTitle, tokens::libraryText3).expandX(),
+        dot(tokens::accentRed, 7).label("On screen").visible([&entry] { return entry->isOnScreen; }),
+        ageOrAdd(entry, isHovered, [&entry, add = source.add] { add(RestRow(entry())); }));
+    return pressable(line, [&entry, pick = source.pick] { pick(RestRow(entry())); })
         .height(restRowHeight)
         .radius(tokens::radiusControl)
         .hoverFill(tokens::libraryHover)
@@ -75,7 +76,7 @@ View recentSection(const ScriptureRestSource& source) {
   const auto tick = [now] { now.set(mainScheduler().wallNow()); };
   const auto rows = [now, recent = source.recent] { return recent(now()); };
   const auto list = column({.align = Align::fill}).id("scripture-rest-recent");
-  forEach(list, rows, &Row::id, [source, list](const Published<Row>& entry) {
+  forEach(list, rows, &RestRow::id, [source, list](const Published<RestRow>& entry) {
     const View line = restRow(entry, source, "scripture-rest-recent-row", icon("time", 12).ink(tokens::libraryText3));
     return list->isVisible() ? line.entrance(MotionToken::fade, MotionTransition::rise) : line;
   });
@@ -87,8 +88,8 @@ View recentSection(const ScriptureRestSource& source) {
 View playlistSection(const ScriptureRestSource& source) {
   const View name =
       text(source.playlistName, tokens::textRowTitle, tokens::libraryText4).id("scripture-rest-playlist-name");
-  const View list = forEach(column({.align = Align::fill}).id("scripture-rest-playlist"), source.playlist, &Row::id,
-                            [source](const Published<Row>& entry) {
+  const View list = forEach(column({.align = Align::fill}).id("scripture-rest-playlist"), source.playlist,
+                            &RestRow::id, [source](const Published<RestRow>& entry) {
                               return restRow(entry, source, "scripture-rest-playlist-row", nullptr);
                             });
   return restSection(ScriptureRest::playlistHeading, name, list,
@@ -114,7 +115,8 @@ View scriptureBookMissingView(const ScriptureBookMissing& missing, const Transla
         scriptureHeaderButton(missing.backTitle(), true, [=] { pick(*back); }).id("scripture-book-missing-back"));
   }
   for (const QString& code : missing.others)
-    choices.push_back(button(code.toUpper(), [=] { pick(code); }).look(chipLook).id("scripture-book-missing-" + code));
+    choices.push_back(
+        button(code.toUpper(), [=] { pick(code); }).look(tabChipLook).id("scripture-book-missing-" + code));
 
   return column({.spacing = 10, .padding = {12, 14}, .align = Align::fill},
                 text(missing.title(), tokens::textRowTitle, tokens::textPrimary, Weight::semibold).wrap(),

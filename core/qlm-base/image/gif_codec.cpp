@@ -21,15 +21,15 @@ constexpr std::array<RowPass, 4> interlaced{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
   throw ImageError(message != nullptr ? message : "the GIF is damaged");
 }
 
-class Reader {
+class GifReader {
  public:
-  explicit Reader(codecs::FileBytes file) : unread_(file) {
+  explicit GifReader(codecs::FileBytes file) : unread_(file) {
     int error = 0;
     gif_.reset(DGifOpen(&unread_, take_bytes, &error));
     if (!gif_) fail(error);
   }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
+  GifReader(const GifReader&) = delete;
+  GifReader& operator=(const GifReader&) = delete;
 
   [[nodiscard]] ImageSize size() const {
     return {static_cast<std::uint32_t>(gif_->SWidth), static_cast<std::uint32_t>(gif_->SHeight)};
@@ -114,8 +114,8 @@ class Reader {
 
 }  // namespace
 
-ImageSize codecs::measure_gif(FileBytes file) { return Reader(file).size(); }
+ImageSize codecs::measure_gif(FileBytes file) { return GifReader(file).size(); }
 
-Image codecs::decode_gif(FileBytes file) { return Reader(file).first_frame(); }
+Image codecs::decode_gif(FileBytes file) { return GifReader(file).first_frame(); }
 
 }  // namespace qlm_base

@@ -52,9 +52,9 @@ void inks_to_light(Image& image) {
   }
 }
 
-class Reader {
+class JpegReader {
  public:
-  explicit Reader(codecs::FileBytes file) : Reader() {
+  explicit JpegReader(codecs::FileBytes file) : JpegReader() {
     jpeg_mem_src(&info_, file.data(), file.size());
     jpeg_save_markers(&info_, exif_marker, whole_marker);
     jpeg_read_header(&info_, TRUE);
@@ -62,9 +62,9 @@ class Reader {
       orientation_ = Orientation::from_exif({marker->data, marker->data_length}).value_or(orientation_);
     }
   }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-  ~Reader() { jpeg_destroy_decompress(&info_); }
+  JpegReader(const JpegReader&) = delete;
+  JpegReader& operator=(const JpegReader&) = delete;
+  ~JpegReader() { jpeg_destroy_decompress(&info_); }
 
   [[nodiscard]] ImageSize size() const {
     return orientation_.upright(ImageSize{info_.image_width, info_.image_height});
@@ -89,7 +89,7 @@ class Reader {
 
  private:
   // Delegated to, so that the destructor runs when reading the header throws.
-  Reader() {
+  JpegReader() {
     info_.err = &errors_;
     jpeg_create_decompress(&info_);
   }
@@ -140,14 +140,14 @@ struct Writer : jpeg_compress_struct {
 
 }  // namespace
 
-ImageSize codecs::measure_jpeg(FileBytes file) { return Reader(file).size(); }
+ImageSize codecs::measure_jpeg(FileBytes file) { return JpegReader(file).size(); }
 
 Image codecs::decode_jpeg(FileBytes file) {
-  return Reader(file).read(std::numeric_limits<std::uint32_t>::max());
+  return JpegReader(file).read(std::numeric_limits<std::uint32_t>::max());
 }
 
 Image codecs::decode_jpeg_reduced(FileBytes file, std::uint32_t min_width) {
-  return Reader(file).read(min_width);
+  return JpegReader(file).read(min_width);
 }
 
 std::string encode_jpeg(const Image& image, int quality) {

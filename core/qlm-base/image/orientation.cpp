@@ -22,7 +22,7 @@ constexpr std::array<Orientation, 8> orientations{{{false, false, false},
                                                    {true, false, true}}};
 
 // An unsigned number in the block's own byte order; 0 past its end.
-std::uint32_t number_at(std::span<const std::uint8_t> tiff, std::size_t offset, std::size_t bytes) {
+std::uint32_t tiff_number_at(std::span<const std::uint8_t> tiff, std::size_t offset, std::size_t bytes) {
   if (offset + bytes > tiff.size()) return 0;
   const bool big_endian = tiff.front() == 'M';
   std::uint32_t value = 0;
@@ -39,12 +39,12 @@ std::optional<Orientation> Orientation::from_exif(std::span<const std::uint8_t> 
     return std::nullopt;
   }
   const auto tiff = segment.subspan(exif_header.size());
-  const std::size_t directory = number_at(tiff, 4, 4);
-  const std::size_t entries = number_at(tiff, directory, 2);
+  const std::size_t directory = tiff_number_at(tiff, 4, 4);
+  const std::size_t entries = tiff_number_at(tiff, directory, 2);
   for (std::size_t i = 0; i < entries; ++i) {
     const std::size_t entry = directory + 2 + i * entry_bytes;
-    if (number_at(tiff, entry, 2) != orientation_tag) continue;
-    const std::size_t value = number_at(tiff, entry + entry_value_offset, 2);
+    if (tiff_number_at(tiff, entry, 2) != orientation_tag) continue;
+    const std::size_t value = tiff_number_at(tiff, entry + entry_value_offset, 2);
     if (value >= 1 && value <= orientations.size()) return orientations[value - 1];
   }
   return std::nullopt;

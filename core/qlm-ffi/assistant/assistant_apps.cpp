@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace reg = qlm_net::registrar;
 using reg::Reason;
 
-constexpr std::string_view component = "agent";
+constexpr std::string_view apps_component = "agent";
 
 std::string_view problem_text(Reason reason) {
   switch (reason) {
@@ -67,7 +67,7 @@ struct AssistantApps::Shared {
       case Job::Kind::Look: break;
     }
     for (const auto& [app, outcome] : results) {
-      log.info(component, fmt::format("assistant app {} {}", app->id, outcome.log_text()));
+      log.info(apps_component, fmt::format("assistant app {} {}", app->id, outcome.log_text()));
     }
     std::optional<std::string> url;
     {
@@ -169,14 +169,14 @@ void AssistantApps::send(Job job) {
           try {
             shared->run(*next);
           } catch (const std::exception& error) {
-            shared->log.warn(component, fmt::format("assistant apps job failed: {}", error.what()));
+            shared->log.warn(apps_component, fmt::format("assistant apps job failed: {}", error.what()));
             const std::scoped_lock lock(shared->view_mutex);
             if (shared->view.in_flight > 0) --shared->view.in_flight;
           }
         }
       }).detach();
     } catch (const std::system_error& error) {
-      shared_->log.warn(component, fmt::format("assistant apps worker did not start: {}", error.what()));
+      shared_->log.warn(apps_component, fmt::format("assistant apps worker did not start: {}", error.what()));
       return;
     }
     worker_ = std::move(channel);

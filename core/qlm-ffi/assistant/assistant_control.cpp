@@ -18,7 +18,7 @@ namespace qlm_ffi::assistant {
 
 namespace {
 
-constexpr std::string_view component = "agent";
+constexpr std::string_view control_component = "agent";
 constexpr std::uint8_t run_service_bit = 1U << 4;
 
 }  // namespace
@@ -65,7 +65,7 @@ void AssistantControl::start_from_settings(LiveDispatcher& dispatcher) {
   try {
     settings = qlm_store::SettingsStore(*dispatcher.db()).get().assistant;
   } catch (const qlm_base::Error& error) {
-    log_.warn(component, fmt::format("settings unreadable, assistant stays off: {}", error.what()));
+    log_.warn(control_component, fmt::format("settings unreadable, assistant stays off: {}", error.what()));
     return;
   }
   const std::scoped_lock lock(mutex_);
@@ -92,7 +92,7 @@ void AssistantControl::shut() {
   }
   if (stopping) {
     stopping.reset();
-    log_.info(component, "door stopped");
+    log_.info(control_component, "door stopped");
   }
   alive_.reset();
 }
@@ -106,7 +106,7 @@ void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
       std::make_shared<DispatcherSink>(dispatcher, std::weak_ptr<const void>(alive_), approvals_, windows);
   auto handler = std::make_shared<qlm_net::mcp::McpHandler>(
       sink, state.permissions, [log = log_](const qlm_net::mcp::CallRecord& record) {
-        log.info(component,
+        log.info(control_component,
                  fmt::format("call arm={} allowed={} ok={}", record.arm, record.allowed, record.ok));
       });
 
@@ -120,7 +120,7 @@ void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
     auto started = qlm_net::mcp::AgentServer::start(port, handler);
     if (started) {
       const std::uint16_t bound = started->port();
-      log_.info(component, fmt::format("door listening on port {}", bound));
+      log_.info(control_component, fmt::format("door listening on port {}", bound));
       state.port = bound;
       state.running.emplace(State::Running{handler, windows, std::move(*started)});
       apps_->set_url(link_of_port(state.running->server.port()));
@@ -131,7 +131,7 @@ void AssistantControl::start_door(State& state, LiveDispatcher& dispatcher) {
     if (started.error().kind != Kind::address_in_use && started.error().kind != Kind::permission_denied)
       break;
   }
-  log_.warn(component, fmt::format("no port bound: {}", last_error));
+  log_.warn(control_component, fmt::format("no port bound: {}", last_error));
   state.problem = std::string(no_connection_problem);
 }
 
@@ -195,7 +195,7 @@ void AssistantControl::configure(LiveDispatcher& dispatcher, const pb::Configure
     if (state.running) {
       stopping.swap(state.running);
       stopping.reset();
-      log_.info(component, "door stopped");
+      log_.info(control_component, "door stopped");
     }
     state.problem.reset();
     apps_->set_url(std::nullopt);
@@ -206,7 +206,7 @@ void AssistantControl::configure(LiveDispatcher& dispatcher, const pb::Configure
       settings.assistant = {.enabled = state.enabled, .permissions = state.permissions, .port = state.port};
     });
   } catch (const qlm_base::Error& error) {
-    log_.warn(component, fmt::format("assistant settings not saved: {}", error.what()));
+    log_.warn(control_component, fmt::format("assistant settings not saved: {}", error.what()));
   }
   *response.mutable_configure_assistant()->mutable_status() = status_of(state);
 }

@@ -24,8 +24,8 @@ namespace mcp = qlm_net::mcp;
 namespace snap = qlm_net::ui_snapshot;
 namespace act = qlm_net::ui_act;
 
-constexpr std::string_view component = "agent";
-constexpr std::string_view closing = "Quillmere is closing";
+constexpr std::string_view door_component = "agent";
+constexpr std::string_view door_closing = "Quillmere is door_closing";
 constexpr std::string_view something_else = "Quillmere answered with something else. Try again.";
 constexpr std::uint8_t run_service_bit = 1U << 4;
 constexpr std::uint8_t use_app_bit = 1U << 6;
@@ -137,7 +137,7 @@ pb::UiTree UiDoor::tree(const pb::UiTreeQuery& query) {
 
 bool UiDoor::live(const EngineReach& engine) {
   const auto alive = engine.alive.lock();
-  if (!alive) throw Refused::busy(std::string(closing));
+  if (!alive) throw Refused::busy(std::string(door_closing));
   return static_cast<bool>(engine.dispatcher.live().playlists.copy().service);
 }
 
@@ -290,7 +290,7 @@ pb::UiActResponse UiDoor::act(const EngineReach& engine, const pb::UiActRequest&
     if (auto refusal = act::document_refusal(document, description)) throw Refused::busy(std::move(*refusal));
     if (document == act::DocumentKind::playlist) {
       const auto alive = engine.alive.lock();
-      if (!alive) throw Refused::busy(std::string(closing));
+      if (!alive) throw Refused::busy(std::string(door_closing));
       const qlm_store::DocumentKey key{qlm_store::DocKind::Playlist, target.document->playlist()};
       if (auto refusal = refuse_if_on_air(engine.dispatcher, key)) throw Refused::busy(std::move(*refusal));
     }
@@ -321,7 +321,7 @@ pb::UiActResponse UiDoor::act(const EngineReach& engine, const pb::UiActRequest&
   const pb::AnswerUiQueryRequest answer = ask(std::move(question));
   switch (answer.result_case()) {
     case pb::AnswerUiQueryRequest::kDone: {
-      log_.info(component, act::log_line(target, action));
+      log_.info(door_component, act::log_line(target, action));
       pb::UiActResponse reply;
       reply.set_text(act::done_text(handle, target, action));
       return reply;
@@ -403,7 +403,7 @@ mcp::Answer UiDoor::screenshot(const EngineReach& engine, const pb::UiScreenshot
   const FrameSource frames = [&engine](std::uint64_t output, std::uint32_t w,
                                        std::uint32_t h) -> std::expected<std::string, std::string> {
     const auto alive = engine.alive.lock();
-    if (!alive) return std::unexpected(std::string(closing));
+    if (!alive) return std::unexpected(std::string(door_closing));
     try {
       return capture_live_frame(engine.dispatcher, {qlm_domain::OutputId(output), {w, h}}).png;
     } catch (const qlm_base::Error& error) {

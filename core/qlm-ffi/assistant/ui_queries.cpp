@@ -9,7 +9,7 @@ namespace qlm_ffi::assistant {
 
 namespace {
 
-constexpr std::string_view component = "agent";
+constexpr std::string_view queries_component = "agent";
 
 bool has_result(const pb::AnswerUiQueryRequest& answer) {
   return answer.result_case() != pb::AnswerUiQueryRequest::RESULT_NOT_SET;
@@ -53,7 +53,7 @@ std::expected<pb::AnswerUiQueryRequest, std::string> UiQueries::ask(pb::UiQueryR
   pb::Event event;
   *event.mutable_ui_query_requested() = std::move(question);
   events_->publish_event(std::move(event));
-  log_.info(component, fmt::format("ui query #{} sent: {}", id, name));
+  log_.info(queries_component, fmt::format("ui query #{} sent: {}", id, name));
 
   // steady_clock is CLOCK_MONOTONIC here.
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -76,7 +76,7 @@ std::expected<pb::AnswerUiQueryRequest, std::string> UiQueries::ask(pb::UiQueryR
       next_in_line();
       lock.unlock();
       changed_.notify_all();
-      log_.info(component, fmt::format("ui query #{} timed out: {}", id, name));
+      log_.info(queries_component, fmt::format("ui query #{} timed out: {}", id, name));
       return std::unexpected(std::string(late_words));
     }
     changed_.wait_until(lock, deadline);
@@ -101,7 +101,8 @@ void UiQueries::shut() {
     const std::scoped_lock lock(mutex_);
     shut_ = true;
     if (waiting_)
-      log_.info(component, fmt::format("ui query #{} ended: the assistant was turned off", in_flight_));
+      log_.info(queries_component,
+                fmt::format("ui query #{} ended: the assistant was turned off", in_flight_));
     waiting_ = false;
     answer_.reset();
     serving_ = next_ticket_;

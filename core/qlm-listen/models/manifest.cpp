@@ -17,8 +17,8 @@ namespace {
 using qlm_base::Json;
 
 // The way from the top of the document to one value: member names and array positions.
-using Step = std::variant<std::string_view, std::size_t>;
-using Path = std::vector<Step>;
+using PathStep = std::variant<std::string_view, std::size_t>;
+using Path = std::vector<PathStep>;
 
 // Walks a text already known to be valid JSON, to say where a value starts.
 class Locator {
@@ -29,7 +29,7 @@ class Locator {
   std::size_t find(const Path& path) {
     at_ = 0;
     space();
-    for (const Step& step : path) {
+    for (const PathStep& step : path) {
       const std::size_t here = at_;
       if (!enter(step)) return here;
     }
@@ -50,7 +50,7 @@ class Locator {
   }
 
  private:
-  bool enter(const Step& step) {
+  bool enter(const PathStep& step) {
     if (const auto* key = std::get_if<std::string_view>(&step)) {
       if (peek() != '{') return false;
       ++at_;

@@ -11,7 +11,7 @@ namespace qlm_listen::reference {
 namespace {
 
 template <std::size_t N>
-bool among(const std::array<std::string_view, N>& words, std::string_view word) {
+bool is_among(const std::array<std::string_view, N>& words, std::string_view word) {
   return std::ranges::find(words, word) != words.end();
 }
 
@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 18> stop_words = {
     "till", "from", "verse", "colon", "until", "verses", "chapter", "through", "chapters"};
 
 // Names that are ordinary words too, and need a cue before them.
-constexpr std::array<std::string_view, 13> ambiguous_names = {
+constexpr std::array<std::string_view, 13> ambiguous_book_names = {
     "job",  "act",  "mar",    "joe",     "rev",        "acts",       "mark",
     "john", "ruth", "judges", "numbers", "revelation", "revelations"};
 
@@ -194,7 +194,8 @@ ScanResult scan_to(std::string_view text, std::span<const Atom> atoms,
       continue;
     }
     std::size_t n = 0;
-    while (n < 3 && s + n < atoms.size() && atoms[s + n].is_word() && !among(stop_words, atoms[s + n].text))
+    while (n < 3 && s + n < atoms.size() && atoms[s + n].is_word() &&
+           !is_among(stop_words, atoms[s + n].text))
       ++n;
     if (n == 0) {
       ++i;
@@ -212,7 +213,7 @@ ScanResult scan_to(std::string_view text, std::span<const Atom> atoms,
       NameMatch match{.kind = joined.size() >= 3 ? MatchKind::exact : MatchKind::exact_short,
                       .i_john = prefix_is_i && base_name(row.name) == "john"};
       match.cued =
-          match.kind == MatchKind::exact && (!among(ambiguous_names, joined) || cue_before(atoms, s));
+          match.kind == MatchKind::exact && (!is_among(ambiguous_book_names, joined) || cue_before(atoms, s));
       if (const auto reading = read_locator(atoms, counts, row, s + k, match)) {
         record(i, *reading);
         next = reading->end;
@@ -236,7 +237,7 @@ ScanResult scan_to(std::string_view text, std::span<const Atom> atoms,
       i = s + 1;
       continue;
     }
-    if (among(function_words, atoms[s].text)) {
+    if (is_among(function_words, atoms[s].text)) {
       ++i;
       continue;
     }

@@ -14,7 +14,7 @@ namespace qlm_text {
 namespace {
 
 using qlm_domain::FontStyle;
-using Blob = std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)>;
+using HbBlob = std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)>;
 using ParsedFace = std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)>;
 
 // Fields of the OS/2 table.
@@ -24,18 +24,18 @@ constexpr std::uint16_t italic_bit = 1U << 0;
 constexpr std::uint16_t oblique_bit = 1U << 9;
 constexpr std::uint16_t regular_weight = 400;
 
-Blob blob_of(std::string_view file) {
+HbBlob blob_of(std::string_view file) {
   return {hb_blob_create(file.data(), qlm_base::saturating_cast<unsigned>(file.size()),
                          HB_MEMORY_MODE_READONLY, nullptr, nullptr),
           hb_blob_destroy};
 }
 
-ParsedFace parse(const Blob& file, unsigned index) {
+ParsedFace parse(const HbBlob& file, unsigned index) {
   return {hb_face_create(file.get(), index), hb_face_destroy};
 }
 
 std::optional<std::uint16_t> os2_field(hb_face_t* face, std::size_t offset) {
-  const Blob table(hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2')), hb_blob_destroy);
+  const HbBlob table(hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2')), hb_blob_destroy);
   unsigned length = 0;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(table.get(), &length));
   if (offset + 2 > length) return std::nullopt;
@@ -111,7 +111,7 @@ float Typeface::advance_em(std::uint16_t glyph) const {
 }
 
 std::vector<Face> parse_faces(std::string_view file, const qlm_base::Digest& hash) {
-  const Blob blob = blob_of(file);
+  const HbBlob blob = blob_of(file);
   std::vector<Face> faces;
   for (unsigned index = 0, count = hb_face_count(blob.get()); index < count; ++index) {
     const ParsedFace parsed = parse(blob, index);

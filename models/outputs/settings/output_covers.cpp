@@ -7,7 +7,7 @@
 namespace qlm {
 namespace {
 
-LogoRow rowOf(const pb::Logo& logo) {
+LogoRow logoRowOf(const pb::Logo& logo) {
   return {logo.logo(), qs(logo.name()), qs(logo.path()), logo.width(), logo.height(), logo.builtin()};
 }
 
@@ -62,12 +62,12 @@ void OutputCovers::reloadLogos() {
   const auto answer = requests_.call(pb::ListLogosRequest());
   if (!answer) return;
   std::vector<LogoRow> rows;
-  std::ranges::transform(answer->logos(), std::back_inserter(rows), rowOf);
+  std::ranges::transform(answer->logos(), std::back_inserter(rows), logoRowOf);
   recentLogos = std::move(rows);
 }
 
 void OutputCovers::apply(const pb::GetSettingsResponse& settings) {
-  configuredLogo = settings.has_logo() ? std::optional(rowOf(settings.logo())) : std::nullopt;
+  configuredLogo = settings.has_logo() ? std::optional(logoRowOf(settings.logo())) : std::nullopt;
   if (settings.configured_logo_missing()) {
     logoCaption = LogoCaption::missing;
   } else {

@@ -9,7 +9,7 @@
 namespace qlm {
 namespace {
 
-bool isBlank(QStringView line) { return line.trimmed().isEmpty(); }
+bool isBlankLine(QStringView line) { return line.trimmed().isEmpty(); }
 
 int lineCount(const QString& text) { return int(text.count(u'\n')) + 1; }
 
@@ -55,7 +55,7 @@ std::vector<LineSpan> ShowWords::slideLines(const QString& text) {
   std::optional<int> start;
   int index = 0;
   for (const QStringView line : QStringView(text).split(u'\n')) {
-    if (!isBlank(line)) {
+    if (!isBlankLine(line)) {
       if (!start) start = index;
     } else if (start) {
       slides.push_back({*start, index});

@@ -63,7 +63,7 @@ auto refusing(Work work) {
   }
 }
 
-pb::DocumentRef reference(DocKind kind, std::uint64_t id) {
+pb::DocumentRef import_reference(DocKind kind, std::uint64_t id) {
   pb::DocumentRef ref;
   switch (kind) {
     case DocKind::Song: ref.set_song(id); break;
@@ -99,7 +99,7 @@ pb::PreviewImportResponse preview_import(LiveDispatcher& core, const pb::Preview
   answer.set_written_by(planned.manifest.app_version());
   for (const auto& document : planned.documents) {
     auto& entry = *answer.add_entries();
-    *entry.mutable_document() = reference(document.kind, document.id);
+    *entry.mutable_document() = import_reference(document.kind, document.id);
     entry.set_name(document.listed.name());
     entry.set_root(document.listed.root());
     entry.set_outcome(document.outcome);
@@ -452,8 +452,8 @@ pb::ImportDocumentResponse import_document(LiveDispatcher& core, const pb::Impor
   pb::ImportDocumentResponse answer;
   for (const auto& document : planned.documents) {
     if (!document.listed.root()) continue;
-    *answer.add_documents() = reference(document.kind, document.id);
-    if (!answer.has_document()) *answer.mutable_document() = reference(document.kind, document.id);
+    *answer.add_documents() = import_reference(document.kind, document.id);
+    if (!answer.has_document()) *answer.mutable_document() = import_reference(document.kind, document.id);
   }
   auto work = std::make_shared<ImportJob>(core, std::move(planned), source, previewed);
   const auto job = core.io_pool().submit("import_collection", qlm_store::Priority::High,

@@ -53,7 +53,7 @@ struct Context {
   std::atomic<std::size_t> sessions{0};
 };
 
-std::uint64_t unix_ms_now() {
+std::uint64_t server_unix_ms_now() {
   return static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
@@ -548,7 +548,7 @@ PairingOffer RemoteServer::pairing_offer(std::uint32_t host_ipv4) {
   PairingOffer offer;
   offer.code = code;
   offer.expires_unix_ms =
-      unix_ms_now() + static_cast<std::uint64_t>(impl_->context->config.code_lifetime.count());
+      server_unix_ms_now() + static_cast<std::uint64_t>(impl_->context->config.code_lifetime.count());
   offer.qr = pairing::qr_string(fmt::format("{}:{}", pairing::dotted(host_ipv4), port()), key().public_key, code,
                                 hub().machine_name());
   if (hub().ble_offered()) offer.qr += "&ble=1";

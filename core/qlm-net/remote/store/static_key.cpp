@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view key_file_name = "static_key.json";
 constexpr std::size_t max_key_file_bytes = 64 * 1024;
 
-[[noreturn]] void corrupt(const std::string& sentence) { throw StoreError(ErrorKind::corrupt, sentence); }
+[[noreturn]] void key_corrupt(const std::string& sentence) { throw StoreError(ErrorKind::corrupt, sentence); }
 
 secrets::Attributes attributes_of(const Key& public_key) {
   return {{"kind", "remote-static-key"}, {"computer", fingerprint(public_key)}};
@@ -25,9 +25,9 @@ secrets::Attributes attributes_of(const Key& public_key) {
 
 template <typename Value>
 Value waited(secrets::SecretResult<Value> result, std::chrono::milliseconds wait) {
-  if (result.wait_for(wait) != std::future_status::ready) corrupt("the keyring did not answer in time");
+  if (result.wait_for(wait) != std::future_status::ready) key_corrupt("the keyring did not answer in time");
   auto answer = result.get();
-  if (!answer) corrupt(answer.error().sentence);
+  if (!answer) key_corrupt(answer.error().sentence);
   if constexpr (!std::is_void_v<Value>) return std::move(*answer);
 }
 
@@ -44,7 +44,8 @@ void write_key_file(const fs::path& folder, const Key& public_key) {
 
 StaticKey checked(const Key& secret, const Key& public_key) {
   const auto pair = noise::KeyPair::from_secret(secret);
-  if (pair.public_key != public_key) corrupt("the remote key in the keyring does not match its public half");
+  if (pair.public_key != public_key)
+    key_corrupt("the remote key in the keyring does not match its public half");
   return {.secret = secret, .public_key = public_key};
 }
 
@@ -61,12 +62,13 @@ StaticKey load_or_create_key(const fs::path& folder, secrets::SecretStore& secre
     write_key_file(folder, key.public_key);
     return key;
   }
-  if (info->size > max_key_file_bytes) corrupt("the remote key file does not parse");
+  if (info->size > max_key_file_bytes) key_corrupt("the remote key file does not parse");
   const auto parsed = qlm_base::parse_json(qlm_base::read_file(path));
-  if (!parsed || !parsed->is_object()) corrupt("the remote key file does not parse");
-  if (qlm_base::as_u64(qlm_base::member(*parsed, "v")) != 1) corrupt("the remote key file is of an unknown version");
+  if (!parsed || !parsed->is_object()) key_corrupt("the remote key file does not parse");
+  if (qlm_base::as_u64(qlm_base::member(*parsed, "v")) != 1)
+    key_corrupt("the remote key file is of an unknown version");
   const Json& public_text = qlm_base::member(*parsed, "public");
-  if (!public_text.is_string()) corrupt("the remote key file does not parse");
+  if (!public_text.is_string()) key_corrupt("the remote key file does not parse");
   const Key public_key = decode_key(public_text.get<std::string>());
 
   // A file that still holds its private half moves it into the keyring and forgets it.
@@ -78,7 +80,7 @@ StaticKey load_or_create_key(const fs::path& folder, secrets::SecretStore& secre
     return key;
   }
   const auto stored = waited(secrets.read(attributes_of(public_key)), wait);
-  if (!stored) corrupt("the private half of the remote key is not in the keyring");
+  if (!stored) key_corrupt("the private half of the remote key is not in the keyring");
   return checked(decode_key(*stored), public_key);
 }
 

@@ -22,7 +22,7 @@ bool optional_text(const Json& object, std::string_view key, std::optional<std::
   return true;
 }
 
-std::optional<std::string> required_text(const Json& object, std::string_view key) {
+std::optional<std::string> wire_required_text(const Json& object, std::string_view key) {
   const Json& value = qlm_base::member(object, key);
   if (!value.is_string()) return std::nullopt;
   return value.get<std::string>();
@@ -45,18 +45,18 @@ std::string with_id(FrameKind kind, std::uint32_t id) {
 std::optional<ControlIn> parse_control(std::string_view text) {
   const auto object = object_of(text);
   if (!object) return std::nullopt;
-  const auto tag = required_text(*object, "t");
+  const auto tag = wire_required_text(*object, "t");
   if (!tag) return std::nullopt;
   if (*tag == "ask") return Ask{};
   if (*tag == "release") return Release{};
   if (*tag == "hand") {
-    auto to = required_text(*object, "to");
+    auto to = wire_required_text(*object, "to");
     if (!to) return std::nullopt;
     return Hand{std::move(*to)};
   }
   if (*tag == "hotspot") {
-    auto wifi = required_text(*object, "wifi");
-    auto pass = required_text(*object, "pass");
+    auto wifi = wire_required_text(*object, "wifi");
+    auto pass = wire_required_text(*object, "pass");
     if (!wifi || !pass) return std::nullopt;
     return Hotspot{std::move(*wifi), std::move(*pass)};
   }
@@ -70,7 +70,7 @@ std::optional<Hello> parse_hello(std::string_view payload) {
   const auto object = object_of(payload);
   if (!object) return std::nullopt;
   Hello hello;
-  auto name = required_text(*object, "name");
+  auto name = wire_required_text(*object, "name");
   if (!name) return std::nullopt;
   hello.name = std::move(*name);
   if (!optional_text(*object, "person", hello.person) || !optional_text(*object, "code", hello.code)) {

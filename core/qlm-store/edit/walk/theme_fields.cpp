@@ -34,12 +34,12 @@ Value write_canvas(Walk& walk, std::optional<CanvasAspect>& canvas) {
 }
 
 constexpr Field<SolidContent> solid_fields[] = {{"color", member<&SolidContent::color>}};
-constexpr Field<MediaContent> media_fields[] = {{"playback", member<&MediaContent::playback>}};
+constexpr Field<MediaContent> theme_media_fields[] = {{"playback", member<&MediaContent::playback>}};
 
 Value write_background(Walk& walk, std::optional<LayerContent>& background) {
   static constexpr Field<LayerContent> fields[] = {
       {"solid", arm<SolidContent, solid_fields>},
-      {"media", arm<MediaContent, media_fields>},
+      {"media", arm<MediaContent, theme_media_fields>},
   };
   return walk.at_end() ? write_whole(walk, background, check_background)
                        : walk.into(walk.present(background), fields);

@@ -22,11 +22,12 @@ constexpr std::uint64_t pixels_of_4k = 3840 * 2160;
 constexpr float heavy_frame_rate = 59;
 constexpr std::uint32_t ordinary_bit_depth = 8;
 
-constexpr qlm_domain::EnumNames<State, State::MayStutter> state_texts{{"checking", "ready", "cant_play", "may_stutter"}};
+constexpr qlm_domain::EnumNames<State, State::MayStutter> playability_state_texts{
+    {"checking", "ready", "cant_play", "may_stutter"}};
 constexpr qlm_domain::EnumNames<VideoCodec, VideoCodec::Av1> codec_texts{{"h264", "hevc", "vp8", "vp9", "av1"}};
 
 State state_at(const Row& row, int column) {
-  return media::known_value(state_texts, "media_playability.state", row.text(column));
+  return media::known_value(playability_state_texts, "media_playability.state", row.text(column));
 }
 
 std::string stutter_reasons(const VideoFacts& facts, std::uint64_t gap_ns) {
@@ -74,10 +75,12 @@ void record(Db& db, MediaId id, const Playability& playability) {
   in_context(fmt::format("record playability of media {}", id), [&] {
     db.execute(
         "INSERT OR REPLACE INTO media_playability (media_id, state, reason, codec, width, height, frame_rate,"
-        " bit_depth, keyframe_gap_ms, container_codec, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-        id, state_texts.of(playability.state), playability.reason, facts.codec, facts.size.width, facts.size.height,
-        double{facts.frame_rate}, facts.bit_depth, playability.keyframe_gap_ms,
-        playability.container_codec ? codec_texts.of(*playability.container_codec) : "", qlm_base::unix_seconds());
+        " bit_depth, keyframe_gap_ms, container_codec, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+        "?9, ?10, ?11)",
+        id, playability_state_texts.of(playability.state), playability.reason, facts.codec, facts.size.width,
+        facts.size.height, double{facts.frame_rate}, facts.bit_depth, playability.keyframe_gap_ms,
+        playability.container_codec ? codec_texts.of(*playability.container_codec) : "",
+        qlm_base::unix_seconds());
   });
 }
 
