@@ -8,7 +8,7 @@ configure_file(resources/brand/lockup-mark.svg ${QLM_SHARE_DIR}/lockup-mark.svg 
 configure_file(resources/desktop/quillmere.svg ${QLM_SHARE_DIR}/icon.svg COPYONLY)
 
 add_custom_target(application ALL)
-add_dependencies(application quillmere bibles demo_content)
+add_dependencies(application quillmere bibles demo_content quillmere-speech)
 
 install(TARGETS quillmere QuillmereCore RUNTIME DESTINATION bin LIBRARY DESTINATION lib)
 install(DIRECTORY ${QLM_SHARE_DIR} DESTINATION share)

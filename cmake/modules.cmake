@@ -22,7 +22,10 @@ function(qlm_module target folder)
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC ${arg_USES})
   target_precompile_headers(${target} REUSE_FROM pch_${arg_PCH})
-  set_target_properties(${target} PROPERTIES AUTOMOC ${arg_MOC})
+  # moc reads only the module's own headers, so it need not wait for the libraries below it to link
+  # (by default the kit's moc would wait for the whole shared library).
+  set_target_properties(${target} PROPERTIES AUTOMOC ${arg_MOC} AUTOGEN_ORIGIN_DEPENDS OFF
+                                             AUTOGEN_TARGET_DEPENDS qlm_schema)
 
   file(GLOB additions CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
   if(additions)

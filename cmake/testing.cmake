@@ -23,6 +23,8 @@ function(qlm_tool_program target)
   if(NOT target MATCHES "^qlm_(base|domain|proto|text|live|frame|net|platform)_tests$")
     add_dependencies(${target} bibles)
   endif()
+  # The speech helper is run, never linked: programs need it beside them, and compiling needs it not.
+  add_dependencies(${target} quillmere-speech)
 endfunction()
 
 # qlm_support(TARGET FOLDER PCH name USES target...): shared fixtures from one folder.
