@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
-#include <cstring>
+#include <algorithm>
 #include <thread>
 
 #include "core/qlm-ffi/dispatch/preview/tests/preview_test.h"
@@ -59,9 +59,15 @@ class AssistantFrames : public PreviewTest {
     return std::nullopt;
   }
 
+  // Field by field: the bytes that pad a quad are no part of what it draws, and an optimised build
+  // leaves them as it finds them.
+  static bool same_quad(const QlmQuad& a, const QlmQuad& b) {
+    return a.resource == b.resource && std::ranges::equal(a.transform, b.transform) &&
+           std::ranges::equal(a.uv, b.uv) && std::ranges::equal(a.color, b.color) && a.opacity == b.opacity &&
+           a.blend == b.blend && a.shader == b.shader && a.mask == b.mask && std::ranges::equal(a.params, b.params);
+  }
   static bool same_quads(const DrawnFrame& a, const DrawnFrame& b) {
-    return a.quads.size() == b.quads.size() &&
-           std::memcmp(a.quads.data(), b.quads.data(), a.quads.size() * sizeof(QlmQuad)) == 0;
+    return std::ranges::equal(a.quads, b.quads, same_quad);
   }
 };
 
