@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -308,7 +311,8 @@ TEST_F(AssistantDoor, QuittingWithACallWaitingEndsAtOnce) {
 }
 
 TEST_F(AssistantDoor, BindsAnotherPortWhenTheFirstIsBusyAndTriesItFirstNextTime) {
-  // Hold the usual port (or find it already held by another program).
+  // Hold the usual port. The door of a test running beside this one may have it for a moment; the
+  // test needs it held by a program that is not a door, so it waits until it has it.
   const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -317,8 +321,13 @@ TEST_F(AssistantDoor, BindsAnotherPortWhenTheFirstIsBusyAndTriesItFirstNextTime)
   // Connections of earlier tests that linger on the port must not keep it from being held.
   const int reuse = 1;
   ASSERT_EQ(::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse), 0);
-  (void)::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  (void)::listen(holder, 1);
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ASSERT_EQ(errno, EADDRINUSE) << std::strerror(errno);
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "port 47861 stayed busy";
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(::listen(holder, 1), 0);
   const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
   EXPECT_NE(port, 47861);
   EXPECT_EQ(configure(false, {}).state(), pb::ASSISTANT_STATE_OFF);
