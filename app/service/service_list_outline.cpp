@@ -136,6 +136,9 @@ View serviceListOutline(LiveModel& live, const ServiceRowPainter& painter, const
         std::visit([&](const auto& node) { painter.paint(item, node); }, row);
       });
   ItemView* view = list.get();
+  // The list lies straight on the pane's surface, so it paints that itself and a scroll or a changed
+  // row repaints the list alone.
+  view->setPaintsGround(true);
   followModel(view, live);
   // Alt with an arrow is also a cut to the slide above or below, so the list claims it while it has
   // the keyboard.

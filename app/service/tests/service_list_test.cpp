@@ -58,6 +58,28 @@ TEST_F(ServiceList, AClickSelectsAndOnlyADoubleClickFires) {
   ui.screenshot("service-list-thumbnails");
 }
 
+// The list paints the pane beneath its rows itself, so that a scroll or a changed row repaints the
+// list alone: the pane's fill, rounded corners and border must come out as the pane draws them, with
+// rows on air, selected and hovered, and at every scroll.
+TEST_F(ServiceList, PaintsThePaneBeneathItsRowsAsThePaneDoes) {
+  ui.doubleClick(rowAt(1));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.value(rowAt(1)).startsWith("On air · 1 of "); }));
+  ui.click(rowAt(0));
+  auto& list = dynamic_cast<ui::ItemView&>(*ui.widget("service-list"));
+  QWidget* window = list.window();
+  for (const int notches : {0, 1, 20}) {
+    ui.scroll("service-list", notches).hover(rowAt(2));
+    // The pane's edges around the list, its lower corners among them.
+    const QRect area = QRect(list.mapTo(window, QPoint()), list.size()).adjusted(-10, -4, 10, 10);
+    const QImage painted = ui.screenshot(QString("service-list-ground-%1").arg(notches)).copy(area);
+    ASSERT_TRUE(list.testAttribute(Qt::WA_OpaquePaintEvent)) << "the list found no ground to paint";
+    list.setPaintsGround(false);
+    const QImage beneath = ui.screenshot(QString("service-list-beneath-%1").arg(notches)).copy(area);
+    list.setPaintsGround(true);
+    EXPECT_EQ(painted, beneath) << "scrolled " << notches << " notches";
+  }
+}
+
 TEST_F(ServiceList, RowsAndSectionsMoveByDragAndByKey) {
   ui.drag(rowAt(3), rowAt(2).at(0.5, 0.9));
   ASSERT_TRUE(ui.waitUntil([&] { return plan()[3].startsWith("Gathering: Psalm"); }));
