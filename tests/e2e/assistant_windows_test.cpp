@@ -287,18 +287,23 @@ TEST_F(AssistantInTheProgram, TypingASongsWordsNeedsEditingAndMovingItToTheTrash
   EXPECT_TRUE(ui.waitForGone(card));
 }
 
-// The brightest sample inside the middle of a rectangle of a picture taken at one pixel a point.
-int brightestIn(const std::string& png, const QRect& frame) {
-  const auto image = qlm_base::codecs::decode_png({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
-  const QRect inner = frame.adjusted(frame.width() / 5, frame.height() / 5, -frame.width() / 5, -frame.height() / 5);
+// The brightest sample inside the middle of a rectangle of a picture.
+int brightestIn(const QImage& image, const QRect& frame) {
+  const QRect inner =
+      frame.adjusted(frame.width() / 5, frame.height() / 5, -frame.width() / 5, -frame.height() / 5) & image.rect();
   int brightest = 0;
-  for (int y = std::max(0, inner.top()); y <= inner.bottom() && y < int(image.size.height); ++y) {
-    for (int x = std::max(0, inner.left()); x <= inner.right() && x < int(image.size.width); ++x) {
-      const auto* pixel = image.pixel(x, y);
-      brightest = std::max({brightest, int(pixel[0]), int(pixel[1]), int(pixel[2])});
+  for (int y = inner.top(); y <= inner.bottom(); ++y) {
+    for (int x = inner.left(); x <= inner.right(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      brightest = std::max({brightest, pixel.red(), pixel.green(), pixel.blue()});
     }
   }
   return brightest;
+}
+
+// The same of a picture the assistant took, at one pixel a point.
+int brightestIn(const std::string& png, const QRect& frame) {
+  return brightestIn(QImage::fromData(QByteArray::fromStdString(png), "PNG"), frame);
 }
 
 TEST_F(AssistantInTheProgram, WithEditingTypedWordsReachTheSongAsTypingWould) {
@@ -321,9 +326,13 @@ TEST_F(AssistantInTheProgram, PreviewsAreDarkWithoutRunThePlaylistAndShowTheAudi
     const auto assistant = start(std::move(permissions));
     RemoteDriver ui(*program);
     ui.press("ctrl+o").type("Sunday").press("Return");
-    ui.click("console-go-live");
-    EXPECT_TRUE(ui.waitForText("wall-pill-state", "LIVE"));
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(ui.goLive());
+    // The console's own live pane shows the slide first, so that a dark picture from the assistant
+    // is its own and not a pane still waiting for the take.
+    EXPECT_TRUE(eventually([&] {
+      const auto pane = ui.find("live-pane-picture");
+      return pane && brightestIn(ui.screenshot(qs(name + "-console")), pane->rect) > 150;
+    }));
     const auto seen = assistant.call("ui_snapshot", {{"ids", true}, {"frames", true}});
     const QRegularExpression frame(R"(id=live-pane-picture frame=(-?\d+),(-?\d+),(\d+),(\d+))");
     const auto found = frame.match(qs(seen.text));

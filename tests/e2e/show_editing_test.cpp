@@ -4,7 +4,6 @@
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QThread>
 
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
@@ -56,13 +55,12 @@ void typeInto(RemoteDriver& ui, const QString& box) {
   std::ignore = ui.element("show-canvas-stage-typing");  // Gives up, naming what is on screen.
 }
 
-// Waits at most five seconds for a row to be highlighted.
+// Waits for a row to be highlighted.
 bool becomesSelected(RemoteDriver& ui, const QString& row) {
-  for (int tries = 0; tries < 50; ++tries) {
-    if (const auto found = ui.find(row); found && found->isSelected) return true;
-    QThread::msleep(100);
-  }
-  return false;
+  return eventually([&] {
+    const auto found = ui.find(row);
+    return found && found->isSelected;
+  });
 }
 
 void quit(RunningProgram& program) {

@@ -1,5 +1,6 @@
 // The show editor in the whole application: opened from each of its doors, laid beside and over the
 // library, and worked on its stage.
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 
@@ -199,6 +200,9 @@ TEST_F(ShowEditorAppTest, AFailedSaveShowsTheBannerAndTryAgainClearsIt) {
   if (!canMountVolumes()) GTEST_SKIP() << "mounting a file system for the library needs root and loop devices";
   add_show(engine, "Harvest", {"Welcome"});
   std::optional<LibraryVolume> volume(std::in_place, engine, 32);
+  // The program holds its library open until it quits, so it quits before the volume goes, also
+  // when an assertion ends the test early.
+  const auto quitFirst = qScopeGuard([this] { quit(); });
   launch({1024, 640});
   ui.click("mode-prepare").click("companion-dock-pill-shows").click("shows-deck-show-row-0");
   expectOpen("Harvest");
@@ -335,16 +339,21 @@ TEST_F(ShowStageAppTest, InsertsEveryKindOfBoxWithThePickersAndSaysWhyARowIsOff)
   const auto open = std::ranges::find_if(items, [](const auto& item) { return !item.disabledReason; });
   const auto refused = std::ranges::find_if(items, [](const auto& item) { return item.disabledReason.has_value(); });
   ASSERT_TRUE(open != items.end() && refused != items.end());
-  const auto groundUnder = [&](const ShowStageInsertItem& item) {
-    const QString id = "show-editor-header-insert-" + ShowStageInsertKinds::text(item.kind);
-    ui.hover(id);
-    ui.settle();
-    QTest::qWait(300);
+  const auto insertRow = [](const ShowStageInsertItem& item) {
+    return "show-editor-header-insert-" + ShowStageInsertKinds::text(item.kind);
+  };
+  const auto groundOf = [&](const QString& id) {
     const QRect row = ui.rect(id);
     return ui.screenshot("show-stage-insert-hover").pixelColor(row.left() + 3, row.center().y()).rgb();
   };
-  EXPECT_EQ(groundUnder(*open), qRgb(53, 53, 53));
-  EXPECT_NE(groundUnder(*refused), qRgb(53, 53, 53));
+  constexpr QRgb grey = qRgb(53, 53, 53);
+  ui.hover(insertRow(*open));
+  EXPECT_TRUE(ui.waitUntil([&] { return groundOf(insertRow(*open)) == grey; }));
+  // The open row lets its ground go once the pointer has moved on, so the menu has drawn the
+  // pointer over the refused one by then.
+  ui.hover(insertRow(*refused));
+  EXPECT_TRUE(ui.waitUntil([&] { return groundOf(insertRow(*open)) != grey; }));
+  EXPECT_NE(groundOf(insertRow(*refused)), grey);
   ui.press(Qt::Key_Escape);
 }
 
