@@ -20,19 +20,22 @@ constexpr std::uint64_t soundResource = 1;
 
 }  // namespace
 
-// Used on the decoding thread only.
+// Used on the decoding thread only. It keeps the last file open, so that a player made again for
+// the same file finds it ready, unless the file has changed since.
 class MediaEditorAVPlayback::File {
  public:
   Facts open(const std::filesystem::path& path) {
-    try {
-      const VideoInfo& info = video_.emplace(path).info();
-      return {true, true, static_cast<float>(info.frameRate), info.durationNs};
-    } catch (const MediaError&) {
-      return openSound(path);
-    }
+    const Stamp stamp = stampOf(path);
+    if (opened_ && opened_->first == path && opened_->second == stamp && stamp.isKnown) return facts_;
+    opened_.reset();
+    video_.reset();
+    facts_ = read(path);
+    opened_.emplace(path, stamp);
+    return facts_;
   }
 
   QImage pictureAt(std::uint64_t ns, QSize toCover) {
+    if (!video_) return {};
     try {
       return video_->imageAt(ns, video_->info().uprightSize().scaled(toCover, Qt::KeepAspectRatioByExpanding));
     } catch (const MediaError&) {
@@ -41,7 +44,33 @@ class MediaEditorAVPlayback::File {
   }
 
  private:
-  static Facts openSound(const std::filesystem::path& path) {
+  // What tells a file from the one that stood at its path before.
+  struct Stamp {
+    bool isKnown = false;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
+  static Stamp stampOf(const std::filesystem::path& path) {
+    std::error_code failed;
+    const auto written = std::filesystem::last_write_time(path, failed);
+    if (failed) return {};
+    const auto size = std::filesystem::file_size(path, failed);
+    return failed ? Stamp() : Stamp{true, written, size};
+  }
+
+  Facts read(const std::filesystem::path& path) {
+    try {
+      const VideoInfo& info = video_.emplace(path).info();
+      return {true, true, static_cast<float>(info.frameRate), info.durationNs};
+    } catch (const MediaError&) {
+      video_.reset();
+      return readSound(path);
+    }
+  }
+
+  static Facts readSound(const std::filesystem::path& path) {
     try {
       return {.isReadable = true, .durationNs = AudioReader(path).durationNs()};
     } catch (const MediaError&) {
@@ -50,10 +79,23 @@ class MediaEditorAVPlayback::File {
   }
 
   std::optional<VideoReader> video_;
+  Facts facts_;
+  std::optional<std::pair<std::filesystem::path, Stamp>> opened_;
 };
 
-MediaEditorAVPlayback::MediaEditorAVPlayback(MediaPlaybackClient& model)
-    : model_(&model), isMuted_(!model.isUnmuted()) {
+class MediaEditorAVPlayback::Decoding {
+ public:
+  // Tasks hold the file rather than this, so that the last of them never ends its own queue.
+  std::shared_ptr<File> file = std::make_shared<File>();
+  WorkQueue queue{"qlm-preview-av"};
+};
+
+std::shared_ptr<MediaEditorAVPlayback::Decoding> MediaEditorAVPlayback::makeDecoding() {
+  return std::make_shared<Decoding>();
+}
+
+MediaEditorAVPlayback::MediaEditorAVPlayback(MediaPlaybackClient& model, std::shared_ptr<Decoding> decoding)
+    : model_(&model), isMuted_(!model.isUnmuted()), decoding_(std::move(decoding)) {
   model.playbackAttached(*this);
 }
 
@@ -69,9 +111,9 @@ void MediaEditorAVPlayback::load(const QString& path) {
   isDecoding_ = false;
   sound_.reset();
   anchorAt(model_ ? model_->playheadNs() : 0);
-  file_ = std::make_shared<File>();
-  decoding_.run(
-      this, files_.next(), [file = file_, path] { return file->open(toPath(path)); },
+  isLoaded_ = true;
+  decoding_->queue.run(
+      this, files_.next(), [file = decoding_->file, path] { return file->open(toPath(path)); },
       [this](const Facts& facts) { opened(facts); });
 }
 
@@ -105,7 +147,7 @@ void MediaEditorAVPlayback::setMuted(bool muted) {
 }
 
 std::optional<std::uint64_t> MediaEditorAVPlayback::currentTimeNs() const {
-  return file_ ? std::optional(positionNs()) : std::nullopt;
+  return isLoaded_ ? std::optional(positionNs()) : std::nullopt;
 }
 
 std::uint64_t MediaEditorAVPlayback::positionNs() const {
@@ -172,8 +214,8 @@ void MediaEditorAVPlayback::askForPicture() {
   const std::pair wanted(staysOnFrames ? static_cast<std::uint64_t>(frameNumber) : ns, pictureArea_);
   if (std::exchange(askedPicture_, wanted) == wanted) return;
   isDecoding_ = true;
-  decoding_.run(
-      this, files_.current(), [file = file_, ns, area = pictureArea_] { return file->pictureAt(ns, area); },
+  decoding_->queue.run(
+      this, files_.current(), [file = decoding_->file, ns, area = pictureArea_] { return file->pictureAt(ns, area); },
       [this](QImage decoded) {
         isDecoding_ = false;
         picture.update([&](QImage& shown) { shown = std::move(decoded); });

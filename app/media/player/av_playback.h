@@ -1,7 +1,8 @@
 // The one preview player: it plays a video or a sound through the reader and the audio sink that the
 // outputs use, but never reaches an output. It decides nothing; its model hears the playhead ten times
 // a second, the out boundary, the end of the file and the frame rate. A file that cannot be read
-// simply never moves. A view owns it. Main thread only; it decodes on a thread of its own.
+// simply never moves. A view owns it. Main thread only; it decodes on a thread of its own, which
+// the view may lend to the players it makes one after another.
 #pragma once
 
 #include <QImage>
@@ -19,7 +20,13 @@ class AudioSink;
 
 class MediaEditorAVPlayback final : public QObject, public MediaEditorPlayback {
  public:
-  explicit MediaEditorAVPlayback(MediaPlaybackClient& model);
+  // The thread a player decodes on and the file it has open there. A view that drops its player
+  // when it leaves the screen keeps this, so that the player it makes on its return starts no
+  // threads and opens nothing again. One player at a time may use it.
+  class Decoding;
+  [[nodiscard]] static std::shared_ptr<Decoding> makeDecoding();
+
+  explicit MediaEditorAVPlayback(MediaPlaybackClient& model, std::shared_ptr<Decoding> decoding = makeDecoding());
   ~MediaEditorAVPlayback() override;
 
   // The picture at the playhead; null for a sound.
@@ -73,9 +80,9 @@ class MediaEditorAVPlayback final : public QObject, public MediaEditorPlayback {
   bool isDecoding_ = false;
 
   std::unique_ptr<AudioSink> sound_;  // Made when first heard, since it opens the device.
-  std::shared_ptr<File> file_;
+  bool isLoaded_ = false;
   Generation files_;
-  WorkQueue decoding_{"qlm-preview-av"};
+  std::shared_ptr<Decoding> decoding_;
 };
 
 }  // namespace qlm

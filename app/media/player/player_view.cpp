@@ -35,7 +35,7 @@ class PlayerView final : public Element {
     const Untracked untracked;
     update();
     if (!isOnScreen_ || path_.isEmpty() || !model_) return playback_.reset();
-    if (!playback_) playback_.emplace(*model_);
+    if (!playback_) playback_.emplace(*model_, decoding_);
     playback_->load(path_);
     playback_->setPictureArea(size() * devicePixelRatioF());
   }
@@ -53,6 +53,9 @@ class PlayerView final : public Element {
   Value<Fit> fit_;
   QString path_;
   bool isOnScreen_ = false;
+  // Kept while the player comes and goes with the screen, so that a trip to another page and back
+  // starts no threads and opens the file only once.
+  std::shared_ptr<MediaEditorAVPlayback::Decoding> decoding_ = MediaEditorAVPlayback::makeDecoding();
   std::optional<MediaEditorAVPlayback> playback_;
 };
 

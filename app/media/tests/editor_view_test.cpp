@@ -3,7 +3,10 @@
 #include "app/media/editor/media_preview_pane.h"
 #include "app/media/player/quiet_player.h"
 #include "app/media/tests/media_view_test.h"
+#include "platform/strings.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/outputs/room_recorder.h"
+#include "tests/support/threads.h"
 
 namespace qlm {
 namespace {
@@ -75,6 +78,36 @@ TEST_F(MediaPage, AVideoLoopsAtTheEndOfItsFile) {
   EXPECT_TRUE(ui.waitUntil(
       [&] { return editor.player.playheadNs() > 200_ms && editor.player.playheadNs() < 2800_ms; }));
   EXPECT_TRUE(editor.player.isPlaying());
+}
+
+// Each trip is a player dropped and made again, as when the operator goes to another page.
+TEST_F(MediaPage, APlayerOffTheScreenStopsAndOnItsReturnOpensTheFileAgainOnTheSameThreads) {
+  const std::uint64_t clip = video("stream.mp4");
+  edit({clip});
+  show();
+  EXPECT_TRUE(showsColour(ui, pictureCorner, Qt::red));
+  const std::set<int> threads = qlm_test::threads_named("qlm-preview-av");
+  ASSERT_THAT(threads, testing::Not(testing::IsEmpty()));
+  ui.click("media-editor-play");
+  ASSERT_TRUE(editor.player.isPlaying());
+
+  const auto trip = [&](const std::function<void()>& whileAway) {
+    window->hide();
+    EXPECT_FALSE(editor.player.isPlaying()) << "the model hears that its player went";
+    whileAway();
+    window->show();
+  };
+  // It comes back at the playhead, which may have moved meanwhile.
+  trip([&] { editor.player.seekPreview(2500_ms); });
+  EXPECT_TRUE(showsColour(ui, pictureCorner, Qt::blue));
+  trip([&] { editor.player.seekPreview(500_ms); });
+  EXPECT_TRUE(showsColour(ui, pictureCorner, Qt::red));
+  EXPECT_EQ(qlm_test::threads_named("qlm-preview-av"), threads);
+
+  // A file written anew at the same place while it was away is read again.
+  const auto played = toPath(thumbnails.url(rowOf(clip)));
+  trip([&] { qlm_test::make_video(played, {.colours = {"white", "white", "white"}}); });
+  EXPECT_TRUE(showsColour(ui, pictureCorner, Qt::white));
 }
 
 TEST_F(MediaPage, ADragIsOneEditAndAPressIsNone) {
