@@ -7,6 +7,7 @@
 #include "render/video/playhead.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/threads.h"
 
 namespace qlm {
 namespace {
@@ -60,9 +61,18 @@ class Playback : public testing::Test {
       make_video(folder / "film.mp4", {.colours = {"red", "lime", "blue", "white"}, .frame_rate = "25"})};
 };
 
-TEST_F(Playback, LoopsWithEveryPictureOnceAndNoSeek) {
+// The source's threads and those of its readers' decoders.
+std::set<int> decodingThreads() {
+  std::set<int> threads = threads_named("mg.video.decode");
+  threads.merge(threads_named("mg.video.seam"));
+  return threads;
+}
+
+TEST_F(Playback, LoopsWithEveryPictureOnceAndNoSeekOnThreadsMadeOnce) {
   // The whole file, a part of it, and a loop shorter than the decoder's look-ahead.
   std::uint64_t now = 0;
+  std::optional<std::set<int>> afterFirstSeam;
+  std::set<int> seenLater;
   for (const auto& [inMs, outMs] :
        {std::pair<std::uint64_t, std::uint64_t>(0, 0), {1000, 1800}, {2000, 2120}}) {
     const QlmVideoCue cue = ranged(playingFrom(1, inMs * ms, now), inMs, outMs, true);
@@ -71,10 +81,16 @@ TEST_F(Playback, LoopsWithEveryPictureOnceAndNoSeek) {
     const VideoSource::SeamReport before = source.seamReport();
     for (std::uint64_t playedMs = 0; playedMs <= 3 * spanMs; playedMs += 40, now += frameNs) {
       ASSERT_EQ(shown(cue, now), inMs + playedMs % spanMs) << inMs;
+      if (!afterFirstSeam && source.seamReport().loopsCompleted > 0) afterFirstSeam = decodingThreads();
+      if (afterFirstSeam) seenLater.merge(decodingThreads());
     }
     EXPECT_EQ(source.seamReport().seeksTotal, before.seeksTotal);
     EXPECT_GE(source.seamReport().loopsCompleted, before.loopsCompleted + 2);
   }
+  // Each lap's reader is made ready on the same thread, with the decoder of the lap before.
+  ASSERT_TRUE(afterFirstSeam);
+  EXPECT_THAT(threads_named("mg.video.seam"), testing::Not(testing::IsEmpty()));
+  EXPECT_THAT(seenLater, testing::IsSubsetOf(*afterFirstSeam));
 }
 
 TEST_F(Playback, ASeekWhilePausedShowsTheNewPicture) {

@@ -7,6 +7,7 @@
 #include "core/qlm-base/threads/thread.h"
 #include "platform/log.h"
 #include "platform/video/video_reader.h"
+#include "platform/work_queue.h"
 #include "render/video/playhead.h"
 
 namespace qlm {
@@ -23,6 +24,11 @@ void logUnplayable(const std::filesystem::path& path, const MediaError& error) {
     default: return logError("video {} cannot be played: {}", path.string(), error.what());
   }
 }
+
+struct SeamOpening {
+  std::unique_ptr<VideoReader> reader;  // The reader of the lap before, reused when there is one.
+  std::promise<std::unique_ptr<VideoReader>> ready;
+};
 
 }  // namespace
 
@@ -73,13 +79,21 @@ class VideoSource::Decoder {
     source_.state_.lock()->queue.push(std::move(picture), place);
   }
 
+  // The seam's reader is brought to the in point on a thread that serves every lap of this
+  // source, rather than one made for each.
   void prepareSeam(const QlmVideoCue& cue) {
     if (seamReader_.valid()) return;
-    seamReader_ = std::async(std::launch::async, [path = source_.path_, inNs = cue.in_point_ns,
-                                                  reader = std::move(spareReader_)]() mutable {
-      if (!reader) reader = std::make_unique<VideoReader>(path);
-      reader->seek(inNs);
-      return std::move(reader);
+    auto opening = std::make_shared<SeamOpening>();
+    opening->reader = std::move(spareReader_);
+    seamReader_ = opening->ready.get_future();
+    seamOpener_.post([opening, path = source_.path_, inNs = cue.in_point_ns] {
+      try {
+        if (!opening->reader) opening->reader = std::make_unique<VideoReader>(path);
+        opening->reader->seek(inNs);
+        opening->ready.set_value(std::move(opening->reader));
+      } catch (...) {
+        opening->ready.set_exception(std::current_exception());
+      }
     });
     ++source_.state_.lock()->seamPreopens;
   }
@@ -106,6 +120,8 @@ class VideoSource::Decoder {
   std::future<std::unique_ptr<VideoReader>> seamReader_;
   std::int64_t lap_ = 0;
   bool isPositioned_ = false;
+  // Last, so that it ends before the readers that its task may hold go.
+  WorkQueue seamOpener_{"mg.video.seam"};
 };
 
 void VideoSource::State::follow() {
