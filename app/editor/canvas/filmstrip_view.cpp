@@ -114,12 +114,13 @@ void SongFilmstripView::paintContent(QPainter& painter) {
   for (int index = 0; index < std::min(partCount(), int(thumbs.size())); ++index) {
     if (thumbRect(index).intersects(inSight)) paintThumb(painter, thumbs[index], index);
   }
+  pictures_.sweep();
 }
 
 void SongFilmstripView::paintThumb(QPainter& painter, const SongPreviewThumb& thumb, int index) const {
   const QRect rect = thumbRect(index);
   drawSurface(painter, rect, {.fill = tokens::surfaceViewportEmpty, .radius = thumbRadius});
-  drawImage(painter, rect, thumb.picture, Fit::contain, thumbRadius);
+  pictures_.draw(painter, rect, thumb.picture, Fit::contain, thumbRadius);
   paintNumber(painter, rect, thumb);
   if (thumb.isCurrent) {
     drawSurface(painter, rect, {.border = tokens::accentBlue, .radius = thumbRadius, .borderWidth = 2});

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/kit/theme/paint.h"
 #include "app/kit/view/element.h"
 #include "models/editor/filmstrip/filmstrip_placement.h"
 
@@ -43,6 +44,9 @@ class SongFilmstripView final : public ui::Element {
   FilmstripPlacement placement_;
   Published<int> hoveredThumb_{-1};
   int revealed_ = -1;
+  // The thumbnails are drawn anew at every edit of the words, so the view keeps the scaled
+  // pictures it shows rather than fill the shared cache with ones it will never draw again.
+  mutable ui::OwnPictures pictures_;
 };
 
 }  // namespace qlm

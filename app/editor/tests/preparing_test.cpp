@@ -1,6 +1,9 @@
 // Preparing a service in the whole application: the navigator, the start surface and the live chip.
+#include <malloc.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPixmapCache>
 
 #include "app/library/dock/companion_dock_controller.h"
 #include "models/editor/filmstrip/filmstrip_model.h"
@@ -59,6 +62,33 @@ TEST_F(Preparing, ATypedTitleBecomesASongWhoseSlidesFollowTheWords) {
   ui.click("editor-page-menu").click("library-song-trash");
   ASSERT_TRUE(ui.waitFor("editor-empty"));
   EXPECT_TRUE(ui.exists("prepare-canvas-empty"));
+}
+
+// Each edit of the words draws the slides' thumbnails anew. The filmstrip keeps the scaled pictures
+// of those it shows, where the shared cache would keep one for every edit until it filled.
+TEST_F(Preparing, EditingTheWordsAgainAndAgainLeavesNoThumbnailsInTheSharedCache) {
+  constexpr int edits = 30;
+  prepare();
+  ui.fill("editor-empty-ask", "Doxology").press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitForText("song-editor-title", "Doxology"));
+  ui.click("song-editor-words").type("Praise God");
+  ASSERT_TRUE(hasDrawnSlides(1));
+  const FilmstripModel& film = *app().models.canvas;
+  const auto thumbKey = [&] { return film.thumbs->front().picture.cacheKey(); };
+  (void)ui.screenshot("filmstrip-first");
+  QPixmapCache::clear();
+  for (int edit = 0; edit < edits; ++edit) {
+    const qint64 shown = thumbKey();
+    edit % 2 == 0 ? ui.type("!") : ui.press(Qt::Key_Backspace);
+    ASSERT_TRUE(ui.waitUntil([&] { return thumbKey() != shown && !film.thumbs->front().picture.isNull(); }));
+    (void)ui.screenshot("filmstrip");
+  }
+  // What the shared cache took meanwhile is what emptying it gives back: 2.5 MB when it kept the
+  // thumbnail of every edit.
+  const auto heapBytes = [] { return static_cast<double>(mallinfo2().uordblks); };
+  const double held = heapBytes();
+  QPixmapCache::clear();
+  EXPECT_LT(held - heapBytes(), 1e6);
 }
 
 TEST_F(Preparing, APastedSheetBecomesASongWithAFilmstrip) {
