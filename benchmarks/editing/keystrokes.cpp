@@ -18,7 +18,8 @@ std::vector<std::string> verses(std::size_t count) {
   return made;
 }
 
-double lyrics_keystroke_ms(const TestCore& core, std::uint64_t song) {
+// Under callgrind, the keystrokes alone are counted, as a part named `part`.
+double lyrics_keystroke_ms(const TestCore& core, std::uint64_t song, const char* part) {
   pb::RenderSongTextRequest render;
   *render.mutable_sections() = core.call<pb::GetSongRequest>("song: {}", song).song().sections();
   auto request = message<pb::ApplySongTextRequest>("song: {} coalesce_key: 'lyrics'", song);
@@ -27,7 +28,7 @@ double lyrics_keystroke_ms(const TestCore& core, std::uint64_t song) {
     request.mutable_text()->push_back('a');
     core.call(request);
   };
-  return qlm_bench::time_runs(runs, type).median_ms();
+  return qlm_bench::counted(part, [&] { return qlm_bench::time_runs(runs, type); }).median_ms();
 }
 
 }  // namespace
@@ -35,13 +36,13 @@ double lyrics_keystroke_ms(const TestCore& core, std::uint64_t song) {
 QLM_BENCHMARK(lyrics_keystroke) {
   TestCore core;
   const std::uint64_t song = add_song(core, sample_song("Edited", verses(6)));
-  qlm_bench::report("editing/lyrics keystroke", lyrics_keystroke_ms(core, song), "ms", 1);
+  qlm_bench::report("editing/lyrics keystroke", lyrics_keystroke_ms(core, song, "lyrics keystroke"), "ms", 1);
 
   std::vector items{song_item(song)};
   while (items.size() < 40) items.push_back(song_item(add_song(core, sample_song("Other", verses(6)))));
   core.call<pb::SetLivePlaylistRequest>("playlist: {}", add_playlist(core, "Sunday", items));
-  qlm_bench::report("editing/lyrics keystroke in a live playlist of 40", lyrics_keystroke_ms(core, song),
-                    "ms", 5);
+  qlm_bench::report("editing/lyrics keystroke in a live playlist of 40",
+                    lyrics_keystroke_ms(core, song, "lyrics keystroke in a live playlist"), "ms", 5);
 }
 
 QLM_BENCHMARK(stage_of_a_long_show) {

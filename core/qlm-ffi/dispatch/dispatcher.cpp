@@ -110,6 +110,7 @@ struct LiveDispatcher::State {
 
   // What follows a document's file changing, whoever wrote it.
   void file_changed(LibraryKind kind, std::span<const std::uint64_t> ids) {
+    ++library_changes;
     invalidate_previews(core, kind, ids);
   }
 
@@ -131,6 +132,7 @@ struct LiveDispatcher::State {
   Guarded<OpenDocuments> open_documents{std::in_place};
   Guarded<qlm_base::RandomIdGen> ids{qlm_base::RandomIdGen::from_os_entropy()};
   std::atomic<bool> superseded = false;
+  std::atomic<std::uint64_t> library_changes = 0;
   TrashRemovals trash_removals;
   RememberedBoxes remembered_boxes;
   Guarded<collections::Previewed> previewed_collections;
@@ -227,6 +229,8 @@ std::uint64_t LiveDispatcher::mint_value() { return state_->ids.lock()->next_non
 const std::shared_ptr<EventPublisher>& LiveDispatcher::events() const { return state_->events; }
 
 const SharedStoreEvents& LiveDispatcher::store_events() const { return state_->store_events; }
+
+std::uint64_t LiveDispatcher::library_changes() const { return state_->library_changes; }
 
 SharedStoreEvents LiveDispatcher::rescan_events() {
   return std::make_shared<LibraryEvents>(

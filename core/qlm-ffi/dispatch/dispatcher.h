@@ -90,6 +90,8 @@ class LiveDispatcher {
 
   [[nodiscard]] const std::shared_ptr<EventPublisher>& events() const;
   [[nodiscard]] const std::shared_ptr<qlm_store::StoreEvents>& store_events() const;
+  // How many changes to the library's files have been announced. One counts once it is committed.
+  [[nodiscard]] std::uint64_t library_changes() const;
   // The same for a rescan: it also closes the clean open copies of what the rescan found changed.
   [[nodiscard]] std::shared_ptr<qlm_store::StoreEvents> rescan_events();
 

@@ -158,11 +158,25 @@ ThemedItem Resolver::item(const Floor& floor, const SharedTheme& playlist_theme,
 }
 
 ResolvedPlaylist Resolver::resolve_loaded(const Playlist& playlist) const {
-  const Floor base = floor();
+  return resolve_loaded(playlist, floor(), {}, [](const ResolvedItem&) { return false; });
+}
+
+ResolvedPlaylist Resolver::resolve_loaded(const Playlist& playlist, const Floor& floor,
+                                          const ResolvedPlaylist& earlier,
+                                          const std::function<bool(const ResolvedItem&)>& keep) const {
   const SharedTheme playlist_theme = theme_of(playlist);
   ResolvedPlaylist resolved{.playlist = playlist.id};
-  for (FlatItem& entry : playlist.flatten_with_paths()) {
-    resolved.items.push_back(item(base, playlist_theme, *entry.item, std::move(entry.group_path)).item);
+  std::vector<FlatItem> entries = playlist.flatten_with_paths();
+  resolved.items.reserve(entries.size());
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    FlatItem& entry = entries[index];
+    const ResolvedItem* before = index < earlier.items.size() ? &earlier.items[index] : nullptr;
+    if (before && before->source == *entry.item && before->group_path == entry.group_path && keep(*before)) {
+      themes_read_.insert(themes_read_.end(), before->theme_ids.begin(), before->theme_ids.end());
+      resolved.items.push_back(*before);
+      continue;
+    }
+    resolved.items.push_back(item(floor, playlist_theme, *entry.item, std::move(entry.group_path)).item);
   }
   return resolved;
 }

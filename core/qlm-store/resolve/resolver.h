@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,6 +81,12 @@ class Resolver {
 
   // A playlist resolves entirely or not at all.
   qlm_domain::ResolvedPlaylist resolve_loaded(const qlm_domain::Playlist& playlist) const;
+  // The same after only some of what a playlist names has changed: an item of `earlier` that still
+  // stands at its place, from the same source in the same groups, is kept as it was wherever `keep`
+  // allows it, and the themes that it read count as read. `floor` is this resolver's `floor()`.
+  qlm_domain::ResolvedPlaylist resolve_loaded(
+      const qlm_domain::Playlist& playlist, const Floor& floor, const qlm_domain::ResolvedPlaylist& earlier,
+      const std::function<bool(const qlm_domain::ResolvedItem&)>& keep) const;
   // `index` counts the items that are not groups, nested ones included.
   ThemedItem playlist_item(qlm_domain::PlaylistId id, std::uint64_t index) const;
   // A song as it would be in a playlist. Here and below, the null playlist stands for none.

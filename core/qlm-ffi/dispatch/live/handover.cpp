@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "core/qlm-ffi/dispatch/live/kept_resolutions.h"
 #include "core/qlm-ffi/dispatch/live/live_call.h"
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/media_fit.h"
@@ -24,25 +26,48 @@ struct LiveCopy {
   std::set<ThemeId> themes_read;
 };
 
-LiveCopy resolve_for_live(LiveDispatcher& core, PlaylistId id) {
+LiveCopy resolve_for_live(LiveDispatcher& core, PlaylistId id, ResolutionStamps stamps) {
   const LibraryView view(core);
-  auto playlist =
-      std::make_shared<const ResolvedPlaylist>(view.resolver.resolve_loaded(*view.resolver.playlist(id)));
+  auto playlist = resolve_and_keep(core, view, *view.resolver.playlist(id), stamps);
   return {std::move(playlist), view.resolver.themes_read()};
 }
 
-// Sends the playlist in an `Order`. The caller holds the handover lock.
+// Sends a copy in an `Order`. The caller holds the handover lock, and took `stamps` before it resolved.
 template <typename Order>
-SharedPlaylist hand_over(LiveDispatcher& core, PlaylistId id, const std::vector<Runner>& runners) {
+void send_copy(LiveDispatcher& core, const LiveCopy& copy, ResolutionStamps stamps,
+               const std::vector<Runner>& runners) {
   LiveServices& live = core.live();
-  const StageThemes::Handover handover = live.stage_themes.begin_handover();
-  const auto [playlist, themes_read] = resolve_for_live(core, id);
-  live.fonts.load_for(*playlist);
-  if (const auto sent = live.engine.sender().send(Order{playlist}); !sent) {
+  live.fonts.load_for(*copy.playlist);
+  if (const auto sent = live.engine.sender().send(Order{copy.playlist}); !sent) {
     throw live_failure("load a resolved playlist", sent.error());
   }
-  for (const Runner runner : runners) live.stage_themes.handed(runner, handover, themes_read);
-  return playlist;
+  const StageThemes::Handover handover{stamps.theme_edits};
+  for (const Runner runner : runners) live.stage_themes.handed(runner, handover, copy.themes_read);
+}
+
+// Resolves the playlist and sends it in an `Order`. The caller holds the handover lock.
+template <typename Order>
+SharedPlaylist hand_over(LiveDispatcher& core, PlaylistId id, const std::vector<Runner>& runners) {
+  const ResolutionStamps stamps = stamps_now(core);
+  const LiveCopy copy = resolve_for_live(core, id, stamps);
+  send_copy<Order>(core, copy, stamps, runners);
+  return copy.playlist;
+}
+
+// The runners that hold a playlist. The caller holds the handover lock.
+std::vector<Runner> holders_of(LiveDispatcher& core, PlaylistId playlist) {
+  std::vector<Runner> holders;
+  for (const Runner runner : {Runner::Service, Runner::Announcement}) {
+    if (playlist && core.live().playlists.lock()->held_by(runner) == playlist) holders.push_back(runner);
+  }
+  return holders;
+}
+
+void warn_unfollowed(LiveDispatcher& core, PlaylistId playlist, const qlm_base::Error& error) {
+  core.log().warn("playlist",
+                  fmt::format("playlist {} was edited while live but the runner could not be handed the "
+                              "edit, so it runs the previous copy until the playlist is loaded again: {}",
+                              playlist, error.what()));
 }
 
 std::vector<PlaylistId> held_playlists(LiveDispatcher& core) {
@@ -51,15 +76,6 @@ std::vector<PlaylistId> held_playlists(LiveDispatcher& core) {
   if (service) held.push_back(service);
   if (announcements && announcements != service) held.push_back(announcements);
   return held;
-}
-
-// One that cannot be read could not be handed over either.
-bool names(LiveDispatcher& core, PlaylistId playlist, DocumentKey document) {
-  try {
-    return named_documents(*LibraryView(core).resolver.playlist(playlist)).contains(document);
-  } catch (const qlm_base::Error&) {
-    return false;
-  }
 }
 
 command::LoadStageTheme resolve_stage_theme(LiveDispatcher& core, ThemeId theme) {
@@ -99,26 +115,59 @@ void forget_live(LiveDispatcher& core, Runner runner) {
 
 void follow_live(LiveDispatcher& core, PlaylistId playlist) {
   const std::scoped_lock in_order(core.live().handover_lock);
-  std::vector<Runner> holders;
-  for (const Runner runner : {Runner::Service, Runner::Announcement}) {
-    if (playlist && core.live().playlists.lock()->held_by(runner) == playlist) holders.push_back(runner);
-  }
+  const std::vector<Runner> holders = holders_of(core, playlist);
   if (holders.empty()) return;
   try {
     hand_over<command::FollowPlaylist>(core, playlist, holders);
   } catch (const qlm_base::Error& error) {
-    core.log().warn("playlist",
-                    fmt::format("playlist {} was edited while live but the runner could not be handed the "
-                                "edit, so it runs the previous copy until the playlist is loaded again: {}",
-                                playlist, error.what()));
+    warn_unfollowed(core, playlist, error);
   }
 }
 
-void follow_live_naming(LiveDispatcher& core, DocumentKey document) {
+namespace {
+
+// Published only when `published`.
+void follow_edit_in(LiveDispatcher& core, PlaylistId playlist, DocumentKey document, bool published) {
+  const std::scoped_lock in_order(core.live().handover_lock);
+  std::vector<Runner> holders = holders_of(core, playlist);
+  const ResolutionStamps stamps = stamps_now(core);
+  LiveCopy copy;
+  bool read = false;
+  try {
+    const LibraryView view(core);
+    const auto list = view.resolver.playlist(playlist);
+    read = true;
+    // A runner is handed a playlist again only when it names the document; one that cannot be read
+    // could not be handed over either.
+    if (!named_documents(*list).contains(document)) holders.clear();
+    if (!published && holders.empty()) return;
+    copy = {resolve_and_keep(core, view, *list, stamps, document), view.resolver.themes_read()};
+    if (published) republish_resolved(core, *copy.playlist);
+  } catch (const qlm_base::Error& error) {
+    if (published) forget_unresolved(core, playlist, error);
+    if (read && !holders.empty()) warn_unfollowed(core, playlist, error);
+    return;
+  }
+  if (holders.empty()) return;
+  try {
+    send_copy<command::FollowPlaylist>(core, copy, stamps, holders);
+  } catch (const qlm_base::Error& error) {
+    warn_unfollowed(core, playlist, error);
+  }
+}
+
+}  // namespace
+
+void follow_edit(LiveDispatcher& core, DocumentKey document) {
   if (document.kind != DocKind::Song && document.kind != DocKind::Show && document.kind != DocKind::Passage)
     return;
-  for (const PlaylistId playlist : held_playlists(core)) {
-    if (names(core, playlist, document)) follow_live(core, playlist);
+  const std::vector<PlaylistId> published = core.live().resolutions.naming(document);
+  std::vector<PlaylistId> playlists = published;
+  for (const PlaylistId held : held_playlists(core)) {
+    if (std::ranges::find(playlists, held) == playlists.end()) playlists.push_back(held);
+  }
+  for (const PlaylistId playlist : playlists) {
+    follow_edit_in(core, playlist, document, std::ranges::find(published, playlist) != published.end());
   }
 }
 

@@ -22,8 +22,10 @@ void forget_live(LiveDispatcher& core, Runner runner);
 
 // Hands a playlist over again if a runner holds it. A failure is only logged: the edit stands.
 void follow_live(LiveDispatcher& core, qlm_domain::PlaylistId playlist);
-// The same for each held playlist that names this song, show or passage.
-void follow_live_naming(LiveDispatcher& core, qlm_store::DocumentKey document);
+// After a song, show or passage changed: each playlist that was last published naming it, or that a
+// runner holds and that names it, is resolved again once, keeping the items that do not name it where
+// nothing else changed, then published and handed to its runners. Failures are only logged.
+void follow_edit(LiveDispatcher& core, qlm_store::DocumentKey document);
 void follow_live_everywhere(LiveDispatcher& core);
 
 // A theme that does not resolve leaves its stage displays as they are.

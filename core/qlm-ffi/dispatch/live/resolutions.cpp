@@ -35,6 +35,16 @@ pb::ResolvedPlaylist resolve_and_publish(LiveDispatcher& core, const LibraryView
   return core.live().resolutions.publish(qlm_proto::to_wire(resolved), *core.events());
 }
 
+// The bytes that tell one resolution from another. Both sides come from the conversion, so neither
+// holds unknown fields.
+std::string fingerprint(pb::ResolvedPlaylist& resolved) {
+  const std::uint64_t revision = resolved.revision();
+  resolved.clear_revision();
+  std::string bytes = qlm_proto::canonical_bytes(resolved);
+  resolved.set_revision(revision);
+  return bytes;
+}
+
 void republish_each(LiveDispatcher& core, std::span<const PlaylistId> playlists) {
   if (playlists.empty()) return;
   const LibraryView view(core);
@@ -54,11 +64,13 @@ pb::GetResolvedPlaylistResponse get_resolved_playlist(LiveDispatcher& core,
 pb::ResolvedPlaylist Resolutions::publish(pb::ResolvedPlaylist resolved, EventPublisher& events) {
   const auto by_playlist = by_playlist_.lock();
   Resolution& entry = (*by_playlist)[PlaylistId{resolved.playlist()}];
+  std::string bytes = fingerprint(resolved);
   resolved.set_revision(entry.revision);
-  if (entry.last && qlm_proto::same_message(*entry.last, resolved)) return resolved;
+  if (entry.last && bytes == entry.last_bytes) return resolved;
 
   resolved.set_revision(++entry.revision);
   entry.last = resolved;
+  entry.last_bytes = std::move(bytes);
   // Under the lock, so that one playlist's events leave in the order of their revisions.
   pb::Event event;
   *event.mutable_playlist_resolved()->mutable_resolved() = resolved;
@@ -68,7 +80,10 @@ pb::ResolvedPlaylist Resolutions::publish(pb::ResolvedPlaylist resolved, EventPu
 
 void Resolutions::forget(PlaylistId playlist) {
   const auto by_playlist = by_playlist_.lock();
-  if (const auto found = by_playlist->find(playlist); found != by_playlist->end()) found->second.last.reset();
+  if (const auto found = by_playlist->find(playlist); found != by_playlist->end()) {
+    found->second.last.reset();
+    found->second.last_bytes.clear();
+  }
 }
 
 std::vector<PlaylistId> Resolutions::published() const {
@@ -105,12 +120,24 @@ void republish(LiveDispatcher& core, const LibraryView& view, PlaylistId playlis
   try {
     resolve_and_publish(core, view, playlist);
   } catch (const qlm_base::Error& error) {
-    core.live().resolutions.forget(playlist);
-    core.log().warn(
-        "playlist",
-        fmt::format("playlist {} was saved but did not resolve, so no PlaylistResolved was published: {}",
-                    playlist, error.what()));
+    forget_unresolved(core, playlist, error);
   }
+}
+
+void republish_resolved(LiveDispatcher& core, const qlm_domain::ResolvedPlaylist& resolved) {
+  try {
+    core.live().resolutions.publish(qlm_proto::to_wire(resolved), *core.events());
+  } catch (const qlm_base::Error& error) {
+    forget_unresolved(core, resolved.playlist, error);
+  }
+}
+
+void forget_unresolved(LiveDispatcher& core, PlaylistId playlist, const qlm_base::Error& error) {
+  core.live().resolutions.forget(playlist);
+  core.log().warn(
+      "playlist",
+      fmt::format("playlist {} was saved but did not resolve, so no PlaylistResolved was published: {}",
+                  playlist, error.what()));
 }
 
 void republish_written(LiveDispatcher& core, PlaylistId playlist) {
@@ -118,10 +145,7 @@ void republish_written(LiveDispatcher& core, PlaylistId playlist) {
   follow_live(core, playlist);
 }
 
-void republish_naming(LiveDispatcher& core, DocumentKey document) {
-  republish_each(core, core.live().resolutions.naming(document));
-  follow_live_naming(core, document);
-}
+void republish_naming(LiveDispatcher& core, DocumentKey document) { follow_edit(core, document); }
 
 void announce_playlists_written(LiveDispatcher& core, std::span<const PlaylistId> playlists) {
   if (playlists.empty()) return;

@@ -7,11 +7,17 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/qlm-base/guarded.h"
+#include "core/qlm-domain/playlist/resolved.h"
 #include "core/qlm-proto/messages.h"
 #include "core/qlm-store/open/document_key.h"
+
+namespace qlm_base {
+class Error;
+}
 
 namespace qlm_ffi {
 
@@ -37,6 +43,8 @@ class Resolutions {
  private:
   struct Resolution {
     std::optional<pb::ResolvedPlaylist> last;
+    // Its bytes without the revision, to compare the next one with.
+    std::string last_bytes;
     std::uint64_t revision = 0;
   };
 
@@ -48,6 +56,10 @@ class Resolutions {
 
 // Resolves and publishes one playlist. A failure is only logged: the write that led here stands.
 void republish(LiveDispatcher& core, const LibraryView& view, qlm_domain::PlaylistId playlist);
+// The same for a resolution already made, under the index lock that it was made under.
+void republish_resolved(LiveDispatcher& core, const qlm_domain::ResolvedPlaylist& resolved);
+// What follows when a playlist to be republished did not resolve.
+void forget_unresolved(LiveDispatcher& core, qlm_domain::PlaylistId playlist, const qlm_base::Error& error);
 
 // The rest also bring what is on air up to date, and are called with no lock held.
 

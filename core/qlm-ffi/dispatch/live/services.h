@@ -14,6 +14,7 @@
 #include "core/qlm-ffi/adapters/recent_scripture.h"
 #include "core/qlm-ffi/adapters/settings_savers.h"
 #include "core/qlm-ffi/adapters/stage_themes.h"
+#include "core/qlm-ffi/dispatch/live/kept_resolutions.h"
 #include "core/qlm-ffi/dispatch/live/resolutions.h"
 #include "core/qlm-live/live_handle.h"
 #include "core/qlm-store/settings/settings.h"
@@ -45,6 +46,7 @@ struct LiveServices {
   // follows a newer one to the live thread. It is taken before every other lock.
   std::mutex handover_lock;
   Resolutions resolutions;
+  KeptResolutions kept;
   LiveFonts fonts;
   StageThemes stage_themes;
   RecentScripture recent;

@@ -9,7 +9,7 @@ using namespace qlm_store;
 using optimize::Optimize;
 using optimize::Purpose;
 
-pb::MediaOptimize::State wire_state(optimize::State state) {
+pb::MediaOptimize::State wire_optimize_state(optimize::State state) {
   switch (state) {
     case optimize::State::None: return pb::MediaOptimize::STATE_NONE;
     case optimize::State::Optimizing: return pb::MediaOptimize::STATE_OPTIMIZING;
@@ -68,7 +68,7 @@ pb::MediaPlayability wire_playability(const std::optional<playability::Playabili
 
 pb::MediaOptimize wire_optimize(const Library& library, const Optimize& record) {
   pb::MediaOptimize wire;
-  wire.set_state(wire_state(record.state));
+  wire.set_state(wire_optimize_state(record.state));
   wire.set_progress(record.progress);
   wire.set_copy_path(qlm_base::display(optimize::copy_path(library, record)));
   wire.set_using_copy(record.uses_copy());

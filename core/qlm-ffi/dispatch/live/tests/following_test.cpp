@@ -23,6 +23,28 @@ class Following : public LiveTest {
     const auto outputs = core.call<pb::GetOutputThemesRequest>().outputs();
     return *std::ranges::find(outputs, screen.output(), &pb::OutputThemes::output);
   }
+
+  void edit_song(std::uint64_t song, std::string_view ops) const {
+    core.call<pb::ApplyEditRequest>(fmt::format("document {{ song: {} }} {}", song, ops));
+  }
+  // Each item's title and the first line of its first slide, as the next publication has them.
+  std::vector<std::string> published_items(std::uint64_t playlist = 0) const {
+    const pb::Event published = core.events().wait_until([&](const pb::Event& event) {
+      return event.has_playlist_resolved() &&
+             (!playlist || event.playlist_resolved().resolved().playlist() == playlist);
+    });
+    std::vector<std::string> items;
+    for (const auto& item : published.playlist_resolved().resolved().items()) {
+      items.push_back(
+          fmt::format("{}: {}", item.title(), item.slides_size() ? item.slides(0).first_line() : ""));
+    }
+    return items;
+  }
+  // The words of an item's first slide on air.
+  std::string on_air_at(int item) const {
+    core.call<pb::GoToRequest>("item_index: {}", item);
+    return box_on().text;
+  }
 };
 
 TEST_F(Following, ALyricEditedOnAirIsThereAtTheNextTake) {
@@ -37,6 +59,74 @@ TEST_F(Following, ALyricEditedOnAirIsThereAtTheNextTake) {
   EXPECT_EQ(box_on().text, "too");
   core.call<pb::GoToRequest>("slide_index: 1");
   EXPECT_EQ(box_on().text, "two");
+}
+
+TEST_F(Following, AnEditReachesEveryItemOfItsSongOnAirAndInTheListAndLeavesTheOthers) {
+  const std::uint64_t hymn = add_song(core, sample_song("Hymn", {"one", "two"}));
+  const std::uint64_t other = add_song(core, sample_song("Other", {"three"}));
+  start({song_item(hymn), song_item(other), group_item("Again", {song_item(hymn)})});
+  core.events().clear();
+
+  edit_song(hymn, "ops { set_section_lines { section_index: 0 lines: 'won' } }");
+  EXPECT_THAT(published_items(), ElementsAre("Hymn: won", "Other: three", "Hymn: won"));
+  EXPECT_EQ(on_air_at(2), "won");
+  EXPECT_EQ(on_air_at(1), "three");
+
+  edit_text_field("song", hymn, "title", "Grace");
+  EXPECT_THAT(published_items(), ElementsAre("Grace: won", "Other: three", "Grace: won"));
+  edit_text_field("song", other, "title", "Psalm");
+  EXPECT_THAT(published_items(), ElementsAre("Grace: won", "Psalm: three", "Grace: won"));
+  edit_song(other, "ops { set_section_lines { section_index: 0 lines: 'tree' } }");
+  EXPECT_THAT(published_items(), ElementsAre("Grace: won", "Psalm: tree", "Grace: won"));
+  EXPECT_EQ(on_air_at(0), "won");
+  EXPECT_EQ(on_air_at(1), "tree");
+}
+
+TEST_F(Following, AnEditAfterOtherChangesBringsThemAlong) {
+  const std::uint64_t hymn = add_song(core, sample_song("Hymn", {"one"}));
+  pb::Song other = sample_song("Other", {"three"});
+  other.set_id(add_song(core, other));
+  const std::uint64_t sunday = start({song_item(hymn), song_item(other.id())});
+  edit_song(hymn, "ops { set_section_lines { section_index: 0 lines: 'won' } }");
+
+  // A song written whole, while another is being typed in.
+  *other.mutable_sections(0)->mutable_lines(0) = "tree";
+  core.call<pb::UpsertSongRequest>("song { {} }", other.ShortDebugString());
+  core.events().clear();
+  edit_song(hymn, "ops { set_section_lines { section_index: 0 lines: 'wan' } }");
+  EXPECT_THAT(published_items(), ElementsAre("Hymn: wan", "Other: tree"));
+  EXPECT_EQ(on_air_at(1), "tree");
+
+  // A playlist that is only listed, reordered through its open copy, which republishes it whole.
+  const std::uint64_t evening = add_playlist(core, "Evening", {song_item(hymn), song_item(other.id())});
+  edit_song(hymn, "ops { set_section_lines { section_index: 0 lines: 'win' } }");
+  core.call<pb::ApplyEditRequest>(fmt::format(
+      "document {{ playlist: {} }} ops {{ set_playlist_items {{ items {{ {} }} items {{ {} }} }} }}", evening,
+      song_item(other.id()).ShortDebugString(), song_item(hymn).ShortDebugString()));
+  core.events().clear();
+  edit_song(hymn, "ops { set_section_lines { section_index: 0 lines: 'wen' } }");
+  EXPECT_THAT(published_items(evening), ElementsAre("Other: tree", "Hymn: wen"));
+  EXPECT_THAT(published_items(sunday), ElementsAre("Hymn: wen", "Other: tree"));
+}
+
+TEST_F(Following, AThemeEditOpenForEditingWaitsForTheTakeThoughAnotherSongIsTyped) {
+  const std::uint64_t look = lyrics_theme("", 0.1F);
+  core.call<pb::SetItemTypeThemeRequest>("item_kind: ITEM_KIND_SONG theme: {}", look);
+  const std::uint64_t hymn = add_song(core, sample_song("Hymn", {"one"}));
+  const std::uint64_t other = add_song(core, sample_song("Other", {"three"}));
+  start({song_item(hymn), song_item(other)});
+  edit_song(other, "ops { set_section_lines { section_index: 0 lines: 'tree' } }");
+
+  core.call<pb::ApplyEditRequest>(
+      "document { theme: {} } ops { set_property { path: 'roles.lyrics.style.size' value { float_value: 0.05 "
+      "} } }",
+      look);
+  edit_song(other, "ops { set_section_lines { section_index: 0 lines: 'free' } }");
+  EXPECT_EQ(box_on().element.style.size, 0.1F);
+  EXPECT_EQ(on_air_at(1), "free");
+  EXPECT_EQ(box_on().element.style.size, 0.05F);
+  on_air_at(0);
+  EXPECT_EQ(box_on().element.style.size, 0.05F);
 }
 
 TEST_F(Following, AThemeEditIsPendingUntilTheNextTake) {
