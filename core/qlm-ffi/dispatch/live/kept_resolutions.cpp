@@ -79,8 +79,10 @@ std::shared_ptr<const ResolvedPlaylist> resolve_and_keep(LiveDispatcher& core, c
     const auto copy = earlier->copies.find(*document);
     return copy != earlier->copies.end() && copy->second == view.unsaved.get(*document);
   };
+  // Both sides name a value, so that neither is copied.
+  const ResolvedPlaylist none;
   auto resolved = std::make_shared<const ResolvedPlaylist>(
-      view.resolver.resolve_loaded(playlist, floor, earlier ? *earlier->resolved : ResolvedPlaylist{}, keep));
+      view.resolver.resolve_loaded(playlist, floor, earlier ? *earlier->resolved : none, keep));
 
   KeptResolutions::Kept fresh{.resolved = resolved,
                               .stamps = stamps,
