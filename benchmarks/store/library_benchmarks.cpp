@@ -46,13 +46,13 @@ void rescan(const TempLibrary& songs) {
   jobs.stop();
 }
 
-double search_ms(TempLibrary& songs) {
+double search_ms(TempLibrary& songs, const char* part) {
   constexpr std::uint32_t hits = 50;
   const auto search = [&] {
     const auto found = qlm_search::search_songs(songs.db, half_the_library, hits);
     assert(found.size() == hits);
   };
-  return qlm_bench::time_runs(30, search).median_ms();
+  return qlm_bench::counted(part, [&] { return qlm_bench::time_runs(30, search); }).median_ms();
 }
 
 }  // namespace
@@ -72,10 +72,12 @@ QLM_BENCHMARK(store_library) {
   report("store/page of 200 songs", qlm_bench::time_runs(50, last_page).median_ms(), "ms", 5);
 
   constexpr double search_budget_ms = 10;
-  report("store/search matching half of 5,000 songs", search_ms(large), "ms", search_budget_ms);
+  report("store/search matching half of 5,000 songs", search_ms(large, "search of 5,000"), "ms",
+         search_budget_ms);
 
   TempLibrary huge;
   drop_in_songs(huge, 20'000);
   rescan(huge);
-  report("store/search matching half of 20,000 songs", search_ms(huge), "ms", 3 * search_budget_ms);
+  report("store/search matching half of 20,000 songs", search_ms(huge, "search of 20,000"), "ms",
+         3 * search_budget_ms);
 }

@@ -5,12 +5,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <ranges>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "core/qlm-base/sqlite/connection.h"
 #include "core/qlm-base/text/text.h"
 #include "core/qlm-base/text/utf8.h"
+#include "core/qlm-search/song_snippet.h"
 #include "core/qlm-search/spelling.h"
 
 namespace qlm_search {
@@ -108,23 +110,28 @@ bool all_digits(std::string_view text) {
 constexpr double k1 = 1.2;
 constexpr double b = 0.75;
 
-// How many tokens a row holds, from its entry in the size table: one varint for each column.
-std::optional<int> row_size(sqlite3_value* sizes, int columns) {
+constexpr int column_count = 5;
+using ColumnSizes = std::array<int, column_count>;
+
+// How many tokens each column of a row holds, from its entry in the size table: one varint for each
+// column.
+std::optional<ColumnSizes> column_sizes(sqlite3_value* sizes) {
   if (sqlite3_value_type(sizes) != SQLITE_BLOB) return std::nullopt;
   const auto* byte = static_cast<const unsigned char*>(sqlite3_value_blob(sizes));
   const auto* const end = byte + sqlite3_value_bytes(sizes);
-  std::int64_t total = 0;
-  for (int column = 0; column < columns; ++column) {
+  ColumnSizes columns{};
+  for (int& column : columns) {
     std::int64_t size = 0;
     for (int length = 0;; ++length) {
       if (byte == end || length == 5) return std::nullopt;
       size = (size << 7) | (*byte & 0x7f);
       if ((*byte++ & 0x80) == 0) break;
     }
-    total += size;
+    if (!std::in_range<int>(size)) return std::nullopt;
+    column = static_cast<int>(size);
   }
-  if (byte != end || !std::in_range<int>(total)) return std::nullopt;
-  return static_cast<int>(total);
+  if (byte != end) return std::nullopt;
+  return columns;
 }
 
 // The table's row count and mean row size, read once for each query: the module reads them afresh
@@ -148,63 +155,98 @@ const Totals* totals(const Fts5ExtensionApi* api, Fts5Context* fts, int& rc) {
   return rc == SQLITE_OK ? read.release() : nullptr;
 }
 
-// song_phrase_weight(songs_fts, sizes, weight...): the row's share of the score, which the search
-// multiplies by the phrase's rarity once the pass is over. Without a usable size entry it asks the
-// table, as bm25 does.
-void phrase_weight(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
-                   sqlite3_value** values) {
-  int rc = SQLITE_OK;
-  const Totals* table = totals(api, fts, rc);
-  int instances = 0;
-  if (rc == SQLITE_OK) rc = api->xInstCount(fts, &instances);
-  double frequency = 0;
-  for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
-    int phrase = 0;
-    int column = 0;
-    int offset = 0;
-    rc = api->xInst(fts, i, &phrase, &column, &offset);
-    if (rc == SQLITE_OK) frequency += count > column + 1 ? sqlite3_value_double(values[column + 1]) : 1.0;
-  }
-  int size = 0;
-  if (rc == SQLITE_OK) {
-    const auto stored = count > 0 ? row_size(values[0], api->xColumnCount(fts)) : std::nullopt;
-    if (stored) {
-      size = *stored;
-    } else {
-      rc = api->xColumnSize(fts, -1, &size);
-    }
-  }
-  if (rc != SQLITE_OK) {
-    sqlite3_result_error_code(result, rc);
-    return;
-  }
-  const auto length = static_cast<double>(size);
-  sqlite3_result_double(result,
-                        (frequency * (k1 + 1.0)) / (frequency + k1 * (1 - b + b * length / table->average)));
-}
-
-// song_row_count(songs_fts): how many rows the table holds (at least one, as bm25 counts).
-void row_count(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int, sqlite3_value**) {
-  int rc = SQLITE_OK;
-  if (const Totals* table = totals(api, fts, rc)) {
-    sqlite3_result_int64(result, table->rows);
-  } else {
-    sqlite3_result_error_code(result, rc);
-  }
-}
-
 // bm25's rarity of a phrase that `hits` of the table's `rows` hold.
 double rarity(std::int64_t rows, std::int64_t hits) {
   const double idf = std::log((rows - hits + 0.5) / (hits + 0.5));
   return idf <= 0.0 ? 1e-6 : idf;
 }
 
-// The ranking functions are registered once on each connection. The full-text module lets them go
+// One song that holds the phrase, as the pass found it: its share of the score, which the search
+// multiplies by the phrase's rarity once the pass is over, and where the phrase stands in it.
+struct Match {
+  std::int64_t rowid = 0;
+  double weight = 0;
+  ColumnSizes sizes{};
+  // Into the pass's places.
+  std::size_t first_place = 0;
+  std::size_t place_count = 0;
+};
+
+// What one query's pass over the matches gathers.
+struct Pass {
+  std::vector<Match> matches;
+  std::vector<PhrasePlace> places;
+  std::int64_t table_rows = 1;
+  int phrase_tokens = 0;
+};
+
+// The pass of the query in progress on a connection, which its ranking function reaches through the
+// function's user data.
+struct RankingSlot {
+  Pass* pass = nullptr;
+};
+
+// Reads the row into the pass: `values` are the row's size entry and then the column weights.
+// Without a usable size entry it asks the table, as bm25 does.
+int read_match(const Fts5ExtensionApi* api, Fts5Context* fts, const Totals& table, int count,
+               sqlite3_value** values, Pass& pass) {
+  Match match{.rowid = api->xRowid(fts), .first_place = pass.places.size()};
+  int instances = 0;
+  int rc = api->xInstCount(fts, &instances);
+  double frequency = 0;
+  for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
+    int phrase = 0;
+    int column = 0;
+    int offset = 0;
+    rc = api->xInst(fts, i, &phrase, &column, &offset);
+    if (rc != SQLITE_OK) break;
+    frequency += count > column + 1 ? sqlite3_value_double(values[column + 1]) : 1.0;
+    pass.places.push_back({.column = column, .token = offset});
+  }
+  if (rc != SQLITE_OK) return rc;
+  match.place_count = pass.places.size() - match.first_place;
+  if (const auto stored = count > 0 ? column_sizes(values[0]) : std::nullopt;
+      stored && api->xColumnCount(fts) == column_count) {
+    match.sizes = *stored;
+  } else {
+    for (int column = 0; rc == SQLITE_OK && column < column_count; ++column)
+      rc = api->xColumnSize(fts, column, &match.sizes[static_cast<std::size_t>(column)]);
+    if (rc != SQLITE_OK) return rc;
+  }
+  int size = 0;
+  for (const int column : match.sizes) size += column;
+  const auto length = static_cast<double>(size);
+  match.weight = (frequency * (k1 + 1.0)) / (frequency + k1 * (1 - b + b * length / table.average));
+  pass.matches.push_back(match);
+  return SQLITE_OK;
+}
+
+// song_match(songs_fts, sizes, weight...): reads the row into the pass in progress.
+void read_match_function(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
+                         sqlite3_value** values) {
+  Pass* const pass = static_cast<RankingSlot*>(api->xUserData(fts))->pass;
+  if (pass == nullptr) {
+    sqlite3_result_error(result, "song_match is only for the song search", -1);
+    return;
+  }
+  int rc = SQLITE_OK;
+  const Totals* table = totals(api, fts, rc);
+  if (rc == SQLITE_OK) rc = read_match(api, fts, *table, count, values, *pass);
+  if (rc != SQLITE_OK) {
+    sqlite3_result_error_code(result, rc);
+    return;
+  }
+  pass->table_rows = table->rows;
+  pass->phrase_tokens = api->xPhraseSize(fts, 0);
+  sqlite3_result_null(result);
+}
+
+// The ranking function is registered once on each connection. The full-text module lets it go
 // when the connection closes, and the connection leaves this list then. The list outlives every
 // connection, so it is never destroyed.
 struct Registered {
   std::mutex mutex;
-  std::set<sqlite3*> connections;
+  std::map<sqlite3*, RankingSlot*> connections;
 };
 
 Registered& registered() {
@@ -212,14 +254,15 @@ Registered& registered() {
   return *list;
 }
 
-void register_ranking(Connection& index) {
+RankingSlot& register_ranking(Connection& index) {
   sqlite3* const db = index.handle();
   Registered& list = registered();
   const std::scoped_lock lock(list.mutex);
-  if (list.connections.contains(db)) return;
+  if (const auto known = list.connections.find(db); known != list.connections.end()) return *known->second;
 
   const auto check = [&](int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw qlm_base::sqlite::SqliteError::last_of(db);
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+      throw qlm_base::sqlite::SqliteError::last_of(db);
   };
   const auto check_module = [](int rc) {
     if (rc != SQLITE_OK) throw qlm_base::sqlite::SqliteError(rc, sqlite3_errstr(rc));
@@ -234,51 +277,128 @@ void register_ranking(Connection& index) {
   if (fts == nullptr || fts->iVersion < 2)
     throw qlm_base::sqlite::SqliteError(SQLITE_ERROR, "the full-text module is missing");
 
-  check_module(fts->xCreateFunction(fts, "song_phrase_weight", nullptr, &phrase_weight, nullptr));
-  check_module(fts->xCreateFunction(fts, "song_row_count", nullptr, &row_count, nullptr));
-  // Never called: it is here for its release, which comes when the connection closes.
-  const auto forget = [](void* connection) {
-    const std::scoped_lock lock(registered().mutex);
-    registered().connections.erase(static_cast<sqlite3*>(connection));
+  auto slot = std::make_unique<RankingSlot>();
+  // The module releases the slot, and the connection leaves the list, when the connection closes.
+  const auto release = [](void* data) {
+    auto* const slot = static_cast<RankingSlot*>(data);
+    {
+      const std::scoped_lock lock(registered().mutex);
+      std::erase_if(registered().connections, [&](const auto& known) { return known.second == slot; });
+    }
+    delete slot;
   };
-  check_module(fts->xCreateFunction(fts, "song_ranking_registered", db, &row_count, forget));
-  list.connections.insert(db);
+  check_module(fts->xCreateFunction(fts, "song_match", slot.get(), &read_match_function, release));
+  return *list.connections.emplace(db, slot.release()).first->second;
 }
+
+// Makes the slot's pass the given one for as long as it lives.
+class RankingIn {
+ public:
+  RankingIn(RankingSlot& slot, Pass& pass) : slot_(slot) { slot_.pass = &pass; }
+  RankingIn(const RankingIn&) = delete;
+  RankingIn& operator=(const RankingIn&) = delete;
+  ~RankingIn() { slot_.pass = nullptr; }
+
+ private:
+  RankingSlot& slot_;
+};
 
 struct Ranked {
   std::int64_t rowid = 0;
   double score = 0;
   std::string title;
+  const Match* match = nullptr;
+  std::optional<std::string> snippet;
 };
+
+constexpr std::string_view ellipsis = "…";
+constexpr int snippet_tokens = 64;
+
+// The hits' snippets, from their stored text and the places the pass found.
+void make_snippets(Connection& index, const Pass& pass, std::vector<Ranked>& hits) {
+  const auto row_id = [](const Ranked& song) { return song.rowid; };
+  auto rows = index.query(
+      "SELECT song_id, title, authors, first_line, lyrics, tags FROM songs_text"
+      " WHERE song_id IN (SELECT value FROM json_each(?1))",
+      fmt::format("[{}]", fmt::join(hits | std::views::transform(row_id), ",")));
+  while (rows.step()) {
+    const auto hit = std::ranges::find(hits, rows.integer(0), &Ranked::rowid);
+    if (hit == hits.end()) continue;
+    std::array<std::string_view, column_count> columns;
+    for (std::size_t column = 0; column < columns.size(); ++column)
+      columns[column] = rows.bytes(static_cast<int>(column) + 1);
+    const Match& match = *hit->match;
+    hit->snippet = trigram_snippet(columns, match.sizes,
+                                   std::span(pass.places).subspan(match.first_place, match.place_count),
+                                   pass.phrase_tokens, snippet_tokens, ellipsis);
+  }
+}
+
+// The snippets that the text could not give, from the index itself: a row whose stored text does
+// not split into as many trigrams as the index counted.
+void add_index_snippets(Connection& index, const std::string& phrase, std::vector<Ranked>& hits) {
+  std::vector<std::int64_t> missing;
+  for (const Ranked& hit : hits) {
+    if (!hit.snippet) missing.push_back(hit.rowid);
+  }
+  if (missing.empty()) return;
+  auto rows = index.query(
+      "SELECT rowid, snippet(songs_fts, -1, '', '', '…', 64) FROM songs_fts"
+      " WHERE songs_fts MATCH ?1 AND +rowid IN (SELECT value FROM json_each(?2))",
+      phrase, fmt::format("[{}]", fmt::join(missing, ",")));
+  while (rows.step()) {
+    const auto hit = std::ranges::find(hits, rows.integer(0), &Ranked::rowid);
+    if (hit != hits.end()) hit->snippet = rows.text(1);
+  }
+}
 
 // A title that begins with the text beats any other match. After that a match counts most in the
 // title, then the first line, the authors, the tags and the lyrics; ties go by title, then by id.
-std::vector<SongHit> rank(Connection& index, std::string_view text, const std::string& phrase,
-                          std::uint32_t limit) {
-  register_ranking(index);
-  auto rows = index.query(
-      "SELECT f.rowid, song_phrase_weight(songs_fts, d.sz, 10.0, 3.0, 6.0, 1.0, 2.0), song_row_count(songs_fts)"
-      " FROM songs_fts AS f LEFT JOIN songs_fts_docsize AS d ON d.id = f.rowid WHERE songs_fts MATCH ?1",
-      phrase);
-  std::vector<Ranked> ranked;
-  std::vector<double> weights;
-  std::int64_t table_rows = 1;
-  while (rows.step()) {
-    ranked.push_back({.rowid = rows.integer(0)});
-    weights.push_back(rows.real(1));
-    table_rows = rows.integer(2);
+// One pass over the matches gathers their weights and the phrase's places; the shown hits' snippets
+// are then made from their text, rather than by asking the index to find the phrase again.
+std::vector<SongHit> search_ranked(Connection& index, std::string_view text, const std::string& phrase,
+                                   std::uint32_t limit) {
+  RankingSlot& slot = register_ranking(index);
+  Pass pass;
+  {
+    const RankingIn ranking(slot, pass);
+    index
+        .query(
+            "SELECT song_match(songs_fts, d.sz, 10.0, 3.0, 6.0, 1.0, 2.0)"
+            " FROM songs_fts AS f LEFT JOIN songs_fts_docsize AS d ON d.id = f.rowid WHERE songs_fts MATCH "
+            "?1",
+            phrase)
+        .run();
   }
-  if (ranked.empty()) return {};
+  if (pass.matches.empty()) return {};
 
-  // One pass over the titles finds those that begin with the text, for less than a test at each match.
-  std::vector<std::int64_t> prefixed =
-      index.query("SELECT id FROM songs WHERE title LIKE ?1 ESCAPE '\\'", like_pattern(text, false))
-          .values<std::int64_t>();
-  std::ranges::sort(prefixed);
-  const double idf = rarity(table_rows, static_cast<std::int64_t>(ranked.size()));
-  for (std::size_t i = 0; i < ranked.size(); ++i)
-    ranked[i].score = -1.0 * (0.0 + idf * weights[i]) -
-                      (std::ranges::binary_search(prefixed, ranked[i].rowid) ? 1000000.0 : 0.0);
+  // A title that begins with the text holds the phrase at its first trigram, so only the matches
+  // with the phrase there need their titles compared.
+  std::vector<std::int64_t> opening;
+  for (const Match& match : pass.matches) {
+    const auto places = std::span(pass.places).subspan(match.first_place, match.place_count);
+    if (std::ranges::any_of(places,
+                            [](const PhrasePlace& place) { return place.column == 0 && place.token == 0; }))
+      opening.push_back(match.rowid);
+  }
+  std::vector<std::int64_t> prefixed;
+  if (!opening.empty()) {
+    prefixed = index
+                   .query(
+                       "SELECT song_id FROM songs_text WHERE song_id IN (SELECT value FROM json_each(?1))"
+                       " AND title LIKE ?2 ESCAPE '\\'",
+                       fmt::format("[{}]", fmt::join(opening, ",")), like_pattern(text, false))
+                   .values<std::int64_t>();
+    std::ranges::sort(prefixed);
+  }
+  const double idf = rarity(pass.table_rows, static_cast<std::int64_t>(pass.matches.size()));
+  std::vector<Ranked> ranked;
+  ranked.reserve(pass.matches.size());
+  for (const Match& match : pass.matches) {
+    const double boost = std::ranges::binary_search(prefixed, match.rowid) ? 1000000.0 : 0.0;
+    ranked.push_back(
+        {.rowid = match.rowid, .score = -1.0 * (0.0 + idf * match.weight) - boost, .match = &match});
+  }
 
   // Only the songs that score no worse than the last place can make the list, and only they need
   // their titles read, to settle ties.
@@ -290,9 +410,9 @@ std::vector<SongHit> rank(Connection& index, std::string_view text, const std::s
     std::erase_if(ranked, [&](const Ranked& song) { return song.score > last_place; });
   }
   const auto row_id = [](const Ranked& song) { return song.rowid; };
-  auto titles = index.query(
-      "SELECT song_id, title FROM songs_text WHERE song_id IN (SELECT value FROM json_each(?1))",
-      fmt::format("[{}]", fmt::join(ranked | std::views::transform(row_id), ",")));
+  auto titles =
+      index.query("SELECT song_id, title FROM songs_text WHERE song_id IN (SELECT value FROM json_each(?1))",
+                  fmt::format("[{}]", fmt::join(ranked | std::views::transform(row_id), ",")));
   std::ranges::sort(ranked, {}, &Ranked::rowid);
   std::vector<Ranked> titled;
   titled.reserve(ranked.size());
@@ -306,35 +426,24 @@ std::vector<SongHit> rank(Connection& index, std::string_view text, const std::s
   const auto first = titled.begin() + std::min<std::size_t>(limit, titled.size());
   std::ranges::partial_sort(titled, first, {}, order);
   titled.erase(first, titled.end());
+  make_snippets(index, pass, titled);
+  add_index_snippets(index, phrase, titled);
 
   std::vector<SongHit> hits;
   hits.reserve(titled.size());
   for (Ranked& song : titled) {
     if (song.rowid == 0) throw bad_id();
-    hits.push_back({.id = SongId{static_cast<std::uint64_t>(song.rowid)}, .title = std::move(song.title),
+    hits.push_back({.id = SongId{static_cast<std::uint64_t>(song.rowid)},
+                    .title = std::move(song.title),
+                    .snippet = std::move(song.snippet).value_or(""),
                     .score = song.score});
   }
   return hits;
 }
 
-// A snippet costs far more than a rank, so only the songs that made the list get one.
-void add_snippets(Connection& index, const std::string& phrase, std::vector<SongHit>& hits) {
-  const auto row_id = [](const SongHit& hit) { return static_cast<std::int64_t>(hit.id.value); };
-  auto rows = index.query(
-      "SELECT rowid, snippet(songs_fts, -1, '', '', '…', 64) FROM songs_fts"
-      " WHERE songs_fts MATCH ?1 AND +rowid IN (SELECT value FROM json_each(?2))",
-      phrase, fmt::format("[{}]", fmt::join(hits | std::views::transform(row_id), ",")));
-  while (rows.step()) {
-    const auto hit = std::ranges::find(hits, rows.get<SongId>(0), &SongHit::id);
-    if (hit != hits.end()) hit->snippet = rows.text(1);
-  }
-}
-
 std::vector<SongHit> search_indexed(Connection& index, std::string_view text, std::uint32_t limit) {
   const std::string phrase = fmt::format("\"{}\"", qlm_base::replace_all(text, "\"", "\"\""));
-  std::vector<SongHit> hits = rank(index, text, phrase, limit);
-  if (!hits.empty()) add_snippets(index, phrase, hits);
-  return hits;
+  return search_ranked(index, text, phrase, limit);
 }
 
 }  // namespace

@@ -21,6 +21,25 @@ class SongSearch : public StoreTest {
     save(stored_song(3, "Nearer", {"Grace upon grace upon grace", "He said \"come\" - 100% NEAR me*"}));
   }
 
+  // What the search must answer, as one query with SQLite's own bm25 and snippet.
+  void expect_as_specified(std::string_view text, std::uint32_t limit) {
+    using Hit = std::tuple<qlm_domain::SongId, std::string, std::string, double>;
+    const std::vector<Hit> specified =
+        db.query(
+              "SELECT rowid, title, snippet(songs_fts, -1, '', '', '…', 64),"
+              " bm25(songs_fts, 10.0, 3.0, 6.0, 1.0, 2.0)"
+              " - (CASE WHEN title LIKE ?2 ESCAPE '\\' THEN 1000000.0 ELSE 0.0 END) AS score"
+              " FROM songs_fts WHERE songs_fts MATCH ?1 ORDER BY score, title, rowid LIMIT ?3",
+              fmt::format("\"{}\"", text), fmt::format("{}%", text), limit)
+            .all([](const auto& row) {
+              return Hit{row.template get<qlm_domain::SongId>(0), row.text(1), row.text(2), row.real(3)};
+            });
+    std::vector<Hit> searched;
+    for (auto& hit : qlm_search::search_songs(db, text, limit))
+      searched.emplace_back(hit.id, std::move(hit.title), std::move(hit.snippet), hit.score);
+    EXPECT_EQ(searched, specified) << text << " limit " << limit;
+  }
+
   std::vector<std::string> found(std::string_view text) {
     std::vector<std::string> titles;
     for (const auto& hit : qlm_search::search_songs(db, text, 10)) titles.push_back(hit.title);
@@ -47,7 +66,8 @@ TEST_F(SongSearch, RanksAsBm25DoesAndSettlesTiesByTitleThenId) {
     return stored;
   };
   // The same words in songs of the same size score alike, so titles and then ids decide.
-  for (const std::uint64_t id : std::initializer_list<std::uint64_t>{40, 41, UINT64_MAX - 1, std::uint64_t{1} << 63})
+  for (const std::uint64_t id :
+       std::initializer_list<std::uint64_t>{40, 41, UINT64_MAX - 1, std::uint64_t{1} << 63})
     save(song(id, "Twin", {"grace and mercy", "amen amen"}));
   save(song(42, "Another Twin", {"grace and mercy", "amen amen"}));
   save(song(43, "grace notes", {"a song whose title begins with the words"}, {"grace"}));
@@ -57,29 +77,60 @@ TEST_F(SongSearch, RanksAsBm25DoesAndSettlesTiesByTitleThenId) {
   save(song(46, "Mercy", {"mercy and grace"}));
   save(song(47, "Quiet", {"no match here"}));
 
-  const auto as_specified = [&](std::string_view text, std::uint32_t limit) {
-    return db
-        .query(
-            "SELECT rowid, title, snippet(songs_fts, -1, '', '', '…', 64),"
-            " bm25(songs_fts, 10.0, 3.0, 6.0, 1.0, 2.0) - (CASE WHEN title LIKE ?2 ESCAPE '\\' THEN 1000000.0"
-            " ELSE 0.0 END) AS score FROM songs_fts WHERE songs_fts MATCH ?1 ORDER BY score, title, rowid LIMIT ?3",
-            fmt::format("\"{}\"", text), fmt::format("{}%", text), limit)
-        .all([](const auto& row) {
-          return std::tuple{row.template get<qlm_domain::SongId>(0), row.text(1), row.text(2), row.real(3)};
-        });
-  };
   for (const std::string_view text : {"grace", "amen", "mercy", "grace notes", "and"}) {
-    for (const std::uint32_t limit : {1, 2, 3, 4, 5, 200}) {
-      std::vector<std::tuple<qlm_domain::SongId, std::string, std::string, double>> searched;
-      for (auto& hit : qlm_search::search_songs(db, text, limit))
-        searched.emplace_back(hit.id, std::move(hit.title), std::move(hit.snippet), hit.score);
-      EXPECT_EQ(searched, as_specified(text, limit)) << text << " limit " << limit;
-    }
+    for (const std::uint32_t limit : {1, 2, 3, 4, 5, 200}) expect_as_specified(text, limit);
   }
   EXPECT_THAT(qlm_search::search_songs(db, "amen", 3),
               ElementsAre(Field(&qlm_search::SongHit::id, qlm_domain::SongId{std::uint64_t{1} << 63}),
                           Field(&qlm_search::SongHit::id, qlm_domain::SongId{UINT64_MAX - 1}),
                           Field(&qlm_search::SongHit::id, qlm_domain::SongId{40})));
+}
+
+// Most matches never make a short list and get no snippet of their own; those that do must still
+// get the module's snippet, whatever order the pass meets them in. Here many songs share one score
+// (the same words at the same length), titles that begin with the text are scattered among the
+// rest, and the phrase is in more than half the songs, where bm25's rarity is at its floor.
+TEST_F(SongSearch, ShortListsOfALargeLibraryRankAndSnippetAsBm25Does) {
+  std::uint64_t state = 7;
+  const auto next = [&](std::uint64_t below) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % below;
+  };
+  // Sentences end in full stops and colons, before a space or a line's end, and some letters take
+  // more than a byte.
+  const std::vector<std::string> words{"river",      "mercy.", "light", "amen:",  "“holy”",
+                                       "morning.\t", "sing",   "élan",  "praise", "Noël:"};
+  for (std::uint64_t song = 100; song < 190; ++song) {
+    std::vector<std::string> lines;
+    for (std::uint64_t line = 0, count = 2 + next(10); line < count; ++line) {
+      std::string text;
+      for (std::uint64_t word = 0; word < 6; ++word) text += words[next(words.size())] + " ";
+      if (next(3) == 0) text += "grace ";
+      if (next(4) == 0) text += "grace upon grace";
+      lines.push_back(text);
+    }
+    if (song % 5 == 0) lines = {"grace and mercy", "amen amen"};
+    // A title that begins with "Élan" holds "élan" as the index folds case, but LIKE folds only ASCII.
+    std::string title = next(6) == 0 ? fmt::format("Grace {}", song % 4) : fmt::format("Song {}", song % 7);
+    if (song % 11 == 0) title = fmt::format("{} {}", song % 2 == 0 ? "Élan" : "élan", song % 3);
+    // Ids out of the order in which they are written.
+    auto stored = stored_song((song * 37) % 1000 + 10, title, lines);
+    if (next(4) == 0) stored.mutable_payload().add_authors("Mercy Grace. Light");
+    if (next(4) == 0) stored.mutable_payload().add_tags("grace");
+    save(stored);
+  }
+  for (const std::string_view text :
+       {"grace", "mercy", "gra", "race upon", "amen", "élan", "oly”", "y. li"}) {
+    for (const std::uint32_t limit : {1, 2, 3, 7, 20, 60}) expect_as_specified(text, limit);
+  }
+}
+
+// When the phrase comes again right where it ended, as in a refrain, the index's own snippet writes
+// the rest of the line over again at each repeat; the snippet is the song's text as it stands.
+TEST_F(SongSearch, ARepeatedPhraseIsSnippetedAsTheSongHasIt) {
+  save(stored_song(50, "Refrain", {"Sing la la la la, sing"}));
+  EXPECT_THAT(qlm_search::search_songs(db, "la la", 10),
+              ElementsAre(Field(&qlm_search::SongHit::snippet, "Sing la la la la, sing")));
 }
 
 // A connection that closes must not leave its successor, perhaps at the same address, without the
