@@ -99,7 +99,7 @@ if(TARGET e2e_tests)
 endif()
 
 if(QLM_SANITIZE MATCHES fuzzer)
-  qlm_support(fuzz_support tests/fuzz/support PCH messages USES engine_support qlm_ffi)
+  qlm_support(fuzz_support tests/fuzz/support PCH messages USES engine_support net_support qlm_ffi)
   file(GLOB fuzz_targets CONFIGURE_DEPENDS tests/fuzz/*.cpp)
   foreach(source IN LISTS fuzz_targets)
     get_filename_component(name ${source} NAME_WE)

@@ -18,8 +18,11 @@
 #include <sstream>
 
 #include "core/qlm-net/mcp/mcp_handler.h"
-#include "core/qlm-net/server/detail/asio.h"
+#include "core/qlm-net/server/detail/loop.h"
+#include "core/qlm-net/server/http_server.h"
 #include "core/qlm-net/server/runtime.h"
+
+#include <boost/asio/steady_timer.hpp>
 
 namespace qlm_net::mcp {
 
@@ -249,7 +252,7 @@ class DoorHandler final : public srv::HttpHandler {
     call->reply.emplace(std::move(reply));
     const auto limit = McpHandler::may_wait_for_operator(request.body) ? approval_call_limit : call_limit;
 
-    auto timer = std::make_shared<srv::asio::steady_timer>(srv::io_context_of(runtime_), limit);
+    auto timer = std::make_shared<boost::asio::steady_timer>(srv::io_context_of(runtime_), limit);
     timer->async_wait([call, timer](const boost::system::error_code& error) {
       if (error) return;
       if (call->gate.abandon()) {

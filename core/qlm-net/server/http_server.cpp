@@ -1,17 +1,24 @@
 #include "core/qlm-net/server/http_server.h"
 
 #include "core/qlm-base/error.h"
-#include "core/qlm-net/server/detail/asio.h"
-#include "core/qlm-net/server/detail/runtime_impl.h"
-#include "core/qlm-net/server/detail/websocket_impl.h"
+#include "core/qlm-net/server/detail/connection_slots.h"
+#include "core/qlm-net/server/detail/loop.h"
+#include "core/qlm-net/server/detail/upgrade.h"
+#include "core/qlm-net/server/websocket.h"
 
+#include <boost/asio.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <future>
 
 namespace qlm_net::server {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
 namespace http = beast::http;
+using tcp = asio::ip::tcp;
 using namespace asio::experimental::awaitable_operators;
 
 namespace {
@@ -89,16 +96,17 @@ asio::awaitable<void> linger(beast::tcp_stream& stream) {
   }
 }
 
-// A request that passes Beast's own opening-handshake checks. The door has already judged the
-// real one and written its own 101, so the stream's answer to this one is swallowed.
-http::request<http::empty_body> stand_in_opening() {
-  http::request<http::empty_body> request{http::verb::get, "/", 11};
-  request.set(http::field::host, "localhost");
-  request.set(http::field::connection, "Upgrade");
-  request.set(http::field::upgrade, "websocket");
-  request.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
-  request.set(http::field::sec_websocket_version, "13");
-  return request;
+// Hands the connection over to its WebSocket, and completes on the door thread with it, or with
+// none when the connection failed meanwhile.
+auto take_over(asio::io_context& io, detail::Upgraded upgraded) {
+  return asio::async_initiate<const asio::use_awaitable_t<>&, void(std::optional<WebSocket>)>(
+      [&io](auto handler, detail::Upgraded upgraded) {
+        auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
+        detail::take_over(io, std::move(upgraded), [waiting](std::optional<WebSocket> socket) {
+          std::move (*waiting)(std::move(socket));
+        });
+      },
+      asio::use_awaitable, std::move(upgraded));
 }
 
 }  // namespace
@@ -144,7 +152,7 @@ void HttpHandler::upgraded(WebSocket /*socket*/, const RequestHead& /*head*/) {}
 
 struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
   Impl(const Runtime& owner, ServerLimits limits, std::shared_ptr<HttpHandler> handler)
-      : runtime(owner.impl()), io(runtime->io), acceptor(io), limits(limits), handler(std::move(handler)) {}
+      : runtime(owner.impl()), io(io_context_of(runtime)), acceptor(io), limits(limits), handler(std::move(handler)) {}
 
   // Held so that the loop outlives the listening socket.
   std::shared_ptr<Runtime::Impl> runtime;
@@ -326,7 +334,7 @@ asio::awaitable<void> HttpServer::Impl::serve(tcp::socket socket, std::shared_pt
       asio::steady_timer wake(io, asio::steady_timer::time_point::max());
       state->wake = &wake;
       state->post = [weak = std::weak_ptr<Runtime::Impl>(runtime)](std::function<void()> task) {
-        if (const auto loop = weak.lock()) loop->spawn(std::move(task));
+        if (const auto loop = weak.lock()) spawn_on(loop, std::move(task));
       };
       handler->request(std::move(request), info, Reply(state));
       // The answer comes through the runtime's queue, which also cancels the wait.
@@ -345,41 +353,26 @@ asio::awaitable<void> HttpServer::Impl::serve(tcp::socket socket, std::shared_pt
       if (write_error || upgrade.switching.status != 101) co_return;
       stream.expires_never();
 
-      std::string rest(static_cast<const char*>(buffer.data().data()), buffer.size());
-      slot->drop = nullptr;
-      ServerStream ws(std::move(stream));
-      ws.next_layer().set_prefix(std::move(rest));
-      // The stream refuses a message past its bound politely, with 1009, from the frame's head;
-      // a smaller bound on frames is kept by the layer below it, which just ends the connection.
-      if (limits.websocket_frame_bytes < limits.websocket_message_bytes) {
-        ws.next_layer().limit_frames(limits.websocket_frame_bytes, FrameScanner::Start::at_frame);
-      }
-      ws.read_message_max(limits.websocket_message_bytes);
-      ws.auto_fragment(false);
-      websocket::stream_base::timeout timeouts{};
-      timeouts.handshake_timeout = limits.write_time;
-      timeouts.idle_timeout = websocket::stream_base::none();
-      timeouts.keep_alive_pings = false;
-      ws.set_option(timeouts);
-      ws.next_layer().set_swallow_writes(true);
-      auto [accept_error] = co_await ws.async_accept(stand_in_opening(), use_tuple);
-      ws.next_layer().set_swallow_writes(false);
-      if (accept_error) co_return;
-
-      auto impl = std::make_unique<WebSocket::Impl>(std::move(ws), info);
-      impl->slot = slot;
-      slot->upgraded = true;
-      slot->busy = false;
-      auto* stream_pointer = &impl->stream;
-      slot->drop = [stream_pointer] {
-        beast::error_code ignored;
-        beast::get_lowest_layer(*stream_pointer).socket().close(ignored);
-      };
-      impl->release = [weak = weak_from_this(), slot] {
+      detail::Upgraded upgraded;
+      upgraded.rest.assign(static_cast<const char*>(buffer.data().data()), buffer.size());
+      upgraded.message_bytes = limits.websocket_message_bytes;
+      upgraded.frame_bytes = limits.websocket_frame_bytes;
+      upgraded.handshake_time = limits.write_time;
+      upgraded.info = info;
+      upgraded.slot = slot;
+      upgraded.release = [weak = weak_from_this(), slot] {
         slot->drop = nullptr;
         if (auto server = weak.lock()) server->slots.release(slot);
       };
-      handler->upgraded(WebSocket(std::move(impl)), head);
+      slot->drop = nullptr;
+      beast::error_code handover_error;
+      upgraded.family = stream.socket().local_endpoint(handover_error).protocol().family();
+      if (handover_error) co_return;
+      upgraded.socket = stream.release_socket().release(handover_error);
+      if (handover_error) co_return;
+      auto socket = co_await take_over(io, std::move(upgraded));
+      if (!socket) co_return;
+      handler->upgraded(std::move(*socket), head);
       co_return;
     }
     slot->busy = false;
@@ -438,7 +431,7 @@ std::expected<HttpServer, StartError> HttpServer::start(Runtime& runtime, Listen
   }
   impl->bound = endpoint_of(impl->acceptor.local_endpoint(error));
   if (error) return fail(error);
-  runtime.impl()->spawn([impl] { asio::co_spawn(impl->io, impl->accept_loop(), asio::detached); });
+  runtime.spawn([impl] { asio::co_spawn(impl->io, impl->accept_loop(), asio::detached); });
   return HttpServer(std::move(impl));
 }
 
@@ -465,7 +458,7 @@ void HttpServer::stop() {
   auto impl = impl_;
   // The runtime drops tasks once it has stopped, and with them the promise: then there is
   // nothing left to wait for.
-  impl->runtime->spawn([impl, done = std::move(done)]() mutable {
+  spawn_on(impl->runtime, [impl, done = std::move(done)]() mutable {
     impl->stopped = std::move(done);
     impl->begin_stop();
   });

@@ -3,8 +3,8 @@
 //
 // Owned by the door's owner, which makes it, starts its servers on it and destroys it on its own
 // thread. `spawn`, `run_blocking` and `on_door_thread` may be called from any thread, also while
-// the runtime stops. The Asio types behind it are in the server's private `detail/asio.h`, for
-// the doors' own .cpp files.
+// the runtime stops. The doors' .cpp files that run Asio on the door thread find its loop in the
+// server's private `detail/loop.h`.
 #pragma once
 
 #include <chrono>

@@ -11,7 +11,10 @@
 
 #include <openssl/crypto.h>
 
-#include "core/qlm-net/server/detail/asio.h"
+#include "core/qlm-net/server/http_server.h"
+#include "core/qlm-net/server/runtime.h"
+#include "core/qlm-net/server/websocket.h"
+#include "tests/support/net/echo_door.h"
 
 namespace qlm_fuzz {
 namespace {
@@ -21,25 +24,8 @@ namespace server = qlm_net::server;
 // The most messages one socket reads, so that a peer that never stops cannot hold the target.
 constexpr int messages_per_socket = 64;
 
-server::asio::awaitable<void> read_messages(server::WebSocket socket) {
-  auto& ws = server::stream_of(socket);
-  server::beast::flat_buffer buffer;
-  for (int message = 0; message < messages_per_socket; ++message) {
-    auto [error, size] = co_await ws.async_read(buffer, server::asio::as_tuple(server::asio::use_awaitable));
-    (void)size;
-    if (error) co_return;
-    ws.text(ws.got_text());
-    auto [write_error, written] = co_await ws.async_write(buffer.data(), server::asio::as_tuple(server::asio::use_awaitable));
-    (void)written;
-    if (write_error) co_return;
-    buffer.consume(buffer.size());
-  }
-}
-
 class Door final : public server::HttpHandler {
  public:
-  explicit Door(server::Runtime& runtime) : runtime_(runtime) {}
-
   server::HeadVerdict head(const server::RequestHead& head, const server::ConnectionInfo&) override {
     if (auto switching = server::websocket_switch(head)) return server::Upgrade{std::move(*switching)};
     if (head.method == "GET" || head.method == "HEAD") return server::Answer{server::Response::text(200, std::string(head.path()))};
@@ -50,11 +36,8 @@ class Door final : public server::HttpHandler {
     reply.send(server::Response::text(200, std::to_string(request.body.size())));
   }
   void upgraded(server::WebSocket socket, const server::RequestHead&) override {
-    server::asio::co_spawn(server::io_context_of(runtime_), read_messages(std::move(socket)), server::asio::detached);
+    qlm_test::net::echo_messages(std::move(socket), {.max_messages = messages_per_socket});
   }
-
- private:
-  server::Runtime& runtime_;
 };
 
 bool wait_for(int fd, short events, std::chrono::steady_clock::time_point deadline) {
@@ -83,7 +66,7 @@ LoopbackDoor::LoopbackDoor() : runtime_(std::make_unique<server::Runtime>(server
   limits.idle = std::chrono::milliseconds(500);
   limits.request_time = std::chrono::milliseconds(500);
   limits.write_time = std::chrono::milliseconds(500);
-  auto started = server::HttpServer::start(*runtime_, {}, limits, std::make_shared<Door>(*runtime_));
+  auto started = server::HttpServer::start(*runtime_, {}, limits, std::make_shared<Door>());
   if (!started) std::abort();
   server_ = std::make_unique<server::HttpServer>(std::move(*started));
 }

@@ -1,6 +1,8 @@
 #include "tests/support/net/echo_door.h"
 
-#include "core/qlm-net/server/detail/asio.h"
+#include "core/qlm-net/server/websocket.h"
+
+#include <memory>
 
 namespace qlm_test::net {
 
@@ -59,29 +61,46 @@ bool EchoDoor::release_held(std::string body) {
 
 namespace {
 
-asio::awaitable<void> echo(WebSocket socket, EchoDoor& door) {
-  ++door.sockets_open;
-  auto& ws = stream_of(socket);
-  beast::flat_buffer buffer;
-  int messages = 0;
-  for (;;) {
-    auto [error, size] = co_await ws.async_read(buffer, asio::as_tuple(asio::use_awaitable));
-    (void)size;
-    if (error) break;
-    if (++messages == door.settle_after_messages.load()) socket.settle();
-    ws.text(ws.got_text());
-    auto [write_error, written] = co_await ws.async_write(buffer.data(), asio::as_tuple(asio::use_awaitable));
-    (void)written;
-    if (write_error) break;
-    buffer.consume(buffer.size());
+class Echo : public std::enable_shared_from_this<Echo> {
+ public:
+  Echo(WebSocket socket, EchoOptions options) : socket_(std::move(socket)), options_(std::move(options)) {}
+
+  void next() {
+    if (options_.max_messages > 0 && messages_ >= options_.max_messages) return;
+    socket_.read([self = shared_from_this()](WebSocket::Received received) {
+      if (!received) return self->end();
+      ++self->messages_;
+      if (self->options_.heard) self->options_.heard(self->messages_, self->socket_);
+      self->socket_.write(received->text, std::move(received->bytes), [self](bool written) {
+        if (!written) return self->end();
+        self->next();
+      });
+    });
   }
-  --door.sockets_open;
-}
+
+ private:
+  void end() {
+    if (options_.ended) options_.ended();
+  }
+
+  WebSocket socket_;
+  EchoOptions options_;
+  int messages_ = 0;
+};
 
 }  // namespace
 
+void echo_messages(WebSocket socket, EchoOptions options) {
+  std::make_shared<Echo>(std::move(socket), std::move(options))->next();
+}
+
 void EchoDoor::upgraded(WebSocket socket, const RequestHead& /*head*/) {
-  asio::co_spawn(io_context_of(runtime_), echo(std::move(socket), *this), asio::detached);
+  ++sockets_open;
+  echo_messages(std::move(socket), {.heard =
+                                        [this](int n, WebSocket& open) {
+                                          if (n == settle_after_messages.load()) open.settle();
+                                        },
+                                    .ended = [this] { --sockets_open; }});
 }
 
 }  // namespace qlm_test::net

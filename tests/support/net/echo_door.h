@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -11,6 +12,19 @@
 #include "core/qlm-net/server/runtime.h"
 
 namespace qlm_test::net {
+
+// How a WebSocket echoes: everything it reads goes back as it came, text as text.
+struct EchoOptions {
+  int max_messages = 0;  // stop reading after this many (0: no end), so a peer cannot hold the loop
+  // Runs on the door thread after the nth message has been read, before it goes back.
+  std::function<void(int n, qlm_net::server::WebSocket& socket)> heard;
+  // Runs on the door thread once the peer has closed or the connection failed (not when the
+  // runtime stops first, nor after `max_messages`).
+  std::function<void()> ended;
+};
+
+// Echoes on `socket`, on the door thread, until it ends.
+void echo_messages(qlm_net::server::WebSocket socket, EchoOptions options);
 
 class EchoDoor : public qlm_net::server::HttpHandler {
  public:

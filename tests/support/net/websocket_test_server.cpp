@@ -2,7 +2,9 @@
 
 #include "core/qlm-net/server/detail/blocking_websocket.h"
 
-#include <boost/asio/ssl.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,11 +17,8 @@
 namespace qlm_test::net {
 
 namespace server = qlm_net::server;
-namespace asio = server::asio;
-namespace beast = server::beast;
-namespace http = beast::http;
-namespace websocket = server::websocket;
-using server::tcp;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 namespace {
 
@@ -38,17 +37,15 @@ struct Connection {
   ~Connection() {
     if (shutdown_handle >= 0) ::close(shutdown_handle);
   }
-  asio::io_context io{1};
   // A duplicate of the socket's descriptor, which stays valid after the socket has closed: shut
   // down from the destroying thread to end the connection, whatever its thread is waiting for.
   int shutdown_handle = -1;
   std::thread thread;
 };
 
-template <typename Next>
 class Peer final : public WebSocketPeer {
  public:
-  Peer(server::detail::Blocking<Next>& socket, const WebSocketRequest& request, const std::atomic<bool>& stopping,
+  Peer(server::detail::BlockingSocket& socket, const WebSocketRequest& request, const std::atomic<bool>& stopping,
        std::function<void(std::string)> heard)
       : socket_(socket), request_(request), stopping_(stopping), heard_(std::move(heard)) {}
 
@@ -69,7 +66,7 @@ class Peer final : public WebSocketPeer {
   bool stopping() const override { return stopping_.load(); }
 
  private:
-  server::detail::Blocking<Next>& socket_;
+  server::detail::BlockingSocket& socket_;
   const WebSocketRequest& request_;
   const std::atomic<bool>& stopping_;
   std::function<void(std::string)> heard_;
@@ -118,28 +115,24 @@ struct WebSocketTestServer::State {
   std::list<std::shared_ptr<Connection>> connections;
 
   void accept_loop();
-  template <typename Next>
-  void serve(Next stream, Connection& connection);
+  void serve(int socket);
 };
 
 void WebSocketTestServer::State::accept_loop() {
   while (!stopping) {
     auto connection = std::make_shared<Connection>();
-    beast::error_code error;
-    tcp::socket socket = acceptor.accept(connection->io, error);
+    boost::system::error_code error;
+    tcp::socket socket = acceptor.accept(error);
     if (stopping) break;
     if (error) continue;
     connection->shutdown_handle = ::dup(socket.native_handle());
     std::lock_guard lock(mutex);
     connections.push_back(connection);
-    connection->thread = std::thread([this, connection, socket = std::move(socket)]() mutable {
+    const int handle = socket.release(error);
+    if (error) continue;
+    connection->thread = std::thread([this, handle] {
       try {
-        if (options.tls) {
-          beast::ssl_stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(socket)), tls);
-          serve(std::move(stream), *connection);
-        } else {
-          serve(beast::tcp_stream(std::move(socket)), *connection);
-        }
+        serve(handle);
       } catch (...) {
         // A connection's failure ends that connection only.
       }
@@ -147,83 +140,50 @@ void WebSocketTestServer::State::accept_loop() {
   }
 }
 
-template <typename Next>
-void WebSocketTestServer::State::serve(Next stream, Connection& connection) {
-  auto& io = connection.io;
-  const auto deadline = server::detail::Clock::now() + handshake_limit;
-  bool done = false;
-  beast::error_code error;
-  const auto finish = [&](beast::error_code result, auto&&...) {
-    error = result;
-    done = true;
-  };
-  if constexpr (!std::is_same_v<Next, beast::tcp_stream>) {
-    stream.async_handshake(asio::ssl::stream_base::server, finish);
-    if (!server::detail::run_until(io, done, deadline) || error) return;
-  }
-
-  beast::flat_buffer buffer(request_limit);
-  http::request<http::string_body> request;
-  done = false;
-  http::async_read(stream, buffer, request, finish);
-  if (!server::detail::run_until(io, done, deadline) || error) return;
-
+void WebSocketTestServer::State::serve(int socket) {
+  server::detail::AcceptOptions accepting;
+  accepting.tls = options.tls ? tls.native_handle() : nullptr;
+  accepting.handshake_time = handshake_limit;
+  accepting.request_bytes = request_limit;
   WebSocketRequest recorded;
-  if constexpr (!std::is_same_v<Next, beast::tcp_stream>) {
-    if (const char* name = SSL_get_servername(stream.native_handle(), TLSEXT_NAMETYPE_host_name)) {
-      recorded.server_name = name;
+  std::function<void(WebSocketPeer&)> serve_with;
+  const auto judge = [&](const server::detail::OpeningRequest& opening) -> std::optional<server::detail::Refusal> {
+    recorded.server_name = opening.server_name;
+    recorded.target = opening.target;
+    recorded.headers = opening.headers;
+    const std::string path = recorded.target.substr(0, recorded.target.find('?'));
+    WebSocketRoute route;
+    {
+      std::lock_guard lock(mutex);
+      requests.push_back(recorded);
+      auto found = routes.find(path);
+      if (found == routes.end()) found = routes.find("*");
+      if (found == routes.end()) {
+        route.refuse = 404;
+      } else {
+        route = found->second;
+      }
     }
-  }
-  recorded.target = std::string(request.target());
-  for (const auto& field : request) {
-    recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-  }
-  std::string path = recorded.target.substr(0, recorded.target.find('?'));
-  WebSocketRoute route;
-  {
-    std::lock_guard lock(mutex);
-    requests.push_back(recorded);
-    auto found = routes.find(path);
-    if (found == routes.end()) found = routes.find("*");
-    if (found == routes.end()) {
-      route.refuse = 404;
-    } else {
-      route = found->second;
+    if (route.stall_handshake) {
+      std::unique_lock lock(mutex);
+      stopped.wait(lock, [&] { return stopping.load(); });
+      return server::detail::Refusal{.status = 0};
     }
-  }
-
-  if (route.stall_handshake) {
-    std::unique_lock lock(mutex);
-    stopped.wait(lock, [&] { return stopping.load(); });
-    return;
-  }
-  if (route.refuse || !websocket::is_upgrade(request)) {
-    http::response<http::string_body> answer{static_cast<http::status>(route.refuse.value_or(400)), 11};
-    answer.body() = route.refuse_body;
-    answer.prepare_payload();
-    answer.keep_alive(false);
-    done = false;
-    http::async_write(stream, answer, finish);
-    server::detail::run_until(io, done, deadline);
-    return;
-  }
-
-  std::string rest(static_cast<const char*>(buffer.data().data()), buffer.size());
-  websocket::stream<server::LimitedStream<Next>> ws(std::move(stream));
-  ws.next_layer().set_prefix(std::move(rest));
-  ws.auto_fragment(false);
-  ws.read_message_max(64 * 1024 * 1024);
-  done = false;
-  ws.async_accept(request, finish);
-  if (!server::detail::run_until(io, done, deadline) || error) return;
-
-  server::detail::Blocking<Next> socket(io, std::move(ws), std::chrono::seconds(20));
-  Peer<Next> peer(socket, recorded, stopping, [this](std::string message) {
+    if (route.refuse || !opening.upgrade) {
+      return server::detail::Refusal{.status = static_cast<unsigned>(route.refuse.value_or(400)),
+                                     .body = route.refuse_body};
+    }
+    serve_with = std::move(route.serve);
+    return std::nullopt;
+  };
+  auto accepted = server::detail::accept_blocking(socket, AF_INET, accepting, judge);
+  if (!accepted) return;
+  Peer peer(*accepted, recorded, stopping, [this](std::string message) {
     std::lock_guard lock(mutex);
     messages.push_back(std::move(message));
   });
-  if (route.serve) {
-    route.serve(peer);
+  if (serve_with) {
+    serve_with(peer);
   } else {
     echo(peer);
   }

@@ -33,46 +33,50 @@ class Handle final : public BleLinkHandle {
 
 class BleLink final : public Link {
  public:
-  BleLink(asio::any_io_executor executor, std::shared_ptr<Shared> shared)
-      : executor_(std::move(executor)), shared_(std::move(shared)) {}
+  explicit BleLink(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
   ~BleLink() override {
+    shared_->inbox->forget();
     shared_->inbox->close();
     end();
   }
 
-  asio::any_io_executor executor() override { return executor_; }
   Layer layer() const override { return Layer::bluetooth; }
 
-  asio::awaitable<Incoming> recv() override {
+  void recv(std::function<void(Incoming)> done) override {
     for (;;) {
-      if (cancelled_) co_return Closed{};
-      Incoming item = co_await shared_->inbox->pop();
-      if (cancelled_) co_return Closed{};
-      auto* chunk = std::get_if<Message>(&item);
-      if (chunk == nullptr) co_return item;  // the end, or an overflow
+      if (cancelled_) return done(Closed{});
+      auto item = shared_->inbox->take();
+      if (!item) {
+        shared_->inbox->wait([this, done = std::move(done)]() mutable { recv(std::move(done)); });
+        return;
+      }
+      auto* chunk = std::get_if<Message>(&*item);
+      if (chunk == nullptr) return done(std::move(*item));  // the end, or an overflow
       ble::Pushed pushed = reassembler_.push(chunk->bytes);
-      if (auto* whole = std::get_if<ble::Whole>(&pushed)) co_return Message{std::move(whole->bytes)};
-      if (std::holds_alternative<ble::ClosedBy>(pushed)) co_return Closed{};
-      if (std::holds_alternative<ble::Rejected>(pushed)) co_return Text{};
+      if (auto* whole = std::get_if<ble::Whole>(&pushed)) return done(Message{std::move(whole->bytes)});
+      if (std::holds_alternative<ble::ClosedBy>(pushed)) return done(Closed{});
+      if (std::holds_alternative<ble::Rejected>(pushed)) return done(Text{});
     }
   }
 
-  asio::awaitable<bool> send(std::string bytes) override {
-    if (shared_->ended.load()) co_return false;
+  void send(std::string bytes, std::function<void(bool)> done) override {
+    if (shared_->ended.load()) return done(false);
     auto chunks = chunker_.message(bytes, shared_->max_chunk.load());
-    if (!chunks) co_return false;
+    if (!chunks) return done(false);
     for (auto& chunk : *chunks) shared_->out(std::move(chunk));
-    co_return true;
+    done(true);
   }
 
-  asio::awaitable<void> close(std::uint16_t code, std::string reason) override {
-    if (shared_->ended.exchange(true)) co_return;
-    shared_->out(chunker_.close(code, reason, shared_->max_chunk.load()));
-    shared_->out(std::nullopt);
+  void close(std::uint16_t code, std::string reason, std::function<void()> done) override {
+    if (!shared_->ended.exchange(true)) {
+      shared_->out(chunker_.close(code, reason, shared_->max_chunk.load()));
+      shared_->out(std::nullopt);
+    }
+    done();
   }
 
   // The radio link reports its own loss, through the bridge: nothing travels for a keep-alive.
-  asio::awaitable<bool> ping() override { co_return !shared_->ended.load(); }
+  void ping(std::function<void(bool)> done) override { done(!shared_->ended.load()); }
   bool ping_answers_itself() const override { return true; }
 
   void cancel() override {
@@ -85,7 +89,6 @@ class BleLink final : public Link {
     if (!shared_->ended.exchange(true)) shared_->out(std::nullopt);
   }
 
-  asio::any_io_executor executor_;
   std::shared_ptr<Shared> shared_;
   ble::Chunker chunker_;
   ble::Reassembler reassembler_;
@@ -94,13 +97,12 @@ class BleLink final : public Link {
 
 }  // namespace
 
-BlePair ble_link(asio::any_io_executor executor, std::shared_ptr<server::Runtime::Impl> loop, std::size_t max_chunk,
-                 BleOutput out) {
+BlePair ble_link(std::shared_ptr<server::Runtime::Impl> loop, std::size_t max_chunk, BleOutput out) {
   auto shared = std::make_shared<Shared>();
   shared->out = std::move(out);
   shared->max_chunk.store(ble::bounded_chunk(max_chunk));
   shared->inbox = std::make_shared<Inbox>(std::move(loop), max_waiting_chunks);
-  return {std::make_unique<BleLink>(std::move(executor), shared), std::make_shared<Handle>(shared)};
+  return {std::make_unique<BleLink>(shared), std::make_shared<Handle>(shared)};
 }
 
 }  // namespace qlm_net::remote::link

@@ -1,9 +1,15 @@
 #include "core/qlm-net/remote/link/link.h"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "core/qlm-net/server/detail/loop.h"
+
 namespace qlm_net::remote::link {
 namespace {
 
 using namespace server;
+namespace asio = boost::asio;
 using Clock = std::chrono::steady_clock;
 
 // How long a close waits for the phone's own close before the connection is dropped.
@@ -11,63 +17,44 @@ constexpr std::chrono::milliseconds close_wait{500};
 
 class WebSocketLink final : public Link {
  public:
-  explicit WebSocketLink(WebSocket socket) : socket_(std::move(socket)), ws_(stream_of(socket_)) {
-    ws_.binary(true);
+  explicit WebSocketLink(WebSocket socket) : socket_(std::move(socket)) {
     // A frame goes out as it is written: an answer and the event after it must not wait for the
     // phone's delayed acknowledgement of the first.
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
-    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
-      if (kind == websocket::frame_type::pong && on_pong_) on_pong_();
+    socket_.send_at_once();
+    socket_.on_pong([this] {
+      if (on_pong_) on_pong_();
     });
   }
 
-  asio::any_io_executor executor() override { return ws_.get_executor(); }
   Layer layer() const override { return Layer::same_network; }
 
-  asio::awaitable<Incoming> recv() override {
-    buffer_.clear();
-    auto [error, size] = co_await ws_.async_read(buffer_, asio::as_tuple(asio::use_awaitable));
-    if (error || cancelled_) co_return Closed{};
-    if (!ws_.got_binary()) co_return Text{};
-    co_return Message{std::string(static_cast<const char*>(buffer_.data().data()), size)};
-  }
-
-  asio::awaitable<bool> send(std::string bytes) override {
-    auto [error, n] = co_await ws_.async_write(asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
-    co_return !error;
-  }
-
-  asio::awaitable<void> close(std::uint16_t code, std::string reason) override {
-    websocket::close_reason why;
-    why.code = code;
-    why.reason = reason;
-    // The close handshake reads until the phone's own close; a phone that never answers is let go.
-    asio::steady_timer limit(ws_.get_executor());
-    limit.expires_after(close_wait);
-    limit.async_wait([this](const beast::error_code& error) {
-      if (!error) socket_.drop();
+  void recv(std::function<void(Incoming)> done) override {
+    socket_.read([this, done = std::move(done)](WebSocket::Received received) {
+      if (!received || cancelled_) return done(Closed{});
+      if (received->text) return done(Text{});
+      done(Message{std::move(received->bytes)});
     });
-    (void)co_await ws_.async_close(why, asio::as_tuple(asio::use_awaitable));
-    limit.cancel();
   }
 
-  asio::awaitable<bool> ping() override {
-    auto [error] = co_await ws_.async_ping({}, asio::as_tuple(asio::use_awaitable));
-    co_return !error;
+  void send(std::string bytes, std::function<void(bool)> done) override {
+    socket_.write(false, std::move(bytes), std::move(done));
   }
+
+  void close(std::uint16_t code, std::string reason, std::function<void()> done) override {
+    socket_.close(code, std::move(reason), close_wait, std::move(done));
+  }
+
+  void ping(std::function<void(bool)> done) override { socket_.ping(std::move(done)); }
 
   void on_pong(std::function<void()> heard) override { on_pong_ = std::move(heard); }
   void settle() override { socket_.settle(); }
   void cancel() override {
     cancelled_ = true;
-    beast::get_lowest_layer(ws_).cancel();
+    socket_.cancel();
   }
 
  private:
   WebSocket socket_;
-  ServerStream& ws_;
-  beast::flat_buffer buffer_;
   std::function<void()> on_pong_;
   bool cancelled_ = false;
 };
@@ -75,6 +62,14 @@ class WebSocketLink final : public Link {
 }  // namespace
 
 std::unique_ptr<Link> websocket_link(WebSocket socket) { return std::make_unique<WebSocketLink>(std::move(socket)); }
+
+// The reader's wait: a timer on the door thread's loop, which a push cancels. The loop holds the
+// waiting reader, so that a runtime that stops lets it go with everything else still waiting.
+struct Inbox::Waiter {
+  explicit Waiter(asio::io_context& io) : timer(io) {}
+  asio::steady_timer timer;
+  bool forgotten = false;
+};
 
 Inbox::Inbox(std::shared_ptr<Runtime::Impl> loop, std::size_t bound) : loop_(std::move(loop)), bound_(bound) {}
 
@@ -109,27 +104,44 @@ bool Inbox::closed() const {
 void Inbox::wake() {
   spawn_on(loop_, [weak = weak_from_this()] {
     const auto self = weak.lock();
-    if (self && self->timer_) self->timer_->cancel();
+    if (self && self->waiter_) self->waiter_->timer.cancel();
   });
 }
 
-asio::awaitable<Incoming> Inbox::pop() {
-  if (!timer_) timer_ = std::make_unique<asio::steady_timer>(co_await asio::this_coro::executor);
-  for (;;) {
-    {
-      const std::scoped_lock lock(mutex_);
-      if (overflowed_) co_return Text{};
-      if (!items_.empty()) {
-        Incoming item = std::move(items_.front());
-        items_.pop_front();
-        co_return item;
-      }
-      if (closed_) co_return Closed{};
-      // Armed under the lock: a push after it is seen by the wake that follows it.
-      timer_->expires_at(Clock::time_point::max());
-    }
-    co_await timer_->async_wait(asio::as_tuple(asio::use_awaitable));
+std::optional<Incoming> Inbox::take() {
+  const std::scoped_lock lock(mutex_);
+  if (overflowed_) return Text{};
+  if (!items_.empty()) {
+    Incoming item = std::move(items_.front());
+    items_.pop_front();
+    return item;
   }
+  if (closed_) return Closed{};
+  return std::nullopt;
+}
+
+void Inbox::wait(std::function<void()> ready) {
+  if (!waiter_) waiter_ = std::make_shared<Waiter>(io_context_of(loop_));
+  waiter_->forgotten = false;
+  {
+    const std::scoped_lock lock(mutex_);
+    if (overflowed_ || !items_.empty() || closed_) {
+      asio::post(waiter_->timer.get_executor(), std::move(ready));
+      return;
+    }
+    // Armed under the lock: a push after it is seen by the wake that follows it.
+    waiter_->timer.expires_at(Clock::time_point::max());
+  }
+  waiter_->timer.async_wait([weak = std::weak_ptr(waiter_), ready = std::move(ready)](const boost::system::error_code&) {
+    const auto waiter = weak.lock();
+    if (waiter && !waiter->forgotten) ready();
+  });
+}
+
+void Inbox::forget() {
+  if (!waiter_) return;
+  waiter_->forgotten = true;
+  waiter_->timer.cancel();
 }
 
 }  // namespace qlm_net::remote::link

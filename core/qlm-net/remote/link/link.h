@@ -2,8 +2,9 @@
 // inside the relay connection, or a Bluetooth link carried in chunks by the shell. Each message is
 // one whole Noise message; a link never looks inside it.
 //
-// For the door's .cpp files only (it brings in Asio). A link is used on the door thread by the one
-// session that owns it, with at most one `recv` and one `send` under way.
+// A link is used on the door thread by the one session that owns it, with at most one `recv` and
+// one `send` under way. Each operation's `done` runs once, on the door thread, and may run before
+// the call that started it returns; when the runtime stops first, it is dropped unrun.
 #pragma once
 
 #include <chrono>
@@ -12,15 +13,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "core/qlm-net/remote/hub/hub.h"
-#include "core/qlm-net/server/detail/asio.h"
+#include "core/qlm-net/server/runtime.h"
+#include "core/qlm-net/server/websocket.h"
 
 namespace qlm_net::remote::link {
-
-namespace asio = server::asio;
 
 struct Message {
   std::string bytes;
@@ -36,15 +37,14 @@ class Link {
  public:
   virtual ~Link() = default;
 
-  [[nodiscard]] virtual asio::any_io_executor executor() = 0;
   [[nodiscard]] virtual Layer layer() const = 0;
-  virtual asio::awaitable<Incoming> recv() = 0;
-  // True when the message went out.
-  virtual asio::awaitable<bool> send(std::string bytes) = 0;
+  virtual void recv(std::function<void(Incoming)> done) = 0;
+  // `done` tells whether the message went out.
+  virtual void send(std::string bytes, std::function<void(bool)> done) = 0;
   // Ends the link, telling the phone why.
-  virtual asio::awaitable<void> close(std::uint16_t code, std::string reason) = 0;
-  // A keep-alive; false when the link is broken.
-  virtual asio::awaitable<bool> ping() = 0;
+  virtual void close(std::uint16_t code, std::string reason, std::function<void()> done) = 0;
+  // A keep-alive; `done` answers false when the link is broken.
+  virtual void ping(std::function<void(bool)> done) = 0;
   // Whether a keep-alive that went out counts as answered: the radio link tells of its own loss.
   [[nodiscard]] virtual bool ping_answers_itself() const { return false; }
   // Called on the door thread whenever the phone answers a keep-alive outside `recv`.
@@ -70,10 +70,17 @@ class Inbox : public std::enable_shared_from_this<Inbox> {
   void close();
   [[nodiscard]] bool closed() const;
 
-  // Door thread, one reader.
-  asio::awaitable<Incoming> pop();
+  // Door thread, one reader: what is queued, text after an overflow, closed at the end, or none
+  // while nothing has come.
+  [[nodiscard]] std::optional<Incoming> take();
+  // Door thread, one reader: `ready` runs on the door thread, never before this returns, once
+  // `take` may have something to give (it can still give none: then wait again).
+  void wait(std::function<void()> ready);
+  // Door thread: the reader waiting, if any, is let go without being called.
+  void forget();
 
  private:
+  struct Waiter;
   void wake();
 
   std::shared_ptr<server::Runtime::Impl> loop_;
@@ -82,7 +89,7 @@ class Inbox : public std::enable_shared_from_this<Inbox> {
   std::deque<Incoming> items_;
   bool closed_ = false;
   bool overflowed_ = false;
-  std::unique_ptr<asio::steady_timer> timer_;  // door thread only
+  std::shared_ptr<Waiter> waiter_;  // door thread only
 };
 
 }  // namespace qlm_net::remote::link
@@ -97,8 +104,7 @@ struct BlePair {
   std::unique_ptr<Link> link;
   std::shared_ptr<BleLinkHandle> handle;
 };
-[[nodiscard]] BlePair ble_link(asio::any_io_executor executor, std::shared_ptr<server::Runtime::Impl> loop,
-                               std::size_t max_chunk, BleOutput out);
+[[nodiscard]] BlePair ble_link(std::shared_ptr<server::Runtime::Impl> loop, std::size_t max_chunk, BleOutput out);
 
 }  // namespace qlm_net::remote::link
 
@@ -110,6 +116,6 @@ namespace qlm_net::remote::link {
 
 // The link of one relay stream: what arrives comes through its inbox, what it sends goes to the
 // keeper's queue.
-[[nodiscard]] std::unique_ptr<Link> relay_link(asio::any_io_executor executor, std::shared_ptr<relay::Stream> stream);
+[[nodiscard]] std::unique_ptr<Link> relay_link(std::shared_ptr<relay::Stream> stream);
 
 }  // namespace qlm_net::remote::link

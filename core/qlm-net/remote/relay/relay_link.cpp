@@ -6,33 +6,38 @@ namespace {
 
 class RelayLink final : public Link {
  public:
-  RelayLink(asio::any_io_executor executor, std::shared_ptr<relay::Stream> stream)
-      : executor_(std::move(executor)), stream_(std::move(stream)) {}
-  ~RelayLink() override { stream_->inbox->close(); }
+  explicit RelayLink(std::shared_ptr<relay::Stream> stream) : stream_(std::move(stream)) {}
+  ~RelayLink() override {
+    stream_->inbox->forget();
+    stream_->inbox->close();
+  }
 
-  asio::any_io_executor executor() override { return executor_; }
   Layer layer() const override { return Layer::internet; }
 
-  asio::awaitable<Incoming> recv() override {
-    if (cancelled_) co_return Closed{};
-    Incoming item = co_await stream_->inbox->pop();
-    if (cancelled_) co_return Closed{};
-    co_return item;
+  void recv(std::function<void(Incoming)> done) override {
+    if (cancelled_) return done(Closed{});
+    auto item = stream_->inbox->take();
+    if (!item) {
+      stream_->inbox->wait([this, done = std::move(done)]() mutable { recv(std::move(done)); });
+      return;
+    }
+    if (cancelled_) return done(Closed{});
+    done(std::move(*item));
   }
 
-  asio::awaitable<bool> send(std::string bytes) override {
-    co_return stream_->outgoing->put(
-        {.kind = relay::ToRelay::Kind::data, .stream = stream_->number, .bytes = std::move(bytes)});
+  void send(std::string bytes, std::function<void(bool)> done) override {
+    done(stream_->outgoing->put(
+        {.kind = relay::ToRelay::Kind::data, .stream = stream_->number, .bytes = std::move(bytes)}));
   }
 
-  asio::awaitable<void> close(std::uint16_t code, std::string reason) override {
+  void close(std::uint16_t code, std::string reason, std::function<void()> done) override {
     (void)stream_->outgoing->put(
         {.kind = relay::ToRelay::Kind::close, .stream = stream_->number, .bytes = std::move(reason), .code = code});
-    co_return;
+    done();
   }
 
-  asio::awaitable<bool> ping() override {
-    co_return stream_->outgoing->put({.kind = relay::ToRelay::Kind::ping, .stream = stream_->number});
+  void ping(std::function<void(bool)> done) override {
+    done(stream_->outgoing->put({.kind = relay::ToRelay::Kind::ping, .stream = stream_->number}));
   }
 
   void settle() override { stream_->settled.store(true); }
@@ -42,15 +47,14 @@ class RelayLink final : public Link {
   }
 
  private:
-  asio::any_io_executor executor_;
   std::shared_ptr<relay::Stream> stream_;
   bool cancelled_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Link> relay_link(asio::any_io_executor executor, std::shared_ptr<relay::Stream> stream) {
-  return std::make_unique<RelayLink>(std::move(executor), std::move(stream));
+std::unique_ptr<Link> relay_link(std::shared_ptr<relay::Stream> stream) {
+  return std::make_unique<RelayLink>(std::move(stream));
 }
 
 }  // namespace qlm_net::remote::link

@@ -5,6 +5,7 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
+#include <boost/asio.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <deque>
 
@@ -16,12 +17,14 @@
 #include "core/qlm-net/remote/pairing/pairing.h"
 #include "core/qlm-net/remote/server/ways.h"
 #include "core/qlm-net/remote/wire/wire.h"
-#include "core/qlm-net/server/detail/asio.h"
+#include "core/qlm-net/server/detail/loop.h"
+#include "core/qlm-net/server/http_server.h"
 
 namespace qlm_net::remote {
 namespace {
 
 using namespace server;
+namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 using Clock = std::chrono::steady_clock;
 
@@ -58,6 +61,72 @@ std::uint64_t server_unix_ms_now() {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
+// Awaits one of a link's operations, which calls the `done` it is given on the door thread, perhaps
+// before it returns: then the waiting coroutine is resumed from the loop, not from inside the call.
+template <typename Result, typename Start>
+auto awaited(Start start) {
+  return asio::async_initiate<const asio::use_awaitable_t<>&, void(Result)>(
+      [](auto handler, Start start) {
+        using Handler = decltype(handler);
+        struct State {
+          Handler handler;
+          bool starting = true;
+        };
+        auto state = std::make_shared<State>(State{std::move(handler)});
+        start([state](Result result) {
+          if (!state->starting) {
+            std::move(state->handler)(std::move(result));
+            return;
+          }
+          const auto executor = asio::get_associated_executor(state->handler);
+          asio::post(executor, [state, result = std::move(result)]() mutable {
+            std::move(state->handler)(std::move(result));
+          });
+        });
+        state->starting = false;
+      },
+      asio::use_awaitable, std::move(start));
+}
+
+// Runs `work` on one of the runtime's blocking workers and completes on the door thread with its
+// result, or with the exception it threw. Cancelling the wait (a timer beside it in `||`)
+// completes it at once with `operation_aborted`; the work runs on and its result is dropped.
+template <typename Work>
+auto worker_call(const Runtime& runtime, Work work) {
+  using Result = std::invoke_result_t<Work&>;
+  return asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, Result)>(
+      [&runtime](auto handler, Work work) {
+        using Handler = decltype(handler);
+        struct Waiting {
+          std::optional<Handler> handler;
+          asio::cancellation_slot slot;
+          // Door thread only: the first of the answer and the cancellation completes the wait.
+          void complete(std::exception_ptr failure, Result result) {
+            if (!handler) return;
+            if (slot.is_connected()) slot.clear();
+            auto done = std::move(*handler);
+            handler.reset();
+            std::move(done)(std::move(failure), std::move(result));
+          }
+        };
+        auto waiting = std::make_shared<Waiting>();
+        waiting->slot = asio::get_associated_cancellation_slot(handler);
+        waiting->handler.emplace(std::move(handler));
+        if (waiting->slot.is_connected()) {
+          waiting->slot.assign([weak = std::weak_ptr<Waiting>(waiting)](asio::cancellation_type) {
+            if (const auto waiting = weak.lock()) {
+              waiting->complete(std::make_exception_ptr(boost::system::system_error(asio::error::operation_aborted)),
+                                Result{});
+            }
+          });
+        }
+        on_worker(runtime, std::move(work), [waiting](std::exception_ptr failure, Result result) {
+          waiting->complete(failure, std::move(result));
+        });
+      },
+      asio::use_awaitable, std::move(work));
+}
+
 pb::Response failed_answer(const pb::Request& request, std::string_view sentence) {
   pb::Response response;
   response.set_seq(request.seq());
@@ -71,9 +140,9 @@ class Session : public std::enable_shared_from_this<Session> {
   Session(std::shared_ptr<Context> context, std::shared_ptr<link::Link> link)
       : context_(std::move(context)),
         link_(std::move(link)),
-        signal_(link_->executor()),
-        calls_signal_(link_->executor()),
-        tick_(link_->executor()) {
+        signal_(io_context_of(context_->loop)),
+        calls_signal_(io_context_of(context_->loop)),
+        tick_(io_context_of(context_->loop)) {
     ++context_->sessions;
     signal_.expires_at(Clock::time_point::max());
     calls_signal_.expires_at(Clock::time_point::max());
@@ -86,11 +155,11 @@ class Session : public std::enable_shared_from_this<Session> {
     });
     started_ = Clock::now();
     const auto self = shared_from_this();
-    const auto executor = link_->executor();
-    asio::co_spawn(executor, read_loop(self), asio::detached);
-    asio::co_spawn(executor, write_loop(self), asio::detached);
-    asio::co_spawn(executor, tick_loop(self), asio::detached);
-    asio::co_spawn(executor, call_loop(self), asio::detached);
+    auto& io = io_context_of(context_->loop);
+    asio::co_spawn(io, read_loop(self), asio::detached);
+    asio::co_spawn(io, write_loop(self), asio::detached);
+    asio::co_spawn(io, tick_loop(self), asio::detached);
+    asio::co_spawn(io, call_loop(self), asio::detached);
   }
 
   // From any thread: the item reaches the writer on the door thread.
@@ -117,6 +186,21 @@ class Session : public std::enable_shared_from_this<Session> {
     signal_.cancel();
   }
 
+  asio::awaitable<link::Incoming> recv() {
+    return awaited<link::Incoming>([this](auto done) { link_->recv(std::move(done)); });
+  }
+  asio::awaitable<bool> send(std::string bytes) {
+    return awaited<bool>([this, bytes = std::move(bytes)](auto done) mutable { link_->send(std::move(bytes), std::move(done)); });
+  }
+  asio::awaitable<bool> ping() {
+    return awaited<bool>([this](auto done) { link_->ping(std::move(done)); });
+  }
+  asio::awaitable<std::monostate> close(Close close) {
+    return awaited<std::monostate>([this, close = std::move(close)](auto done) mutable {
+      link_->close(close.code, std::move(close.reason), [done] { done(std::monostate{}); });
+    });
+  }
+
   void end() {
     if (ended_) return;
     ended_ = true;
@@ -140,7 +224,7 @@ class Session : public std::enable_shared_from_this<Session> {
         noise::KeyPair{.secret = context_->key.secret, .public_key = context_->key.public_key});
     std::optional<store::PairedPhone> admitted;
     while (!ended_) {
-      link::Incoming incoming = co_await link_->recv();
+      link::Incoming incoming = co_await recv();
       if (ended_ || std::holds_alternative<link::Closed>(incoming)) break;  // the phone went away
       if (std::holds_alternative<link::Pong>(incoming)) {
         idle_since_ = Clock::now();
@@ -244,12 +328,12 @@ class Session : public std::enable_shared_from_this<Session> {
       if (auto* frame = std::get_if<Frame>(&item)) {
         if (!transport_ || !co_await send_frame(frame->plaintext)) co_return;
       } else if (auto* raw = std::get_if<Raw>(&item)) {
-        if (!co_await link_->send(std::move(raw->bytes))) {
+        if (!co_await send(std::move(raw->bytes))) {
           end();
           co_return;
         }
       } else if (std::holds_alternative<KeepAlive>(item)) {
-        if (!co_await link_->ping()) {
+        if (!co_await ping()) {
           end();
           co_return;
         }
@@ -259,7 +343,7 @@ class Session : public std::enable_shared_from_this<Session> {
         // Leave the hub at once: a replaced or forgotten phone is out of the room already.
         if (connection_) context_->hub->leave(*connection_);
         connection_.reset();
-        co_await link_->close(close.code, std::move(close.reason));
+        (void)co_await this->close(std::move(close));
         end();
         co_return;
       }
@@ -291,7 +375,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   asio::awaitable<bool> send_message(std::string message) {
-    if (!co_await link_->send(std::move(message))) {
+    if (!co_await send(std::move(message))) {
       end();
       co_return false;
     }
@@ -338,13 +422,13 @@ class Session : public std::enable_shared_from_this<Session> {
         enqueue(Frame{wire::refusal(call.id, *refused)});
         continue;
       }
-      asio::steady_timer limit(link_->executor());
+      asio::steady_timer limit(io_context_of(context_->loop));
       limit.expires_after(context_->config.call_limit);
       auto sink = context_->sink;
       std::optional<pb::Response> answer;
       bool in_time = true;
       try {
-        auto outcome = co_await (on_worker(*context_->runtime,
+        auto outcome = co_await (worker_call(*context_->runtime,
                                            [sink, request = call.request]() -> std::optional<pb::Response> {
                                              return sink(request);
                                            }) ||
@@ -473,7 +557,7 @@ std::expected<std::unique_ptr<RemoteServer>, StartError> RemoteServer::start(
       spawn_on(loop, [weak, stream = std::move(stream)]() mutable {
         const auto impl = weak.lock();
         if (!impl) return;
-        impl->serve(link::relay_link(runtime_executor(*impl->runtime), std::move(stream)));
+        impl->serve(link::relay_link(std::move(stream)));
       });
     };
     relay::MakeInbox make_inbox = [loop] { return std::make_shared<link::Inbox>(loop, relay::max_stream_queue); };
@@ -531,7 +615,7 @@ std::string RemoteServer::ble_info() {
 }
 
 std::shared_ptr<link::BleLinkHandle> RemoteServer::open_ble(std::size_t max_chunk, link::BleOutput out) {
-  auto pair = link::ble_link(runtime_executor(*impl_->runtime), impl_->context->loop, max_chunk, std::move(out));
+  auto pair = link::ble_link(impl_->context->loop, max_chunk, std::move(out));
   spawn_on(impl_->context->loop, [weak = std::weak_ptr(impl_), link = std::shared_ptr(std::move(pair.link))]() mutable {
     const auto impl = weak.lock();
     if (!impl) return;

@@ -1,7 +1,6 @@
 #include "core/qlm-net/server/runtime.h"
 
-#include "core/qlm-net/server/detail/asio.h"
-#include <boost/asio/experimental/awaitable_operators.hpp>
+#include "core/qlm-net/server/detail/loop.h"
 
 #include "tests/support/wait_for.h"
 
@@ -86,48 +85,36 @@ TEST(Runtime, RunsAtMostItsWorkersAtOnceAndGivesUpWaitingAtItsLimit) {
   EXPECT_FALSE(ran.load());
 }
 
-TEST(Runtime, AwaitsWorkersOnTheDoorThreadAndStopsWaitingWhenCancelled) {
-  using namespace asio::experimental::awaitable_operators;
+TEST(Runtime, HandsAWorkersAnswerOrFailureBackOnTheDoorThread) {
   Runtime runtime(RuntimeOptions{});
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
   struct Outcome {
     int answer = 0;
-    std::string failure;
     bool answered_on_door = false;
-    bool limit_won = false;
+    bool answered_failure = false;
+    std::string failure;
   };
   std::promise<Outcome> finished;
-  asio::co_spawn(
-      io_context_of(runtime),
-      [&]() -> asio::awaitable<void> {
-        Outcome outcome;
-        outcome.answer = co_await on_worker(runtime, [] { return 42; });
-        outcome.answered_on_door = runtime.on_door_thread();
-        try {
-          co_await on_worker(runtime, []() -> int { throw std::runtime_error("the engine refused"); });
-        } catch (const std::runtime_error& error) {
-          outcome.failure = error.what();
-        }
-        // A call that outlives its limit: the limit wins at once, and the call's answer is dropped.
-        asio::steady_timer limit(io_context_of(runtime), 20ms);
-        auto raced = co_await (on_worker(runtime, [released] {
-                                 released.wait();
-                                 return 1;
-                               }) ||
-                               limit.async_wait(asio::use_awaitable));
-        outcome.limit_won = raced.index() == 1;
-        finished.set_value(outcome);
-      },
-      asio::detached);
+  on_worker(runtime, [&] { return runtime.on_door_thread() ? -1 : 42; },
+            [&](std::exception_ptr failure, int answer) {
+              Outcome outcome{.answer = answer, .answered_on_door = runtime.on_door_thread()};
+              outcome.answered_failure = failure != nullptr;
+              on_worker(runtime, []() -> int { throw std::runtime_error("the engine refused"); },
+                        [&, outcome](std::exception_ptr refused, int) mutable {
+                          try {
+                            if (refused) std::rethrow_exception(refused);
+                          } catch (const std::runtime_error& error) {
+                            outcome.failure = error.what();
+                          }
+                          finished.set_value(outcome);
+                        });
+            });
   auto done = finished.get_future();
   ASSERT_EQ(done.wait_for(qlm_test::patience), std::future_status::ready);
   const auto outcome = done.get();
-  release.set_value();
   EXPECT_EQ(outcome.answer, 42);
   EXPECT_TRUE(outcome.answered_on_door);
+  EXPECT_FALSE(outcome.answered_failure);
   EXPECT_EQ(outcome.failure, "the engine refused");
-  EXPECT_TRUE(outcome.limit_won);
 }
 
 // A call that answers just as its runtime stops: the answer is dropped with the waiting task.
@@ -138,16 +125,15 @@ TEST(Runtime, AnAnswerThatMeetsTheStopIsDroppedCleanly) {
     std::promise<void> go;
     std::shared_future<void> going = go.get_future().share();
     std::atomic<bool> working{false};
-    asio::co_spawn(
-        io_context_of(runtime),
-        [&, going]() -> asio::awaitable<void> {
-          co_await on_worker(runtime, [&working, going] {
-            working = true;
-            going.wait();
-            return std::string(1000, 'a');
-          });
+    auto kept = std::make_shared<std::string>(1000, 'k');
+    on_worker(
+        runtime,
+        [&working, going] {
+          working = true;
+          going.wait();
+          return std::string(1000, 'a');
         },
-        asio::detached);
+        [kept](std::exception_ptr, std::string answer) { kept->append(answer); });
     ASSERT_TRUE(wait_for([&] { return working.load(); }));
     std::thread answer([&] { go.set_value(); });
     runtime.stop();
