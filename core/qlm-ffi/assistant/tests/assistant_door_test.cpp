@@ -14,10 +14,13 @@
 #include <future>
 #include <thread>
 
+#include "core/qlm-ffi/assistant/assistant_control.h"
 #include "core/qlm-net/mcp/agent_server.h"
 #include "core/qlm-search/bible/bible_writer.h"
 #include "tests/support/engine/sample_library.h"
+#include "tests/support/engine/stored_settings.h"
 #include "tests/support/engine/test_core.h"
+#include "tests/support/net/held_port.h"
 #include "tests/support/net/raw_socket.h"
 
 namespace qlm_test {
@@ -311,29 +314,26 @@ TEST_F(AssistantDoor, QuittingWithACallWaitingEndsAtOnce) {
 }
 
 TEST_F(AssistantDoor, BindsAnotherPortWhenTheFirstIsBusyAndTriesItFirstNextTime) {
-  // Hold the usual port. The door of a test running beside this one may have it for a moment; the
-  // test needs it held by a program that is not a door, so it waits until it has it.
-  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(47861);
-  // Connections of earlier tests that linger on the port must not keep it from being held.
-  const int reuse = 1;
-  ASSERT_EQ(::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse), 0);
-  const auto give_up = std::chrono::steady_clock::now() + 60s;
-  while (::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ASSERT_EQ(errno, EADDRINUSE) << std::strerror(errno);
-    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "port 47861 stayed busy";
-    std::this_thread::sleep_for(20ms);
-  }
-  ASSERT_EQ(::listen(holder, 1), 0);
+  // The port the door remembers is held by another program. So is the usual one, where this test
+  // can hold it; where it cannot, a door of a test running beside this one has it, which does as
+  // well. The remembered one lies below the range the system hands out, so nobody takes it by chance.
+  const std::uint16_t remembered = port_the_system_never_hands_out();
+  ASSERT_EQ(core.close(), "");
+  change_stored_settings(core, [&](qlm_store::Settings& settings) { settings.assistant.port = remembered; });
+  core.open();
+  std::optional<PortHeld> held(std::in_place, remembered);
+  ASSERT_TRUE(held->holds());
+  const PortHeld usual(qlm_ffi::assistant::default_port);
+
   const std::uint16_t port = turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY});
-  EXPECT_NE(port, 47861);
+  EXPECT_NE(port, remembered);
+  EXPECT_NE(port, 0);
   EXPECT_EQ(configure(false, {}).state(), pb::ASSISTANT_STATE_OFF);
   core.reopen();
   EXPECT_EQ(turn_on({pb::ASSISTANT_PERMISSION_READ_LIBRARY}), port);
-  ::close(holder);
+  EXPECT_EQ(configure(false, {}).state(), pb::ASSISTANT_STATE_OFF);
+  ASSERT_EQ(core.close(), "");
+  EXPECT_EQ(stored_settings(core).assistant.port, port);
 }
 
 TEST_F(AssistantDoor, AnotherAccountsProgramIsRefusedBeforeAnythingIsRead) {

@@ -1,13 +1,8 @@
 #include "core/qlm-ffi/remote_door/remote_control.h"
 
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include "core/include/quillmere.h"
@@ -18,8 +13,10 @@
 #include "core/qlm-store/index/db.h"
 #include "core/qlm-store/settings/settings_store.h"
 #include "tests/support/engine/sample_library.h"
+#include "tests/support/engine/stored_settings.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/engine/test_screen.h"
+#include "tests/support/net/held_port.h"
 #include "tests/support/net/private_keyring.h"
 #include "tests/support/phone/test_phone.h"
 #include "tests/support/wait_for.h"
@@ -82,69 +79,10 @@ std::string loopback_host(const PairingLink& link) {
   return "127.0.0.1" + link.host.substr(link.host.rfind(':'));
 }
 
-// Holds a port for as long as it lives, as another program on this computer would. Test processes
-// run side by side and each may turn a door on, so when another process holds the port already,
-// this holds nothing, and the door still cannot have it.
-class PortHeld {
- public:
-  explicit PortHeld(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    // As servers do, so that the connections the door closed last do not keep the port.
-    const int reuse = 1;
-    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-                     ::listen(fd_, 1) != 0)) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~PortHeld() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PortHeld(const PortHeld&) = delete;
-  PortHeld& operator=(const PortHeld&) = delete;
-
-  [[nodiscard]] bool holds() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-// A free port below the range from which the system hands out ports to whoever binds port 0 or
-// connects: no other process takes it by chance between a stop and a start, as one may take any
-// port that the system chose.
-std::uint16_t port_the_system_never_hands_out() {
-  unsigned lowest = 0;
-  if (!(std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> lowest)) lowest = 32768;
-  std::mt19937 random(std::random_device{}());
-  for (int tries = 0; tries < 100 && lowest > 2048; ++tries) {
-    const auto port =
-        static_cast<std::uint16_t>(std::uniform_int_distribution<unsigned>(1024, lowest - 1)(random));
-    if (PortHeld(port).holds()) return port;
-  }
-  throw std::runtime_error("no free port below the system's own range");
-}
-
-// The library's index, where the settings are kept between runs; the core must be closed.
-qlm_store::Db index_of(const TestCore& core) {
-  for (const auto& entry : std::filesystem::directory_iterator(core.install_base())) {
-    if (std::filesystem::exists(entry.path() / "library.sqlite"))
-      return qlm_store::Db::open(entry.path() / "library.sqlite");
-  }
-  throw std::runtime_error("the library has no index");
-}
-
-qlm_store::RemoteSettings stored_remote(const TestCore& core) {
-  auto db = index_of(core);
-  return qlm_store::SettingsStore(db).get().remote;
-}
+qlm_store::RemoteSettings stored_remote(const TestCore& core) { return stored_settings(core).remote; }
 
 void store_remote_port(const TestCore& core, std::uint16_t port) {
-  auto db = index_of(core);
-  qlm_store::SettingsStore(db).update([&](qlm_store::Settings& settings) { settings.remote.port = port; });
+  change_stored_settings(core, [&](qlm_store::Settings& settings) { settings.remote.port = port; });
 }
 
 TEST(RemoteControl, TurnedOnAPhonePairsFromAnOfferAndComesBackAfterARestart) {
