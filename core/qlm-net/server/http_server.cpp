@@ -10,6 +10,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <fcntl.h>
 
 #include <future>
 
@@ -26,6 +27,10 @@ namespace {
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 // After a failed accept that the peer did not cause (out of descriptors, say).
 constexpr std::chrono::seconds accept_pause{1};
+
+// Asio leaves its sockets open across exec: a program this one starts (the speech helper, the
+// installer) would otherwise keep the door's port and its connections after this one has gone.
+void close_on_exec(int socket) { ::fcntl(socket, F_SETFD, ::fcntl(socket, F_GETFD) | FD_CLOEXEC); }
 
 std::string text_of(beast::string_view view) { return {view.data(), view.size()}; }
 
@@ -207,6 +212,7 @@ asio::awaitable<void> HttpServer::Impl::accept_loop() {
       pause.reset();
       continue;
     }
+    close_on_exec(socket.native_handle());
     make_room_for(socket);
     if (!socket.is_open()) continue;
     auto slot = slots.add(next_id++);
@@ -421,6 +427,7 @@ std::expected<HttpServer, StartError> HttpServer::start(Runtime& runtime, Listen
   const tcp::endpoint endpoint(address, listen.port);
   impl->acceptor.open(endpoint.protocol(), error);
   if (error) return fail(error);
+  close_on_exec(impl->acceptor.native_handle());
   impl->acceptor.set_option(asio::socket_base::reuse_address(true), error);
   if (!error) impl->acceptor.bind(endpoint, error);
   if (!error) impl->acceptor.listen(listen.backlog, error);

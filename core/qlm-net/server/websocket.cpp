@@ -14,6 +14,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <fcntl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
@@ -557,6 +558,11 @@ std::expected<std::unique_ptr<detail::BlockingSocket>, ConnectError> detail::ope
   for (const auto& entry : found) {
     beast::error_code ignored;
     tcp.socket().close(ignored);
+    tcp.socket().open(entry.endpoint().protocol(), error);
+    if (error) break;
+    // Not handed to the programs this one starts, which would hold the connection open.
+    const int fd = tcp.socket().native_handle();
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
     error = step(io, tcp.socket(), connect_deadline, [&](auto done) {
       tcp.socket().async_connect(entry.endpoint(), done);
     }, timed_out);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace qlm_test {
@@ -123,6 +124,28 @@ std::uint16_t RawSocket::local_port() const {
   ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
   if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
   return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+std::vector<int> sockets_at_port(std::uint16_t port, bool peer) {
+  std::vector<int> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    auto* named = reinterpret_cast<sockaddr*>(&address);
+    if ((peer ? ::getpeername(fd, named, &length) : ::getsockname(fd, named, &length)) != 0) continue;
+    std::uint16_t at = 0;
+    if (address.ss_family == AF_INET) at = ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6) at = ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    if (at == port) found.push_back(fd);
+  }
+  return found;
 }
 
 std::size_t raise_descriptor_limit(std::size_t wanted) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qlm_test {
 
@@ -35,6 +36,9 @@ class RawSocket {
  private:
   int fd_ = -1;
 };
+
+// This process's open TCP descriptors whose own port, or with `peer` whose peer's port, is `port`.
+std::vector<int> sockets_at_port(std::uint16_t port, bool peer = false);
 
 // Raises this process's soft limit of open descriptors towards `wanted`; answers the new limit.
 std::size_t raise_descriptor_limit(std::size_t wanted);

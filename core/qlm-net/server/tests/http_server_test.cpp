@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,6 +57,18 @@ TEST(HttpServer, AnswersWhatTheDoorDecidesAndTellsItTheEndpointsFirst) {
   const auto head_answer = answers.substr(second, third - second);
   EXPECT_TRUE(has(head_answer, "Content-Length: 5\r\n")) << head_answer;
   EXPECT_TRUE(head_answer.ends_with("\r\n\r\n")) << head_answer;
+}
+
+// A program the door's process starts (the speech helper, the update installer) must not keep the
+// door's port, or a connection, open after the process has gone.
+TEST(HttpServer, ItsSocketsStayOutOfTheProgramsItsProcessStarts) {
+  Door door;
+  RawSocket socket(door.server.port());
+  socket.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(socket.receive_until("hello", patience).ends_with("hello"));
+  const auto sockets = qlm_test::sockets_at_port(door.server.port());
+  EXPECT_EQ(sockets.size(), 2U) << "the listening socket and the connection";
+  for (const int fd : sockets) EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
 }
 
 TEST(HttpServer, ReadsABodyOnlyWhenAskedAndWithinItsBound) {

@@ -1,10 +1,13 @@
 #include "core/qlm-net/server/websocket_client.h"
 
 #include "core/qlm-net/server/websocket_url.h"
+#include "tests/support/net/raw_socket.h"
 #include "tests/support/net/websocket_test_server.h"
 #include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 #include <future>
 #include <thread>
@@ -83,6 +86,17 @@ TEST(WebSocketClient, SpeaksPlainAndTlsAndToldATimeOutFromAnError) {
     EXPECT_EQ(server.requests()[0].server_name, "");  // an address is never sent as a name
     EXPECT_EQ(server.messages(), (std::vector<std::string>{"héllo", std::string("\0\1\2", 3), "again"}));
   }
+}
+
+// A program this process starts must not hold the client's connection open after it has closed.
+TEST(WebSocketClient, ItsConnectionStaysOutOfTheProgramsItsProcessStarts) {
+  WebSocketTestServer server;
+  server.route("/echo", {});
+  auto client = WebSocketClient::connect(server.url("/echo"));
+  ASSERT_TRUE(client) << client.error().text;
+  const auto ours = qlm_test::sockets_at_port(server.port(), true);
+  ASSERT_FALSE(ours.empty());
+  for (const int fd : ours) EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
 }
 
 TEST(WebSocketClient, SendsTheHostAsItsTlsServerName) {
