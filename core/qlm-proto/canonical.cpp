@@ -26,7 +26,12 @@ std::string known_bytes(const google::protobuf::Message& message) {
 }
 
 bool same_message(const google::protobuf::Message& a, const google::protobuf::Message& b) {
-  return a.GetDescriptor() == b.GetDescriptor() && known_bytes(a) == known_bytes(b);
+  if (a.GetDescriptor() != b.GetDescriptor()) return false;
+  // Equal bytes with every field kept mean equal known fields too, and that is the usual answer:
+  // it spares the two copies that leaving out the unknown fields takes. Bytes that differ may
+  // differ only in fields this build does not know, so only then are those left out.
+  if (canonical_bytes(a) == canonical_bytes(b)) return true;
+  return known_bytes(a) == known_bytes(b);
 }
 
 }  // namespace qlm_proto

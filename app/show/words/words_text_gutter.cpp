@@ -133,10 +133,13 @@ void ShowWordsTextView::layoutGutter() {
       barHeight_.to(bar.height(), MotionToken::move, MotionEffect::move);
     }
   }
+  // A keystroke that moves no heading leaves the gutter's drawing as it was: the text repaints
+  // its own changed lines, and the whole page is not drawn again for it.
+  const bool redraw = !gutter_.drawsAs(laid);
   gutter_ = std::move(laid);
   fitRowViews();
   placeGrip(false);
-  viewport()->update();
+  if (redraw) viewport()->update();
 }
 
 // The block rows are the panels' own views, one for each group of rows, kept while they show the same

@@ -1,6 +1,7 @@
 #include "app/show/words/words_text_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -50,8 +51,16 @@ QFont words_text::headFont() {
   return font;
 }
 
+// Every paint and every gutter layout asks this of each heading in view, and the titles repeat:
+// measured once each, on the main thread.
 qreal words_text::headTitleWidth(const QString& title) {
-  return std::ceil(QFontMetricsF(headFont()).horizontalAdvance(title));
+  constexpr qsizetype keptTitles = 4096;
+  static QHash<QString, qreal> widths;
+  if (const auto found = widths.constFind(title); found != widths.constEnd()) return *found;
+  if (widths.size() >= keptTitles) widths.clear();
+  const qreal width = std::ceil(QFontMetricsF(headFont()).horizontalAdvance(title));
+  widths.insert(title, width);
+  return width;
 }
 
 QString words_text::slideTitle(int index) { return QString("SLIDE %1").arg(index + 1); }

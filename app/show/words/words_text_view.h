@@ -37,6 +37,7 @@ struct ShowWordsGutter {
     QString title;
     bool isFocused = false;
     bool isPending = false;
+    bool operator==(const Head&) const = default;
   };
   struct Rows {
     QRectF frame;
@@ -53,6 +54,10 @@ struct ShowWordsGutter {
   std::vector<ShowPagePart> parts;
 
   [[nodiscard]] bool isCleared() const { return heads.empty(); }
+  // Whether the two draw alike on the words: the headings, the focus bar and the pending slide.
+  [[nodiscard]] bool drawsAs(const ShowWordsGutter& other) const {
+    return heads == other.heads && focusBar == other.focusBar && pending == other.pending;
+  }
 };
 
 class ShowWordsTextView final : public QTextEdit, public ShowWordsCaretHost {

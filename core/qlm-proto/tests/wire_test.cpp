@@ -164,5 +164,27 @@ TEST(Canonical, IgnoresMapOrderAndUnknownFields) {
   EXPECT_FALSE(same_message(rising, falling));
 }
 
+TEST(Canonical, SameMessageLooksPastUnknownFieldsAtAnyDepth) {
+  pb::Theme known;
+  (*known.mutable_roles())[3].mutable_frame()->set_x(0.25F);
+  pb::Theme deeper = known;
+  auto& unknown = *deeper.GetReflection()->MutableUnknownFields(&(*deeper.mutable_roles())[3]);
+  unknown.AddVarint(98, 1);
+  unknown.AddVarint(99, 2);
+  EXPECT_TRUE(same_message(known, deeper));
+  EXPECT_TRUE(same_message(deeper, deeper));
+
+  // The same unknown fields in another order still leave the known ones equal.
+  pb::Theme reordered = known;
+  auto& others = *reordered.GetReflection()->MutableUnknownFields(&(*reordered.mutable_roles())[3]);
+  others.AddVarint(99, 2);
+  others.AddVarint(98, 1);
+  EXPECT_TRUE(same_message(deeper, reordered));
+
+  (*reordered.mutable_roles())[3].mutable_frame()->set_x(0.5F);
+  EXPECT_FALSE(same_message(deeper, reordered));
+  EXPECT_FALSE(same_message(known, pb::Song()));
+}
+
 }  // namespace
 }  // namespace qlm_proto

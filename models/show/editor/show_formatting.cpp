@@ -77,14 +77,14 @@ std::optional<std::pair<std::uint32_t, QString>> ShowFormatting::wordsElement(in
   return std::pair(element, qs(box.text().content().static_text()));
 }
 
-std::optional<ShowFormatting::BoxLines> ShowFormatting::elementLines(int slide, LineSpan boxLines) const {
+std::optional<ShowFormatting::BoxLines> ShowFormatting::elementLines(int slide, LineSpan boxLines,
+                                                                     const QStringList& shown) const {
   const auto words = wordsElement(slide);
   if (!words || boxLines.start < 0) return std::nullopt;
   const auto lines = textLines(words->second);
   const auto first = std::ranges::find_if(lines, [](const StoredLine& line) { return !isBlank(line.text); });
   if (first == lines.end()) return std::nullopt;
   const auto f = int(first - lines.begin());
-  const QStringList shown = OneText::splitLines(editor_.wordsText());
   BoxLines paired{words->first, {}};
   int k = 0;
   for (; boxLines.start + k < boxLines.end; ++k) {
@@ -111,9 +111,10 @@ ShowWordsSelection ShowFormatting::wordsSelection(int location, int length) cons
   if (a >= b) return ShowWordsSelection::none;
   ShowWordsSelection selection;
   const auto slides = ShowWords::slideLines(text);
+  const QStringList shown = OneText::splitLines(text);
   for (int s = 0; s < std::ssize(slides); ++s) {
     const LineSpan range = slides[std::size_t(s)];
-    const auto paired = range.count() > 0 ? elementLines(s, range) : std::nullopt;
+    const auto paired = range.count() > 0 ? elementLines(s, range, shown) : std::nullopt;
     if (!paired) continue;
     std::optional<ShowWordsSpan> span;
     for (int n = range.start; n < range.end; ++n) {
@@ -324,9 +325,10 @@ ShowWordsFormatting ShowFormatting::wordsFormatting() const {
   const QString& text = editor_.wordsText();
   const auto slides = ShowWords::slideLines(text);
   const auto bounds = allLineBounds(text);
+  const QStringList shown = OneText::splitLines(text);
   for (int s = 0; s < std::ssize(slides); ++s) {
     const LineSpan range = slides[std::size_t(s)];
-    const auto paired = elementLines(s, range);
+    const auto paired = elementLines(s, range, shown);
     const auto* blocks = editor_.slideBlocksAt(s);
     if (!paired || !blocks) continue;
     for (int k = 0; k < range.count(); ++k) {

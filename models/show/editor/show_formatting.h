@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -59,7 +60,9 @@ class ShowFormatting {
   };
 
   [[nodiscard]] std::optional<std::pair<std::uint32_t, QString>> wordsElement(int slide) const;
-  [[nodiscard]] std::optional<BoxLines> elementLines(int slide, LineSpan boxLines) const;
+  // `shown` is the words split into lines, split once by the caller for all of its slides.
+  [[nodiscard]] std::optional<BoxLines> elementLines(int slide, LineSpan boxLines,
+                                                     const QStringList& shown) const;
   [[nodiscard]] std::optional<QString> boxWords(int slide, std::uint32_t element) const;
   [[nodiscard]] const pb::TextElement* storedText(const ShowWordsSpan& span) const;
   [[nodiscard]] bool inBlocks(const ShowWordsSpan& span) const;
