@@ -50,6 +50,18 @@ void end_counting([[maybe_unused]] const char* part) {
 #endif
 }
 
+void pause_counting() {
+#ifdef QLM_HAS_CALLGRIND
+  CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
+void resume_counting() {
+#ifdef QLM_HAS_CALLGRIND
+  CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
 void report(std::string_view name, double value, std::string_view unit, double budget, Bound bound) {
   const bool met = bound == Bound::at_most ? value <= budget : value >= budget;
   fmt::print("{:<64} {:>10.3f} {:<6} budget {:<8g} {}\n", name, value, unit, budget, met ? "ok" : "MISS");

@@ -48,6 +48,10 @@ double time_once_ms(Work&& work) {
 // work, so that a figure's instruction count comes from the same loop as its time.
 void begin_counting();
 void end_counting(const char* part);
+// Between the two, leaves out what a loop does around its timed steps (checks, waits, set-up).
+// Call them in pairs inside begin_counting and end_counting, paused first.
+void pause_counting();
+void resume_counting();
 
 template <typename Work>
 decltype(auto) counted(const char* part, Work&& work) {

@@ -64,13 +64,15 @@ QLM_BENCHMARK(show_editor_open_and_type) {
   const auto at = before.indexOf("Slide 100\n") + 9;
   QString typed;
   qlm_bench::Timings keys;
-  for (const QChar key : QString(" and what follows it")) {
-    typed += key;
-    const QString text = before.left(at) + typed + before.mid(at);
-    const auto start = Clock::now();
-    if (!editor.words.setWordsText(text)) throw std::runtime_error("a keystroke was refused");
-    keys.add(Clock::now() - start);
-  }
+  qlm_bench::counted("show words keystroke with its reads", [&] {
+    for (const QChar key : QString(" and what follows it")) {
+      typed += key;
+      const QString text = before.left(at) + typed + before.mid(at);
+      const auto start = Clock::now();
+      if (!editor.words.setWordsText(text)) throw std::runtime_error("a keystroke was refused");
+      keys.add(Clock::now() - start);
+    }
+  });
   if (!editor.wordsText().contains("Slide 100 and what follows it"))
     throw std::runtime_error("the words did not land");
   qlm_bench::report("show/words keystroke with its reads, 200 slides, median", keys.median_ms(), "ms", 6);

@@ -125,14 +125,17 @@ QLM_BENCHMARK(show_stage_drag_type_and_move) {
   QWidget* boxes = ui.widget("show-canvas-stage-boxes");
   const QPoint from = ui.rect(topmost).center() - boxes->mapTo(boxes->window(), QPoint(0, 0));
   qlm_bench::Timings steps;
-  for (int step = 1; step <= 40; ++step) {
-    const QPointF at = from + QPointF(3.0 * step, 1.5 * step);
-    QMouseEvent move(QEvent::MouseMove, at, boxes->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    const auto start = Clock::now();
-    QCoreApplication::sendEvent(boxes, &move);
-    ui.settle();
-    steps.add(Clock::now() - start);
-  }
+  qlm_bench::counted("show drag step among 20 boxes to repaint", [&] {
+    for (int step = 1; step <= 40; ++step) {
+      const QPointF at = from + QPointF(3.0 * step, 1.5 * step);
+      QMouseEvent move(QEvent::MouseMove, at, boxes->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      const auto start = Clock::now();
+      QCoreApplication::sendEvent(boxes, &move);
+      ui.settle();
+      steps.add(Clock::now() - start);
+    }
+  });
   if (!stage.drag()) throw std::runtime_error("no drag ran");
   // The committed move, to the new stage picture on screen.
   const qint64 shown = editing.app().models.canvas->currentPicture->cacheKey();
@@ -150,10 +153,12 @@ QLM_BENCHMARK(show_stage_drag_type_and_move) {
   if (!stage.insert(ShowStageInsertKind::text) || !ui.waitFor("show-canvas-stage-typing"))
     throw std::runtime_error("no box opened for typing");
   qlm_bench::Timings keys;
-  for (const QChar key : QString("Welcome to the harvest supper").repeated(2)) {
-    const auto start = Clock::now();
-    ui.type(key).settle();
-    keys.add(Clock::now() - start);
-  }
+  qlm_bench::counted("show keystroke in a box to paint", [&] {
+    for (const QChar key : QString("Welcome to the harvest supper").repeated(2)) {
+      const auto start = Clock::now();
+      ui.type(key).settle();
+      keys.add(Clock::now() - start);
+    }
+  });
   qlm_bench::report("show/keystroke in a box to paint, p95", keys.percentile_ms(95), "ms", 16);
 }

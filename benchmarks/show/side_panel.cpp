@@ -46,6 +46,8 @@ QLM_BENCHMARK(side_panel_box_to_element_panel) {
   const QPointF inside((top.x + top.width / 2) * view.width(), (top.y + top.height / 2) * view.height());
   const QPointF empty(0.99 * view.width(), 0.99 * view.height());
   qlm_bench::Timings clicks;
+  qlm_bench::begin_counting();
+  qlm_bench::pause_counting();
   for (int run = 0; run < 60; ++run) {
     // Away first, so that each click turns the panel from the slide to the box.
     stage.press(empty, view, false);
@@ -53,14 +55,18 @@ QLM_BENCHMARK(side_panel_box_to_element_panel) {
     ui.settle();
     if (!ui.exists("show-slide-sections")) throw std::runtime_error("the panel did not show the slide");
     const auto start = std::chrono::steady_clock::now();
+    qlm_bench::resume_counting();
     stage.press(inside, view, false);
     stage.release(false);
     ui.settle();
     window->repaint();
+    qlm_bench::pause_counting();
     clicks.add(std::chrono::steady_clock::now() - start);
     if (!ui.exists("show-element-panel") || ui.text("show-side-panel-heading") != "Shape")
       throw std::runtime_error("the click did not turn the panel to the box");
   }
+  qlm_bench::resume_counting();
+  qlm_bench::end_counting("show click on a box to its element panel, 60 clicks");
   qlm_bench::report("show/click on a box to its element panel, p95", clicks.percentile_ms(95), "ms", 33);
   qlm_bench::report("show/click on a box to its element panel, median", clicks.median_ms(), "ms", 16);
 }

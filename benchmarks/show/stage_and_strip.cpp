@@ -92,12 +92,14 @@ QLM_BENCHMARK(stage_typing_keystroke) {
   if (!stage.insert(ShowStageInsertKind::text) || !stage.typing()) throw std::runtime_error("no box opened");
   QString typed;
   qlm_bench::Timings keys;
-  for (const QChar key : QString("And the words that follow them").repeated(2)) {
-    typed += key;
-    const auto start = std::chrono::steady_clock::now();
-    stage.typeWords(typed);
-    keys.add(std::chrono::steady_clock::now() - start);
-  }
+  qlm_bench::counted("show stage typing keystroke", [&] {
+    for (const QChar key : QString("And the words that follow them").repeated(2)) {
+      typed += key;
+      const auto start = std::chrono::steady_clock::now();
+      stage.typeWords(typed);
+      keys.add(std::chrono::steady_clock::now() - start);
+    }
+  });
   if (stage.session().written != typed) throw std::runtime_error("the keys did not reach the show");
   qlm_bench::report("show/stage typing keystroke with its read-back, 200 slides, median", keys.median_ms(),
                     "ms", 5);

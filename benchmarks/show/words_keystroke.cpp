@@ -34,12 +34,15 @@ void measure(int slideCount, double budget) {
   view->placeWordsCaret(int(QString("Slide 1").size()), true);
 
   qlm_bench::Timings keystrokes;
-  for (const QChar key : QString(" with more words").repeated(3)) {
-    const auto start = std::chrono::steady_clock::now();
-    ui.type(key).settle();
-    view->viewport()->repaint();
-    keystrokes.add(std::chrono::steady_clock::now() - start);
-  }
+  const std::string part = fmt::format("show words keystroke to paint, {} slides", slideCount);
+  qlm_bench::counted(part.c_str(), [&] {
+    for (const QChar key : QString(" with more words").repeated(3)) {
+      const auto start = std::chrono::steady_clock::now();
+      ui.type(key).settle();
+      view->viewport()->repaint();
+      keystrokes.add(std::chrono::steady_clock::now() - start);
+    }
+  });
   if (!editor.wordsText().startsWith("Slide 1 with more words with more words"))
     throw std::runtime_error("the keys did not reach the show");
   qlm_bench::report(fmt::format("show/words keystroke to paint, {} slides", slideCount), keystrokes.median_ms(),
