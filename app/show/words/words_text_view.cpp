@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtMath>
+#include <map>
 
 #include "app/countdown/countdown_picker_view.h"
 #include "app/kit/inspector/colour_picker.h"
@@ -67,11 +68,28 @@ QString words_text::slideTitle(int index) { return QString("SLIDE %1").arg(index
 
 namespace {
 
-QTextCharFormat baseLetters() {
-  QTextCharFormat letters;
-  letters.setFont(wordsFont());
-  letters.setForeground(colours::primaryText);
+// Made once: the restyling after each keystroke asks for it for every line of the show.
+const QTextCharFormat& baseLetters() {
+  static const QTextCharFormat letters = [] {
+    QTextCharFormat made;
+    made.setFont(wordsFont());
+    made.setForeground(colours::primaryText);
+    return made;
+  }();
   return letters;
+}
+
+// The look of a line, made once for each of the few faces a show's lines take.
+QTextBlockFormat paragraphOf(const words_geometry::LineFace& face) {
+  constexpr std::size_t keptFaces = 256;
+  static std::map<std::pair<qreal, qreal>, QTextBlockFormat> made;
+  const std::pair key{face.height, face.spaceBefore};
+  if (const auto found = made.find(key); found != made.end()) return found->second;
+  if (made.size() >= keptFaces) made.clear();
+  QTextBlockFormat paragraph;
+  paragraph.setLineHeight(face.height, QTextBlockFormat::FixedHeight);
+  paragraph.setTopMargin(face.spaceBefore);
+  return made.emplace(key, paragraph).first->second;
 }
 
 QColor colourOf(const pb::Rgba& colour) {
@@ -275,9 +293,7 @@ void ShowWordsTextView::styleGaps() {
     const auto face = geo::lineFace(isGap, key.rooms.contains(at) ? key.rooms.at(at) : 0,
                                     key.above.contains(at) ? key.above.at(at) : 0,
                                     style ? std::optional(style->scale()) : std::nullopt);
-    QTextBlockFormat paragraph;
-    paragraph.setLineHeight(face.height, QTextBlockFormat::FixedHeight);
-    paragraph.setTopMargin(face.spaceBefore);
+    const QTextBlockFormat paragraph = paragraphOf(face);
     QTextCharFormat letters = baseLetters();
     if (style) letters.setFont(wordsFont(geo::fontSize * style->scale(), geo::fontWeight(style->weight())));
 
