@@ -345,6 +345,8 @@ class ThemeEditorModel final : public QObject {
   int previewWidth_ = 0;
   bool rendering_ = false;
   bool renderAgain_ = false;
+  // Set while an opening reads its theme: the reset that follows draws the canvas.
+  bool holdCanvas_ = false;
   bool stripWanted_ = false;
   bool stripOwed_ = false;
   std::uint64_t stripLandings_ = 0;

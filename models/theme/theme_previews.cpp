@@ -151,7 +151,7 @@ pb::RenderPreviewRequest ThemeEditorModel::canvasRequest() const {
 }
 
 void ThemeEditorModel::drawCanvas(bool wantsStrip) {
-  if (!theme() || previewWidth_ < 16) return;
+  if (!theme() || previewWidth_ < 16 || holdCanvas_) return;
   if (wantsStrip) stripWanted_ = true;
   if (rendering_) {
     renderAgain_ = true;

@@ -1,5 +1,6 @@
 // The open theme as the engine last answered it: opening, reading, the shape of every edit, undo,
 // redo, the events followed, naming and the next-take banner.
+#include <QScopedValueRollback>
 #include <algorithm>
 
 #include "models/theme/theme_editor_model.h"
@@ -50,7 +51,14 @@ bool ThemeEditorModel::open(std::uint64_t id) {
   const int remembered = selectedSlide();
   selectedSlide = 0;
   if (id != 0) {
-    if (!read(id, false)) {
+    bool wasRead = false;
+    {
+      // The reset below draws the canvas for the sample and background it chooses; a picture drawn
+      // now would show the ones left from before, and keep the right one waiting behind it.
+      const QScopedValueRollback hold(holdCanvas_, true);
+      wasRead = read(id, false);
+    }
+    if (!wasRead) {
       selectedSlide = remembered;
       return false;
     }

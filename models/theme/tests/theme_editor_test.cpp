@@ -2,6 +2,7 @@
 // copying, and the pictures the engine draws.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -187,6 +188,54 @@ TEST_F(ThemeEditorTest, DrawsTheCanvasAndStripAtTheWidthAsked) {
   drawn.close();
   EXPECT_TRUE(drawn.stripSlides().empty());
   queue.waitUntilIdle();
+}
+
+// Passes every call to the real engine and counts the canvas pictures asked for.
+class CountingCore final : public CoreClient {
+ public:
+  explicit CountingCore(CoreClient& core) : core_(core) {}
+  pb::Response call(const pb::Request& request) override {
+    if (request.has_render_preview() && request.render_preview().width() == 800) ++canvases;
+    return core_.call(request);
+  }
+  Connection subscribeToEvents(const QObject* context, EventHandler handler) override {
+    return core_.subscribeToEvents(context, std::move(handler));
+  }
+  [[nodiscard]] QlmCore* rawHandle() const override { return core_.rawHandle(); }
+
+  std::atomic<int> canvases = 0;
+
+ private:
+  CoreClient& core_;
+};
+
+TEST_F(ThemeEditorTest, OpeningDrawsTheCanvasOnceForTheSampleItChooses) {
+  CountingCore counting(core);
+  WorkQueue queue("qlm.theme-preview");
+  ThemeEditorModel opened(counting, &queue);
+  opened.setPreviewWidth(800);
+  ASSERT_TRUE(opened.open(custom));
+  // The library's news of the themes added comes first, so that only the opening draws below.
+  const std::uint64_t other = add_theme(engine, "Evening");
+  ASSERT_TRUE(eventually([&] { return opened.list.summary(other) != nullptr && !opened.isRendering(); }));
+  ASSERT_TRUE(opened.selectSample(ThemeSampleKind::scripture));
+  ASSERT_TRUE(eventually([&] { return !opened.isRendering(); }));
+  queue.waitUntilIdle();
+
+  // The other theme's picture is of the sample an opening starts on, and is drawn once.
+  counting.canvases = 0;
+  ASSERT_TRUE(opened.open(other));
+  EXPECT_EQ(opened.sampleKind(), ThemeSampleKind::song);
+  ASSERT_TRUE(eventually([&] { return !opened.isRendering() && !opened.preview().isNull(); }));
+  queue.waitUntilIdle();
+  EXPECT_EQ(counting.canvases, 1);
+  EXPECT_FALSE(opened.stripSlides().empty());
+
+  // An opening that fails leaves the open theme and draws nothing.
+  EXPECT_FALSE(opened.open(987654321));
+  EXPECT_EQ(opened.openID(), other);
+  queue.waitUntilIdle();
+  EXPECT_EQ(counting.canvases, 1);
 }
 
 TEST_F(ThemeEditorTest, StageThemesOfferOnlyTheStageSample) {
