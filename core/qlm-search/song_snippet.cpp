@@ -6,42 +6,51 @@
 namespace qlm_search {
 namespace {
 
-// The byte at which each character begins, and the text's length after the last. Trigram k of a
-// text is characters k to k + 2, so it begins at starts[k] and ends at starts[k + 3].
-std::vector<int> character_starts(std::string_view text) {
-  std::vector<int> starts;
-  starts.reserve(text.size() + 1);
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) starts.push_back(static_cast<int>(at));
-  }
-  starts.push_back(static_cast<int>(text.size()));
-  return starts;
-}
-
-int trigram_count(const std::vector<int>& starts) {
-  const auto characters = static_cast<int>(starts.size()) - 1;
-  return characters >= 3 ? characters - 2 : 0;
-}
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The trigrams that begin a sentence: the first, and every one that follows blanks after a full
-// stop or a colon.
-std::vector<int> sentence_starts(std::string_view text, const std::vector<int>& starts, int tokens) {
+int trigram_count(std::string_view text) {
+  long long characters = 0;
+  for (const char byte : text) characters += is_continuation(byte) ? 0 : 1;
+  return characters >= 3 ? static_cast<int>(characters - 2) : 0;
+}
+
+// The trigrams of a column that begin a sentence: the first, and every one that follows blanks
+// after a full stop or a colon. Trigram k is characters k to k + 2 of the text.
+std::vector<int> sentence_starts(std::string_view text, int tokens) {
   std::vector<int> firsts;
-  for (int token = 0; token < tokens; ++token) {
-    if (token == 0) {
-      firsts.push_back(0);
+  if (tokens > 0) firsts.push_back(0);
+  int character = -1;
+  // The last byte before the current run of blanks, and whether such a run is under way.
+  char before_blanks = 0;
+  bool after_blank = false;
+  for (const char byte : text) {
+    if (is_continuation(byte)) {
+      before_blanks = byte;
+      after_blank = false;
       continue;
     }
-    int before = starts[static_cast<std::size_t>(token)] - 1;
-    const int last_blank = before;
-    while (before >= 0 && is_blank(text[static_cast<std::size_t>(before)])) --before;
-    if (before >= 0 && before != last_blank &&
-        (text[static_cast<std::size_t>(before)] == '.' || text[static_cast<std::size_t>(before)] == ':'))
-      firsts.push_back(token);
+    ++character;
+    if (after_blank && (before_blanks == '.' || before_blanks == ':') && character < tokens)
+      firsts.push_back(character);
+    if (is_blank(byte)) {
+      after_blank = true;
+    } else {
+      before_blanks = byte;
+      after_blank = false;
+    }
   }
   return firsts;
+}
+
+// The byte at which character `wanted` begins, or the text's length for the character after the last.
+std::size_t byte_of(std::string_view text, long long wanted) {
+  long long character = -1;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!is_continuation(text[at]) && ++character == wanted) return at;
+  }
+  return text.size();
 }
 
 struct Window {
@@ -79,35 +88,32 @@ std::optional<std::string> trigram_snippet(std::span<const std::string_view> col
                                            std::span<const int> sizes, std::span<const PhrasePlace> places,
                                            int phrase_tokens, int most, std::string_view ellipsis) {
   if (columns.empty() || sizes.size() != columns.size() || most <= 0) return std::nullopt;
-  std::vector<std::vector<int>> starts(columns.size());
   for (std::size_t column = 0; column < columns.size(); ++column) {
-    starts[column] = character_starts(columns[column]);
-    if (trigram_count(starts[column]) != sizes[column]) return std::nullopt;
+    if (trigram_count(columns[column]) != sizes[column]) return std::nullopt;
   }
 
   Window best;
   int best_column = 0;
   for (int column = 0; std::cmp_less(column, columns.size()); ++column) {
     const auto at = static_cast<std::size_t>(column);
-    std::vector<int> firsts;
-    bool tokenized = false;
+    const int size = sizes[at];
+    std::optional<std::vector<int>> firsts;
     for (const PhrasePlace& place : places) {
       if (place.column != column) continue;
-      if (!tokenized) {
-        firsts = sentence_starts(columns[at], starts[at], sizes[at]);
-        tokenized = true;
-      }
-      const Window centred = score_window(places, column, sizes[at], place.token, most, phrase_tokens, true);
+      const Window centred = score_window(places, column, size, place.token, most, phrase_tokens, true);
       if (centred.score > best.score) {
         best = centred;
         best_column = column;
       }
-      if (firsts.empty() || sizes[at] <= most) continue;
+      if (size <= most) continue;
+      if (!firsts) firsts = sentence_starts(columns[at], size);
+      if (firsts->empty()) continue;
       std::size_t sentence = 0;
-      while (sentence + 1 < firsts.size() && firsts[sentence + 1] <= place.token) ++sentence;
-      if (firsts[sentence] >= place.token) continue;
-      Window opening = score_window(places, column, sizes[at], firsts[sentence], most, phrase_tokens, false);
-      opening.score += firsts[sentence] == 0 ? 120 : 100;
+      while (sentence + 1 < firsts->size() && (*firsts)[sentence + 1] <= place.token) ++sentence;
+      const int opening_at = (*firsts)[sentence];
+      if (opening_at >= place.token) continue;
+      Window opening = score_window(places, column, size, opening_at, most, phrase_tokens, false);
+      opening.score += opening_at == 0 ? 120 : 100;
       if (opening.score > best.score) {
         best = opening;
         best_column = column;
@@ -117,18 +123,17 @@ std::optional<std::string> trigram_snippet(std::span<const std::string_view> col
 
   const auto at = static_cast<std::size_t>(best_column);
   const std::string_view text = columns[at];
-  const std::vector<int>& offsets = starts[at];
   const int size = sizes[at];
   if (best.start > 0 && best.start >= size) return std::nullopt;
   std::string snippet;
   if (best.start > 0) snippet += ellipsis;
-  const auto from =
-      static_cast<std::size_t>(best.start > 0 ? offsets[static_cast<std::size_t>(best.start)] : 0);
+  const std::size_t from = best.start > 0 ? byte_of(text, best.start) : 0;
   const long long last = static_cast<long long>(best.start) + most - 1;
   if (last >= size - 1) {
     snippet += text.substr(from);
   } else {
-    const auto to = static_cast<std::size_t>(offsets[static_cast<std::size_t>(last + 3)]);
+    // The window's last trigram ends where the character after its third begins.
+    const std::size_t to = from + byte_of(text.substr(from), last + 3 - best.start);
     snippet += text.substr(from, to - from);
     snippet += ellipsis;
   }
