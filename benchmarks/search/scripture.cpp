@@ -12,7 +12,9 @@ QLM_BENCHMARK(scripture) {
       200, [&] { benchmark::DoNotOptimize(shelf.get_passage(parse_reference("1 cor 13", "kjv")->front())); });
   qlm_bench::report("search/reference lookup", lookups.median_ms(), "ms", 1);
 
-  const auto searches = qlm_bench::time_runs(
-      20, [&] { benchmark::DoNotOptimize(search_words(shelf.require("kjv"), "the lord")); });
+  const auto searches = qlm_bench::counted("word search", [&] {
+    return qlm_bench::time_runs(
+        20, [&] { benchmark::DoNotOptimize(search_words(shelf.require("kjv"), "the lord")); });
+  });
   qlm_bench::report("search/word search for \"the lord\"", searches.median_ms(), "ms", 30);
 }

@@ -1,6 +1,9 @@
 #include "core/qlm-search/tokens.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
 
 #include "core/qlm-base/text/text.h"
 #include "core/qlm-base/text/utf8.h"
@@ -58,9 +61,47 @@ void append_word(std::string& line, std::string_view word) {
   if (apostrophe != std::string_view::npos) expand_hyphens(line, qlm_base::replace_all(word, "'", ""));
 }
 
+// What a byte is to the plain tokeniser below: part of a word, as which lower-case letter or digit;
+// a separator; or a byte it leaves to the general one.
+constexpr char separator = ' ';
+constexpr char not_plain = 0;
+
+constexpr std::array<char, 256> plain_bytes = [] {
+  std::array<char, 256> bytes{};
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const auto c = static_cast<char>(byte);
+    if (qlm_base::is_ascii_letter(c)) {
+      bytes[byte] = static_cast<char>(c | ('a' - 'A'));
+    } else if (qlm_base::is_ascii_digit(c)) {
+      bytes[byte] = c;
+    } else {
+      bytes[byte] = c == '-' || c == '\'' || c == '\0' ? not_plain : separator;
+    }
+  }
+  return bytes;
+}();
+
+// token_line of ASCII without hyphens or apostrophes, as most verses are, where each word is a
+// token as it stands: one step over the text. Nothing for any other text.
+std::optional<std::string> plain_token_line(std::string_view text) {
+  // Each byte gives at most one, and the line has a space at either end.
+  std::string line(text.size() + 2, separator);
+  std::size_t end = 1;
+  for (const char c : text) {
+    const char plain = plain_bytes[static_cast<unsigned char>(c)];
+    if (plain == not_plain) return std::nullopt;
+    // A separator is kept only after a word.
+    if (plain != separator || line[end - 1] != separator) line[end++] = plain;
+  }
+  if (line[end - 1] != separator) ++end;
+  line.resize(end);
+  return line;
+}
+
 }  // namespace
 
 std::string token_line(std::string_view text) {
+  if (auto plain = plain_token_line(text)) return *std::move(plain);
   const std::string words = words_only(text);
   std::string line = " ";
   line.reserve(words.size() + 2);

@@ -1,5 +1,6 @@
 #include "core/qlm-search/bible/bible.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <map>
@@ -106,6 +107,12 @@ TEST(SearchIndex, TokensAndPostingsKeepTheirStoredForm) {
   EXPECT_THAT(tokens::tokenize("It’s self–control, ÉDEN--peace!"),
               ElementsAre("it", "its", "selfcontrol", "self", "control", "éden", "peace"));
   EXPECT_THAT(tokens::tokenize(", - !"), ElementsAre());
+  // Plain ASCII takes a shorter way, which must give what the general one gives: a letter beyond
+  // ASCII at the end sends the same words the general way.
+  for (const std::string_view plain :
+       {"In the beginning God created 2 heavens; and the EARTH.", "  LORD!!the,,lord 3:16  ", "x", ""}) {
+    EXPECT_EQ(tokens::token_line(plain) + "é ", tokens::token_line(fmt::format("{} é", plain))) << plain;
+  }
   EXPECT_EQ(encode_postings(std::vector<std::uint32_t>{2818832, 2818833}), "\x90\x86\xAC\x01\x01");
   EXPECT_FALSE(decode_postings("\xFF\xFF\xFF\xFF\x0F\x01"));
 }
