@@ -68,7 +68,8 @@ TEST(Quitting, OnAirWithUnsavedWordsWritesThemAndExits) {
   // machine stretches past the two seconds a quiet one gives.
   EXPECT_EQ(program.waitForExit(20s), 0) << qlm::utf8(program.log());
   std::printf("[ measured ] Ctrl+Q on air with unsaved words exited in %lld ms\n",
-              static_cast<long long>(duration_cast<milliseconds>(steady_clock::now() - asked).count()));
+              static_cast<long long>(
+                  duration_cast<milliseconds>(program.endedAt().value_or(steady_clock::now()) - asked).count()));
   EXPECT_TRUE(is_song_on_disk(home, "Praise God from whom"));
   EXPECT_TRUE(program.log().contains(outputsStopped)) << qlm::utf8(program.log());
 }

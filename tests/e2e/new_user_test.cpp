@@ -131,7 +131,15 @@ TEST_F(NewUser, GetsStartedWithTheSampleServiceAndRunsIt) {
   ui.screenshot("walk-get-started");
   ui.click("onboarding-skip");
   ui.click("onboarding-demo-load");
+  // A load that ends in anything but Remove says why beside its button, or is still going.
+  const auto demoState = [&] {
+    const auto line = ui.find("onboarding-demo-line");
+    return QString("load button %1, progress %2, line \"%3\"")
+        .arg(ui.find("onboarding-demo-load") ? "shown" : "gone", ui.find("onboarding-demo-progress") ? "shown" : "gone",
+             line ? line->text : QString());
+  };
   ASSERT_TRUE(eventually([&] { return ui.find("onboarding-demo-remove").has_value(); }, 120s))
+      << qlm::utf8(demoState()) << "\n"
       << qlm::utf8(program().log());
   EXPECT_EQ(ui.element("onboarding-demo-line").text, "Loaded. Sample Deruru is open behind this window.");
   ui.screenshot("walk-get-started-demo");

@@ -242,7 +242,8 @@ TEST(PhonesBluetooth, QuittingWhileTheHotspotIsBeingJoinedTakesLessThanTwoSecond
   const auto began = std::chrono::steady_clock::now();
   program.signal(SIGTERM);
   EXPECT_EQ(program.waitForExit(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  ASSERT_TRUE(program.endedAt());
+  EXPECT_LT(*program.endedAt() - began, std::chrono::seconds(2));
 }
 
 TEST(PhonesBluetooth, NoBluetoothdAndARefusedRegistrationEachHaveTheirOwnLine) {

@@ -59,7 +59,7 @@ TEST_F(Updating, OffersOnceAndRestartsIntoTheNewVersionThenInstallsAtQuit) {
   // machine stretches: the bound here catches a quit that hangs, and the figure below is the one
   // to read against the budget on a quiet machine.
   EXPECT_EQ(program.waitForExit(30s), 0) << qlm::utf8(program.log());
-  const auto took = steady_clock::now() - asked;
+  const auto took = program.endedAt().value_or(steady_clock::now()) - asked;
   std::printf("[ measured ] Ctrl+Q with an install at quit exited in %lld ms\n",
               static_cast<long long>(duration_cast<milliseconds>(took).count()));
   ASSERT_TRUE(feed.handedOff());

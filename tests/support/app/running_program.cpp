@@ -6,9 +6,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "platform/strings.h"
 #include "tests/support/media_fixtures.h"
@@ -113,8 +115,43 @@ QJsonObject RunningProgram::ask(const QJsonObject& question) {
   return QJsonDocument::fromJson(process_.readLine()).object();
 }
 
+namespace {
+
+// Whether the process's main thread has ended while the process is still being taken down. Its exit
+// code is decided by then. The last of its threads to go frees its memory, at that thread's
+// priority: when that is one of the lowered drawing threads and every core is busy, this takes the
+// kernel many seconds, which is the machine's time and not the program's.
+bool isEnding(qint64 pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (pid <= 0 || !std::getline(stat, line)) return false;
+  const auto name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() &&
+         (line[name_end + 2] == 'Z' || line[name_end + 2] == 'X');
+}
+
+}  // namespace
+
 std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds timeout) {
-  process_.waitForFinished(static_cast<int>(timeout.count()));
+  using namespace std::chrono;
+  constexpr auto look = milliseconds(20);
+  constexpr auto takingDown = minutes(2);
+  const auto deadline = steady_clock::now() + timeout;
+  const auto noteEnd = [&] {
+    if (!endedAt_ && (process_.state() == QProcess::NotRunning || isEnding(process_.processId())))
+      endedAt_ = steady_clock::now();
+  };
+  while (process_.state() != QProcess::NotRunning && !isEnding(process_.processId()) &&
+         steady_clock::now() < deadline) {
+    process_.waitForFinished(static_cast<int>(look.count()));
+  }
+  noteEnd();
+  const auto giveUp = steady_clock::now() + takingDown;
+  while (process_.state() != QProcess::NotRunning && isEnding(process_.processId()) &&
+         steady_clock::now() < giveUp) {
+    process_.waitForFinished(static_cast<int>(look.count()));
+  }
+  noteEnd();
   const bool hasExited =
       process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit;
   return hasExited ? std::optional(process_.exitCode()) : std::nullopt;

@@ -55,8 +55,12 @@ class RunningProgram {
   // Puts a question to the probe inside it (see probe.cpp). Throws if no answer comes.
   [[nodiscard]] QJsonObject ask(const QJsonObject& question);
 
-  // The exit code; nothing if it crashed or is still running by then.
+  // The exit code; nothing if it crashed or is still running by then. One whose main thread has
+  // ended by then is waited for while the system takes it down.
   [[nodiscard]] std::optional<int> waitForExit(std::chrono::milliseconds timeout = patience);
+  // When `waitForExit` saw the program's main thread end, to within a look every 20 ms: the moment
+  // its windows are gone and its files written, which is what a quit's time is measured to.
+  [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> endedAt() const { return endedAt_; }
 
   // How many frames each output has put on its screen so far, by output, from the frame trace that
   // the program writes for the test.
@@ -75,6 +79,7 @@ class RunningProgram {
   std::uintmax_t frameTraceRead_ = 0;
   std::string unfinishedLine_;
   std::map<std::string, std::uint64_t> framesShown_;
+  std::optional<std::chrono::steady_clock::time_point> endedAt_;
 };
 
 }  // namespace qlm_test
