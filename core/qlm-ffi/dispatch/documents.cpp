@@ -45,6 +45,22 @@ EditOutcome change_open_copy(LiveDispatcher& core, DocumentKey key, const Docume
   return {changed, document.revision()};
 }
 
+// The change has landed and been announced. Refusing now would have the shell send it again, and it
+// would land twice, so a copy that could not be brought up to date is only logged.
+void follow_change(LiveDispatcher& core, DocumentKey key) {
+  try {
+    if (key.kind == DocKind::Playlist) {
+      republish_written(core, qlm_domain::PlaylistId{key.id});
+    } else {
+      republish_naming(core, key);
+    }
+  } catch (const std::exception& error) {
+    core.log().warn("playlist", fmt::format("{} {} was changed, but the playlists that show it could not be "
+                                            "brought up to date: {}",
+                                            info_of(key.kind).noun, key.id, error.what()));
+  }
+}
+
 }  // namespace
 
 DocumentReading for_read(LiveDispatcher& core, DocumentKey key) {
@@ -63,20 +79,7 @@ OpenDocument& open_document(LiveDispatcher& core, OpenDocuments& open, DocumentK
 
 EditOutcome change_document(LiveDispatcher& core, DocumentKey key, const DocumentChange& change) {
   const EditOutcome outcome = change_open_copy(core, key, change);
-  if (!outcome.changed) return outcome;
-  // The change has landed and been announced. Refusing now would have the shell send it again, and
-  // it would land twice, so a copy that could not be brought up to date is only logged.
-  try {
-    if (key.kind == DocKind::Playlist) {
-      republish_written(core, qlm_domain::PlaylistId{key.id});
-    } else {
-      republish_naming(core, key);
-    }
-  } catch (const std::exception& error) {
-    core.log().warn("playlist", fmt::format("{} {} was changed, but the playlists that show it could not be "
-                                            "brought up to date: {}",
-                                            info_of(key.kind).noun, key.id, error.what()));
-  }
+  if (outcome.changed) follow_change(core, key);
   return outcome;
 }
 
@@ -104,6 +107,10 @@ void announce_mutation(LiveDispatcher& core, DocumentKey key, const DocumentStat
 
 void announce_written(LiveDispatcher& core, DocumentKey key) {
   core.store_events()->library_changed(info_of(key.kind).library_kind, std::span(&key.id, 1));
+}
+
+void follow_written(LiveDispatcher& core, DocumentKey key) {
+  if (key.kind != DocKind::Playlist) follow_change(core, key);
 }
 
 void forget_clean_in(LiveDispatcher& core, OpenDocuments& open, DocumentKey key) {

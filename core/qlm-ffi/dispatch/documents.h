@@ -54,6 +54,11 @@ void announce_mutation(LiveDispatcher& core, qlm_store::DocumentKey key,
 
 // Publishes LibraryChanged for one document, and does the upkeep. No lock may be held.
 void announce_written(LiveDispatcher& core, qlm_store::DocumentKey key);
+// After a song, show or passage was written whole over what was stored: the playlists that hold it
+// follow, in the list and on air, as after an edit of its open copy. A playlist's writer republishes
+// it itself, and a theme's change waits for the next take. Never fails: the write has landed. No lock
+// may be held.
+void follow_written(LiveDispatcher& core, qlm_store::DocumentKey key);
 
 // Each closes an open copy, and tells a shell that was showing its history. The first two leave a copy
 // with unsaved edits alone.

@@ -85,7 +85,8 @@ Shown<Wrapper> as_shown(LiveDispatcher& core, IdOf<Wrapper> id) {
 // Refuses to write a document whole over unsaved edits.
 void refuse_if_unsaved(const qlm_store::OpenDocuments& open, qlm_store::DocumentKey key);
 
-// Writes a whole document, creating it when `id` is none, and announces it if it changed.
+// Writes a whole document, creating it when `id` is none. If it changed, announces it and brings the
+// playlists that hold it up to date.
 //
 // `compose(db, stored)` answers the payload or refuses by throwing; `stored` is the file being
 // replaced, if there is one. It runs under the open documents' lock and the index lock.
@@ -110,6 +111,7 @@ IdOf<Wrapper> write_document(LiveDispatcher& core, IdOf<Wrapper> id, Compose com
     forget_clean_in(core, *open, key);
   }
   announce_written(core, key);
+  follow_written(core, key);
   return id;
 }
 

@@ -3,6 +3,8 @@
 namespace qlm_test {
 namespace {
 
+using testing::ElementsAreArray;
+
 class Following : public LiveTest {
  protected:
   std::uint64_t lyrics_theme(std::string_view family, float size, std::uint64_t id = 0) const {
@@ -44,6 +46,14 @@ class Following : public LiveTest {
   std::string on_air_at(int item) const {
     core.call<pb::GoToRequest>("item_index: {}", item);
     return box_on().text;
+  }
+  // The first words of every item on air, after which the live playlist ends.
+  std::vector<std::string> on_air(int items) const {
+    std::vector<std::string> words;
+    for (int item = 0; item < items; ++item) words.push_back(on_air_at(item));
+    EXPECT_THAT(core.refusal<pb::GoToRequest>("item_index: {}", items).message,
+                HasSubstr(fmt::format("no item {}: it has {},", items, items)));
+    return words;
   }
 };
 
@@ -89,7 +99,7 @@ TEST_F(Following, AnEditAfterOtherChangesBringsThemAlong) {
   const std::uint64_t sunday = start({song_item(hymn), song_item(other.id())});
   edit_song(hymn, "ops { set_section_lines { section_index: 0 lines: 'won' } }");
 
-  // A song written whole, while another is being typed in.
+  // A song written whole, while another is being typed in: the next keystroke keeps what it brought.
   *other.mutable_sections(0)->mutable_lines(0) = "tree";
   core.call<pb::UpsertSongRequest>("song { {} }", other.ShortDebugString());
   core.events().clear();
@@ -107,6 +117,100 @@ TEST_F(Following, AnEditAfterOtherChangesBringsThemAlong) {
   edit_song(hymn, "ops { set_section_lines { section_index: 0 lines: 'wen' } }");
   EXPECT_THAT(published_items(evening), ElementsAre("Other: tree", "Hymn: wen"));
   EXPECT_THAT(published_items(sunday), ElementsAre("Hymn: wen", "Other: tree"));
+}
+
+// Whoever sends them (the editors, the assistant, church sync's landing, the demo), the writes of a
+// song or show reach a playlist live and one only listed at once: new words, however they were
+// written, and the document leaving its playlists for the trash and coming back.
+TEST_F(Following, EveryWriterOfANamedSongOrShowBringsTheListsAndTheAirAlong) {
+  struct Writer {
+    std::string_view name;
+    std::function<void(std::uint64_t hymn, std::uint64_t notices)> write;
+    std::vector<std::string> live, listed, aired;
+  };
+  const auto trash = [&](std::uint64_t notices) {
+    core.call<pb::TrashDocumentRequest>("document { show: {} } remove_from_playlists: true", notices);
+  };
+  const std::vector<Writer> writers{
+      {"UpsertSong",
+       [&](std::uint64_t hymn, std::uint64_t) {
+         pb::Song written = song(hymn);
+         *written.mutable_sections(0)->mutable_lines(0) = "won";
+         core.call<pb::UpsertSongRequest>("song { {} }", written.ShortDebugString());
+       },
+       {"Hymn: won", "Notices: abc"},
+       {"Notices: abc", "Hymn: won"},
+       {"won", "abc"}},
+      {"UpsertShow",
+       [&](std::uint64_t, std::uint64_t notices) {
+         pb::Show written = show(notices);
+         written.mutable_slides(0)->mutable_elements(0)->mutable_text()->mutable_content()->set_static_text(
+             "abd");
+         core.call<pb::UpsertShowRequest>("show { {} }", written.ShortDebugString());
+       },
+       {"Hymn: one", "Notices: abd"},
+       {"Notices: abd", "Hymn: one"},
+       {"one", "abd"}},
+      {"ApplySongText",
+       [&](std::uint64_t hymn, std::uint64_t) {
+         core.call<pb::ApplySongTextRequest>("song: {} text: 'Verse\\nwon'", hymn);
+       },
+       {"Hymn: won", "Notices: abc"},
+       {"Notices: abc", "Hymn: won"},
+       {"won", "abc"}},
+      {"ApplyShowText",
+       [&](std::uint64_t, std::uint64_t notices) {
+         core.call<pb::ApplyShowTextRequest>("show: {} text: 'abd'", notices);
+       },
+       {"Hymn: one", "Notices: abd"},
+       {"Notices: abd", "Hymn: one"},
+       {"one", "abd"}},
+      {"TrashDocument",
+       [&](std::uint64_t, std::uint64_t notices) { trash(notices); },
+       {"Hymn: one"},
+       {"Hymn: one"},
+       {"one"}},
+      {"RestoreDocument",
+       [&](std::uint64_t, std::uint64_t notices) {
+         trash(notices);
+         core.events().clear();
+         core.call<pb::RestoreDocumentRequest>("document { show: {} } undo_trash: true", notices);
+       },
+       {"Hymn: one", "Notices: abc"},
+       {"Notices: abc", "Hymn: one"},
+       {"one", "abc"}},
+  };
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    const std::uint64_t hymn = add_song(core, sample_song("Hymn", {"one"}));
+    const std::uint64_t notices = add_show(core, "Notices", {"abc"});
+    const std::uint64_t evening = add_playlist(core, "Evening", {show_item(notices), song_item(hymn)});
+    const std::uint64_t sunday = start({song_item(hymn), show_item(notices)});
+    core.events().clear();
+
+    writer.write(hymn, notices);
+    EXPECT_THAT(published_items(sunday), ElementsAreArray(writer.live));
+    EXPECT_THAT(published_items(evening), ElementsAreArray(writer.listed));
+    EXPECT_THAT(on_air(static_cast<int>(writer.aired.size())), ElementsAreArray(writer.aired));
+  }
+}
+
+TEST_F(Following, AWriteToWhatNoPlaylistNamesRepublishesNothing) {
+  const std::uint64_t hymn = add_song(core, sample_song("Hymn", {"one"}));
+  pb::Song loose = sample_song("Loose", {"free"});
+  loose.set_id(add_song(core, loose));
+  const std::uint64_t notices = add_show(core, "Spare", {"abc"});
+  add_playlist(core, "Evening", {song_item(hymn)});
+  start({song_item(hymn)});
+  core.events().clear();
+
+  *loose.mutable_sections(0)->mutable_lines(0) = "freed";
+  core.call<pb::UpsertSongRequest>("song { {} }", loose.ShortDebugString());
+  core.call<pb::ApplyShowTextRequest>("show: {} text: 'abd'", notices);
+  add_song(core, "New");
+  EXPECT_THAT(core.events().take({pb::Event::kPlaylistResolved}), IsEmpty());
+  EXPECT_EQ(song(loose.id()).sections(0).lines(0), "freed");
+  EXPECT_THAT(on_air(1), ElementsAre("one"));
 }
 
 TEST_F(Following, AThemeEditOpenForEditingWaitsForTheTakeThoughAnotherSongIsTyped) {
