@@ -38,6 +38,7 @@ double Timings::percentile_ms(double percent) const {
 
 void begin_counting() {
 #ifdef QLM_HAS_CALLGRIND
+  CALLGRIND_START_INSTRUMENTATION;
   CALLGRIND_ZERO_STATS;
   CALLGRIND_TOGGLE_COLLECT;
 #endif
@@ -60,6 +61,13 @@ void resume_counting() {
 #ifdef QLM_HAS_CALLGRIND
   CALLGRIND_TOGGLE_COLLECT;
 #endif
+}
+
+int slowdown() {
+#ifdef QLM_HAS_CALLGRIND
+  if (RUNNING_ON_VALGRIND) return 25;
+#endif
+  return 1;
 }
 
 void report(std::string_view name, double value, std::string_view unit, double budget, Bound bound) {

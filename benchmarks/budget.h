@@ -45,13 +45,18 @@ double time_once_ms(Work&& work) {
 
 // Under `valgrind --tool=callgrind --collect-atstart=no`, only the work inside is counted, and its
 // counts are written out as a profile of their own, named after `part`. Elsewhere it only runs the
-// work, so that a figure's instruction count comes from the same loop as its time.
+// work, so that a figure's instruction count comes from the same loop as its time. Run with
+// `--instr-atstart=no` as well to pass the set-up at the speed of an uninstrumented run.
 void begin_counting();
 void end_counting(const char* part);
 // Between the two, leaves out what a loop does around its timed steps (checks, waits, set-up).
 // Call them in pairs inside begin_counting and end_counting, paused first.
 void pause_counting();
 void resume_counting();
+
+// How many times longer than usual to let an event loop run for the same work: valgrind runs
+// everything many times slower, and a figure counted there must include all of its work.
+int slowdown();
 
 template <typename Work>
 decltype(auto) counted(const char* part, Work&& work) {

@@ -39,22 +39,28 @@ QLM_BENCHMARK(long_playlist) {
   LiveModel& live = *session.application()->models.live;
   live.catalogue.openPlaylist(playlist).value();
   live.transport.goLive().value().value();
-  runFor(3s);
+  runFor(3s * qlm_bench::slowdown());
 
   // Everything that the main thread does from the key until the console is at rest again.
-  qlm_bench::Timings advances;
-  for (int advance = 0; advance < 60; ++advance) {
-    const auto start = threadTime();
-    QTest::keyPress(session.window()->windowHandle(), Qt::Key_Right, Qt::AltModifier);
-    runFor(150ms);
-    advances.add(threadTime() - start);
-  }
+  const auto atRest = 150ms * qlm_bench::slowdown();
+  const auto advances = qlm_bench::counted("advances", [&] {
+    qlm_bench::Timings timings;
+    for (int advance = 0; advance < 60; ++advance) {
+      const auto start = threadTime();
+      QTest::keyPress(session.window()->windowHandle(), Qt::Key_Right, Qt::AltModifier);
+      runFor(atRest);
+      timings.add(threadTime() - start);
+    }
+    return timings;
+  });
   qlm_bench::report("service/main thread for one advance, 500 rows", advances.median_ms(), "ms", 8);
 
   auto& list = dynamic_cast<ui::ItemView&>(*ui.widget("service-list"));
-  const auto frames = qlm_bench::time_runs(200, [&] {
-    list.scrollTo(list.position()() + 120);
-    list.repaint();
+  const auto frames = qlm_bench::counted("scroll frames", [&] {
+    return qlm_bench::time_runs(200, [&] {
+      list.scrollTo(list.position()() + 120);
+      list.repaint();
+    });
   });
   qlm_bench::report("service/scroll frame, 500 rows, p95", frames.percentile_ms(95), "ms", 8);
 }
