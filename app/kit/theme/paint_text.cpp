@@ -1,9 +1,14 @@
 // The text half of paint.h.
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
+#include <QThread>
 #include <QtMath>
+#include <memory>
 
 #include "app/kit/theme/paint.h"
+#include "platform/strings.h"
 
 namespace qlm::ui {
 namespace {
@@ -31,6 +36,8 @@ QTextCharFormat formatOf(const TextRun& run) {
 class Paragraph {
  public:
   Paragraph(const TextRuns& runs, const TextStyle& style, int width) : style_(style), width_(width) {
+    // Kept paragraphs are drawn again, so they keep their shaped glyphs rather than shape anew.
+    layout_.setCacheEnabled(true);
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const auto& run : runs) {
@@ -86,40 +93,123 @@ class Paragraph {
     while (!breakLines(text + "…") && text.size() > start) text.chop(text.back().isLowSurrogate() ? 2 : 1);
   }
 
-  const TextStyle& style_;
+  const TextStyle style_;
   int width_;
   QTextLayout layout_;
 };
+
+// Lists and labels draw the same words at every repaint, and laying out and shaping them costs far
+// more than drawing them, so what was laid out is kept for the next paint. Painting happens on the
+// main thread; elsewhere, and for each miss, it is laid out afresh. Forgets everything when full.
+template <typename Kept>
+class Remembered {
+ public:
+  explicit Remembered(qsizetype most) : most_(most) {}
+
+  template <typename Make>
+  const Kept& get(const QString& key, Make&& make) {
+    if (const auto found = kept_.constFind(key); found != kept_.cend()) return **found;
+    if (kept_.size() >= most_) kept_.clear();
+    return **kept_.insert(key, make());
+  }
+
+ private:
+  qsizetype most_;
+  QHash<QString, std::shared_ptr<const Kept>> kept_;
+};
+
+bool isMainThread() {
+  const auto* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+// Which font a key is for: each font the kit makes keeps its one address.
+QString fontKey(const Font& font) { return QString::number(quintptr(&toQFont(font)), 36); }
+
+QString keyOf(const TextRuns& runs, const TextStyle& style, int width) {
+  // The style's ink is the pen's, not the layout's, so it is left out.
+  QString key = qformat("{}|{}|{}|{}|{}|{}", fontKey(style.font), int(style.align), style.lines, int(style.elide),
+                        style.lineSpacing, width);
+  for (const auto& run : runs) {
+    key += qformat("|{}:{}:{}:{}{}{}:", run.ink.isValid() ? run.ink.rgba() : 0,
+                   run.highlight.isValid() ? run.highlight.rgba() : 0, run.weight ? int(*run.weight) : -1,
+                   int(run.italic), int(run.underline), int(run.strike));
+    key += QString::number(run.text.size()) + ':' + run.text;
+  }
+  return key;
+}
+
+template <typename Use>
+void withParagraph(const TextRuns& runs, const TextStyle& style, int width, Use&& use) {
+  if (!isMainThread()) return use(Paragraph(runs, style, width));
+  static auto* const paragraphs = new Remembered<Paragraph>(1024);  // Outlives the fonts it holds.
+  use(paragraphs->get(keyOf(runs, style, width), [&] { return std::make_shared<const Paragraph>(runs, style, width); }));
+}
+
+// One line of one font, shaped once, whose baseline is at the point it is drawn at.
+class ShapedLine {
+ public:
+  ShapedLine(const QString& text, const QFont& font) : layout_(text, font) {
+    layout_.setCacheEnabled(true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout_.setTextOption(option);
+    layout_.beginLayout();
+    auto line = layout_.createLine();
+    line.setLineWidth(unbounded);
+    line.setPosition({0, -line.ascent()});
+    layout_.endLayout();
+  }
+
+  void draw(QPainter& painter, QPointF baseline) const { layout_.draw(&painter, baseline); }
+
+ private:
+  QTextLayout layout_;
+};
+
+void drawShaped(QPainter& painter, QPointF baseline, const QString& text, const Font& font) {
+  if (!isMainThread()) return painter.drawText(baseline, text);
+  static auto* const lines = new Remembered<ShapedLine>(4096);
+  lines->get(fontKey(font) + '|' + text, [&] { return std::make_shared<const ShapedLine>(text, toQFont(font)); })
+      .draw(painter, baseline);
+}
 
 QRect placed(const QRect& rect, QSize size, Qt::Alignment align) {
   return aligned(rect, size, align & Qt::AlignVertical_Mask ? align : align | Qt::AlignVCenter);
 }
 
-void drawTabular(QPainter& painter, QPointF pen, const QString& text) {
-  const QFontMetricsF metrics(painter.font());
+void drawTabular(QPainter& painter, QPointF pen, const QString& text, const Font& font) {
+  const QFontMetricsF metrics(toQFont(font));
   for (const QChar letter : text) {
     const auto own = metrics.horizontalAdvance(letter);
     const auto cell = letter.isDigit() ? metrics.horizontalAdvance('0') : own;
-    painter.drawText(pen + QPointF((cell - own) / 2, 0), QString(letter));
+    drawShaped(painter, pen + QPointF((cell - own) / 2, 0), QString(letter), font);
     pen.rx() += cell;
   }
 }
 
+QString elided(const QString& text, const TextStyle& style, int width) {
+  const auto shorten = [&] { return QFontMetricsF(toQFont(style.font)).elidedText(text, style.elide, width); };
+  if (!isMainThread()) return shorten();
+  static auto* const shortened = new Remembered<QString>(4096);
+  return shortened->get(qformat("{}|{}|{}|{}", fontKey(style.font), int(style.elide), width, text),
+                        [&] { return std::make_shared<const QString>(shorten()); });
+}
+
 void drawLine(QPainter& painter, const QRect& rect, QString text, const TextStyle& style) {
-  const QFontMetricsF metrics(toQFont(style.font));
   auto width = textWidth(text, style.font);
   if (width > rect.width()) {
-    text = metrics.elidedText(text, style.elide, rect.width());
+    text = elided(text, style, rect.width());
     width = textWidth(text, style.font);
   }
   const auto box = placed(rect, {width, lineHeight(style.font)}, style.align);
-  const QPointF pen(box.left(), box.top() + qRound(metrics.ascent()));
+  const QPointF pen(box.left(), box.top() + qRound(QFontMetricsF(toQFont(style.font)).ascent()));
   painter.setFont(toQFont(style.font));
   painter.setPen(style.ink);
   if (style.font.design == Design::tabular) {
-    drawTabular(painter, pen, text);
+    drawTabular(painter, pen, text, style.font);
   } else {
-    painter.drawText(pen, text);
+    drawShaped(painter, pen, text, style.font);
   }
 }
 
@@ -132,16 +222,20 @@ void drawText(QPainter& painter, const QRect& rect, const QString& text, const T
 void drawText(QPainter& painter, const QRect& rect, const TextRuns& runs, const TextStyle& style) {
   if (rect.width() <= 0) return;
   if (isPlainLine(runs, style)) return drawLine(painter, rect, onOneLine(runs.front().text), style);
-  const Paragraph paragraph(runs, style, rect.width());
-  painter.setPen(style.ink);
-  paragraph.draw(painter, placed(rect, {rect.width(), paragraph.size().height()}, style.align).topLeft());
+  withParagraph(runs, style, rect.width(), [&](const Paragraph& paragraph) {
+    painter.setPen(style.ink);
+    paragraph.draw(painter, placed(rect, {rect.width(), paragraph.size().height()}, style.align).topLeft());
+  });
 }
 
 QSize textSize(const TextRuns& runs, const TextStyle& style, std::optional<int> width) {
   if (isPlainLine(runs, style))
     return {textWidth(onOneLine(runs.front().text), style.font), lineHeight(style.font)};
   // One pixel of slack, or a line laid out at exactly its own width may break.
-  return Paragraph(runs, style, std::max(1, width.value_or(unbounded))).size() + QSize(width ? 0 : 1, 0);
+  QSize size;
+  withParagraph(runs, style, std::max(1, width.value_or(unbounded)),
+                [&](const Paragraph& paragraph) { size = paragraph.size(); });
+  return size + QSize(width ? 0 : 1, 0);
 }
 
 }  // namespace qlm::ui
