@@ -1,6 +1,7 @@
 // The text half of paint.h.
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QTextLayout>
 #include <QThread>
@@ -162,6 +163,7 @@ class ShapedLine {
   }
 
   void draw(QPainter& painter, QPointF baseline) const { layout_.draw(&painter, baseline); }
+  [[nodiscard]] QList<QGlyphRun> glyphRuns() const { return layout_.glyphRuns(); }
 
  private:
   QTextLayout layout_;
@@ -178,14 +180,61 @@ QRect placed(const QRect& rect, QSize size, Qt::Alignment align) {
   return aligned(rect, size, align & Qt::AlignVertical_Mask ? align : align | Qt::AlignVCenter);
 }
 
-void drawTabular(QPainter& painter, QPointF pen, const QString& text, const Font& font) {
-  const QFontMetricsF metrics(toQFont(font));
-  for (const QChar letter : text) {
-    const auto own = metrics.horizontalAdvance(letter);
-    const auto cell = letter.isDigit() ? metrics.horizontalAdvance('0') : own;
-    drawShaped(painter, pen + QPointF((cell - own) / 2, 0), QString(letter), font);
-    pen.rx() += cell;
+// Each letter shaped on its own and set in its cell, so that every figure takes the width of a
+// zero; kept as the glyphs of the whole line, drawn at once.
+class TabularLine {
+ public:
+  TabularLine(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    qreal pen = 0;
+    for (const QChar letter : text) {
+      const auto own = metrics.horizontalAdvance(letter);
+      const auto cell = letter.isDigit() ? metrics.horizontalAdvance('0') : own;
+      place(ShapedLine(QString(letter), font), QPointF(pen + (cell - own) / 2, 0));
+      pen += cell;
+    }
   }
+
+  void draw(QPainter& painter, QPointF baseline) const {
+    for (const auto& run : runs_) painter.drawGlyphRun(baseline, run);
+  }
+
+ private:
+  void place(const ShapedLine& letter, QPointF at) {
+    for (const QGlyphRun& run : letter.glyphRuns()) {
+      auto positions = run.positions();
+      for (auto& position : positions) position += at;
+      if (runs_.empty() || runs_.back().rawFont() != run.rawFont()) {
+        QGlyphRun fresh = run;
+        fresh.setGlyphIndexes({});
+        fresh.setPositions({});
+        fresh.setBoundingRect({});
+        runs_.push_back(fresh);
+      }
+      QGlyphRun& joined = runs_.back();
+      joined.setGlyphIndexes(joined.glyphIndexes() + run.glyphIndexes());
+      joined.setPositions(joined.positions() + positions);
+      joined.setBoundingRect(joined.boundingRect().united(run.boundingRect().translated(at)));
+    }
+  }
+
+  std::vector<QGlyphRun> runs_;
+};
+
+void drawTabular(QPainter& painter, QPointF pen, const QString& text, const Font& font) {
+  if (!isMainThread()) {
+    const QFontMetricsF metrics(toQFont(font));
+    for (const QChar letter : text) {
+      const auto own = metrics.horizontalAdvance(letter);
+      const auto cell = letter.isDigit() ? metrics.horizontalAdvance('0') : own;
+      painter.drawText(pen + QPointF((cell - own) / 2, 0), QString(letter));
+      pen.rx() += cell;
+    }
+    return;
+  }
+  static auto* const lines = new Remembered<TabularLine>(4096);
+  lines->get(fontKey(font) + '|' + text, [&] { return std::make_shared<const TabularLine>(text, toQFont(font)); })
+      .draw(painter, pen);
 }
 
 QString elided(const QString& text, const TextStyle& style, int width) {
