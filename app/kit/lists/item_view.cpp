@@ -273,9 +273,10 @@ std::vector<const Element*> ItemView::ground() const {
 void ItemView::paintGround(QPainter& painter, const std::vector<const Element*>& ground) const {
   for (const auto* element : ground) {
     painter.save();
-    painter.translate(-mapTo(element, QPoint()));
+    const QPoint offset = mapTo(element, QPoint());
+    painter.translate(-offset);
     painter.setOpacity(element->effectiveOpacity());
-    element->paintSurface(painter);
+    element->paintSurface(painter, paintRegion_.translated(offset));
     painter.restore();
   }
 }

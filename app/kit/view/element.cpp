@@ -366,10 +366,26 @@ bool Element::event(QEvent* event) {
   return handled;
 }
 
-void Element::paintSurface(QPainter& painter) const {
+void Element::paintSurface(QPainter& painter, const QRegion& within) const {
+  const bool isInside = liesInsideEdges(within);
   drawSurface(painter, rect(),
-              {.fill = shownLook().fill, .radius = shape.radius, .gradient = shape.gradient});
-  if (!rim_) drawSurface(painter, rect(), borderOnly());
+              {.fill = shownLook().fill, .radius = isInside ? 0 : shape.radius, .gradient = shape.gradient});
+  if (!rim_ && !isInside) drawSurface(painter, rect(), borderOnly());
+}
+
+// Away from the rounded corners and the border the surface is its fill alone, covering each pixel
+// wholly, so a repaint there can fill a plain rectangle rather than rasterise the rounded outline,
+// and leave out the border, which it would not reach.
+bool Element::liesInsideEdges(const QRegion& area) const {
+  if (area.isEmpty()) return false;
+  const QColor border = shownLook().border;
+  const bool hasBorder = !rim_ && border.isValid() && border.alpha() > 0 && shape.borderWidth > 0;
+  const int edge = hasBorder ? int(std::ceil(shape.borderWidth)) + 1 : 0;
+  const int corner = std::max(int(std::ceil(shape.radius)), edge);
+  const QRect whole = rect();
+  const QRegion inside =
+      QRegion(whole.adjusted(corner, edge, -corner, -edge)) + QRegion(whole.adjusted(edge, corner, -edge, -corner));
+  return area.subtracted(inside).isEmpty();
 }
 
 bool Element::coversSolidly(const QRect& area) const {
@@ -387,18 +403,19 @@ bool Element::coversSolidly(const QRect& area) const {
       [&](const QRect& square) { return square.intersects(area); });
 }
 
-void Element::paintEvent(QPaintEvent*) {
+void Element::paintEvent(QPaintEvent* event) {
   const auto opacity = effectiveOpacity();
   if (opacity <= 0) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(opacity);
+  const bool isInside = liesInsideEdges(event->region());
   drawSurface(painter, rect(),
-              {.fill = shownLook().fill, .radius = shape.radius, .gradient = shape.gradient});
+              {.fill = shownLook().fill, .radius = isInside ? 0 : shape.radius, .gradient = shape.gradient});
   painter.save();
   paintReads_.run([&] { paintContent(painter); });
   painter.restore();
-  if (!rim_) drawSurface(painter, rect(), borderOnly());
+  if (!rim_ && !isInside) drawSurface(painter, rect(), borderOnly());
   if (showsFocusRing()) drawFocusRing(painter, rect(), std::max(shape.radius, tokens::radiusTag));
 }
 

@@ -79,8 +79,9 @@ class Element : public QWidget {
   // Its own opacity times that of the elements around it.
   [[nodiscard]] qreal effectiveOpacity() const;
   // Its fill and border as they show beneath what is inside it, for a child that paints them in its
-  // place so that this element need not be repainted under it.
-  void paintSurface(QPainter& painter) const;
+  // place so that this element need not be repainted under it. `within`, in its own coordinates, is
+  // the only part that will show, if the painter is clipped to it.
+  void paintSurface(QPainter& painter, const QRegion& within = {}) const;
   // Its fill alone colours every pixel of the area, in its own coordinates, with nothing showing through.
   [[nodiscard]] bool coversSolidly(const QRect& area) const;
 
@@ -141,6 +142,7 @@ class Element : public QWidget {
 
   [[nodiscard]] Look shownLook() const;
   [[nodiscard]] Surface borderOnly() const;
+  [[nodiscard]] bool liesInsideEdges(const QRegion& area) const;
   void setHovered(bool hovered);
   void beginEntrance();
   void syncCompanions();
