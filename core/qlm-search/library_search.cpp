@@ -365,8 +365,8 @@ std::vector<SongHit> search_ranked(Connection& index, std::string_view text, con
     index
         .query(
             "SELECT song_match(songs_fts, d.sz, 10.0, 3.0, 6.0, 1.0, 2.0)"
-            " FROM songs_fts AS f LEFT JOIN songs_fts_docsize AS d ON d.id = f.rowid WHERE songs_fts MATCH "
-            "?1",
+            " FROM songs_fts AS f LEFT JOIN songs_fts_docsize AS d ON d.id = f.rowid"
+            " WHERE songs_fts MATCH ?1",
             phrase)
         .run();
   }

@@ -119,8 +119,9 @@ TEST_F(SongSearch, ShortListsOfALargeLibraryRankAndSnippetAsBm25Does) {
     if (next(4) == 0) stored.mutable_payload().add_tags("grace");
     save(stored);
   }
+  // The last two begin a few titles and are found nowhere else.
   for (const std::string_view text :
-       {"grace", "mercy", "gra", "race upon", "amen", "élan", "oly”", "y. li"}) {
+       {"grace", "mercy", "gra", "race upon", "amen", "élan", "oly”", "y. li", "Song 3", "Grace 2"}) {
     for (const std::uint32_t limit : {1, 2, 3, 7, 20, 60}) expect_as_specified(text, limit);
   }
 }
