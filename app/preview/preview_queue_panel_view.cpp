@@ -157,6 +157,7 @@ View cardGrid(PreviewQueueModel& queue) {
           .onActivate(
               [&queue](const Card& card) { card.index ? queue.takeCardLive(*card.index) : queue.openThen(); })
           .revealsSelection(false)
+          .keepsOwnPictures()
           .id("queue-cards");
   grid->setFocusPolicy(Qt::NoFocus);
   return column({.align = Align::fill}, grid,

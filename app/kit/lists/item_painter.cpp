@@ -3,8 +3,8 @@
 namespace qlm::ui {
 
 ItemPainter::ItemPainter(QPainter& painter, const QRect& rect, const ItemState& state,
-                         std::optional<QPoint> pointer, bool draws)
-    : ItemState(state), painter(painter), rect(rect), pointer_(pointer), draws_(draws) {}
+                         std::optional<QPoint> pointer, bool draws, OwnPictures* pictures)
+    : ItemState(state), painter(painter), rect(rect), pointer_(pointer), draws_(draws), pictures_(pictures) {}
 
 void ItemPainter::surface(const QRect& where, const Surface& surface) const {
   if (draws_) drawSurface(painter, where, surface);
@@ -23,7 +23,9 @@ void ItemPainter::icon(const QRect& where, const QString& name, const QColor& in
 }
 
 void ItemPainter::image(const QRect& where, const QImage& image, Fit fit, qreal radius) const {
-  if (draws_) drawImage(painter, where, image, fit, radius);
+  if (!draws_) return;
+  pictures_ != nullptr ? pictures_->draw(painter, where, image, fit, radius)
+                       : drawImage(painter, where, image, fit, radius);
 }
 
 void ItemPainter::badge(Slices& from, const QString& word, const BadgeStyle& style, int gap) const {

@@ -6,6 +6,7 @@
 
 #include "app/kit/controls/button.h"
 #include "app/kit/controls/graphics.h"
+#include "app/kit/theme/paint.h"
 
 namespace qlm::ui {
 
@@ -31,8 +32,9 @@ struct RowButton {
 
 class ItemPainter : public ItemState {
  public:
+  // Pictures go through `pictures` when given, else through the shared cache.
   ItemPainter(QPainter& painter, const QRect& rect, const ItemState& state, std::optional<QPoint> pointer,
-              bool draws);
+              bool draws, OwnPictures* pictures = nullptr);
 
   QPainter& painter;
   const QRect rect;  // In the list's coordinates, like every rectangle here.
@@ -65,6 +67,7 @@ class ItemPainter : public ItemState {
  private:
   std::optional<QPoint> pointer_;
   bool draws_;
+  OwnPictures* pictures_;
 };
 
 }  // namespace qlm::ui

@@ -236,7 +236,9 @@ QString ItemView::helpAt(QPoint point) const {
 
 void ItemView::paintItem(QPainter& painter, int index, const QRect& rect) const {
   painter.save();
-  ItemPainter item(painter, rect, stateOf(index), index == hoveredIndex_ ? pointer_ : std::nullopt, true);
+  OwnPictures* pictures = keepsOwnPictures ? &itemPictures_[items_[index].key] : nullptr;
+  ItemPainter item(painter, rect, stateOf(index), index == hoveredIndex_ ? pointer_ : std::nullopt, true,
+                   pictures);
   if (layout_.followsEachItem) {
     const QString& key = items_[index].key;
     auto& reads = itemReads_[key];
@@ -249,6 +251,7 @@ void ItemView::paintItem(QPainter& painter, int index, const QRect& rect) const 
   } else {
     handlers.paint(item);
   }
+  if (pictures != nullptr) pictures->sweep();
   painter.restore();
 }
 
@@ -321,6 +324,11 @@ void ItemView::paintContent(QPainter& painter) {
     paintItem(painter, index, rect);
   }
   painter.setOpacity(opacity);
+  // Those scrolled out of sight are scaled again should they come back.
+  std::erase_if(itemPictures_, [&](const auto& kept) {
+    const int index = indexOf(kept.first);
+    return index < first || index >= end;
+  });
   paintDropHint(painter);
 }
 

@@ -87,6 +87,9 @@ class ItemView : public Scroller {
   bool allowsMultipleSelection = false;
   bool revealsSelection = true;  // Scrolls to an item that the model newly selects.
   bool animatesChanges = false;  // Moved items glide and new ones fade in.
+  // Each item on screen keeps the scaled pictures it drew last, for lists whose pictures are
+  // drawn anew often (previews after every edit), which the shared cache would keep until it filled.
+  bool keepsOwnPictures = false;
 
   void setItems(std::vector<ItemInfo> items);
   // The same item, described anew; in place when it keeps its key and its height, and left alone when
@@ -198,6 +201,8 @@ class ItemView : public Scroller {
   bool paintsGround_ = false;
   // What each item read while it was painted, by key, when items are followed one by one.
   mutable std::map<QString, std::unique_ptr<ReadTracker>> itemReads_;
+  // The scaled pictures of the items on screen, by key, when the list keeps its own.
+  mutable std::map<QString, OwnPictures> itemPictures_;
 };
 
 }  // namespace qlm::ui

@@ -135,6 +135,11 @@ class List : public ViewOf<ItemView> {
     return *this;
   }
 
+  List keepsOwnPictures() const {
+    get()->keepsOwnPictures = true;
+    return *this;
+  }
+
   // As tall as its items instead of expanding; it scrolls only when given less.
   List fitsContent() const {
     get()->setFitsContent(true);

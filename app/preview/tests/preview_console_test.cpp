@@ -1,3 +1,7 @@
+#include <malloc.h>
+
+#include <QPixmapCache>
+
 #include "models/live/live_model.h"
 #include "models/preview/queue/preview_queue_model.h"
 #include "platform/strings.h"
@@ -57,6 +61,27 @@ TEST_F(PreviewConsole, ACardPreviewsOnAClickGoesLiveOnADoubleClickAndAdvancesWhe
   ui.doubleClick("queue-then");
   EXPECT_EQ(live().selection.selectedRows(), RowSet{grace});
   EXPECT_EQ(pane().itemTitle(), "Amazing Grace");
+}
+
+// The queue's pictures are drawn anew as the operator moves between songs. The cards keep the scaled
+// pictures they show, where the shared cache would keep one for every card ever drawn until it filled.
+TEST_F(PreviewConsole, TheQueueLeavesNoCardPicturesInTheSharedCache) {
+  select(holy);
+  ASSERT_TRUE(ui.waitUntil([&] { return !queue().pictures.picture(holy, 1).isNull(); }));
+  (void)ui.screenshot("queue-first");
+  QPixmapCache::clear();
+  for (int visit = 0; visit < 24; ++visit) {
+    const Row song = visit % 2 == 0 ? grace : holy;
+    select(song);
+    ASSERT_TRUE(ui.waitUntil([&] { return !queue().pictures.picture(song, 1).isNull(); }));
+    (void)ui.screenshot("queue");
+  }
+  const auto heapBytes = [] { return static_cast<double>(mallinfo2().uordblks); };
+  // What the shared cache took meanwhile is what emptying it gives back: 2.5 MB when the cards'
+  // pictures went there.
+  const double held = heapBytes();
+  QPixmapCache::clear();
+  EXPECT_LT(held - heapBytes(), 1e6);
 }
 
 TEST_F(PreviewConsole, GoingLiveWithNothingSelectedQueuesWhatAnAdvanceFires) {
