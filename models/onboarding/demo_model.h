@@ -10,12 +10,17 @@
 
 #include "models/client/core_client.h"
 #include "platform/published.h"
+#include "platform/scheduler.h"
 
 namespace qlm {
 
 class DemoModel final : public QObject {
  public:
-  explicit DemoModel(CoreClient& core);
+  explicit DemoModel(CoreClient& core, Scheduler& scheduler = mainScheduler());
+
+  // While a load runs, how often its status is read again. The engine may drop an event when its
+  // subscribers fall behind, and the end of a load is said only once.
+  static constexpr Seconds loadingRecheck{1.0};
 
   Published<pb::DemoStatus> status;
   // Why the last load, cancel or removal was refused.
@@ -45,10 +50,12 @@ class DemoModel final : public QObject {
   std::optional<pb::Response> send(pb::Request request, bool quiet = false);
   void apply(const pb::DemoStatus& next);
   void changed() const;
+  void recheckWhileLoading();
 
   CoreClient& core_;
   Connection subscription_;
   bool asked_ = false;
+  Timer recheck_;
 };
 
 }  // namespace qlm

@@ -112,5 +112,30 @@ TEST_F(DemoModels, ALoadItAskedForEndsLoadedAndCallsBackOnce) {
   EXPECT_FALSE(demo.progress());
 }
 
+// The engine drops events for a subscriber that falls behind, so the end of a load may never be
+// announced to the model; it must find the end by itself and show it.
+TEST_F(DemoModels, ALoadWhoseEndIsNeverAnnouncedIsStillSeenToEnd) {
+  DemoModel demo(core, clock);
+  std::vector<std::uint64_t> loaded;
+  demo.onLoaded = [&](std::uint64_t playlist) { loaded.push_back(playlist); };
+  // Not started, so no event reaches it: only what it asks for.
+  const auto answer = core.callFoldingRefusal(pb::envelope(pb::GetDemoStatusRequest{}));
+  ASSERT_TRUE(answer);
+  demo.status = answer->get_demo_status().status();
+  ASSERT_TRUE(demo.canLoad());
+  demo.load();
+  ASSERT_TRUE(demo.isLoading());
+  EXPECT_EQ(clock.pendingCount(), 1U);
+  ASSERT_TRUE(eventually([&] {
+    clock.advance(DemoModel::loadingRecheck);
+    return !demo.isLoading();
+  }));
+  EXPECT_TRUE(demo.isLoaded());
+  EXPECT_EQ(loaded, std::vector<std::uint64_t>{demo.status().playlist()});
+  EXPECT_NE(demo.status().playlist(), 0U);
+  // Nothing is read again once the load has ended.
+  EXPECT_EQ(clock.pendingCount(), 0U);
+}
+
 }  // namespace
 }  // namespace qlm_test
