@@ -1,12 +1,16 @@
 #include "benchmarks/budget.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <tuple>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -15,6 +19,16 @@
 
 namespace qlm_bench {
 namespace {
+
+// Under `perf record -D -1 --control fifo:PATH`, with QLM_PERF_CONTROL=PATH, the counted parts are
+// the only ones sampled.
+void tell_perf(const char* command) {
+  static const int control = [] {
+    const char* path = std::getenv("QLM_PERF_CONTROL");
+    return path != nullptr ? ::open(path, O_WRONLY | O_CLOEXEC) : -1;
+  }();
+  if (control >= 0) std::ignore = ::write(control, command, std::strlen(command));
+}
 
 // The figures are printed by report(); the library's own table would only repeat set-up time.
 class SilentReporter : public benchmark::BenchmarkReporter {
@@ -37,6 +51,7 @@ double Timings::percentile_ms(double percent) const {
 }
 
 void begin_counting() {
+  tell_perf("enable\n");
 #ifdef QLM_HAS_CALLGRIND
   CALLGRIND_START_INSTRUMENTATION;
   CALLGRIND_ZERO_STATS;
@@ -45,6 +60,7 @@ void begin_counting() {
 }
 
 void end_counting([[maybe_unused]] const char* part) {
+  tell_perf("disable\n");
 #ifdef QLM_HAS_CALLGRIND
   CALLGRIND_TOGGLE_COLLECT;
   CALLGRIND_DUMP_STATS_AT(part);
@@ -52,12 +68,14 @@ void end_counting([[maybe_unused]] const char* part) {
 }
 
 void pause_counting() {
+  tell_perf("disable\n");
 #ifdef QLM_HAS_CALLGRIND
   CALLGRIND_TOGGLE_COLLECT;
 #endif
 }
 
 void resume_counting() {
+  tell_perf("enable\n");
 #ifdef QLM_HAS_CALLGRIND
   CALLGRIND_TOGGLE_COLLECT;
 #endif
