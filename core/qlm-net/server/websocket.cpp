@@ -179,6 +179,7 @@ struct WebSocket::Impl {
   beast::flat_buffer incoming;    // the read under way
   std::string outgoing;           // the message being written
   std::function<void()> on_pong;
+  std::shared_ptr<asio::steady_timer> close_limit;  // the wait for the peer's close, held here alone
 };
 
 WebSocket::WebSocket(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -230,14 +231,18 @@ void WebSocket::close(std::uint16_t code, std::string reason, std::chrono::milli
   why.code = code;
   assign_reason(why.reason, reason);
   // The close handshake reads until the peer's own close; a peer that never answers is let go.
-  auto limit = std::make_shared<asio::steady_timer>(impl.stream.get_executor(), wait);
-  limit->async_wait([&impl](const beast::error_code& error) {
-    if (error) return;
+  // The socket owns the timer, and the timer's handler looks for it before it touches the stream:
+  // a limit that ran out as the close ended may already be queued with success when `done`
+  // destroys the socket, and cancelling it then no longer changes what it is told.
+  impl.close_limit = std::make_shared<asio::steady_timer>(impl.stream.get_executor(), wait);
+  const std::weak_ptr<asio::steady_timer> limit = impl.close_limit;
+  impl.close_limit->async_wait([limit, &impl](const beast::error_code& error) {
+    if (error || !limit.lock()) return;
     beast::error_code ignored;
     beast::get_lowest_layer(impl.stream).socket().close(ignored);
   });
   impl.stream.async_close(why, [limit, done = std::move(done)](beast::error_code) {
-    limit->cancel();
+    if (const auto timer = limit.lock()) timer->cancel();
     done();
   });
 }

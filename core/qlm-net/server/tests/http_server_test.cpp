@@ -1,6 +1,7 @@
 #include "core/qlm-net/server/http_server.h"
 
 #include "core/qlm-net/server/runtime.h"
+#include "core/qlm-net/server/websocket.h"
 #include "core/qlm-net/server/websocket_client.h"
 #include "tests/support/net/echo_door.h"
 #include "tests/support/net/raw_socket.h"
@@ -13,7 +14,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace qlm_net::server {
@@ -360,6 +363,59 @@ TEST(HttpServer, EchoesToPythonsWebsocketsClient) {
   while (std::fgets(chunk, sizeof chunk, pipe)) output += chunk;
   EXPECT_EQ(::pclose(pipe), 0) << output;
   EXPECT_EQ(output, "h\u00e9llo\n0001ff\n");
+}
+
+// The wait for the phone's close runs out in the same turn of the door thread as the phone's end
+// arrives, and the close's `done` destroys the socket: the wait must then leave it alone.
+TEST(HttpServer, ACloseWhoseWaitRunsOutAsItEndsLeavesTheSocketItsDoneDestroyed) {
+  struct Keeper : qlm_test::net::EchoDoor {
+    using EchoDoor::EchoDoor;
+    void upgraded(WebSocket socket, const RequestHead& /*head*/) override {
+      kept.emplace(std::move(socket));
+      ++open;
+    }
+    std::optional<WebSocket> kept;  // door thread only
+    std::atomic<int> open{0};
+  };
+  Runtime runtime(RuntimeOptions{});
+  auto door = std::make_shared<Keeper>(runtime);
+  auto server = *HttpServer::start(runtime, {}, {}, door);
+  RawSocket peer(server.port());
+  peer.send("GET /ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+  ASSERT_TRUE(peer.receive_until("\r\n\r\n", patience).starts_with("HTTP/1.1 101 "));
+  ASSERT_TRUE(wait_for([&] { return door->open.load() == 1; }));
+
+  constexpr auto wait = 1000ms;
+  const auto started = std::chrono::steady_clock::now();
+  std::atomic<bool> ended{false};
+  runtime.spawn([&] {
+    door->kept->close(1000, "bye", wait, [&] {
+      door->kept.reset();
+      ended = true;
+    });
+  });
+  EXPECT_EQ(peer.receive_until("bye", patience), std::string("\x88\x05\x03\xe8" "bye", 7));
+  // Our own close, masked; the door then ends its side and waits for the end of ours.
+  peer.send(std::string("\x88\x82\x01\x02\x03\x04", 6) + std::string{char(0x03 ^ 0x01), char(0xe8 ^ 0x02)});
+  ASSERT_TRUE(peer.closed_within(patience));
+  ASSERT_FALSE(ended.load());
+  // Hold the door thread until past the wait, and end our side meanwhile: the end and the wait's
+  // expiry come to the door thread together.
+  std::promise<void> holding;
+  runtime.spawn([&] {
+    holding.set_value();
+    std::this_thread::sleep_until(started + wait + 300ms);
+  });
+  holding.get_future().wait();
+  { const RawSocket gone = std::move(peer); }
+  ASSERT_TRUE(wait_for([&] { return ended.load(); }));
+  // Let anything still queued on the door thread run before the runtime goes.
+  std::promise<void> drained;
+  runtime.spawn([&] { drained.set_value(); });
+  drained.get_future().wait();
+  server.stop();
+  runtime.stop();
 }
 
 TEST(HttpServer, EchoesToOurOwnClientAndLetsTheDoorKeepTheSocket) {
