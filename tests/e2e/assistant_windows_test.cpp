@@ -322,7 +322,8 @@ TEST_F(AssistantInTheProgram, WithEditingTypedWordsReachTheSongAsTypingWould) {
 }
 
 TEST_F(AssistantInTheProgram, PreviewsAreDarkWithoutRunThePlaylistAndShowTheAudienceWithIt) {
-  const auto liveAudiencePreview = [&](std::vector<pb::AssistantPermission> permissions, const std::string& name) {
+  const auto liveAudiencePreview = [&](std::vector<pb::AssistantPermission> permissions, const std::string& name,
+                                       bool sees) {
     const auto assistant = start(std::move(permissions));
     RemoteDriver ui(*program);
     ui.press("ctrl+o").type("Sunday").press("Return");
@@ -339,17 +340,26 @@ TEST_F(AssistantInTheProgram, PreviewsAreDarkWithoutRunThePlaylistAndShowTheAudi
     EXPECT_TRUE(found.hasMatch()) << seen.text;
     const QRect pane(found.captured(1).toInt(), found.captured(2).toInt(), found.captured(3).toInt(),
                      found.captured(4).toInt());
-    const auto picture = assistant.call("ui_screenshot", {{"annotate", true}});
-    EXPECT_FALSE(picture.isError) << picture.text;
-    EXPECT_NE(picture.text.find("mirrors="), std::string::npos) << picture.text;
-    keep(picture.png, name);
-    return brightestIn(picture.png, pane);
+    // Allowed to see the audience, the assistant's picture shows the slide once its mirror of the
+    // output has caught up, which a busy machine delays; without the right it stays dark however
+    // long it is asked, so asking again cannot make a dark picture pass as filled.
+    int brightest = 0;
+    const bool lit = eventually([&] {
+      const auto picture = assistant.call("ui_screenshot", {{"annotate", true}});
+      EXPECT_FALSE(picture.isError) << picture.text;
+      EXPECT_NE(picture.text.find("mirrors="), std::string::npos) << picture.text;
+      keep(picture.png, name);
+      brightest = brightestIn(picture.png, pane);
+      return !sees || brightest > 150;
+    });
+    EXPECT_TRUE(lit) << name << ": brightest " << brightest;
+    return brightest;
   };
   const int dark =
-      liveAudiencePreview({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP}, "assistant-preview-dark");
+      liveAudiencePreview({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_USE_APP}, "assistant-preview-dark", false);
   const int filled = liveAudiencePreview({pb::ASSISTANT_PERMISSION_READ_LIBRARY, pb::ASSISTANT_PERMISSION_RUN_SERVICE,
                                           pb::ASSISTANT_PERMISSION_USE_APP},
-                                         "assistant-preview-filled");
+                                         "assistant-preview-filled", true);
   EXPECT_LT(dark, 40);
   EXPECT_GT(filled, 150);
 }
