@@ -1,7 +1,11 @@
 // Named threads, so that debuggers and profilers say who is who.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <concepts>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -17,6 +21,12 @@ void name_this_thread(std::string_view name);
 // ordinary priority when the cores are all busy: for drawing that only the operator's window waits
 // for, which must not slow an output's frame down. Answers whether the system allowed it.
 bool lower_this_thread_priority();
+
+// How long, in all, a thread has been ready to run but waiting for a processor, as the kernel
+// counts it: the calling thread's, or the main thread's of another process of ours. Nothing where
+// the kernel keeps no such count or the process has gone.
+[[nodiscard]] std::optional<std::chrono::nanoseconds> time_waiting_for_processor();
+[[nodiscard]] std::optional<std::chrono::nanoseconds> time_waiting_for_processor(pid_t process);
 
 // Starts `body`, which may take a `std::stop_token`. The thread is asked to stop and is joined
 // when the result is destroyed. The body catches its own failures.

@@ -36,6 +36,8 @@ class HelperProcess {
   [[nodiscard]] std::optional<std::vector<std::byte>> ask(wire::Kind kind, std::span<const std::byte> body,
                                                           std::chrono::nanoseconds wait = answer_wait);
   [[nodiscard]] bool gone() const { return socket_ < 0; }
+  // The helper's process id; 0 once it has been ended.
+  [[nodiscard]] pid_t pid() const { return pid_ > 0 ? pid_ : 0; }
 
   // Where the helper and the runtime are installed beside this library.
   [[nodiscard]] static std::filesystem::path installed_program();

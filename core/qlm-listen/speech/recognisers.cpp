@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/qlm-base/text/utf8.h"
+#include "core/qlm-base/threads/thread.h"
 #include "core/qlm-listen/speech/speech.h"
 
 namespace qlm_listen::speech {
@@ -137,7 +138,11 @@ std::expected<transcribe::LoadedModels, std::string> load(const fs::path& instal
   if (!detector) return std::unexpected(detector.error());
   auto recognizer = Parakeet::load(shared, install_base, 2);
   if (!recognizer) return std::unexpected(recognizer.error());
-  return transcribe::LoadedModels{std::move(*detector), std::move(*recognizer)};
+  // The helper does the work; its waits for a processor are not this computer's slowness.
+  auto waited = [shared]() -> std::optional<std::chrono::nanoseconds> {
+    return qlm_base::time_waiting_for_processor(shared->pid());
+  };
+  return transcribe::LoadedModels{std::move(*detector), std::move(*recognizer), std::move(waited)};
 }
 
 std::shared_ptr<transcribe::Factory> consumer_factory(fs::path install_base) {

@@ -2,13 +2,17 @@
 // transducer, installed into a model folder, and words spoken by espeak-ng as 16 kHz samples.
 #pragma once
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/qlm-listen/speech/speech.h"
@@ -47,5 +51,47 @@ inline std::vector<float> spoken(const std::string& words) {
   auto samples = transcribe::parse_wav(std::as_bytes(std::span(bytes)));
   return samples ? *samples : std::vector<float>{};
 }
+
+// Keeps the calling thread, and the threads and programs it starts from then on, on one processor
+// that `count` threads of ordinary priority keep busy, as other work does on a loaded computer.
+// The busy threads stop when it goes, or after a minute whatever happens.
+class BusyProcessor {
+ public:
+  explicit BusyProcessor(int count) {
+    CPU_ZERO(&before_);
+    sched_getaffinity(0, sizeof before_, &before_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+      if (CPU_ISSET(cpu, &before_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int k = 0; k < count; ++k) {
+      busy_.emplace_back([this, until] {
+        while (!stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until) {
+        }
+      });
+    }
+  }
+  BusyProcessor(const BusyProcessor&) = delete;
+  BusyProcessor& operator=(const BusyProcessor&) = delete;
+  ~BusyProcessor() {
+    stop_ = true;
+    busy_.clear();
+    sched_setaffinity(0, sizeof before_, &before_);
+  }
+
+  [[nodiscard]] bool pinned() const { return pinned_; }
+
+ private:
+  cpu_set_t before_;
+  bool pinned_ = false;
+  std::atomic<bool> stop_{false};
+  std::vector<std::jthread> busy_;
+};
 
 }  // namespace qlm_listen::testing

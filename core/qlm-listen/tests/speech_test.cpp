@@ -96,6 +96,38 @@ TEST(SpeechModels, TheTestTransducerHearsSpokenWordsOnThisComputer) {
   EXPECT_GT(heard.end_ns, heard.start_ns);
 }
 
+TEST(SpeechModels, ListeningKeepsUpWhileOtherWorkKeepsTheProcessorBusy) {
+  // Judging a window takes the helper about a thirtieth of the window's length in work; three busy
+  // threads of ordinary priority on the one processor leave it, at its lower priority, a few
+  // percent of that processor, so most of the time that passes is spent waiting for it.
+  const qlm_test::TempDir base;
+  testing::install_speech_fixtures(base.path());
+  // Longer than the two seconds over which the pace is judged here.
+  const auto words = testing::spoken("Turn with me to John chapter three verse sixteen");
+  ASSERT_GT(words.size(), 3 * sample_rate);
+
+  auto options = transcribe::Options::defaults();
+  options.lag_window = std::chrono::seconds(2);
+  const testing::BusyProcessor busy(3);
+  ASSERT_TRUE(busy.pinned());
+  transcribe::Factory factory(
+      [&] { return load(base.path(), HelperProcess::installed_program(), HelperProcess::installed_runtime()); },
+      options);
+  auto transcriber = factory.open();
+  const auto settled = [&] { return transcriber->readiness().kind != Readiness::Kind::loading; };
+  ASSERT_TRUE(qlm_test::wait_for(settled, std::chrono::minutes(1)));
+  ASSERT_EQ(transcriber->readiness().kind, Readiness::Kind::ready) << transcriber->readiness().detail;
+
+  // The words are published only once the pace of the pass that heard them was found fast enough.
+  auto events = std::make_shared<RecordedEvents>();
+  transcriber->process(words, events);
+  const auto done = [&] { return !events->heard().empty() || transcriber->readiness().failed(); };
+  ASSERT_TRUE(qlm_test::wait_for(done, std::chrono::minutes(1)));
+  EXPECT_EQ(transcriber->readiness().kind, Readiness::Kind::ready) << transcriber->readiness().detail;
+  ASSERT_FALSE(events->heard().empty());
+  EXPECT_EQ(events->heard().front().text, "three sixteen john three sixteen");
+}
+
 TEST(SpeechModels, ResultsBecomeTimedTokens) {
   struct Case {
     std::string json;

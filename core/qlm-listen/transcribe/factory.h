@@ -21,6 +21,9 @@ namespace qlm_listen::transcribe {
 struct LoadedModels {
   std::unique_ptr<SpeechDetector> detector;
   std::unique_ptr<Recognizer> recognizer;
+  // How long, in all, the process the models run in has been ready to run but waiting for a
+  // processor; nothing when that is not known. Left empty when they run on the caller's thread.
+  std::function<std::optional<std::chrono::nanoseconds>()> waited;
 };
 
 // Loads both models, or says for the operator why it could not.

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fmt/format.h>
@@ -99,6 +100,36 @@ std::unique_ptr<Lease> take_models(Shelf& shelf, TranscriberState& state) {
   }
 }
 
+// The time recognition takes, as the computer's speed sets it: the time that passes, less what the
+// recognising thread and the models' process spent ready to run while other work, of the program
+// or not, held every processor they may use. Listen works below ordinary priority, so on cores
+// that are all busy most of the time that passes can be that wait, while the work itself keeps up.
+class WorkTimer {
+ public:
+  explicit WorkTimer(const LoadedModels& models) : models_(models), began_(Clock::now()), waited_(waited()) {}
+
+  [[nodiscard]] double seconds() const {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began_);
+    const auto now = waited();
+    const auto held = waited_ && now ? std::clamp(*now - *waited_, std::chrono::nanoseconds(0), elapsed)
+                                     : std::chrono::nanoseconds(0);
+    return std::chrono::duration<double>(elapsed - held).count();
+  }
+
+ private:
+  [[nodiscard]] std::optional<std::chrono::nanoseconds> waited() const {
+    auto total = qlm_base::time_waiting_for_processor();
+    if (!total || !models_.waited) return total;
+    const auto process = models_.waited();
+    if (!process) return std::nullopt;
+    return *total + *process;
+  }
+
+  const LoadedModels& models_;
+  Clock::time_point began_;
+  std::optional<std::chrono::nanoseconds> waited_;
+};
+
 // The speed check over the last minute of audio.
 class Pace {
  public:
@@ -147,7 +178,7 @@ void transcribe(std::uint64_t generation, const std::shared_ptr<TranscriberState
       set_readiness(state, invalid("The speech benchmark clip is missing"));
       return;
     }
-    const double factor = measure(*models.recognizer, *options.benchmark);
+    const double factor = measure(models, *options.benchmark);
     if (auto why = broken(models)) {
       set_readiness(state, invalid(std::move(*why)));
       return;
@@ -199,9 +230,9 @@ void transcribe(std::uint64_t generation, const std::shared_ptr<TranscriberState
       segmenter.skip(lost);
     }
 
-    const auto began = Clock::now();
+    const WorkTimer timer(models);
     segmenter.push(batch, segments);
-    const double taken = std::chrono::duration<double>(Clock::now() - began).count();
+    const double taken = timer.seconds();
     if (auto why = broken(models)) {
       set_readiness(state, invalid(std::move(*why)));
       return;
@@ -339,11 +370,10 @@ Readiness Transcriber::readiness() {
   return state_->readiness;
 }
 
-double measure(Recognizer& recognizer, std::span<const float> samples) {
-  const auto began = Clock::now();
-  static_cast<void>(recognizer.recognize(samples));
-  const double taken = std::chrono::duration<double>(Clock::now() - began).count();
-  return taken / (static_cast<double>(samples.size()) / sample_rate);
+double measure(LoadedModels& models, std::span<const float> samples) {
+  const WorkTimer timer(models);
+  static_cast<void>(models.recognizer->recognize(samples));
+  return timer.seconds() / (static_cast<double>(samples.size()) / sample_rate);
 }
 
 }  // namespace qlm_listen::transcribe

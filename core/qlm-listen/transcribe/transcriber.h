@@ -97,7 +97,8 @@ class Transcriber final : public Consumer {
   std::size_t backlog_;
 };
 
-// Real-time factor of one recognition of `samples`: seconds taken per second of audio.
-[[nodiscard]] double measure(Recognizer& recognizer, std::span<const float> samples);
+// Real-time factor of one recognition of `samples`: seconds taken per second of audio, leaving
+// out the time spent waiting for a processor that other work held.
+[[nodiscard]] double measure(LoadedModels& models, std::span<const float> samples);
 
 }  // namespace qlm_listen::transcribe
