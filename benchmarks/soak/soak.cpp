@@ -64,6 +64,18 @@ double field(const QString& text, const QString& name) {
   return QRegularExpression(name + R"(:\s+(\d+))").match(text).captured(1).toDouble();
 }
 
+// Whether one of the program's threads has this name.
+bool hasThread(qint64 pid, const std::string& name) {
+  const auto tasks = std::filesystem::path("/proc") / std::to_string(pid) / "task";
+  std::error_code gone;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string named;
+    if (std::getline(comm, named) && named == name) return true;
+  }
+  return false;
+}
+
 ProcessFigures sample(qint64 pid) {
   const auto proc = std::filesystem::path("/proc") / std::to_string(pid);
   const QString memory = qlm::qs(qlm_base::read_file(proc / "smaps_rollup"));
@@ -391,6 +403,9 @@ QLM_BENCHMARK(soak) {
   Operator operator_(ui, service.amazing_grace);
   std::vector<ProcessFigures> samples{sample(program.pid())};
   const auto start = Clock::now();
+  // When Listen's recognition thread was last seen, and whether it was seen to end.
+  auto recogniserSeen = start;
+  bool recogniserEnded = false;
   const auto end = start + std::chrono::duration_cast<Clock::duration>(
                                std::chrono::duration<double, std::ratio<60>>(minutes));
   auto nextSample = start + samplingInterval;
@@ -415,6 +430,14 @@ QLM_BENCHMARK(soak) {
     if (Clock::now() >= nextSample) {
       samples.push_back(sample(program.pid()));
       nextSample += samplingInterval;
+      if (hasThread(program.pid(), "qlm-listen-asr")) {
+        recogniserSeen = Clock::now();
+      } else if (!recogniserEnded) {
+        recogniserEnded = true;
+        fmt::print(stderr, "soak: Listen's recognition thread ended between {:.1f} and {:.1f} minutes in\n",
+                   std::chrono::duration<double, std::ratio<60>>(recogniserSeen - start).count(),
+                   std::chrono::duration<double, std::ratio<60>>(Clock::now() - start).count());
+      }
     }
     // Spread the actions over the run, as an operator would, rather than racing through them.
     const auto due = [&] {
@@ -436,7 +459,13 @@ QLM_BENCHMARK(soak) {
       ui.screenshot("soak-end");
       ui.click("mode-live");
       heard = static_cast<int>(ui.identifiers().filter(QRegularExpression("^heard-row-\\d+$")).size());
-      listening = ui.find("listen-pause-pill").has_value();
+      listening = ui.waitFor("listen-pause-pill");
+      // What the strip says in its place: why Listen stopped, in the program's own words.
+      if (!listening) {
+        const auto header = ui.find("heard-header");
+        fmt::print(stderr, "soak: Listen is not listening; its strip says \"{}\"\n",
+                   header ? qlm::utf8(header->text) : std::string("(no strip)"));
+      }
     } catch (const std::exception& error) {
       fmt::print(stderr, "soak: the console did not answer at the end: {}\n", error.what());
     }
