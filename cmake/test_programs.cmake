@@ -84,10 +84,7 @@ if(TARGET app_shell_tests)
   set_tests_properties(app_shell_tests_at_scale_2 PROPERTIES LABELS app_shell_tests TIMEOUT ${QLM_PROGRAM_TIMEOUT} COST 100)
 endif()
 
-# The real program is started with QProcess, which ThreadSanitizer aborts on.
-if(NOT QLM_SANITIZE MATCHES thread)
-  qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support net_support phone_support DESKTOP SHARDS 4)
-endif()
+qlm_tests(e2e_tests tests/e2e PCH qt_messages USES app_support net_support phone_support DESKTOP SHARDS 4)
 if(TARGET e2e_tests)
   add_dependencies(e2e_tests application probe listen_fixtures)
   # The show editor's words and window sizes once more, on screens with twice the pixels.

@@ -12,11 +12,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <algorithm>
 #include <csignal>
 
 #include "platform/strings.h"
+#include "tests/support/app/child_program.h"
 #include "tests/support/app/church_link.h"
 #include "tests/support/app/phone_pairing.h"
 #include "tests/support/app/release_feed.h"
@@ -433,13 +435,12 @@ TEST_F(NewUser, PairsAPhoneFromTheCodeOnScreenWhichDrivesAndHandsBack) {
 // its answers, one a line.
 class BridgedApp {
  public:
-  explicit BridgedApp(const QString& link) {
-    bridge_.start(QCoreApplication::applicationDirPath() + "/../bin/quillmere-mcp", {"--url", link});
-    EXPECT_TRUE(bridge_.waitForStarted());
-  }
+  explicit BridgedApp(const QString& link)
+      : bridge_(QCoreApplication::applicationDirPath() + "/../bin/quillmere-mcp", {"--url", link},
+                QProcessEnvironment::systemEnvironment().toStringList()) {}
   ~BridgedApp() {
-    bridge_.closeWriteChannel();
-    if (!bridge_.waitForFinished(10'000)) bridge_.kill();
+    bridge_.closeInput();
+    (void)bridge_.waitForFinished(std::chrono::seconds(10));
   }
 
   void send(const json& message) { bridge_.write(QByteArray::fromStdString(message.dump() + "\n")); }
@@ -452,7 +453,7 @@ class BridgedApp {
             const json line = json::parse(bridge_.readLine().toStdString(), nullptr, false);
             if (line.is_object() && line.value("id", -1) == id) found = line;
           }
-          return found.has_value() || bridge_.state() == QProcess::NotRunning;
+          return found.has_value() || !bridge_.running();
         },
         wait);
     return found;
@@ -463,7 +464,7 @@ class BridgedApp {
   }
 
  private:
-  QProcess bridge_;
+  ChildProgram bridge_;
 };
 
 TEST_F(NewUser, LetsAnAiAppReadTheLibraryAndTakeTheNextSlideOnceAllowed) {

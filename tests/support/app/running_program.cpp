@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QPixmap>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
@@ -54,16 +55,12 @@ RunningProgram::RunningProgram(const TestCore& library, const QStringList& varia
     environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
   }
   frameTrace_ = qlm::toPath(environment.value("QLM_RENDER_TRACE"));
-  process_.setProcessEnvironment(environment);
-  process_.start(program.empty() ? QCoreApplication::applicationDirPath() + "/../bin/quillmere" : fromPath(program),
-                 arguments);
-  if (!process_.waitForStarted()) throw std::runtime_error(qlm::utf8(process_.errorString()));
+  process_ = std::make_unique<ChildProgram>(
+      program.empty() ? QCoreApplication::applicationDirPath() + "/../bin/quillmere" : fromPath(program), arguments,
+      environment.toStringList());
 }
 
-RunningProgram::~RunningProgram() {
-  process_.kill();
-  process_.waitForFinished();
-}
+RunningProgram::~RunningProgram() = default;
 
 QRect RunningProgram::waitForWindow() {
   const QStringList search{"search", "--all",      "--onlyvisible", "--pid", QString::number(pid()),
@@ -86,7 +83,7 @@ QImage RunningProgram::screenshot() const {
 
 QString RunningProgram::log() {
   QCoreApplication::processEvents();
-  return log_ += QString::fromUtf8(process_.readAllStandardError());
+  return log_ += QString::fromUtf8(process_->takeError());
 }
 
 void RunningProgram::press(const QString& keys) const { runTool("xdotool", {"key", keys}); }
@@ -107,12 +104,16 @@ void RunningProgram::signal(int number) const {
 }
 
 QJsonObject RunningProgram::ask(const QJsonObject& question) {
-  process_.write(QJsonDocument(question).toJson(QJsonDocument::Compact) + '\n');
-  const auto hasEnded = [&] { return process_.state() == QProcess::NotRunning; };
-  if (!eventually([&] { return process_.canReadLine() || hasEnded(); }) || hasEnded()) {
+  const auto hasEnded = [&] { return !process_->running(); };
+  try {
+    process_->write(QJsonDocument(question).toJson(QJsonDocument::Compact) + '\n');
+  } catch (const std::runtime_error&) {
+    // An input that is closed or full is a program that has ended or does not answer, said below.
+  }
+  if (!eventually([&] { return process_->canReadLine() || hasEnded(); }) || hasEnded()) {
     throw std::runtime_error("the program does not answer:\n" + qlm::utf8(log()));
   }
-  return QJsonDocument::fromJson(process_.readLine()).object();
+  return QJsonDocument::fromJson(process_->readLine()).object();
 }
 
 namespace {
@@ -138,23 +139,19 @@ std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds timeout
   constexpr auto takingDown = minutes(2);
   const auto deadline = steady_clock::now() + timeout;
   const auto noteEnd = [&] {
-    if (!endedAt_ && (process_.state() == QProcess::NotRunning || isEnding(process_.processId())))
+    if (!endedAt_ && (!process_->running() || isEnding(pid())))
       endedAt_ = steady_clock::now();
   };
-  while (process_.state() != QProcess::NotRunning && !isEnding(process_.processId()) &&
-         steady_clock::now() < deadline) {
-    process_.waitForFinished(static_cast<int>(look.count()));
+  while (process_->running() && !isEnding(pid()) && steady_clock::now() < deadline) {
+    process_->waitForFinished(look);
   }
   noteEnd();
   const auto giveUp = steady_clock::now() + takingDown;
-  while (process_.state() != QProcess::NotRunning && isEnding(process_.processId()) &&
-         steady_clock::now() < giveUp) {
-    process_.waitForFinished(static_cast<int>(look.count()));
+  while (process_->running() && isEnding(pid()) && steady_clock::now() < giveUp) {
+    process_->waitForFinished(look);
   }
   noteEnd();
-  const bool hasExited =
-      process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit;
-  return hasExited ? std::optional(process_.exitCode()) : std::nullopt;
+  return process_->running() ? std::nullopt : process_->exitCode();
 }
 
 std::map<std::string, std::uint64_t> RunningProgram::framesShown() {

@@ -4,16 +4,17 @@
 
 #include <QImage>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "tests/support/app/child_program.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/qt_test.h"
 
@@ -36,7 +37,7 @@ class RunningProgram {
                           const QStringList& arguments = {}, const std::filesystem::path& program = {});
   ~RunningProgram();
 
-  [[nodiscard]] qint64 pid() const { return process_.processId(); }
+  [[nodiscard]] qint64 pid() const { return process_ ? process_->pid() : 0; }
   // Waits for the console or the failure window and answers its frame. Throws if none comes.
   QRect waitForWindow();
   [[nodiscard]] bool hasKeyboard() const;
@@ -72,7 +73,7 @@ class RunningProgram {
   [[nodiscard]] QImage settledAudience(const QRect& console);
 
  private:
-  QProcess process_;
+  std::unique_ptr<ChildProgram> process_;
   QString window_;
   QString log_;
   std::filesystem::path frameTrace_;

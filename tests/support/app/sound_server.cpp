@@ -16,9 +16,11 @@ SoundServer::SoundServer(const fs::path& socket) : socket_(socket) {
   // Kept off the session bus, where the desktop's server holds the name.
   environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + qlm::fromPath(socket) + ".nobus");
   environment.remove("DISPLAY");
-  process_.setProcessEnvironment(environment);
-  process_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                qlm::qformat("-Lmodule-native-protocol-unix auth-anonymous=1 socket={}", socket.string())});
+  process_ = std::make_unique<ChildProgram>(
+      "pulseaudio",
+      QStringList{"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                  qlm::qformat("-Lmodule-native-protocol-unix auth-anonymous=1 socket={}", socket.string())},
+      environment.toStringList());
   if (!eventually([&] { return pactl({"info"}).contains("Server Name"); })) {
     throw std::runtime_error("the sound server did not start");
   }
@@ -30,8 +32,8 @@ SoundServer::~SoundServer() { kill(); }
 QString SoundServer::address() const { return "unix:" + qlm::fromPath(socket_); }
 
 void SoundServer::kill() {
-  process_.kill();
-  process_.waitForFinished();
+  process_->kill();
+  (void)process_->waitForFinished(patience);
 }
 
 QString SoundServer::pactl(const QStringList& arguments) const { return runTool("pactl", QStringList{"-s", address()} + arguments); }

@@ -3,9 +3,11 @@
 // The desktop's own server serves the other tests. Main thread only.
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <filesystem>
+#include <memory>
+
+#include "tests/support/app/child_program.h"
 
 namespace qlm_test {
 
@@ -32,7 +34,7 @@ class SoundServer {
   [[nodiscard]] QString pactl(const QStringList& arguments) const;
 
   std::filesystem::path socket_;
-  QProcess process_;
+  std::unique_ptr<ChildProgram> process_;
   QString roomModule_;
 };
 
