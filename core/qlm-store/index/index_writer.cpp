@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,8 +20,37 @@ namespace {
 using qlm_base::to_hex16;
 using qlm_base::sqlite::Statement;
 
-// The full-text index flushes after every statement, so many songs are written by few.
-constexpr std::size_t songs_per_statement = 128;
+// The full-text index gathers the trigrams it is handed in a hash in memory, and writes what it has
+// gathered out as a new segment at the start of every statement and whenever the hash outgrows its
+// size (a megabyte unless set). The segments it writes are merged as they pile up, and that merging
+// was most of the cost of indexing a library. So many songs go in by as few statements as the
+// statement's parameters allow, and a large batch is gathered in a larger hash, whose size is put
+// back as it was, in the same transaction, once the songs are in.
+constexpr std::size_t most_songs_per_statement = 4096;
+constexpr std::size_t songs_for_a_larger_hash = 256;
+constexpr std::int64_t larger_hash_bytes = std::int64_t{16} << 20;
+// What the index uses when no size is stored.
+constexpr std::int64_t usual_hash_bytes = std::int64_t{1} << 20;
+constexpr int text_columns = 6;
+
+std::size_t songs_per_statement(Db& db) {
+  const int parameters = sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+  return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(parameters, 0)) / text_columns, 1,
+                                 most_songs_per_statement);
+}
+
+void set_hash_size(Db& db, std::int64_t bytes) {
+  in_context("size the full-text index's hash",
+             [&] { db.execute("INSERT INTO songs_fts (songs_fts, rank) VALUES ('hashsize', ?1)", bytes); });
+}
+
+std::int64_t hash_size(Db& db) {
+  return in_context("read the full-text index's hash size", [&] {
+    return db.query("SELECT v FROM songs_fts_config WHERE k = 'hashsize'")
+        .value<std::int64_t>()
+        .value_or(usual_hash_bytes);
+  });
+}
 
 std::string placeholders(std::size_t count) { return fmt::format("({})", fmt::join(std::vector(count, '?'), ", ")); }
 
@@ -100,8 +132,12 @@ void IndexWriter::commit() {
 
 void IndexWriter::write_song_texts() {
   const std::vector<std::string_view> columns{"song_id", "title", "authors", "first_line", "lyrics", "tags"};
+  const std::optional<std::int64_t> usual =
+      song_texts_.size() >= songs_for_a_larger_hash ? std::optional(hash_size(db_)) : std::nullopt;
+  if (usual && *usual < larger_hash_bytes) set_hash_size(db_, larger_hash_bytes);
+  const std::size_t per_statement = songs_per_statement(db_);
   while (!song_texts_.empty()) {
-    const std::size_t count = std::min(song_texts_.size(), songs_per_statement);
+    const std::size_t count = std::min(song_texts_.size(), per_statement);
     const qlm_domain::SongId first{static_cast<std::uint64_t>(song_texts_.begin()->first)};
     in_context(fmt::format("index the text of song {}", first), [&] {
       Statement upsert = db_.query(upsert_statement("songs_text", columns, count));
@@ -115,6 +151,7 @@ void IndexWriter::write_song_texts() {
       upsert.run();
     });
   }
+  if (usual && *usual < larger_hash_bytes) set_hash_size(db_, *usual);
 }
 
 void backfill_extras(Db& db, const std::filesystem::path& root, DocKind kind, std::string_view unread_column) {

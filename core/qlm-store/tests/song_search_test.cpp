@@ -2,6 +2,7 @@
 #include "core/qlm-search/library_search.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <tuple>
 
@@ -132,6 +133,40 @@ TEST_F(SongSearch, ARepeatedPhraseIsSnippetedAsTheSongHasIt) {
   save(stored_song(50, "Refrain", {"Sing la la la la, sing"}));
   EXPECT_THAT(qlm_search::search_songs(db, "la la", 10),
               ElementsAre(Field(&qlm_search::SongHit::snippet, "Sing la la la la, sing")));
+}
+
+// Many songs written together go to the full-text index by few statements, in a hash larger than
+// its own, and must leave the same index as songs written one by one: the index agrees with the
+// songs' text, rewritten songs lose their old words, and the hash's stored size is put back.
+TEST_F(SongSearch, ManySongsWrittenTogetherAreIndexedAsWhenWrittenAlone) {
+  db.execute("INSERT INTO songs_fts (songs_fts, rank) VALUES ('hashsize', 2000000)");
+  // A few songs to a statement, so that the batch takes many.
+  sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 6 * 7);
+  const std::vector<std::string> words{"river", "mercy", "light", "amen", "sing", "praise", "grace", "élan"};
+  std::vector<PreparedDocument> batch;
+  for (std::uint64_t song = 1; song <= 300; ++song) {
+    std::vector<std::string> lines;
+    for (std::uint64_t line = 0; line < 2 + song % 5; ++line) {
+      std::string text;
+      for (std::uint64_t word = 0; word < 5; ++word)
+        text += words[(song * 7 + line * 3 + word * word) % words.size()] + " ";
+      lines.push_back(text);
+    }
+    // Ids 1 and 3 are the fixture's, rewritten here.
+    batch.push_back(
+        Songs::prepare(root, stored_song((song * 37) % 1000 + 10, fmt::format("Song {}", song % 13), lines)));
+  }
+  batch.push_back(Songs::prepare(root, stored_song(1, "Amazing Grace", {"Through many dangers"})));
+  batch.push_back(Songs::prepare(root, stored_song(3, "Nearer", {"toils and snares"})));
+  write_prepared(db, std::move(batch));
+
+  EXPECT_NO_THROW(db.execute("INSERT INTO songs_fts (songs_fts) VALUES ('integrity-check')"));
+  EXPECT_EQ(db.query("SELECT v FROM songs_fts_config WHERE k = 'hashsize'").value<std::int64_t>(), 2000000);
+  EXPECT_THAT(found("wretch"), IsEmpty());
+  EXPECT_THAT(found("snares"), ElementsAre("Nearer"));
+  for (const std::string_view text : {"grace", "mercy light", "ong 1", "élan"}) {
+    for (const std::uint32_t limit : {1, 20, 400}) expect_as_specified(text, limit);
+  }
 }
 
 // A connection that closes must not leave its successor, perhaps at the same address, without the
