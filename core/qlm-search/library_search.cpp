@@ -191,16 +191,20 @@ struct RankingSlot {
 int read_match(const Fts5ExtensionApi* api, Fts5Context* fts, const Totals& table, int count,
                sqlite3_value** values, Pass& pass) {
   Match match{.rowid = api->xRowid(fts), .first_place = pass.places.size()};
-  int instances = 0;
-  int rc = api->xInstCount(fts, &instances);
+  std::array<double, column_count> weights{};
+  for (std::size_t column = 0; column < weights.size(); ++column)
+    weights[column] = std::cmp_greater(count, column + 1) ? sqlite3_value_double(values[column + 1]) : 1.0;
+  // The query is one phrase, so its places, read straight from its position list, are the row's
+  // instances in the order the module lists them, and the weights are added up in bm25's order.
+  // Asking for the instances would first copy them all into an array of the module's.
+  Fts5PhraseIter places;
+  int column = 0;
+  int offset = 0;
+  int rc = api->xPhraseFirst(fts, 0, &places, &column, &offset);
   double frequency = 0;
-  for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
-    int phrase = 0;
-    int column = 0;
-    int offset = 0;
-    rc = api->xInst(fts, i, &phrase, &column, &offset);
-    if (rc != SQLITE_OK) break;
-    frequency += count > column + 1 ? sqlite3_value_double(values[column + 1]) : 1.0;
+  for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &places, &column, &offset)) {
+    if (column >= column_count) return SQLITE_CORRUPT_VTAB;
+    frequency += weights[static_cast<std::size_t>(column)];
     pass.places.push_back({.column = column, .token = offset});
   }
   if (rc != SQLITE_OK) return rc;

@@ -1,5 +1,6 @@
 #include "core/qlm-search/song_snippet.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -58,20 +59,20 @@ struct Window {
   int start = 0;
 };
 
-// The score of the window of `most` trigrams from `from` in the column: a thousand for the phrase's
-// first place in it and one for each further place. With `centred`, the window is moved so that
-// its places sit in its middle, within the column.
-Window score_window(std::span<const PhrasePlace> places, int column, int size, int from, int most,
-                    int phrase_tokens, bool centred) {
+// The score of the window of `most` trigrams from `from` in a column, whose places are given in
+// token order: a thousand for the phrase's first place in it and one for each further place. With
+// `centred`, the window is moved so that its places sit in its middle, within the column.
+Window score_window(std::span<const PhrasePlace> places, int size, int from, int most, int phrase_tokens,
+                    bool centred) {
   Window window{.start = from};
   int first = -1;
   int last = 0;
   const auto end = static_cast<long long>(from) + most;
-  for (const PhrasePlace& place : places) {
-    if (place.column != column || place.token < from || place.token >= end) continue;
+  for (auto place = std::ranges::lower_bound(places, from, {}, &PhrasePlace::token);
+       place != places.end() && place->token < end; ++place) {
     window.score += first < 0 ? 1000 : 1;
-    if (first < 0) first = place.token;
-    last = place.token + phrase_tokens;
+    if (first < 0) first = place->token;
+    last = place->token + phrase_tokens;
   }
   if (centred) {
     long long start = first - (most - (last - first)) / 2;
@@ -97,10 +98,10 @@ std::optional<std::string> trigram_snippet(std::span<const std::string_view> col
   for (int column = 0; std::cmp_less(column, columns.size()); ++column) {
     const auto at = static_cast<std::size_t>(column);
     const int size = sizes[at];
+    const auto in_column = std::ranges::equal_range(places, column, {}, &PhrasePlace::column);
     std::optional<std::vector<int>> firsts;
-    for (const PhrasePlace& place : places) {
-      if (place.column != column) continue;
-      const Window centred = score_window(places, column, size, place.token, most, phrase_tokens, true);
+    for (const PhrasePlace& place : in_column) {
+      const Window centred = score_window(in_column, size, place.token, most, phrase_tokens, true);
       if (centred.score > best.score) {
         best = centred;
         best_column = column;
@@ -112,7 +113,7 @@ std::optional<std::string> trigram_snippet(std::span<const std::string_view> col
       while (sentence + 1 < firsts->size() && (*firsts)[sentence + 1] <= place.token) ++sentence;
       const int opening_at = (*firsts)[sentence];
       if (opening_at >= place.token) continue;
-      Window opening = score_window(places, column, size, opening_at, most, phrase_tokens, false);
+      Window opening = score_window(in_column, size, opening_at, most, phrase_tokens, false);
       opening.score += opening_at == 0 ? 120 : 100;
       if (opening.score > best.score) {
         best = opening;
