@@ -1,5 +1,9 @@
 #include "core/qlm-ffi/dispatch/documents.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "core/qlm-ffi/dispatch/live/services.h"
 #include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-ffi/events/document_wire.h"
@@ -107,6 +111,17 @@ void announce_mutation(LiveDispatcher& core, DocumentKey key, const DocumentStat
 
 void announce_written(LiveDispatcher& core, DocumentKey key) {
   core.store_events()->library_changed(info_of(key.kind).library_kind, std::span(&key.id, 1));
+}
+
+void announce_written(LiveDispatcher& core, std::span<const DocumentKey> keys) {
+  std::vector<std::pair<qlm_store::LibraryKind, std::vector<std::uint64_t>>> kinds;
+  for (const DocumentKey& key : keys) {
+    const auto kind = info_of(key.kind).library_kind;
+    auto same = std::ranges::find(kinds, kind, &decltype(kinds)::value_type::first);
+    if (same == kinds.end()) same = kinds.insert(kinds.end(), {kind, {}});
+    same->second.push_back(key.id);
+  }
+  for (const auto& [kind, ids] : kinds) core.store_events()->library_changed(kind, ids);
 }
 
 void follow_written(LiveDispatcher& core, DocumentKey key) {

@@ -54,6 +54,10 @@ void announce_mutation(LiveDispatcher& core, qlm_store::DocumentKey key,
 
 // Publishes LibraryChanged for one document, and does the upkeep. No lock may be held.
 void announce_written(LiveDispatcher& core, qlm_store::DocumentKey key);
+// The same for documents written together: one LibraryChanged for each kind among them, in the order
+// the kinds first appear, so that a subscriber lists the library again once for the lot rather than
+// once for each document. No lock may be held.
+void announce_written(LiveDispatcher& core, std::span<const qlm_store::DocumentKey> keys);
 // After a song, show or passage was written whole over what was stored: the playlists that hold it
 // follow, in the list and on air, as after an edit of its open copy. A playlist's writer republishes
 // it itself, and a theme's change waits for the next take. Never fails: the write has landed. No lock

@@ -408,10 +408,11 @@ class ImportJob {
       }
       qlm_store::write_prepared(*db, std::move(fresh));
     }
-    for (const Ready* ready : written) {
-      announce_written(core_, ready->key);
-      ++outcome_.imported;
-    }
+    std::vector<qlm_store::DocumentKey> keys;
+    keys.reserve(written.size());
+    for (const Ready* ready : written) keys.push_back(ready->key);
+    announce_written(core_, keys);
+    outcome_.imported += static_cast<std::uint32_t>(written.size());
     const std::size_t done = batch.size();
     batch.clear();
     report(done, "Writing documents");

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "core/qlm-base/files.h"
 #include "core/qlm-domain/theme/theme.h"
 #include "core/qlm-store/collection/format.h"
+#include "tests/support/engine/large_library.h"
 #include "tests/support/engine/live_test.h"
 #include "tests/support/media_fixtures.h"
 
@@ -110,6 +113,29 @@ TEST_F(Collections, APlaylistTravelsWithWhatItNeedsAndArrivesWhole) {
   EXPECT_NE(copy.items(0).song().song(), song);
   EXPECT_EQ(other.call<pb::GetSongRequest>("song: {}", copy.items(0).song().song()).song().title(),
             "Amazing Grace (new words)");
+}
+
+// The songs arrive in batches, each announced once: a shell that lists the library again for each
+// announcement does so a few times for a large collection, not once for every song.
+TEST_F(Collections, AnImportAnnouncesEachBatchOfDocumentsOnce) {
+  constexpr std::uint64_t count = 300;
+  add_many_songs(core, count);
+  std::vector<pb::PlaylistItem> items;
+  for (std::uint64_t id = 1; id <= count; ++id) items.push_back(song_item(id));
+  const auto file = export_playlist(add_playlist(core, "Many", items), "Many");
+
+  TestCore other;
+  other.events().clear();
+  EXPECT_EQ(import(other, file).imported(), count + 1);
+  std::set<std::uint64_t> songs;
+  int announcements = 0;
+  for (const auto& event : other.events().take({pb::Event::kLibraryChanged})) {
+    if (event.library_changed().kind() != pb::LibraryChanged::KIND_SONG) continue;
+    ++announcements;
+    songs.insert(event.library_changed().ids().begin(), event.library_changed().ids().end());
+  }
+  EXPECT_EQ(songs.size(), count);
+  EXPECT_LE(announcements, 2);
 }
 
 TEST_F(Collections, MediaLeftOutIsListedToRelink) {
