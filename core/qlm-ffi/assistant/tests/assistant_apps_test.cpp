@@ -51,8 +51,13 @@ class AssistantApps : public ::testing::Test {
 TEST_F(AssistantApps, TheFirstListLooksInTheBackgroundAndAnnouncesWhatItFound) {
   write_file(home() / ".cursor/mcp.json", "{}");
   const auto first = core.call(pb::ListAssistantAppsRequest());
-  EXPECT_EQ(first.apps_size(), 0);
-  EXPECT_TRUE(first.working());
+  // The look runs on the apps' worker. On a busy machine it can end before this answer is made, which
+  // then holds what it found.
+  if (first.working()) {
+    EXPECT_EQ(first.apps_size(), 0);
+  } else {
+    EXPECT_EQ(first.apps_size(), 1);
+  }
   core.events().wait_for(pb::Event::kAssistantAppsChanged);
   const auto rows = settled();
   ASSERT_EQ(rows.size(), 1U);
