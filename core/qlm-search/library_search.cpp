@@ -180,10 +180,33 @@ struct Pass {
   int phrase_tokens = 0;
 };
 
+// What the index had been through when a search was made: the commits of every other connection,
+// and this connection's own writes, whether committed or not.
+struct IndexState {
+  std::int64_t others = 0;
+  std::int64_t own = 0;
+  bool operator==(const IndexState&) const = default;
+};
+
+IndexState state_of(Connection& index) {
+  return {.others = index.query("PRAGMA data_version").value<std::int64_t>().value_or(0),
+          .own = sqlite3_total_changes64(index.handle())};
+}
+
+// A space typed between two words asks for the text before it again, since the text is trimmed, so
+// the last answer is kept for as long as nothing in the index changes.
+struct LastSearch {
+  std::string text;
+  std::uint32_t limit = 0;
+  IndexState state;
+  std::vector<SongHit> hits;
+};
+
 // The pass of the query in progress on a connection, which its ranking function reaches through the
 // function's user data.
 struct RankingSlot {
   Pass* pass = nullptr;
+  std::optional<LastSearch> last;
 };
 
 // Reads the row into the pass: `values` are the row's size entry and then the column weights.
@@ -452,16 +475,31 @@ std::vector<SongHit> search_indexed(Connection& index, std::string_view text, st
 
 }  // namespace
 
+namespace {
+
+std::vector<SongHit> search_afresh(Connection& index, std::string_view text, std::uint32_t limit) {
+  if (all_digits(text)) {
+    if (auto numbered = search_ccli(index, text, limit); !numbered.empty()) return numbered;
+  }
+  if (qlm_base::count_characters(text) < trigram) return search_titles(index, text, limit);
+  std::vector<SongHit> hits = search_indexed(index, text, limit);
+  if (!hits.empty()) return hits;
+  const auto corrected = correct_query(index, text);
+  return corrected ? search_indexed(index, *corrected, limit) : hits;
+}
+
+}  // namespace
+
 std::vector<SongHit> search_songs(Connection& index, std::string_view typed, std::uint32_t limit) {
   return searching(typed, limit, [&](std::string_view text) {
-    if (all_digits(text)) {
-      if (auto numbered = search_ccli(index, text, limit); !numbered.empty()) return numbered;
-    }
-    if (qlm_base::count_characters(text) < trigram) return search_titles(index, text, limit);
-    std::vector<SongHit> hits = search_indexed(index, text, limit);
-    if (!hits.empty()) return hits;
-    const auto corrected = correct_query(index, text);
-    return corrected ? search_indexed(index, *corrected, limit) : hits;
+    std::optional<LastSearch>& last = register_ranking(index).last;
+    // Read before the search, so that a commit made while it runs is a change the next one sees.
+    const IndexState state = state_of(index);
+    if (last && last->text == text && last->limit == limit && last->state == state) return last->hits;
+    last.reset();
+    std::vector<SongHit> hits = search_afresh(index, text, limit);
+    last = LastSearch{.text = std::string(text), .limit = limit, .state = state, .hits = hits};
+    return hits;
   });
 }
 

@@ -169,6 +169,29 @@ TEST_F(SongSearch, ManySongsWrittenTogetherAreIndexedAsWhenWrittenAlone) {
   }
 }
 
+// A space typed after a word asks for the same text again, which is answered as before without a
+// second search, but only while nothing in the index has changed, on this connection or another.
+TEST_F(SongSearch, TheSameSearchAgainIsAnsweredAgainUntilTheIndexChanges) {
+  int ranked = 0;
+  const auto count_rankings = [](unsigned, void* count, void* statement, void*) {
+    if (std::string_view(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("song_match"))
+      ++*static_cast<int*>(count);
+    return 0;
+  };
+  sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, count_rankings, &ranked);
+  EXPECT_THAT(found("grace"), SizeIs(3));
+  EXPECT_THAT(found("grace "), SizeIs(3));
+  EXPECT_EQ(ranked, 1);
+  save(stored_song(4, "Grace Again", {"grace"}));
+  EXPECT_THAT(found(" grace"), SizeIs(4));
+  Db other = library.open_index();
+  Songs::upsert(root, other, stored_song(5, "Saving Grace", {"amen"}));
+  EXPECT_THAT(found("grace"), SizeIs(5));
+  EXPECT_EQ(qlm_search::search_songs(db, "grace", 1).size(), 1);
+  EXPECT_EQ(ranked, 4);
+  sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+}
+
 // A connection that closes must not leave its successor, perhaps at the same address, without the
 // ranking.
 TEST_F(SongSearch, EveryNewConnectionCanRank) {
