@@ -3,6 +3,9 @@
 #include <QImage>
 
 #include "app/kit/kit.h"
+#include "app/kit/layout/section.h"
+#include "tests/support/screenshots.h"
+#include "tests/support/ui/driver.h"
 
 namespace qlm::ui {
 namespace {
@@ -43,6 +46,47 @@ TEST(Surfaces, EachPartOfASurfaceRepaintsAsItShowsWhenTheWholeIsPainted) {
           << part.height();
     }
   }
+}
+
+// The band behind a card's top is painted by the window's repaints that reach it and left out of
+// those lower in the card, and the card shows as it did when the band lay behind all of it: the
+// card's outline, cut off below the band, over the card's fill and border.
+TEST(Surfaces, ACardsBandIsPaintedOnlyByTheRepaintsThatReachIt) {
+  constexpr int bandHeight = 44;
+  constexpr QSize cardSize{240, 160};
+  const View top = gap(bandHeight);
+  const View lower = box().size(80, 40).fill(tokens::accentBlue).radius(6);
+  const auto card = sectionCard(column({.align = Align::fill}, top, centered(lower)), bandHeight);
+  qlm_test::UiDriver ui;
+  ui.show(column(card.size(cardSize.width(), cardSize.height())).padding(12).fill(tokens::surfaceBase), {264, 184});
+  auto* band = card->findChild<QWidget*>("section-band");
+  ASSERT_NE(band, nullptr);
+  int bandPaints = 0;
+  onEvent(band, [&](const QEvent& event) {
+    bandPaints += event.type() == QEvent::Paint;
+    return false;
+  });
+
+  lower->repaint();
+  EXPECT_EQ(bandPaints, 0);
+  top->repaint();
+  EXPECT_EQ(bandPaints, 1);
+
+  // The screen's pixels, as that repaint of part of the band left them.
+  const QImage screen = qlm_test::grabDesktop(QRect(card->mapToGlobal(QPoint()), QSize(cardSize.width(), bandHeight + 2)));
+  qlm_test::keepScreenshot(screen, "section-card-band");
+  QImage expected(cardSize, QImage::Format_ARGB32_Premultiplied);
+  expected.fill(tokens::surfaceBase);
+  {
+    QPainter painter(&expected);
+    const QRect whole(QPoint(), cardSize);
+    drawSurface(painter, whole, {.fill = tokens::surfacePaneNav, .radius = tokens::radiusCard});
+    drawSurface(painter, whole, {.border = tokens::borderSubtle, .radius = tokens::radiusCard});
+    painter.setClipRect(0, 1, cardSize.width(), bandHeight);
+    drawSurface(painter, whole - Insets(1), {.fill = tokens::surfaceTitlebar, .radius = tokens::radiusCard - 1});
+  }
+  EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32),
+            expected.copy(screen.rect()).convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace
