@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <set>
 #include <system_error>
 
 #include "core/qlm-base/error.h"
@@ -20,10 +19,6 @@ constexpr std::string_view gatherings_file = "gatherings.json";
 constexpr std::string_view landed_file = "landed.json";
 constexpr std::string_view songs_file = "songs.json";
 constexpr std::string_view run_logs_file = "run_logs.json";
-
-// The maps of "landed.json" and "songs.json" hold thousands of keys, which an order-keeping object
-// looks up one by one; they are read into sorted objects, with repeated keys still refused.
-using Sorted = nlohmann::json;
 
 struct Unreadable {};
 
@@ -85,38 +80,6 @@ auto from_file(const std::filesystem::path& path, Read read) -> std::optional<de
   }
 }
 
-std::optional<Sorted> parse_sorted(std::string_view text) {
-  std::vector<std::set<std::string>> seen;
-  bool repeated = false;
-  const auto watch = [&](int, Sorted::parse_event_t event, Sorted& parsed) {
-    if (event == Sorted::parse_event_t::object_start) {
-      seen.emplace_back();
-    } else if (event == Sorted::parse_event_t::object_end) {
-      if (!seen.empty()) seen.pop_back();
-    } else if (event == Sorted::parse_event_t::key && !seen.empty()) {
-      if (!seen.back().insert(parsed.get<std::string>()).second) repeated = true;
-    }
-    return true;
-  };
-  Sorted value = Sorted::parse(text.begin(), text.end(), watch, false);
-  if (repeated || value.is_discarded() || !value.is_object()) return std::nullopt;
-  return value;
-}
-
-template <typename Read>
-auto from_sorted_file(const std::filesystem::path& path, Read read)
-    -> std::optional<decltype(read(Sorted{}))> {
-  const auto bytes = bytes_of(path);
-  if (!bytes) return std::nullopt;
-  const auto parsed = parse_sorted(*bytes);
-  if (!parsed) return std::nullopt;
-  try {
-    return read(*parsed);
-  } catch (const Unreadable&) {
-    return std::nullopt;
-  }
-}
-
 template <typename Value>
 Value ok_or_throw(std::expected<Value, std::string> value) {
   if (!value) throw Unreadable{};
@@ -132,7 +95,7 @@ PulledGatherings read_pulled(const Json& value) {
   return pulled;
 }
 
-Landed read_landed(const Sorted& value) {
+Landed read_landed(const Json& value) {
   Landed landed;
   for (const auto& [id, entry] : object_map(required(value, "gatherings")).items()) {
     LandedGathering gathering;
@@ -145,9 +108,9 @@ Landed read_landed(const Sorted& value) {
     const auto gone = entry.find("gone_answered");
     if (gone != entry.end() && !gone->is_null() && !gone->is_boolean()) throw Unreadable{};
     gathering.gone_answered = gone != entry.end() && gone->is_boolean() && gone->template get<bool>();
-    const Sorted& items = required(entry, "items");
+    const Json& items = required(entry, "items");
     if (!items.is_array()) throw Unreadable{};
-    for (const Sorted& item : items) {
+    for (const Json& item : items) {
       gathering.items.push_back(
           {.source = text(item, "source"), .pulled = text(item, "pulled"), .made = text(item, "made")});
     }
@@ -156,7 +119,7 @@ Landed read_landed(const Sorted& value) {
   return landed;
 }
 
-SentSongs read_songs(const Sorted& value) {
+SentSongs read_songs(const Json& value) {
   SentSongs sent;
   for (const auto& [id, entry] : object_map(required(value, "songs")).items()) {
     sent.songs.emplace(id, SentSong{.stamp = text(entry, "stamp"), .digest = text(entry, "digest")});
@@ -274,13 +237,13 @@ std::optional<Landed> Memory::landed() const {
   const auto path = folder_ / landed_file;
   std::error_code error;
   if (!std::filesystem::exists(path, error) && !error) return Landed{};
-  return from_sorted_file(path, read_landed);
+  return from_file(path, read_landed);
 }
 
 Written Memory::set_landed(const Landed& landed) const { return write(landed_file, encode(landed)); }
 
 SentSongs Memory::songs() const {
-  return from_sorted_file(folder_ / songs_file, read_songs).value_or(SentSongs{});
+  return from_file(folder_ / songs_file, read_songs).value_or(SentSongs{});
 }
 
 Written Memory::set_songs(const SentSongs& songs) const { return write(songs_file, encode_songs(songs)); }

@@ -1,5 +1,6 @@
 #include "core/qlm-sync/memory/memory.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -72,6 +73,30 @@ TEST(SyncMemory, RecordsComeBackAsTheyWereWrittenWithMapKeysInByteOrder) {
   EXPECT_EQ(back->version, "v");
   EXPECT_EQ(back->gatherings.at(0).id, "g");
   EXPECT_EQ(back->checked_at, 7);
+}
+
+TEST(SyncMemory, ALargeSongRecordComesBackWholeAndARepeatedIdFarDownStillSpoilsIt) {
+  qlm_test::TempDir dir;
+  const Memory memory(dir.path() / "sync");
+  SentSongs sent;
+  for (int i = 0; i < 20'000; ++i) sent.songs[std::to_string(i)] = {.stamp = fmt::format("{}:-", i), .digest = "d"};
+  ASSERT_TRUE(memory.set_songs(sent));
+  EXPECT_EQ(memory.songs(), sent);
+
+  // The same id twice, thousands of entries apart: the record cannot say which was sent.
+  std::string text = qlm_base::read_file(dir.path() / "sync" / "songs.json");
+  text.insert(text.size() - 2, R"(,"17":{"stamp":"17:-","digest":"e"})");
+  put(dir.path() / "sync" / "songs.json", text);
+  EXPECT_TRUE(memory.songs().songs.empty());
+
+  Landed landed;
+  for (int i = 0; i < 2'000; ++i) landed.gatherings[fmt::format("g{}", i)] = {.playlist = 1, .name = "n", .landed_at = i};
+  ASSERT_TRUE(memory.set_landed(landed));
+  EXPECT_EQ(memory.landed(), landed);
+  text = qlm_base::read_file(dir.path() / "sync" / "landed.json");
+  text.insert(text.size() - 2, R"(,"g5":{"playlist":2,"name":"m","landed_at":1,"items":[]})");
+  put(dir.path() / "sync" / "landed.json", text);
+  EXPECT_FALSE(memory.landed());
 }
 
 TEST(SyncMemory, KeepsTheTenNewestRunLogsAndHandsThemOutOnce) {
