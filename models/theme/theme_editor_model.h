@@ -317,7 +317,9 @@ class ThemeEditorModel final : public QObject {
 
   void subscribe();
   void handle(const pb::Event& event);
-  bool read(std::uint64_t id, bool quietly);
+  // A re-read for the library's news draws nothing when it finds the theme unchanged.
+  enum class Reread { always, onNews };
+  bool read(std::uint64_t id, bool quietly, Reread reread = Reread::always);
   void readOutputThemes();
   void readGlobalTransitions();
   void readFloor();

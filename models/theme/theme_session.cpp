@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 
+#include "core/qlm-proto/canonical.h"
 #include "models/theme/theme_editor_model.h"
 #include "platform/strings.h"
 
@@ -108,16 +109,21 @@ bool ThemeEditorModel::isReadOnly() const { return !theme() || list.isBuiltIn(th
 
 bool ThemeEditorModel::writable() const { return !isReadOnly(); }
 
-bool ThemeEditorModel::read(std::uint64_t id, bool quietly) {
+bool ThemeEditorModel::read(std::uint64_t id, bool quietly, Reread reread) {
   pb::GetThemeRequest request;
   request.set_theme(id);
   const auto answer = core_.ask(request, report(quietly));
   if (!answer || !answer->has_theme()) return false;
+  // The library's word of an edit this model made and has read already finds the theme as it is
+  // held: its picture is drawn, or being drawn, and drawing it again would show the same.
+  const bool drawn = reread == Reread::onNews && theme() && answer->revision() == revision() &&
+                     qlm_proto::same_message(*theme(), answer->theme()) && (rendering_ || !preview().isNull());
   theme = answer->theme();
   revision = answer->revision();
   readFloor();
   refreshPanel();
   if (const auto role = selectedRole(); role && !frame(*role) && !isTileRole(*role)) assignSelectedRole(std::nullopt);
+  if (drawn) return true;
   countSongSlides();
   drawCanvas(true);
   return true;
@@ -216,7 +222,7 @@ void ThemeEditorModel::handle(const pb::Event& event) {
   if (!id) return;
   const auto& ids = event.library_changed().ids();
   if (!ids.empty() && !contains(ids, *id)) return;
-  if (!read(*id, true)) close();
+  if (!read(*id, true, Reread::onNews)) close();
 }
 
 BannerWords ThemeEditorModel::builtInBanner(const QString& name) {

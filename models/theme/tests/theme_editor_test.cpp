@@ -196,6 +196,7 @@ class CountingCore final : public CoreClient {
   explicit CountingCore(CoreClient& core) : core_(core) {}
   pb::Response call(const pb::Request& request) override {
     if (request.has_render_preview() && request.render_preview().width() == 800) ++canvases;
+    if (request.has_get_theme()) ++reads;
     return core_.call(request);
   }
   Connection subscribeToEvents(const QObject* context, EventHandler handler) override {
@@ -204,6 +205,7 @@ class CountingCore final : public CoreClient {
   [[nodiscard]] QlmCore* rawHandle() const override { return core_.rawHandle(); }
 
   std::atomic<int> canvases = 0;
+  std::atomic<int> reads = 0;
 
  private:
   CoreClient& core_;
@@ -236,6 +238,47 @@ TEST_F(ThemeEditorTest, OpeningDrawsTheCanvasOnceForTheSampleItChooses) {
   EXPECT_EQ(opened.openID(), other);
   queue.waitUntilIdle();
   EXPECT_EQ(counting.canvases, 1);
+}
+
+TEST_F(ThemeEditorTest, AnEditIsDrawnOnceThoughTheLibraryTellsOfItAfterwards) {
+  CountingCore counting(core);
+  WorkQueue queue("qlm.theme-preview");
+  ThemeEditorModel opened(counting, &queue);
+  opened.setPreviewWidth(800);
+  ASSERT_TRUE(opened.open(custom));
+  ASSERT_TRUE(opened.selectTile(pb::TEXT_ROLE_LYRICS));
+  ASSERT_TRUE(eventually([&] { return !opened.isRendering() && !opened.preview().isNull(); }));
+  queue.waitUntilIdle();
+
+  // The edit's own read draws it; the library's news of it, read after, finds nothing new.
+  const auto drawn = [&](int reads) {
+    return eventually([&] {
+      queue.waitUntilIdle();
+      return counting.reads >= reads && !opened.isRendering();
+    });
+  };
+  counting.canvases = 0;
+  counting.reads = 0;
+  const QImage before = opened.preview();
+  opened.rolePanel().size->type("48");
+  opened.rolePanel().size->commitTyping();
+  ASSERT_TRUE(drawn(2));
+  EXPECT_EQ(counting.canvases, 1);
+  EXPECT_NE(opened.preview(), before);
+
+  // An edit made elsewhere is news, and is drawn.
+  ThemeEditorModel elsewhere(core, nullptr);
+  ASSERT_TRUE(elsewhere.open(custom));
+  ASSERT_TRUE(elsewhere.selectTile(pb::TEXT_ROLE_LYRICS));
+  counting.canvases = 0;
+  counting.reads = 0;
+  const QImage edited = opened.preview();
+  elsewhere.rolePanel().size->type("72");
+  elsewhere.rolePanel().size->commitTyping();
+  ASSERT_TRUE(drawn(1));
+  EXPECT_EQ(counting.canvases, 1);
+  EXPECT_NE(opened.preview(), edited);
+  EXPECT_NEAR(opened.selectedRoleStyle()->style().size(), 72 / pointsPerSize, 1e-6);
 }
 
 TEST_F(ThemeEditorTest, StageThemesOfferOnlyTheStageSample) {
