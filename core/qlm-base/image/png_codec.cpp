@@ -1,5 +1,10 @@
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+#include <string>
+
 #include "core/qlm-base/image/codecs.h"
 #include "core/qlm-base/image/encode.h"
 
@@ -20,6 +25,55 @@ struct PngImage : png_image {
   ImageSize read_header(codecs::FileBytes file) {
     check(png_image_begin_read_from_memory(this, file.data(), file.size()));
     return {width, height};
+  }
+};
+
+// libpng's writer for a stored picture. Its failures return through longjmp, so the steps between
+// setjmp and the end hold nothing that needs destroying.
+struct PngWriter {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string* out = nullptr;
+  char error[200] = {};
+
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+  explicit PngWriter(std::string& file) : out(&file) {
+    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, &PngWriter::fail, &PngWriter::warn);
+    if (png != nullptr) info = png_create_info_struct(png);
+  }
+  ~PngWriter() { png_destroy_write_struct(&png, &info); }
+
+  static void fail(png_structp png, png_const_charp message) {
+    auto* writer = static_cast<PngWriter*>(png_get_error_ptr(png));
+    std::snprintf(writer->error, sizeof writer->error, "%s", message);
+    png_longjmp(png, 1);
+  }
+  static void warn(png_structp, png_const_charp) {}
+  // No exception may pass through libpng: running out of memory becomes its own error.
+  static void write(png_structp png, png_bytep data, png_size_t length) {
+    auto* writer = static_cast<PngWriter*>(png_get_io_ptr(png));
+    bool written = false;
+    try {
+      writer->out->append(reinterpret_cast<const char*>(data), length);
+      written = true;
+    } catch (const std::bad_alloc&) {
+    }
+    if (!written) png_error(png, "no memory for the picture");
+  }
+  static void flush(png_structp) {}
+
+  bool write_rows(const Image& image) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_write_fn(png, this, &PngWriter::write, &PngWriter::flush);
+    png_set_IHDR(png, info, image.size.width, image.size.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 0);
+    png_write_info(png, info);
+    for (std::uint32_t y = 0; y < image.size.height; ++y) png_write_row(png, image.pixel(0, y));
+    png_write_end(png, nullptr);
+    return true;
   }
 };
 
@@ -49,6 +103,19 @@ std::string encode_png(const Image& image) {
   png.check(png_image_write_to_memory(&png, file.data(), &length, 0, image.rgba.data(), 0, nullptr));
   file.resize(length);
   file.shrink_to_fit();
+  return file;
+}
+
+std::string encode_png_stored(const Image& image) {
+  codecs::require_whole(image);
+  // Each row and its filter byte, and room enough for the framing: the deflate blocks' headers and
+  // the chunks' lengths, names and checksums, every few kilobytes, and the signature and header.
+  const std::size_t rows = std::size_t(image.size.height) * (image.stride() + 1);
+  std::string file;
+  file.reserve(rows + (rows / 4'096 + 4) * 32 + 128);
+  PngWriter writer(file);
+  if (writer.png == nullptr || writer.info == nullptr) throw ImageError("png: the writer could not be made");
+  if (!writer.write_rows(image)) throw ImageError(writer.error);
   return file;
 }
 

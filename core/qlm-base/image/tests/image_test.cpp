@@ -73,6 +73,28 @@ TEST(Image, PngKeepsStraightAlphaExactly) {
   EXPECT_THROW(encode_png({{2, 2}, image.rgba}), ImageError);
 }
 
+// Stored rows read back as the very pixels, across many deflate blocks and chunks, through our
+// reader and through a reader of another make.
+TEST(Image, AStoredPngReadsBackAsTheSamePixels) {
+  Image image = Image::blank({1'001, 397});
+  for (std::size_t at = 0; at < image.rgba.size(); ++at) image.rgba[at] = std::uint8_t((at * 7919) >> 3);
+  const std::string stored = encode_png_stored(image);
+  EXPECT_GT(stored.size(), image.rgba.size());
+  EXPECT_EQ(decode_image(stored).rgba, image.rgba);
+  EXPECT_EQ(decode_image(stored).rgba, decode_image(encode_png(image)).rgba);
+
+  const qlm_test::TempDir folder;
+  const auto path = folder.write("stored.png", stored);
+  const auto copy = folder / "copy.png";
+  ASSERT_EQ(std::system(fmt::format("ffmpeg -v error -i '{}' -pix_fmt rgba '{}'", path.string(), copy.string()).c_str()),
+            0);
+  EXPECT_EQ(decode_image(read_file(copy)).rgba, image.rgba);
+
+  EXPECT_EQ(decode_image(encode_png_stored({{2, 1}, {200, 100, 50, 3, 1, 2, 3, 255}})).rgba,
+            (std::vector<std::uint8_t>{200, 100, 50, 3, 1, 2, 3, 255}));
+  EXPECT_THROW(encode_png_stored({{2, 2}, image.rgba}), ImageError);
+}
+
 TEST(Image, JpegWithoutItsEndMarkerIsStillWhole) {
   const std::string file = encode_jpeg(flag({64, 32}), 85);
   expect_flag(decode_image(file.substr(0, file.size() - 2)), {64, 32});

@@ -73,7 +73,7 @@ std::string PreviewRegistry::rasterise(const RasterJob& job) const {
   qlm_base::Image image = rasterise_rgba(job);
   if (job.transparent) straighten_alpha(image);
   try {
-    return qlm_base::encode_png(image);
+    return job.kept ? qlm_base::encode_png(image) : qlm_base::encode_png_stored(image);
   } catch (const qlm_base::ImageError& error) {
     throw RasteriseError(fmt::format("png data: {}", error.what()));
   }

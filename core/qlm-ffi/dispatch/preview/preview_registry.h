@@ -26,6 +26,8 @@ struct RasterJob {
   std::uint64_t now = 0;
   // Leaves clear what nothing is drawn on, instead of black.
   bool transparent = false;
+  // A picture that is read back at once and never kept is not compressed.
+  bool kept = true;
 };
 
 class RasteriseError : public std::runtime_error {

@@ -41,7 +41,7 @@ std::string SlideRenderer::render_slide(const AudiencePreview& preview, std::uin
         return preview::build(view_of(deck, live_facts(core_)), index, theme, size_, lookups(posters),
                               layout);
       },
-      std::holds_alternative<MediaId>(backdrop.shows), posters);
+      std::holds_alternative<MediaId>(backdrop.shows), posters, entry.has_value());
 
   // A placeholder for a poster that is yet to come must not be kept.
   const bool settled = std::ranges::all_of(clips, [&](MediaId clip) {
@@ -61,7 +61,7 @@ std::string SlideRenderer::render_stage_slide(const StagePreview& preview, std::
     return preview::build_stage(view_of(preview.deck, facts), index, preview.stage_theme,
                                 preview.stage_theme_id, size_, lookups(posters), layout);
   };
-  return rasterise(build, /*transparent=*/false, posters).png;
+  return rasterise(build, /*transparent=*/false, posters, /*kept=*/false).png;
 }
 
 std::string SlideRenderer::render(const PreviewDeck& deck, std::uint32_t index) {
@@ -70,7 +70,8 @@ std::string SlideRenderer::render(const PreviewDeck& deck, std::uint32_t index) 
       [&](const StagePreview& preview) { return render_stage_slide(preview, index); });
 }
 
-Rasterised SlideRenderer::rasterise(const SceneBuilder& build, bool transparent, const Posters& posters) {
+Rasterised SlideRenderer::rasterise(const SceneBuilder& build, bool transparent, const Posters& posters,
+                                    bool kept) {
   qlm_text::AtlasCache atlas;
   qlm_text::AtlasLayout layout(engine_, atlas);
   const auto built = build(layout);
@@ -79,7 +80,7 @@ Rasterised SlideRenderer::rasterise(const SceneBuilder& build, bool transparent,
   for (const qlm_text::SharedPage& page : atlas.published()) core_.frames()->resources()->publish(page);
   const bool complete = lend_media_of(built->scene, posters);
   try {
-    return {core_.previews().registry->rasterise({built->scene, built->output, built->clock_ns, transparent}),
+    return {core_.previews().registry->rasterise({built->scene, built->output, built->clock_ns, transparent, kept}),
             complete};
   } catch (const RasteriseError& error) {
     throw QlmError(ErrorKind::internal, fmt::format("render_preview: {}", error.what()));

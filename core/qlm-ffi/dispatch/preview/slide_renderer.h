@@ -34,8 +34,10 @@ class SlideRenderer {
   std::string render_stage_slide(const StagePreview& preview, std::uint32_t index);
   std::string render(const PreviewDeck& deck, std::uint32_t index);
 
-  // The builder lays text out on an atlas that lasts for this one picture.
-  Rasterised rasterise(const SceneBuilder& build, bool transparent = false, const Posters& posters = {});
+  // The builder lays text out on an atlas that lasts for this one picture. A picture that will not
+  // be kept, only answered, is written uncompressed.
+  Rasterised rasterise(const SceneBuilder& build, bool transparent = false, const Posters& posters = {},
+                       bool kept = true);
 
  private:
   [[nodiscard]] qlm_live::preview::MediaLookups lookups(const Posters& posters) const;
