@@ -21,10 +21,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int canvasWidth = 1600;
 
-// Turns the event loop until the condition holds, for a bounded time.
+// Turns the event loop until the condition holds, for a bounded time (longer under valgrind).
 template <class Condition>
 bool turnUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto deadline = Clock::now() + limit;
+  const auto deadline = Clock::now() + limit * qlm_bench::slowdown();
   while (!condition()) {
     if (Clock::now() > deadline) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
