@@ -61,9 +61,14 @@ void measureKeystrokes(std::uint64_t songs, double budgetMs) {
   for (std::size_t index = 0; index < all.size(); index += all.size() / 10) {
     for (const QString& text : {all[index].title, all[index].subtitle.left(12)}) {
       for (qsizetype typed = 1; typed <= text.size(); ++typed) {
+        // Under callgrind each keystroke is a profile of its own, named by the text, so that the slow
+        // ones can be told apart and their instructions counted.
+        const std::string part = fmt::format("keystroke {} of {}", text.left(typed).toStdString(), songs);
         const auto start = std::chrono::steady_clock::now();
-        shown.dock.search.setQuery(text.left(typed));
-        shown.paint();
+        qlm_bench::counted(part.c_str(), [&] {
+          shown.dock.search.setQuery(text.left(typed));
+          shown.paint();
+        });
         keystrokes.add(std::chrono::steady_clock::now() - start);
       }
     }

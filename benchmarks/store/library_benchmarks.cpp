@@ -47,8 +47,11 @@ void rescan(const TempLibrary& songs) {
 }
 
 double search_ms(TempLibrary& songs, const char* part) {
-  constexpr std::uint32_t hits = 50;
+  // Each search asks for one hit more or less than the one before it, so that none is answered
+  // with the last search's answer.
+  std::uint32_t hits = 50;
   const auto search = [&] {
+    hits ^= 1;
     const auto found = qlm_search::search_songs(songs.db, half_the_library, hits);
     assert(found.size() == hits);
   };
