@@ -125,14 +125,8 @@ bool IndexWriter::delete_row(DocKind kind, std::uint64_t id) {
 }
 
 void IndexWriter::commit() {
-  // The words go first: once the full-text index has joined the transaction, every statement after
-  // that opens and closes a savepoint of the index's as well, and the lexicon takes many statements.
-  for (const auto& [id, text] : song_texts_) {
-    words_.forget_stored(db_, qlm_domain::SongId{static_cast<std::uint64_t>(id)});
-    words_.learn(text);
-  }
-  words_.apply(db_);
   write_song_texts();
+  words_.apply(db_);
   in_context(context_, [&] { savepoint_.release(); });
 }
 
@@ -150,6 +144,8 @@ void IndexWriter::write_song_texts() {
       for (std::size_t bound = 0; bound < count; ++bound) {
         const auto song = song_texts_.extract(song_texts_.begin());
         const SongText& text = song.mapped();
+        words_.forget_stored(db_, qlm_domain::SongId{static_cast<std::uint64_t>(song.key())});
+        words_.learn(text);
         upsert.bind(song.key(), text.title, text.authors, text.first_line, text.lyrics, text.tags);
       }
       upsert.run();
