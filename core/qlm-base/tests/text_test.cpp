@@ -37,12 +37,16 @@ TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {
       {"\xF0\x9F\x99!", "\uFFFD!"},
       {"\xC0\x80", "\uFFFD\uFFFD"},
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+      {"library/songs/0a1b2c3d.qlmsong\xFF", "library/songs/0a1b2c3d.qlmsong\uFFFD"},
   };
   for (const auto& [bytes, cleaned] : cases) {
     EXPECT_FALSE(is_valid_utf8(bytes));
     EXPECT_EQ(clean_utf8(bytes), cleaned);
     EXPECT_TRUE(is_valid_utf8(cleaned));
   }
+  // Clean text, plain ASCII with its control characters or not, comes back byte for byte.
+  for (const std::string_view clean : {std::string_view("a\0b\x7F\n", 5), std::string_view("café 🙏")})
+    EXPECT_EQ(clean_utf8(clean), clean);
 }
 
 TEST(Utf8, OffsetsNeverSplitACharacter) {

@@ -92,6 +92,9 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 std::string clean_utf8(std::string_view bytes) {
+  // Most texts, file names above all, are plain ASCII and so already clean.
+  if (std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+    return std::string(bytes);
   std::string text;
   text.reserve(bytes.size());
   for (const CodePoint character : CodePoints(bytes)) append_utf8(text, character.value);

@@ -11,6 +11,7 @@
 #include "core/qlm-ffi/dispatch/refusals.h"
 #include "core/qlm-proto/canonical.h"
 #include "core/qlm-proto/wire.h"
+#include "core/qlm-store/document/codec.h"
 #include "core/qlm-store/index/docs.h"
 #include "core/qlm-store/library/library.h"
 
@@ -64,8 +65,9 @@ PayloadOf<Wrapper> stored_payload(const qlm_store::Library& library, qlm_store::
 template <typename Wrapper>
 std::optional<qlm_store::Stored<Wrapper>> find_stored(const qlm_store::Library& library, qlm_store::Db& db,
                                                       IdOf<Wrapper> id) {
-  if (!qlm_store::Docs<Wrapper>::entry(db, id)) return std::nullopt;
-  return qlm_store::Docs<Wrapper>::get(library.root(), db, id);
+  const auto entry = qlm_store::Docs<Wrapper>::entry(db, id);
+  if (!entry) return std::nullopt;
+  return qlm_store::read_document<Wrapper>(library.root() / entry->path);
 }
 
 template <typename Wrapper>
@@ -80,6 +82,18 @@ Shown<Wrapper> as_shown(LiveDispatcher& core, IdOf<Wrapper> id) {
   const auto [unsaved, revision] = for_read(core, key_for<Wrapper>(id));
   if (unsaved) return {qlm_proto::to_wire(std::get<ValueOf<Wrapper>>(*unsaved)), revision};
   return {upgraded(stored_payload<Wrapper>(core.library(), *core.db(), id)), revision};
+}
+
+// The same, or nothing when the library has no such document. The index is asked once, for the
+// file as well as for whether there is one.
+template <typename Wrapper>
+std::optional<Shown<Wrapper>> find_as_shown(LiveDispatcher& core, IdOf<Wrapper> id) {
+  const auto entry = qlm_store::Docs<Wrapper>::entry(*core.db(), id);
+  if (!entry) return std::nullopt;
+  const auto [unsaved, revision] = for_read(core, key_for<Wrapper>(id));
+  if (unsaved) return Shown<Wrapper>{qlm_proto::to_wire(std::get<ValueOf<Wrapper>>(*unsaved)), revision};
+  auto stored = qlm_store::read_document<Wrapper>(core.library().root() / entry->path);
+  return Shown<Wrapper>{upgraded(payload_of(std::move(stored), id)), revision};
 }
 
 // Refuses to write a document whole over unsaved edits.

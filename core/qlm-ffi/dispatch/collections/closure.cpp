@@ -16,7 +16,8 @@
 #include "core/qlm-ffi/dispatch/stored_documents.h"
 #include "core/qlm-proto/wire.h"
 #include "core/qlm-search/bible/bible.h"
-#include "core/qlm-store/collection/refs.h"
+#include "core/qlm-store/document/codec.h"
+#include "core/qlm-store/document/references.h"
 #include "core/qlm-store/media/catalogue.h"
 #include "core/qlm-store/media/media_files.h"
 
@@ -49,22 +50,37 @@ bool is_built_in_theme(DocKind kind, std::uint64_t id) {
   return kind == DocKind::Theme && qlm_domain::Theme::builtin_with_id(qlm_domain::ThemeId{id}) != nullptr;
 }
 
-// The document file as shown, or nothing when the library has no such document.
-std::optional<std::string> file_as_shown(LiveDispatcher& core, DocKind kind, std::uint64_t id) {
-  return qlm_store::with_document_type(kind, [&]<typename Wrapper>() -> std::optional<std::string> {
-    if (!qlm_store::Docs<Wrapper>::entry(*core.db(), IdOf<Wrapper>{id})) return std::nullopt;
+// A document as the editor shows it: what it names and its title, and, when asked for, its whole
+// file. Each is taken from the one message read, so nothing is decoded twice.
+struct ShownDocument {
+  std::vector<qlm_store::Ref> references;
+  std::string name;
+  std::optional<pb::Passage> passage;
+  std::string file;
+};
+
+// Nothing when the library has no such document.
+std::optional<ShownDocument> read_as_shown(LiveDispatcher& core, DocKind kind, std::uint64_t id, bool with_file) {
+  return qlm_store::with_document_type(kind, [&]<typename Wrapper>() -> std::optional<ShownDocument> {
+    PayloadOf<Wrapper> payload;
     if constexpr (std::is_same_v<Wrapper, pb::TransitionDocument>) {
       // A saved transition is written whole and never opened, so its file is all there is.
-      auto stored = stored_payload<Wrapper>(core.library(), *core.db(), IdOf<Wrapper>{id});
-      return qlm_store::encode_document(qlm_store::stamped<Wrapper>(std::move(stored)));
+      auto stored = find_stored<Wrapper>(core.library(), *core.db(), IdOf<Wrapper>{id});
+      if (!stored) return std::nullopt;
+      payload = payload_of(std::move(*stored), IdOf<Wrapper>{id});
     } else {
-      auto shown = as_shown<Wrapper>(core, IdOf<Wrapper>{id});
-      return qlm_store::encode_document(qlm_store::stamped<Wrapper>(std::move(shown.payload)));
+      auto shown = find_as_shown<Wrapper>(core, IdOf<Wrapper>{id});
+      if (!shown) return std::nullopt;
+      payload = std::move(shown->payload);
     }
+    const auto stored = qlm_store::stamped<Wrapper>(std::move(payload));
+    ShownDocument shown{.references = qlm_store::references(stored.document),
+                        .name = display_name(kind, stored.payload())};
+    if constexpr (std::is_same_v<Wrapper, pb::PassageDocument>) shown.passage = stored.payload();
+    if (with_file) shown.file = qlm_store::encode_document(stored);
+    return shown;
   });
 }
-
-std::string_view wrapper_of(std::string_view file) { return file.substr(qlm_store::Header::size); }
 
 std::uint32_t verses_of(const pb::Passage& passage, const qlm_search::Bible& bible) {
   std::uint64_t verses = 0;
@@ -90,8 +106,8 @@ std::string extension_of(const qlm_domain::MediaItem& item, const std::filesyste
 
 class Gatherer {
  public:
-  Gatherer(LiveDispatcher& core, bool leave_out_media, std::string_view request)
-      : core_(core), leave_out_media_(leave_out_media), request_(request) {}
+  Gatherer(LiveDispatcher& core, bool leave_out_media, std::string_view request, bool with_files)
+      : core_(core), leave_out_media_(leave_out_media), with_files_(with_files), request_(request) {}
 
   void root(DocKind kind, std::uint64_t id) {
     if (is_built_in_theme(kind, id)) {
@@ -116,12 +132,10 @@ class Gatherer {
   // False when the library has no such document.
   bool visit(DocKind kind, std::uint64_t id, bool is_root) {
     if (placed_.contains({kind, id}) || visiting_.contains({kind, id})) return true;
-    std::optional<std::string> file = file_as_shown(core_, kind, id);
-    if (!file) return false;
+    std::optional<ShownDocument> shown = read_as_shown(core_, kind, id, with_files_);
+    if (!shown) return false;
     visiting_.insert({kind, id});
-    const auto named = qlm_store::collection::references(kind, wrapper_of(*file));
-    if (!named) throw CommandError::invalid_arg(fmt::format("{}: {}", request_, named.error()));
-    for (const qlm_store::Ref& ref : *named) {
+    for (const qlm_store::Ref& ref : shown->references) {
       if (ref.kind == LibraryKind::Media) {
         add_media(qlm_domain::MediaId{ref.id});
       } else if (const auto needed = doc_kind_of(ref.kind); needed && !is_built_in_theme(*needed, ref.id)) {
@@ -130,30 +144,18 @@ class Gatherer {
       }
     }
     visiting_.erase({kind, id});
-    if (kind == DocKind::Passage) check_passage(id, wrapper_of(*file));
+    if (shown->passage) check_passage(id, *shown->passage);
 
     ClosureDocument document{.kind = kind, .id = id, .root = is_root};
-    const auto payload = payload_bytes(kind, wrapper_of(*file));
-    document.name = display_name(kind, payload);
-    document.file = std::move(*file);
+    document.name = std::move(shown->name);
+    document.file = std::move(shown->file);
     if (is_root) ++closure_.roots;
     placed_.emplace(std::pair{kind, id}, closure_.documents.size());
     closure_.documents.push_back(std::move(document));
     return true;
   }
 
-  static std::string payload_bytes(DocKind kind, std::string_view wrapper) {
-    return qlm_store::with_document_type(kind, [&]<typename Wrapper>() {
-      Wrapper decoded;
-      (void)decoded.ParseFromArray(wrapper.data(), static_cast<int>(wrapper.size()));
-      return qlm_store::DocTraits<Wrapper>::payload(decoded).SerializeAsString();
-    });
-  }
-
-  void check_passage(std::uint64_t id, std::string_view wrapper) {
-    pb::PassageDocument document;
-    if (!document.ParseFromArray(wrapper.data(), static_cast<int>(wrapper.size()))) return;
-    const pb::Passage& passage = document.passage();
+  void check_passage(std::uint64_t id, const pb::Passage& passage) {
     if (passage.translation().empty()) return;
     closure_.translations.insert(passage.translation());
     const auto shelf = core_.bibles();
@@ -180,6 +182,7 @@ class Gatherer {
 
   LiveDispatcher& core_;
   const bool leave_out_media_;
+  const bool with_files_;
   const std::string request_;
   Closure closure_;
   std::map<std::pair<DocKind, std::uint64_t>, std::size_t> placed_;
@@ -189,26 +192,23 @@ class Gatherer {
 
 }  // namespace
 
-std::string display_name(DocKind kind, std::string_view payload) {
+std::string display_name(DocKind kind, const google::protobuf::Message& payload) {
   const std::string word(info_of(kind).noun);
-  return qlm_store::with_document_type(kind, [&]<typename Wrapper>() -> std::string {
-    PayloadOf<Wrapper> message;
-    if (!message.ParseFromArray(payload.data(), static_cast<int>(payload.size()))) return word;
-    if constexpr (std::is_same_v<Wrapper, pb::PassageDocument>) {
-      if (message.translation().empty()) return word;
-      std::string code = message.translation();
-      std::ranges::transform(code, code.begin(), [](unsigned char c) { return std::toupper(c); });
-      return code + " passage";
-    } else {
-      const auto* descriptor = message.GetDescriptor();
-      const auto* field = descriptor->FindFieldByName("title");
-      if (field == nullptr) field = descriptor->FindFieldByName("name");
-      if (field == nullptr) return word;
-      std::string title = message.GetReflection()->GetString(message, field);
-      const bool blank = std::ranges::all_of(title, [](unsigned char c) { return std::isspace(c) != 0; });
-      return blank ? word : title;
-    }
-  });
+  if (const auto* passage = google::protobuf::DynamicCastToGenerated<pb::Passage>(&payload)) {
+    if (passage->translation().empty()) return word;
+    std::string code = passage->translation();
+    std::ranges::transform(code, code.begin(), [](unsigned char c) { return std::toupper(c); });
+    return code + " passage";
+  }
+  const auto* descriptor = payload.GetDescriptor();
+  const auto* field = descriptor->FindFieldByName("title");
+  if (field == nullptr) field = descriptor->FindFieldByName("name");
+  if (field == nullptr || field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_STRING ||
+      field->is_repeated())
+    return word;
+  std::string title = payload.GetReflection()->GetString(payload, field);
+  const bool blank = std::ranges::all_of(title, [](unsigned char c) { return std::isspace(c) != 0; });
+  return blank ? word : title;
 }
 
 std::uint32_t Closure::media_included() const {
@@ -222,9 +222,9 @@ std::uint64_t Closure::media_bytes() const {
 }
 
 Closure gather(LiveDispatcher& core, const std::vector<pb::DocumentRef>& roots, bool leave_out_media,
-               std::string_view request) {
+               std::string_view request, Files files) {
   if (roots.empty()) throw CommandError::invalid_arg(fmt::format("{} names nothing to export", request));
-  Gatherer gatherer(core, leave_out_media, request);
+  Gatherer gatherer(core, leave_out_media, request, files == Files::read);
   for (const auto& reference : roots) {
     const auto [kind, id] = named_by(reference, request);
     if (id == 0) throw CommandError::not_found(fmt::format("no {} with id 0 in this library", info_of(kind).noun));

@@ -24,15 +24,15 @@ class Router;
 
 namespace collections {
 
-// A document's title as a list shows it, or the kind's word when it has none or does not read.
-[[nodiscard]] std::string display_name(qlm_store::DocKind kind, std::string_view payload);
+// A document's title as a list shows it, or the kind's word when it has none.
+[[nodiscard]] std::string display_name(qlm_store::DocKind kind, const google::protobuf::Message& payload);
 
 struct ClosureDocument {
   qlm_store::DocKind kind;
   std::uint64_t id = 0;
   std::string name;
   bool root = false;
-  // The whole document file, as the editor shows it.
+  // The whole document file, as the editor shows it; empty when the closure was gathered without.
   std::string file;
 };
 
@@ -55,10 +55,13 @@ struct Closure {
   [[nodiscard]] std::uint64_t media_bytes() const;
 };
 
+// Whether the closure carries each document's file, which only the export writes.
+enum class Files { read, left_out };
+
 // Reads the roots and all they name, refusing what cannot be exported. `request` leads the
 // sentences ("ExportDocument").
 [[nodiscard]] Closure gather(LiveDispatcher& core, const std::vector<pb::DocumentRef>& roots, bool leave_out_media,
-                             std::string_view request);
+                             std::string_view request, Files files);
 
 // Refuses with BUSY while the service runner holds a playlist.
 void refuse_while_live(LiveDispatcher& core, std::string_view request);

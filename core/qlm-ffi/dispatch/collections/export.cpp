@@ -55,7 +55,8 @@ pb::DocumentRef reference(qlm_store::DocKind kind, std::uint64_t id) {
 
 pb::PreviewExportResponse preview_export(LiveDispatcher& core, const pb::PreviewExportRequest& request) {
   const Closure closure = collections::gather(
-      core, {request.documents().begin(), request.documents().end()}, request.leave_out_media(), "PreviewExport");
+      core, {request.documents().begin(), request.documents().end()}, request.leave_out_media(), "PreviewExport",
+      collections::Files::left_out);
   pb::PreviewExportResponse answer;
   // The roots in the order the file lists them; what they need, likewise.
   for (const auto& document : closure.documents) {
@@ -213,7 +214,8 @@ pb::ExportDocumentResponse export_document(LiveDispatcher& core, const pb::Expor
     throw CommandError::invalid_arg("ExportDocument needs an absolute destination path, chosen in a save dialog");
   }
   auto closure = std::make_shared<const Closure>(
-      collections::gather(core, roots_of(request), request.leave_out_media(), "ExportDocument"));
+      collections::gather(core, roots_of(request), request.leave_out_media(), "ExportDocument",
+                          collections::Files::read));
   pb::CollectionManifest manifest = manifest_of(*closure, request);
 
   pb::ExportDocumentResponse answer;

@@ -138,6 +138,40 @@ TEST_F(Collections, AnImportAnnouncesEachBatchOfDocumentsOnce) {
   EXPECT_LE(announcements, 2);
 }
 
+TEST_F(Collections, ThePreviewListsWhatTheFileHoldsUnsavedEditsAndSavedTransitionsIncluded) {
+  const auto playlist = sunday();
+  const auto transition = core.call<pb::UpsertTransitionRequest>(
+                                  "transition { name: 'Slow wipe' transition { kind: TRANSITION_KIND_WIPE } }")
+                              .transition();
+  // An edit not yet saved gives the song another title.
+  edit_text_field("song", song, "title", "Amazing Grace (new words)");
+
+  const auto preview =
+      core.call<pb::PreviewExportRequest>("documents { playlist: {} } documents { transition: {} }", playlist, transition);
+  const auto path = core.folder() / "both.qlmcollection";
+  const auto answer = core.call<pb::ExportDocumentRequest>(
+      "documents { playlist: {} } documents { transition: {} } destination_path: '{}'", playlist, transition,
+      path.string());
+  ASSERT_EQ(core.events().wait_for_job(answer.job()).status(), pb::JobCompleted::STATUS_COMPLETED);
+  const auto manifest = format::read_manifest(path);
+
+  // The preview's roots and needed documents are the file's, in its order and with its names.
+  const auto names = [](const auto& items) {
+    std::vector<std::string> all;
+    for (const auto& item : items) all.push_back(item.name());
+    return all;
+  };
+  std::vector<std::string> roots;
+  std::vector<std::string> needed;
+  for (const auto& document : manifest.documents()) (document.root() ? roots : needed).push_back(document.name());
+  EXPECT_THAT(names(preview.roots()), testing::ElementsAre("Sunday", "Slow wipe"));
+  EXPECT_EQ(names(preview.roots()), roots);
+  EXPECT_THAT(names(preview.needed()), testing::ElementsAre("Warm", "Amazing Grace (new words)"));
+  EXPECT_EQ(names(preview.needed()), needed);
+  EXPECT_EQ(preview.roots(1).document().transition(), transition);
+  EXPECT_EQ(preview.media_included(), 1U);
+}
+
 TEST_F(Collections, MediaLeftOutIsListedToRelink) {
   const auto playlist = sunday();
   const auto path = core.folder() / "bare.qlmcollection";
