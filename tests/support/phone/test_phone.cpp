@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "core/qlm-base/base64.h"
 #include "core/qlm-net/remote/store/store.h"
 
@@ -158,6 +160,23 @@ void TestPhone::send_call(const pb::Request& request, std::uint32_t id) {
 void TestPhone::send_control(std::string_view json) { send_frame("\x05" + std::string(json)); }
 
 Heard TestPhone::next(std::chrono::milliseconds wait) {
+  if (kept_.empty()) return read_next(wait);
+  Heard heard = std::move(kept_.front());
+  kept_.pop_front();
+  return heard;
+}
+
+void TestPhone::keep_up() {
+  for (;;) {
+    Heard heard = read_next(std::chrono::milliseconds(1));
+    if (std::holds_alternative<PhoneSilence>(heard)) return;
+    const bool ended = std::holds_alternative<PhoneClosed>(heard);
+    kept_.push_back(std::move(heard));
+    if (ended) return;
+  }
+}
+
+Heard TestPhone::read_next(std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (std::chrono::steady_clock::now() < deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -203,6 +222,9 @@ std::optional<pb::Response> TestPhone::call(const pb::Request& request, std::uin
 }
 
 std::optional<PhoneClosed> TestPhone::closed(std::chrono::milliseconds wait) {
+  for (const Heard& heard : std::exchange(kept_, {})) {
+    if (const auto* close = std::get_if<PhoneClosed>(&heard)) return *close;
+  }
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (std::chrono::steady_clock::now() < deadline) {
     auto read = socket_->read(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));

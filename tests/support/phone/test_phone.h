@@ -119,13 +119,20 @@ class TestPhone {
   std::optional<PhoneFrame> next_of_kind(std::uint8_t kind, std::chrono::milliseconds wait = std::chrono::seconds(20));
   // Reads until the link closes; its close.
   std::optional<PhoneClosed> closed(std::chrono::milliseconds wait = std::chrono::seconds(30));
+  // Reads what has come, without waiting, as a phone that stays open does: the door's pings are
+  // answered only by reading, and it lets a phone go that is silent too long. What was read waits
+  // for `next`.
+  void keep_up();
 
  private:
+  Heard read_next(std::chrono::milliseconds wait);
+
   std::string name_;
   qlm_net::remote::noise::KeyPair key_;
   std::shared_ptr<PhonePipe> socket_;
   std::optional<qlm_net::remote::noise::Handshake> handshake_;
   std::optional<qlm_net::remote::noise::Transport> transport_;
+  std::deque<Heard> kept_;
 };
 
 }  // namespace qlm_test

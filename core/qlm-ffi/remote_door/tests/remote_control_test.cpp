@@ -253,7 +253,13 @@ TEST(RemoteControl, ThePhoneThatDrivesRunsTheAudienceScreenAndAWatcherIsGivenThe
   const auto ben_answer = ben.call(next, 2);
   ASSERT_TRUE(ben_answer);
   EXPECT_EQ(ben_answer->status(), pb::Response::QLM_OK);
-  EXPECT_TRUE(words_on_the_wall(8));
+  // Ben stays open meanwhile: on a busy machine the wall can take longer to draw than the door lets a
+  // silent phone stay, and his leaving would take the wheel from him.
+  EXPECT_TRUE(qlm_test::wait_for([&] {
+    ben.keep_up();
+    return wall.glyphs() == 8;
+  }));
+  ben.keep_up();
   auto anna_states = states_until_slide(anna, 2);
   // The state that tells of the new driver and the slide he took come by separate ways, in either
   // order.
