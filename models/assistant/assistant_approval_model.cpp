@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "models/client/lost_events.h"
+
 namespace qlm {
 
 AssistantApprovalModel::AssistantApprovalModel(CoreClient& core) : core_(core) {}
@@ -62,6 +64,7 @@ void AssistantApprovalModel::noteStatus(const pb::AssistantStatus& status) {
 }
 
 void AssistantApprovalModel::handle(const pb::Event& event) {
+  if (saysEventsWereLost(event)) return readWaiting();
   switch (event.body_case()) {
     case pb::Event::kAssistantApprovalRequested:
       queue(event.assistant_approval_requested().request(),
@@ -76,12 +79,22 @@ void AssistantApprovalModel::start() {
   if (started_) return;
   subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) { handle(event); });
   started_ = true;
+  readWaiting();
+}
+
+// The engine's list of what waits is the truth: an ask or its end whose event was lost is caught up.
+void AssistantApprovalModel::readWaiting() {
   pb::Request request;
   request.mutable_get_assistant_status();
   const auto answer = send(std::move(request));
   if (!answer || !answer->has_get_assistant_status() || !answer->get_assistant_status().has_status()) return;
   const pb::AssistantStatus& status = answer->get_assistant_status().status();
   noteStatus(status);
+  for (const WaitingApproval& held : waiting()) {
+    if (std::ranges::none_of(status.pending(),
+                             [&](const auto& pending) { return pending.request() == held.request; }))
+      remove(held.request);
+  }
   for (const auto& pending : status.pending()) queue(pending.request(), QString::fromStdString(pending.summary()));
 }
 

@@ -69,6 +69,7 @@ class AssistantApprovalModel : public QObject {
  private:
   std::optional<pb::Response> send(pb::Request request);
   bool answer(pb::AssistantAnswer answer);
+  void readWaiting();
   void queue(std::uint64_t request, const QString& summary);
   void remove(std::uint64_t request);
 

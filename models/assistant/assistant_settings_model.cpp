@@ -1,5 +1,7 @@
 #include "models/assistant/assistant_settings_model.h"
 
+#include "models/client/lost_events.h"
+
 namespace qlm {
 
 namespace {
@@ -102,7 +104,7 @@ void AssistantSettingsModel::stop() {
 }
 
 void AssistantSettingsModel::handle(const pb::Event& event) {
-  if (event.body_case() == pb::Event::kAssistantAppsChanged) refreshApps();
+  if (event.body_case() == pb::Event::kAssistantAppsChanged || saysEventsWereLost(event)) refreshApps();
 }
 
 void AssistantSettingsModel::refresh() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "models/client/lost_events.h"
 #include "platform/strings.h"
 
 namespace qlm {
@@ -42,6 +43,7 @@ void StatusStripModel::start() {
 }
 
 void StatusStripModel::apply(const pb::Event& event) {
+  if (saysEventsWereLost(event)) return readAgain();
   trackSequence(event.seq());
   switch (event.body_case()) {
     case pb::Event::kLiveStateChanged:
@@ -73,6 +75,25 @@ void StatusStripModel::apply(const pb::Event& event) {
 namespace {
 const QString stillWorking = QStringLiteral("Still working: ");
 }  // namespace
+
+// Events were lost: the screens and Listen's input, as the engine has them now.
+void StatusStripModel::readAgain() {
+  if (const auto outputs = core_.ask(pb::ListOutputsRequest{})) {
+    if (const auto screens = core_.ask(pb::ListScreensRequest{})) {
+      pb::OutputTopologyChanged topology;
+      *topology.mutable_outputs() = outputs->outputs();
+      *topology.mutable_screens() = screens->screens();
+      applyTopology(topology);
+    }
+  }
+  if (const auto listen = core_.ask(pb::GetListenStatusRequest{})) {
+    const auto& status = listen->status();
+    listenInputLost_ = status.state() == pb::ListenStatus::STATE_UNAVAILABLE &&
+                       status.reason() == pb::ListenStatus::REASON_INPUT_LOST;
+  }
+  rebuildDots();
+  rebuildChips();
+}
 
 void StatusStripModel::reportRefusal(const CommandRefusal& refusal) {
   if (refusal.alsoAnnouncedAsEvent) return;

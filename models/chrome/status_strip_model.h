@@ -124,6 +124,7 @@ class StatusStripModel : public QObject {
   };
 
   void trackSequence(std::uint64_t seq);
+  void readAgain();
   void applyTopology(const pb::OutputTopologyChanged& topology);
   void applyRenderHealth(const pb::RenderHealth& health);
   void raise(Notice& notice, const QString& text, std::function<void()> undo = {});

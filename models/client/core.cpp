@@ -98,8 +98,34 @@ void Core::deliver(const std::string& bytes) {
     logError("QuillmereCore: failed to decode event ({} bytes): the message is malformed", bytes.size());
     return;
   }
+  const bool missed = missedBefore(*event);
   if (event->has_live_state_changed()) latestLiveState_ = event;
   events_.emit(*event);
+  // One notice a turn of the event loop, however many gaps a burst showed.
+  if (!missed || std::exchange(noticePosted_, true)) return;
+  postToMain(&lifetime_, [this] {
+    noticePosted_ = false;
+    if (handle_) events_.emit(pb::Event());
+  });
+}
+
+// The bus hands each subscriber its events in the order of their numbers, so a number that skips
+// ahead means copies were dropped; a number at or below the last is the greeting's, or late.
+bool Core::missedBefore(const pb::Event& event) {
+  const std::uint64_t seq = event.seq();
+  if (seq == 0) return false;
+  const std::uint64_t last = std::exchange(lastSeq_, std::max(lastSeq_, seq));
+  switch (count_) {
+    case Count::atFirst:
+      count_ = event.has_live_state_changed() ? Count::afterGreeting : Count::counting;
+      return false;
+    case Count::afterGreeting: count_ = Count::counting; return false;
+    case Count::counting: break;
+  }
+  if (seq <= last + 1) return false;
+  logWarning("QuillmereCore: {} event(s) were dropped before event {}; the models read their state again",
+             seq - last - 1, seq);
+  return true;
 }
 
 }  // namespace qlm

@@ -32,12 +32,21 @@ class Core final : public CoreClient {
  private:
   void listen();
   void deliver(const std::string& bytes);
+  // Whether events were lost before this one; if so, the subscribers are told (lost_events.h).
+  bool missedBefore(const pb::Event& event);
+
+  // How the events' numbers are followed. The bus greets a new subscription with its latest live
+  // state, numbered when it was first published, so the count starts after that greeting.
+  enum class Count { atFirst, afterGreeting, counting };
 
   QlmCore* handle_;
   const bool ownsEngine_;
   std::uint64_t subscription_ = 0;
   Signal<pb::Event> events_;
   std::shared_ptr<const pb::Event> latestLiveState_;
+  Count count_ = Count::atFirst;
+  std::uint64_t lastSeq_ = 0;
+  bool noticePosted_ = false;
   QObject lifetime_;
 };
 

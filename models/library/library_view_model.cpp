@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "models/client/core_client.h"
+#include "models/client/lost_events.h"
 #include "platform/strings.h"
 
 namespace qlm {
@@ -21,7 +22,8 @@ std::vector<LibraryRow> rowsOf(const auto& listed) {
 void LibraryViewModel::start() {
   if (!subscription_.isConnected()) {
     subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) {
-      if (event.library_changed().kind() != pb::LibraryChanged::KIND_SONG) return;
+      if (event.library_changed().kind() != pb::LibraryChanged::KIND_SONG && !saysEventsWereLost(event))
+        return;
       detailCache_.clear();
       refresh();
     });

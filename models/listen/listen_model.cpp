@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "models/client/core_error.h"
+#include "models/client/lost_events.h"
 #include "platform/desktop/preferences.h"
 #include "platform/strings.h"
 #include "platform/wording.h"
@@ -95,6 +96,7 @@ void ListenModel::stop() {
 }
 
 void ListenModel::handle(const pb::Event& event) {
+  if (saysEventsWereLost(event)) return refreshStatus();
   if (event.has_listen_status_changed()) apply(event.listen_status_changed().status());
 }
 

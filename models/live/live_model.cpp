@@ -1,5 +1,7 @@
 #include "models/live/live_model.h"
 
+#include "models/client/lost_events.h"
+
 namespace qlm {
 
 LiveModel::LiveModel(CoreClient& core, Scheduler& scheduler)
@@ -38,6 +40,14 @@ void LiveModel::reloadStageMessage() {
 }
 
 void LiveModel::apply(const pb::Event& event) {
+  // After a loss the engine sends the live state again by itself; what the other events said is read.
+  if (saysEventsWereLost(event)) {
+    catalogue.reloadPlaylists();
+    reloadRecentScripture();
+    reloadStageMessage();
+    catalogue.reloadRecentPlaylists();
+    if (playlist.isOpen()) std::ignore = playlist.loadResolvedPlaylist(playlist.playlistId());
+  }
   switch (event.body_case()) {
     case pb::Event::kLiveStateChanged: applyLiveState(event.live_state_changed()); break;
     case pb::Event::kLibraryChanged: applyLibraryChange(event.library_changed()); break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "models/client/lost_events.h"
+
 namespace qlm {
 namespace {
 
@@ -9,19 +11,24 @@ pb::DemoStatus::State stateOf(const pb::DemoStatus& status) { return status.stat
 
 }  // namespace
 
-DemoModel::DemoModel(CoreClient& core, Scheduler& scheduler) : core_(core), recheck_(scheduler) {}
+DemoModel::DemoModel(CoreClient& core) : core_(core) {}
 
 void DemoModel::start() {
   if (subscription_.isConnected()) return;
   subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) { handle(event); });
+  readStatus();
+}
+
+void DemoModel::stop() { subscription_.disconnect(); }
+
+void DemoModel::readStatus() {
   const auto answer = send(pb::envelope(pb::GetDemoStatusRequest{}), true);
   if (answer && answer->has_get_demo_status() && answer->get_demo_status().has_status())
     apply(answer->get_demo_status().status());
 }
 
-void DemoModel::stop() { subscription_.disconnect(); }
-
 void DemoModel::handle(const pb::Event& event) {
+  if (saysEventsWereLost(event)) return readStatus();
   if (event.has_demo_status_changed() && event.demo_status_changed().has_status())
     apply(event.demo_status_changed().status());
 }
@@ -36,26 +43,11 @@ std::optional<pb::Response> DemoModel::send(pb::Request request, bool quiet) {
 
 void DemoModel::apply(const pb::DemoStatus& next) {
   status = next;
-  recheckWhileLoading();
   if (next.state() != pb::DemoStatus::STATE_LOADING && asked_) {
     asked_ = false;
     if (next.state() == pb::DemoStatus::STATE_LOADED && next.playlist() != 0 && onLoaded) onLoaded(next.playlist());
   }
   changed();
-}
-
-void DemoModel::recheckWhileLoading() {
-  if (!isLoading()) return recheck_.cancel();
-  if (recheck_.isActive()) return;
-  recheck_.start(loadingRecheck, [this] {
-    const auto answer = send(pb::envelope(pb::GetDemoStatusRequest{}), true);
-    if (answer && answer->has_get_demo_status() && answer->get_demo_status().has_status()) {
-      apply(answer->get_demo_status().status());
-    } else {
-      // The engine did not answer this time; ask again later.
-      recheckWhileLoading();
-    }
-  });
 }
 
 void DemoModel::changed() const {

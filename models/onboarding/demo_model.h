@@ -10,17 +10,12 @@
 
 #include "models/client/core_client.h"
 #include "platform/published.h"
-#include "platform/scheduler.h"
 
 namespace qlm {
 
 class DemoModel final : public QObject {
  public:
-  explicit DemoModel(CoreClient& core, Scheduler& scheduler = mainScheduler());
-
-  // While a load runs, how often its status is read again. The engine may drop an event when its
-  // subscribers fall behind, and the end of a load is said only once.
-  static constexpr Seconds loadingRecheck{1.0};
+  explicit DemoModel(CoreClient& core);
 
   Published<pb::DemoStatus> status;
   // Why the last load, cancel or removal was refused.
@@ -31,7 +26,8 @@ class DemoModel final : public QObject {
   // After every status, and after a refused load or removal.
   std::function<void()> onChanged;
 
-  // Subscribes and reads the status, quietly.
+  // Subscribes and reads the status, quietly; reads it again whenever events were lost, since the
+  // end of a load is said only once.
   void start();
   void stop();
   void handle(const pb::Event& event);
@@ -50,12 +46,11 @@ class DemoModel final : public QObject {
   std::optional<pb::Response> send(pb::Request request, bool quiet = false);
   void apply(const pb::DemoStatus& next);
   void changed() const;
-  void recheckWhileLoading();
+  void readStatus();
 
   CoreClient& core_;
   Connection subscription_;
   bool asked_ = false;
-  Timer recheck_;
 };
 
 }  // namespace qlm

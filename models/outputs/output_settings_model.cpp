@@ -1,5 +1,6 @@
 #include "models/outputs/output_settings_model.h"
 
+#include "models/client/lost_events.h"
 #include "models/outputs/output_layers.h"
 #include "platform/strings.h"
 #include "render/output/output_settings.h"
@@ -30,7 +31,10 @@ void OutputSettingsModel::stop() {
 }
 
 void OutputSettingsModel::handle(const pb::Event& event) {
-  if (event.has_output_topology_changed()) {
+  if (saysEventsWereLost(event)) {
+    reloadTopology();
+    reloadStageThemeChoices();
+  } else if (event.has_output_topology_changed()) {
     apply(event.output_topology_changed());
   } else if (event.has_render_health()) {
     apply(event.render_health());

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <cstring>
 
+#include "models/client/lost_events.h"
+
 namespace qlm {
 namespace {
 
@@ -35,6 +37,8 @@ ChurchSyncModel::ChurchSyncModel(CoreClient& core, Published<std::optional<QStri
     : core_(core), notice_(notice) {
   subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) {
     if (event.has_job_completed()) jobEnded(event.job_completed().job());
+    // Its status is read again; a pull's end, known only from its job's event, is not.
+    if (saysEventsWereLost(event)) refreshSync();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "models/show/show_picker_model.h"
 
 #include "models/client/core_client.h"
+#include "models/client/lost_events.h"
 #include "models/library/library_card_text.h"
 #include "platform/strings.h"
 
@@ -15,7 +16,8 @@ QString ShowSummary::cardTitle() const { return isUntitled() ? LibraryCardText::
 void ShowPickerModel::start() {
   if (!subscription_.isConnected()) {
     subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) {
-      if (event.library_changed().kind() == pb::LibraryChanged::KIND_SHOW) reload();
+      if (event.library_changed().kind() == pb::LibraryChanged::KIND_SHOW || saysEventsWereLost(event))
+        reload();
     });
   }
   reload();

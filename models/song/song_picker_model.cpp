@@ -1,6 +1,7 @@
 #include "models/song/song_picker_model.h"
 
 #include "models/client/core_client.h"
+#include "models/client/lost_events.h"
 
 namespace qlm {
 
@@ -8,7 +9,8 @@ void SongPickerModel::start() {
   isStale_ = true;
   if (subscription_.isConnected()) return;
   subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) {
-    if (event.library_changed().kind() == pb::LibraryChanged::KIND_SONG) isStale_ = true;
+    if (event.library_changed().kind() == pb::LibraryChanged::KIND_SONG || saysEventsWereLost(event))
+      isStale_ = true;
   });
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/qlm-proto/canonical.h"
+#include "models/client/lost_events.h"
 #include "models/theme/theme_editor_model.h"
 #include "platform/strings.h"
 
@@ -212,12 +213,17 @@ bool ThemeEditorModel::redo() {
 }
 
 void ThemeEditorModel::handle(const pb::Event& event) {
+  // After a loss, what the outputs wear and the open theme are read as their events would have had it.
+  const bool lost = saysEventsWereLost(event);
+  if (lost) readOutputThemes();
   if (event.has_output_themes_changed()) {
     const auto& outputs = event.output_themes_changed().outputs();
     outputThemes = {outputs.begin(), outputs.end()};
     return;
   }
-  if (!event.has_library_changed() || event.library_changed().kind() != pb::LibraryChanged::KIND_THEME) return;
+  if (!lost &&
+      (!event.has_library_changed() || event.library_changed().kind() != pb::LibraryChanged::KIND_THEME))
+    return;
   const auto id = openID();
   if (!id) return;
   const auto& ids = event.library_changed().ids();

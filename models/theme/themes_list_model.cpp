@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "models/client/lost_events.h"
 #include "platform/strings.h"
 
 namespace qlm {
@@ -35,7 +36,7 @@ void ThemesListModel::start() {
 }
 
 void ThemesListModel::handle(const pb::Event& event) {
-  if (reloadsOn(event)) reloadSoon();
+  if (reloadsOn(event) || saysEventsWereLost(event)) reloadSoon();
 }
 
 pb::ListThemesRequest ThemesListModel::listRequest() {

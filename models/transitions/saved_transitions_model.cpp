@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "models/client/lost_events.h"
 #include "platform/strings.h"
 
 namespace qlm {
@@ -13,7 +14,8 @@ QString SavedTransitionsModel::defaultName(const TransitionPick& pick) {
 void SavedTransitionsModel::start() {
   if (!subscription_.isConnected()) {
     subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) {
-      if (event.library_changed().kind() == pb::LibraryChanged::KIND_TRANSITION) reload();
+      if (event.library_changed().kind() == pb::LibraryChanged::KIND_TRANSITION || saysEventsWereLost(event))
+        reload();
     });
   }
   reload();

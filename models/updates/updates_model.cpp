@@ -1,5 +1,6 @@
 #include "models/updates/updates_model.h"
 
+#include "models/client/lost_events.h"
 #include "models/updates/updates_text.h"
 #include "platform/desktop/preferences.h"
 
@@ -34,6 +35,12 @@ void UpdatesModel::stop() {
 }
 
 void UpdatesModel::handle(const pb::Event& event) {
+  if (saysEventsWereLost(event)) {
+    const auto answer = send(pb::envelope(pb::GetUpdateStatusRequest{}), true);
+    if (answer && answer->has_get_update_status() && answer->get_update_status().has_status())
+      apply(answer->get_update_status().status());
+    return;
+  }
   if (event.has_update_status_changed() && event.update_status_changed().has_status()) {
     apply(event.update_status_changed().status());
   }

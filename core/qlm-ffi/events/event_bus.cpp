@@ -39,7 +39,9 @@ std::uint64_t EventBus::subscribe(QlmEventCallback callback, void* user) {
   const auto state = state_.lock();
   const std::uint64_t id = state->next_id++;
   state->subscribers.emplace(id, subscriber);
-  if (state->last_live_state) std::ignore = queue_.try_send({subscriber, state->last_live_state});
+  if (state->last_live_state &&
+      queue_.try_send({subscriber, state->last_live_state}) == qlm_base::SendResult::full)
+    dropped_ = true;
   return id;
 }
 
@@ -49,25 +51,44 @@ void EventBus::unsubscribe(std::uint64_t id) {
 }
 
 void EventBus::publish_event(pb::Event event) {
-  // The number is taken first, so that every dropped event leaves a gap.
-  event.set_seq(++seq_);
-  // A callback that published could feed itself for ever.
-  if (is_event_thread) return;
+  // A callback that published could feed itself for ever. Its number is still taken, so that every
+  // dropped event leaves a gap.
+  if (is_event_thread) {
+    ++seq_;
+    return;
+  }
   event.set_at_ns(qlm_base::now_ns());
-  fan_out(std::make_shared<const std::string>(event.SerializeAsString()), event.has_live_state_changed());
+  auto state = state_.lock();
+  number_and_fan_out(state, event);
 }
 
-void EventBus::fan_out(const Bytes& bytes, bool is_live_state) {
-  const auto state = state_.lock();
-  if (is_live_state) state->last_live_state = bytes;
+void EventBus::number_and_fan_out(qlm_base::Locked<EventState>& state, pb::Event& event) {
+  event.set_seq(++seq_);
+  const auto bytes = std::make_shared<const std::string>(event.SerializeAsString());
+  if (event.has_live_state_changed()) state->last_live_state = bytes;
   for (const Subscriber& subscriber : state->subscribers | std::views::values) {
-    std::ignore = queue_.try_send({subscriber, bytes});
+    if (queue_.try_send({subscriber, bytes}) == qlm_base::SendResult::full) dropped_ = true;
   }
+}
+
+void EventBus::announce_after_drops() {
+  auto state = state_.lock();
+  if (!state->last_live_state) return;
+  pb::Event again;
+  if (!again.ParseFromString(*state->last_live_state)) return;
+  again.set_at_ns(qlm_base::now_ns());
+  number_and_fan_out(state, again);
 }
 
 void EventBus::deliver_until_closed() {
   is_event_thread = true;
-  while (const auto delivery = queue_.receive()) {
+  for (;;) {
+    auto delivery = queue_.try_receive();
+    if (!delivery) {
+      if (dropped_.exchange(false)) announce_after_drops();
+      delivery = queue_.receive();
+    }
+    if (!delivery) return;
     const auto callback = delivery->subscriber->lock();
     if (callback->function == nullptr) continue;
     const std::string& bytes = *delivery->bytes;

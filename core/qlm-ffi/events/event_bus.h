@@ -2,7 +2,10 @@
 // thread, one callback at a time. The core owns it; any thread may publish.
 //
 // Publishing never waits. A copy that does not fit the queue is dropped, and its subscriber sees a
-// gap in Event.seq.
+// gap in Event.seq. Each subscriber gets its events in the order of their numbers. Once the queue has
+// room again after a drop, the latest live state goes out once more under a new number, so that a
+// subscriber that lost the last events of a burst sees the gap at once rather than at some later
+// event, and holds the live state as it now stands.
 #pragma once
 
 #include <atomic>
@@ -60,12 +63,17 @@ class EventBus final : public EventPublisher {
     std::uint64_t next_id = 1;
   };
 
-  void fan_out(const Bytes& bytes, bool is_live_state);
+  // Numbers the event and queues a copy for each subscriber, under the lock, so that the queue
+  // holds events in the order of their numbers.
+  void number_and_fan_out(qlm_base::Locked<EventState>& state, pb::Event& event);
+  void announce_after_drops();
   void deliver_until_closed();
 
   qlm_base::Guarded<EventState> state_;
   qlm_base::Channel<Delivery> queue_{queue_capacity};
   std::atomic<std::uint64_t> seq_ = 0;
+  // Set when a copy did not fit; the delivery thread clears it when it announces the live state again.
+  std::atomic<bool> dropped_ = false;
   std::jthread thread_;
 };
 

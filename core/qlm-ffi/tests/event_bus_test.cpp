@@ -88,6 +88,34 @@ TEST(EventBus, DropsWhatDoesNotFitAndLeavesAGap) {
   EXPECT_THAT(heard, testing::Not(testing::Contains(last_queued + 1)));
 }
 
+// The slow subscriber lost the last event of the burst; nothing else is published after it, and
+// still it learns of the loss, and is handed the live state as it stands.
+TEST(EventBus, AfterADropTheLatestLiveStateGoesOutAgainUnderANewNumber) {
+  EventBus bus;
+  Gate gate;
+  qlm_base::Guarded<std::vector<std::uint64_t>> live_states;
+  const Listener slow(bus, [&](const pb::Event& event) {
+    if (event.has_live_state_changed())
+      live_states.lock()->push_back(event.live_state_changed().snapshot_seq());
+    gate.callback()(event);
+  });
+  bus.publish_event(tick());
+  gate.entered.wait();
+  bus.publish_event(message<pb::Event>("live_state_changed { snapshot_seq: 7 }"));
+  constexpr std::uint64_t last_queued = 1 + EventBus::queue_capacity;
+  for (std::uint64_t seq = 3; seq <= last_queued + 1; ++seq) bus.publish_event(tick());
+  gate.released.count_down();
+
+  const auto heard = slow.heard_through(last_queued + 2);
+  EXPECT_EQ(heard.size(), last_queued + 1);
+  EXPECT_THAT(heard, testing::Not(testing::Contains(last_queued + 1)));
+  EXPECT_THAT(live_states.copy(), ElementsAre(7, 7));
+
+  // Once told, it is not told again until something more is dropped.
+  bus.publish_event(tick());
+  EXPECT_EQ(slow.heard_through(last_queued + 3).size(), last_queued + 2);
+}
+
 TEST(EventBus, DropsAnEventPublishedFromACallback) {
   EventBus bus;
   const Listener echo(bus, [&](const pb::Event& event) {

@@ -1,5 +1,6 @@
 #include "models/editor/page/editor_page_document.h"
 
+#include "models/client/lost_events.h"
 #include "models/editor/document_ref.h"
 #include "models/editor/page/document_requests.h"
 #include "platform/strings.h"
@@ -61,6 +62,10 @@ bool EditorPageDocument::refreshHistory() {
 }
 
 void EditorPageDocument::followHistory(const pb::Event& event) {
+  if (saysEventsWereLost(event)) {
+    refreshHistory();
+    return;
+  }
   const auto isOurs = [this](const auto& body) {
     if (kind_ == EditorPageKind::song) return body.song() == id_;
     return (kind_ == EditorPageKind::show ? body.show() : body.passage()) == id_;

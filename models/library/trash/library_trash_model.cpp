@@ -4,6 +4,7 @@
 
 #include "models/chrome/toast_model.h"
 #include "models/client/core_client.h"
+#include "models/client/lost_events.h"
 #include "models/editor/document_ref.h"
 #include "platform/strings.h"
 
@@ -46,7 +47,7 @@ std::optional<TrashItem> itemOf(const pb::ListTrashResponse::TrashedDocument& en
 void LibraryTrashModel::start() {
   if (!subscription_.isConnected()) {
     subscription_ = core_.subscribeToEvents(this, [this](const pb::Event& event) {
-      if (event.has_library_changed()) refresh();
+      if (event.has_library_changed() || saysEventsWereLost(event)) refresh();
     });
   }
   refresh();

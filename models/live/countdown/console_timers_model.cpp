@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "models/client/lost_events.h"
 #include "platform/strings.h"
 
 namespace qlm {
@@ -17,7 +18,7 @@ void ConsoleTimersModel::start() {
 }
 
 void ConsoleTimersModel::handle(const pb::Event& event) {
-  if (event.has_live_state_changed()) {
+  if (event.has_live_state_changed() || saysEventsWereLost(event)) {
     reload();
   } else if (event.has_timer_tick()) {
     // Only a running countdown ticks, so somebody else has started this one.

@@ -1,7 +1,10 @@
+#include "models/onboarding/onboarding_model.h"
+
 #include <gmock/gmock.h>
 
+#include "models/library/library_view_model.h"
 #include "models/onboarding/demo_model.h"
-#include "models/onboarding/onboarding_model.h"
+#include "tests/support/engine/held_events.h"
 #include "tests/support/models/model_test.h"
 
 namespace qlm_test {
@@ -112,29 +115,34 @@ TEST_F(DemoModels, ALoadItAskedForEndsLoadedAndCallsBackOnce) {
   EXPECT_FALSE(demo.progress());
 }
 
-// The engine drops events for a subscriber that falls behind, so the end of a load may never be
-// announced to the model; it must find the end by itself and show it.
-TEST_F(DemoModels, ALoadWhoseEndIsNeverAnnouncedIsStillSeenToEnd) {
-  DemoModel demo(core, clock);
+// The engine drops the copies of events that a subscriber falling behind cannot take, and the end
+// of a load is said only once. Once the models hear of the loss they read what they show again.
+TEST_F(DemoModels, ALoadWhoseEndWasDroppedIsStillSeenToEndAndTheSongListCatchesUp) {
+  DemoModel demo(core);
   std::vector<std::uint64_t> loaded;
   demo.onLoaded = [&](std::uint64_t playlist) { loaded.push_back(playlist); };
-  // Not started, so no event reaches it: only what it asks for.
-  const auto answer = core.callFoldingRefusal(pb::envelope(pb::GetDemoStatusRequest{}));
-  ASSERT_TRUE(answer);
-  demo.status = answer->get_demo_status().status();
-  ASSERT_TRUE(demo.canLoad());
+  LibraryViewModel library(core);
+  demo.start();
+  library.start();
+  const auto listsSong = [&](const char* title) {
+    return std::ranges::any_of(library.rows(), [&](const LibraryRow& row) { return row.title == title; });
+  };
+
+  HeldEvents held(engine);
+  held.holdAndFill();
   demo.load();
   ASSERT_TRUE(demo.isLoading());
-  EXPECT_EQ(clock.pendingCount(), 1U);
   ASSERT_TRUE(eventually([&] {
-    clock.advance(DemoModel::loadingRecheck);
-    return !demo.isLoading();
+    return engine.call<pb::GetDemoStatusRequest>().status().state() == pb::DemoStatus::STATE_LOADED;
   }));
-  EXPECT_TRUE(demo.isLoaded());
+  engine.call<pb::UpsertSongRequest>("song { title: 'Be Thou My Vision' }");
+  EXPECT_FALSE(eventually([&] { return !demo.isLoading(); }, std::chrono::milliseconds(200)));
+
+  held.release();
+  ASSERT_TRUE(eventually([&] { return demo.isLoaded(); }));
   EXPECT_EQ(loaded, std::vector<std::uint64_t>{demo.status().playlist()});
   EXPECT_NE(demo.status().playlist(), 0U);
-  // Nothing is read again once the load has ended.
-  EXPECT_EQ(clock.pendingCount(), 0U);
+  EXPECT_TRUE(eventually([&] { return listsSong("Be Thou My Vision"); }));
 }
 
 }  // namespace

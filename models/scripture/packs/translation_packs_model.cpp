@@ -1,10 +1,12 @@
 #include "models/scripture/packs/translation_packs_model.h"
 
-#include <algorithm>
-#include <QSet>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
+#include <QSet>
+#include <algorithm>
+
+#include "models/client/lost_events.h"
 #include "models/scripture/packs/translation_packs_text.h"
 #include "platform/strings.h"
 
@@ -91,6 +93,13 @@ void TranslationPacksModel::start() {
 void TranslationPacksModel::stop() { events_.disconnect(); }
 
 void TranslationPacksModel::handle(const pb::Event& event) {
+  // Read as if the lost events had come: a pack that landed meanwhile reaches the shelf.
+  if (saysEventsWereLost(event)) {
+    if (const auto answer = send(pb::envelope(pb::ListTranslationPacksRequest()), true))
+      if (answer->has_list_translation_packs() && answer->list_translation_packs().has_status())
+        apply(answer->list_translation_packs().status(), true);
+    return;
+  }
   if (event.has_translation_packs_changed()) apply(event.translation_packs_changed().status(), true);
 }
 

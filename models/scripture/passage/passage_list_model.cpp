@@ -1,5 +1,6 @@
 #include "models/scripture/passage/passage_list_model.h"
 
+#include "models/client/lost_events.h"
 #include "models/scripture/passage/bad_reference.h"
 #include "platform/strings.h"
 
@@ -8,7 +9,8 @@ namespace qlm {
 void PassageListModel::start() {
   stop();
   events_ = core_.subscribeToEvents(this, [this](const pb::Event& event) {
-    if (event.library_changed().kind() == pb::LibraryChanged::KIND_PASSAGE) reload();
+    if (event.library_changed().kind() == pb::LibraryChanged::KIND_PASSAGE || saysEventsWereLost(event))
+      reload();
   });
   reload();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/chrome/toast_model.h"
+#include "models/client/lost_events.h"
 #include "models/editor/document_ref.h"
 #include "models/show/colour_text.h"
 #include "models/show/editor/show_preview_source.h"
@@ -138,6 +139,10 @@ const pb::Slide* ShowEditorModel::storedSlide(int slide) const {
 }
 
 void ShowEditorModel::handle(const pb::Event& event) {
+  if (saysEventsWereLost(event)) {
+    refreshUndoState();
+    return;
+  }
   if (event.has_output_topology_changed()) return changeLook(PreviewLookChange::outputs);
   if (event.has_library_changed()) {
     if (event.library_changed().kind() != pb::LibraryChanged::KIND_THEME) return;
