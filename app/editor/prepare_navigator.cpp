@@ -3,6 +3,7 @@
 #include "app/kit/controls/button.h"
 #include "app/library/dock/companion_dock_controller.h"
 #include "app/media/picker/open_panel_media_picker.h"
+#include "app/service/service_list_menus.h"
 #include "app/service/service_list_view_controller.h"
 #include "models/live/live_model.h"
 #include "models/media/media_deck_model.h"
@@ -14,9 +15,16 @@ namespace qlm {
 using namespace ui;
 
 PrepareNavigatorController::PrepareNavigatorController(ServiceListViewController& serviceList,
-                                                       CompanionDockController& dock, MediaDeckModel& mediaDeck,
-                                                       ScriptureDeckModel& scripture, PassageListModel& passages)
-    : dock_(dock), live_(dock.live), mediaDeck_(mediaDeck), scripture_(scripture), passages_(passages) {
+                                                       CompanionDockController& dock,
+                                                       MediaDeckModel& mediaDeck,
+                                                       ScriptureDeckModel& scripture,
+                                                       PassageListModel& passages)
+    : serviceList_(serviceList),
+      dock_(dock),
+      live_(dock.live),
+      mediaDeck_(mediaDeck),
+      scripture_(scripture),
+      passages_(passages) {
   dock.onHostDeckPicked = [this](DockDeck deck) { setKind(deck); };
   serviceList.setBandAccessories(button("+ Add")
                                      .font(tokens::textBody, Weight::medium)
@@ -75,7 +83,15 @@ DeckHostActions PrepareNavigatorController::editorActions() {
             if (onShowSelected) onShowSelected(show);
           },
       .commitShow = [=, this](Id show) { live_.editor.addShow(show, afterSelection()); },
-      .newItem = {{LibraryKind::media, [this] { chooseMedia(); }}},
+      .newItem = {{LibraryKind::media, [this] { chooseMedia(); }},
+                  {LibraryKind::shows,
+                   [this] {
+                     if (onNewShow) {
+                       onNewShow();
+                     } else {
+                       addBlankShow(live_, serviceList_);
+                     }
+                   }}},
   };
 }
 

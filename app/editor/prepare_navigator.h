@@ -40,6 +40,8 @@ class PrepareNavigatorController final : public QObject {
   std::function<void(Id media)> onMediaPicked;
   // A library passage has been made, and should open.
   std::function<void(Id passage)> onPassageSelected;
+  // The shows deck's new-item action; without it, the service list adds a blank show.
+  std::function<void()> onNewShow;
   // An overlay lies over the window.
   Published<bool> isCovered;
 
@@ -73,6 +75,7 @@ class PrepareNavigatorController final : public QObject {
   void commitVerses(const Runs& runs, const std::optional<QString>& text);
   void commitSelectedVerses();
 
+  ServiceListViewController& serviceList_;
   CompanionDockController& dock_;
   LiveModel& live_;
   MediaDeckModel& mediaDeck_;

@@ -16,12 +16,6 @@ void addSong(LiveModel& live, const ServiceListHooks& hooks) {
   if (song && hooks.onOpenSong) hooks.onOpenSong(*song);
 }
 
-void addShow(LiveModel& live, const ServiceListHooks& hooks) {
-  const auto show = hooks.createBlankShow();
-  if (!show || !live.editor.addShow(*show, live.selection.insertionAfterSelection())) return;
-  if (hooks.onOpenShow) hooks.onOpenShow(*show);
-}
-
 void addMedia(LiveModel& live, QWidget* near) {
   ui::chooseFiles(near, {.title = "Add media", .kind = "Media", .extensions = MediaImport::pickerExtensions()},
                   [&live](const QStringList& paths) { live.imports.importAndInsertMedia([&] { return paths; }); });
@@ -42,6 +36,12 @@ MenuItem linesPerSlideItem(LiveModel& live, const ServiceItem& song) {
 
 }  // namespace
 
+void addBlankShow(LiveModel& live, const ServiceListHooks& hooks) {
+  const auto show = hooks.createBlankShow();
+  if (!show || !live.editor.addShow(*show, live.selection.insertionAfterSelection())) return;
+  if (hooks.onOpenShow) hooks.onOpenShow(*show);
+}
+
 MenuItems addMenu(LiveModel& live, const ServiceListHooks& hooks, QWidget* near) {
   const bool isOpen = live.playlist.isOpen();
   const auto importHeld = live.imports.mediaImportHeld();
@@ -58,7 +58,7 @@ MenuItems addMenu(LiveModel& live, const ServiceListHooks& hooks, QWidget* near)
        .isEnabled = !importHeld,
        .help = importHeld.value_or(QString())},
       {.title = "Slides",
-       .run = [&] { addShow(live, hooks); },
+       .run = [&] { addBlankShow(live, hooks); },
        .id = "service-list-add-show",
        .isEnabled = isOpen && hooks.createBlankShow},
       {.title = "Placeholder",

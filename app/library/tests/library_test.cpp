@@ -119,6 +119,22 @@ TEST_F(LibraryAppTest, MakesASongFromThePromptOrFromAFailedSearch) {
   EXPECT_EQ(app().models.library->listOnce(10).size(), 2);
 }
 
+// In the editor the shows deck has its own new-item button, as the songs deck has: custom slides,
+// added after the selection and opened.
+TEST_F(LibraryAppTest, TheShowsDeckMakesANewShowAndOpensIt) {
+  launchWithService();
+  const int rows = live().playlist.rowCount();
+  const std::size_t shows = app().models.showPicker->shows->size();
+  ui.click("mode-prepare").click("companion-dock-pill-shows");
+  ASSERT_TRUE(ui.waitFor("library-new"));
+  EXPECT_EQ(ui.text("library-new"), "New show");
+  ui.click("library-new");
+  ASSERT_TRUE(ui.waitFor("show-canvas-stage-boxes"));
+  EXPECT_TRUE(hasRows(rows + 1));
+  EXPECT_TRUE(ui.waitUntil([&] { return app().models.showPicker->shows->size() == shows + 1; }));
+  ui.screenshot("library-new-show");
+}
+
 // What each pane says before there is anything to show, and when a search finds nothing.
 TEST_F(LibraryAppTest, EmptyPanesAndFruitlessSearchesSayWhy) {
   launch();

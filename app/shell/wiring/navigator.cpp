@@ -17,6 +17,10 @@ void connectPicks(PrepareNavigatorController& navigator, SelectionFollower& sele
   navigator.onMediaPicked = [&](Id media) { selection.openLibraryMedia(media); };
 }
 
+void connectNewShow(Application& app, PrepareNavigatorController& navigator) {
+  navigator.onNewShow = [&surface = *app.models.editorSurface] { std::ignore = surface.newSlides(); };
+}
+
 void connectPassageSearch(Application& app, PrepareNavigatorController& navigator) {
   EditorSurfaceModel& surface = *app.models.editorSurface;
   surface.findScripture = app.panes.serviceList->onFindPassage = [&] { navigator.findPassage(); };
@@ -36,6 +40,7 @@ void mountNavigator(Application& app) {
                           *models.passageList));
   connectPicks(navigator, *app.panes.selection);
   connectPassageSearch(app, navigator);
+  connectNewShow(app, navigator);
 
   window.mode.observe(&navigator, [&] { window.isPreparing() ? navigator.attachPanes() : navigator.detachPanes(); });
   watch(window.widget(), [&] { navigator.isCovered = window.overlays.isConsoleCovered(); });
