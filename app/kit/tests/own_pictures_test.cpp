@@ -65,46 +65,5 @@ TEST(OwnPictures, APictureViewShowingOneFrameAfterAnotherHoldsOnlyTheLastOne) {
   EXPECT_EQ(shown.pixelColor(320, 180), QColor((frames - 1) * 6, 255 - (frames - 1) * 6, 90));
 }
 
-// A picture already of the size it is shown at is drawn as one scaled to it would be, rounded
-// corners and all: the whole picture filled through its rounded outline onto a clear picture.
-TEST(OwnPictures, APictureOfTheShownSizeDrawsAsAScaledOneWould) {
-  constexpr QSize size{60, 34};
-  const auto pattern = [&](QImage::Format format, int alpha) {
-    QImage image(size, format);
-    for (int y = 0; y < size.height(); ++y) {
-      for (int x = 0; x < size.width(); ++x) image.setPixelColor(x, y, QColor(x * 4, y * 7, (x * y) % 256, alpha));
-    }
-    return image;
-  };
-  const auto asBefore = [&](const QImage& image, qreal radius) {
-    QPixmap result(size);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(roundedPath(result.rect(), radius), image);
-    return result;
-  };
-  const auto onGround = [&](const std::function<void(QPainter&, const QRect&)>& draw) {
-    QImage target(size + QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
-    target.fill(QColor(0x20, 0x40, 0x60));
-    QPainter painter(&target);
-    draw(painter, QRect(QPoint(5, 5), size));
-    return target;
-  };
-  for (const QImage& image : {pattern(QImage::Format_RGBX8888, 255), pattern(QImage::Format_ARGB32, 140),
-                              pattern(QImage::Format_ARGB32_Premultiplied, 200)}) {
-    for (const qreal radius : {0.0, 3.0, 5.5, 8.0, 40.0}) {
-      for (const Fit fit : {Fit::contain, Fit::cover}) {
-        OwnPictures pictures;
-        const QImage drawn =
-            onGround([&](QPainter& painter, const QRect& rect) { pictures.draw(painter, rect, image, fit, radius); });
-        const QImage expected = onGround(
-            [&](QPainter& painter, const QRect& rect) { painter.drawPixmap(rect, asBefore(image, radius)); });
-        EXPECT_EQ(drawn, expected) << "format " << image.format() << ", radius " << radius << ", fit " << int(fit);
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace qlm::ui

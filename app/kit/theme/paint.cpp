@@ -21,38 +21,7 @@ QBrush fillOf(const QRectF& rect, const Gradient& gradient) {
   return brush;
 }
 
-// A picture rendered at the size it is shown at, such as a preview or an output's copy, is new at
-// every change and needs no scaling. Away from its rounded corners the outline covers each pixel
-// wholly, so only the corners are filled through the outline, as the scaled case fills all of it;
-// the rest is the picture's own pixels.
-QPixmap unscaled(const QImage& image, qreal radius) {
-  QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  result.setDevicePixelRatio(1);
-  const QRect whole = result.rect();
-  const qreal corner = fittingRadius(whole, radius);
-  if (corner > 0) {
-    QImage source = image;
-    source.setDevicePixelRatio(1);
-    const QPainterPath outline = roundedPath(whole, radius);
-    const QSize square(int(std::ceil(corner)) + 1, int(std::ceil(corner)) + 1);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const QPoint at : {whole.topLeft(), QPoint(whole.right() - square.width() + 1, 0),
-                            QPoint(0, whole.bottom() - square.height() + 1),
-                            whole.bottomRight() - QPoint(square.width() - 1, square.height() - 1)}) {
-      const QRect part = QRect(at, square) & whole;
-      painter.setClipRect(part);
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(part, Qt::transparent);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      painter.fillPath(outline, source);
-    }
-  }
-  return QPixmap::fromImage(std::move(result));
-}
-
 QPixmap fitted(const QImage& image, QSize pixels, Fit fit, qreal radius) {
-  if (image.size() == pixels) return unscaled(image, radius);
   const auto mode = fit == Fit::stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatioByExpanding;
   auto scaled = image.scaled(pixels, mode, Qt::SmoothTransformation);
   scaled.setDevicePixelRatio(1);
