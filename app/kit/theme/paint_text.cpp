@@ -180,6 +180,14 @@ QRect placed(const QRect& rect, QSize size, Qt::Alignment align) {
   return aligned(rect, size, align & Qt::AlignVertical_Mask ? align : align | Qt::AlignVCenter);
 }
 
+// A running time or a count is a new line at nearly every repaint, made of the same few letters,
+// so each letter is shaped once and kept for the lines made of it.
+const ShapedLine& shapedLetter(QChar letter, const QFont& font) {
+  static auto* const letters = new Remembered<ShapedLine>(1024);
+  return letters->get(QString::number(quintptr(&font), 36) + '|' + letter,
+                      [&] { return std::make_shared<const ShapedLine>(QString(letter), font); });
+}
+
 // Each letter shaped on its own and set in its cell, so that every figure takes the width of a
 // zero; kept as the glyphs of the whole line, drawn at once.
 class TabularLine {
@@ -190,7 +198,7 @@ class TabularLine {
     for (const QChar letter : text) {
       const auto own = metrics.horizontalAdvance(letter);
       const auto cell = letter.isDigit() ? metrics.horizontalAdvance('0') : own;
-      place(ShapedLine(QString(letter), font), QPointF(pen + (cell - own) / 2, 0));
+      place(shapedLetter(letter, font), QPointF(pen + (cell - own) / 2, 0));
       pen += cell;
     }
   }
