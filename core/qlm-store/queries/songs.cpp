@@ -1,6 +1,7 @@
 #include "core/qlm-store/queries/songs.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <set>
@@ -54,10 +55,19 @@ std::vector<SongRow> list_rows(Db& db, SongOrder order, std::uint32_t limit, std
 
 std::map<SongId, SongRow> rows_by_id(Db& db, std::span<const SongId> ids) {
   std::map<SongId, SongRow> rows;
+  if (ids.empty()) return rows;
+  // One statement for the whole set, which comes as a JSON list of the ids as stored (by their
+  // bit pattern, so half of them negative).
+  std::vector<std::int64_t> stored;
+  stored.reserve(ids.size());
+  for (const SongId id : ids) stored.push_back(static_cast<std::int64_t>(id.value));
   in_context("read song rows", [&] {
-    const std::string select = fmt::format("{} WHERE id = ?1", select_summaries);
-    for (const SongId id : ids) {
-      if (auto row = db.query(select, id).first(read_song_row)) rows.emplace(id, std::move(*row));
+    auto found = db.query(fmt::format("{} WHERE id IN (SELECT value FROM json_each(?1))", select_summaries),
+                          fmt::format("[{}]", fmt::join(stored, ",")));
+    while (found.step()) {
+      SongRow row = read_song_row(found);
+      const SongId id = row.id;
+      rows.emplace(id, std::move(row));
     }
   });
   return rows;

@@ -41,7 +41,8 @@ TEST_F(Queries, ASongRowSummarisesItsDocument) {
   const SongId id = save(document_of<pb::SongDocument>(R"(
       id: 18446744073709551614 title: "Grace" authors: ["John \"N\"", " "] tags: [" Easter ", "", "Lent"]
       sections { lines: ["", "  ", "  Amazing grace  "] })"));
-  const auto rows = songs::rows_by_id(db, std::vector{id, SongId{404}});
+  save(stored_song(5, "Another"));
+  const auto rows = songs::rows_by_id(db, std::vector{id, SongId{404}, id});
   EXPECT_THAT(rows,
               ElementsAre(Pair(id, FieldsAre(id, "Grace", ElementsAre("John \"N\"", " "), "Amazing grace",
                                              ElementsAre("Easter", "Lent"), std::nullopt, Gt(0), ""))));
