@@ -1,6 +1,9 @@
 #include "app/assistant/bridge/screenshotter.h"
 
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 #include <ranges>
 
@@ -19,6 +22,26 @@ std::optional<qint64> pixels(double points, int scale) {
   const double length = std::ceil(points * scale);
   if (!std::isfinite(length) || length < 0 || length > 1e9) return std::nullopt;
   return qint64(length);
+}
+
+// What the window shows is already in its backing store once the repaints it has pending have run:
+// copying it spares painting the whole window again. None when the window is not on screen, or is
+// held at another scale than the one asked for, and must be painted afresh.
+std::optional<QImage> shown(QWidget* window, const QRect& area, int scale) {
+  QWindow* surface = window->windowHandle();
+  QBackingStore* store = window->backingStore();
+  if (!surface || !surface->isExposed() || !store) return std::nullopt;
+  QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+  QPaintDevice* device = store->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return std::nullopt;
+  const auto& painted = *static_cast<const QImage*>(device);
+  if (painted.devicePixelRatio() != scale || !painted.rect().contains(QRect(area.topLeft() * scale, area.size() * scale)))
+    return std::nullopt;
+  QImage copy = painted.copy(QRect(area.topLeft() * scale, area.size() * scale))
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (copy.isNull()) return std::nullopt;
+  copy.setDevicePixelRatio(scale);
+  return copy;
 }
 
 QRectF requested(const pb::UiImageQuery& query, const QWidget* window) {
@@ -63,14 +86,19 @@ std::expected<UiPicture, UiRefusal> UiScreenshotter::draw(const pb::UiImageQuery
                                            .arg(longestSide)));
 
   const auto area = captured.toAlignedRect().intersected(window->rect());
-  QImage image(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)),
-               QImage::Format_ARGB32_Premultiplied);
+  std::optional<QImage> copied = shown(window, area, scale);
+  QImage image = copied ? std::move(*copied)
+                        : QImage(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)),
+                                 QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return std::unexpected(unsupported(worded("The Mac app could not make a picture of that window.")));
-  image.setDevicePixelRatio(scale);
-  image.fill(Qt::transparent);
+  if (!copied) {
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+  }
   {
     QPainter painter(&image);
-    window->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (!copied)
+      window->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     // What belongs to the window lies over it, the frontmost last.
     for (auto* other : UiTreeWalker::attached(window) | std::views::reverse) {
       const QRect frame(window->mapFromGlobal(other->mapToGlobal(QPoint())), other->size());

@@ -1,7 +1,9 @@
 // Pictures one of the application's windows, or a part of it, drawn by the widgets themselves at
 // one or two pixels a point: the windows that belong to it are drawn where they lie, and the
-// highlight, which lies over the window, is in the picture. Drawing is on the main thread, with the
-// tree of the same moment when asked; encoding the picture may be done on any thread.
+// highlight, which lies over the window, is in the picture. A window on screen at the scale asked
+// for is taken from what it has painted, once its pending repaints have run; any other is painted
+// afresh. Drawing is on the main thread, with the tree of the same moment when asked; encoding the
+// picture may be done on any thread.
 #pragma once
 
 #include <QImage>

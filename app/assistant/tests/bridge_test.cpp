@@ -5,6 +5,9 @@
 #include <mutex>
 #include <ranges>
 
+#include <QLineEdit>
+#include <QPainter>
+
 #include "app/assistant/bridge/query_responder.h"
 #include "app/kit/kit.h"
 #include "core/qlm-base/image/codecs.h"
@@ -475,6 +478,37 @@ TEST_F(Bench, APictureIsOfTheWindowWithItsHighlightAndWithinTheLimits) {
   drawn = screenshotter.draw(query);
   ASSERT_TRUE(drawn);
   EXPECT_EQ(drawn->image.size(), QSize(50, 40));
+}
+
+// A window on screen is pictured as it shows, taken from what it has painted: the same pixels as
+// painting it afresh, with a change made in the same turn already in them.
+TEST_F(Bench, APictureOfAWindowOnScreenIsItsPaintingWithTheChangesOfThisTurn) {
+  const UiScreenshotter screenshotter(walker);
+  const auto painted = [&](const QRect& area) {
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    window->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+  };
+  pb::UiImageQuery query;
+  query.set_scale(1);
+  auto drawn = screenshotter.draw(query);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->image, painted(window->rect()));
+
+  QWidget* named = ui.widget("bench-name");
+  auto* field = qobject_cast<QLineEdit*>(named) ? qobject_cast<QLineEdit*>(named) : named->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  field->setText("Bartholomew of the long name");
+  query.mutable_crop()->set_x(0);
+  query.mutable_crop()->set_y(0);
+  query.mutable_crop()->set_width(window->width());
+  query.mutable_crop()->set_height(window->height() / 2);
+  drawn = screenshotter.draw(query);
+  ASSERT_TRUE(drawn);
+  const QImage changed = painted({0, 0, window->width(), window->height() / 2});
+  EXPECT_EQ(drawn->image, changed);
 }
 
 TEST(Responder, AnswersEveryQuestionOnceUnderItsIdAndNumbersItsAnswers) {
