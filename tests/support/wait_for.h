@@ -4,10 +4,21 @@
 #include <chrono>
 #include <thread>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 namespace qlm_test {
 
-// Long enough for a loaded machine. Only a failing test waits this long.
-inline constexpr std::chrono::seconds patience{20};
+// Long enough for a loaded machine, or for valgrind, under which a benchmark counting its
+// instructions runs everything many times slower. Only a failing test waits this long.
+inline std::chrono::seconds patience_of_this_run() {
+#ifdef RUNNING_ON_VALGRIND
+  if (RUNNING_ON_VALGRIND) return std::chrono::seconds(500);
+#endif
+  return std::chrono::seconds(20);
+}
+inline const std::chrono::seconds patience = patience_of_this_run();
 
 // Whether the condition came true in time: `ASSERT_TRUE(wait_for([&] { return done.load(); }))`.
 template <typename Condition>
