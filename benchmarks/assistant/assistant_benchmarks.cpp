@@ -80,7 +80,9 @@ QLM_BENCHMARK(console_for_the_assistant) {
   pb::UiImageQuery picture;
   picture.set_scale(1);
   std::optional<assistant::UiPicture> drawn;
-  const auto draws = qlm_bench::time_runs(20, [&] { drawn = screenshotter.draw(picture).value(); });
+  const auto draws = qlm_bench::counted("assistant 1440 by 900 picture, main thread held, 20 pictures", [&] {
+    return qlm_bench::time_runs(20, [&] { drawn = screenshotter.draw(picture).value(); });
+  });
   qlm_bench::report("assistant/1440 by 900 picture, main thread held", draws.median_ms(), "ms", 15);
   const auto encodings = qlm_bench::time_runs(10, [&] { benchmark::DoNotOptimize(assistant::UiScreenshotter::encode(drawn->image)); });
   qlm_bench::report("assistant/1440 by 900 picture, drawn and encoded", draws.median_ms() + encodings.median_ms(), "ms",
@@ -93,6 +95,7 @@ QLM_BENCHMARK(console_for_the_assistant) {
   const auto before = threadTime();
   const auto started = std::chrono::steady_clock::now();
   std::uint64_t query = 1;
+  qlm_bench::begin_counting();
   while (std::chrono::steady_clock::now() - started < span) {
     pb::Event event;
     event.mutable_ui_query_requested()->set_query(query++);
@@ -101,6 +104,8 @@ QLM_BENCHMARK(console_for_the_assistant) {
     runFor(250ms);
   }
   const auto spent = std::chrono::duration<double>(threadTime() - before) / span;
+  qlm_bench::end_counting("assistant main thread while a wait polls, on air");
+  fmt::print("assistant/polls in those {} s: {}\n", span.count(), query - 1);
   qlm_bench::report("assistant/main thread while a wait polls, on air", 100 * spent, "%", 4);
   runFor(300ms);
   const FrameCount framesAfter = framesIn(trace);
