@@ -207,7 +207,10 @@ std::optional<pb::QrCode> PhonesSettingsModel::pairingQRCode() const {
 std::optional<QImage> PhonesSettingsModel::pairingQRImage() const {
   const auto text = pairingQR();
   if (!text) return std::nullopt;
-  return QRImage::image(*text, pairingQRCorrection, QRImage::standardQuietZone);
+  if (!drawnQR_ || drawnQR_->first != *text) {
+    drawnQR_.emplace(*text, QRImage::image(*text, pairingQRCorrection, QRImage::standardQuietZone));
+  }
+  return drawnQR_->second;
 }
 
 QString PhonesSettingsModel::countdownText() const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "models/chrome/settings_search.h"
@@ -180,6 +181,8 @@ class PhonesSettingsModel : public QObject {
   Timer watch_{scheduler_};
   Timer askWatch_{scheduler_};
   Timer pairingClock_{scheduler_};
+  // The pane paints the code several times while it opens; encoding it is the dear part.
+  mutable std::optional<std::pair<QString, std::optional<QImage>>> drawnQR_;
 };
 
 }  // namespace qlm

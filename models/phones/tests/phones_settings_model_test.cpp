@@ -185,6 +185,7 @@ TEST_F(PhonesModel, TheCountdownRunsOutAndANewCodeReplacesTheOld) {
   EXPECT_EQ(model.pairingQR(), "quillmere://pair?code=ABCDE12345");
   EXPECT_EQ(model.pairingQRCode()->size(), 0U);
   EXPECT_EQ(model.pairingQRImage()->width(), model.pairingQRImage()->height());
+  const QImage first = *model.pairingQRImage();
 
   clock.advance(Seconds(60.8));
   EXPECT_EQ(model.countdownText(), "0:01");
@@ -192,11 +193,17 @@ TEST_F(PhonesModel, TheCountdownRunsOutAndANewCodeReplacesTheOld) {
   EXPECT_EQ(model.countdownText(), "Expired");
   EXPECT_TRUE(model.isCodeExpired());
   EXPECT_FALSE(model.pairingQR().has_value());
+  EXPECT_FALSE(model.pairingQRImage().has_value());
 
   core.answerOffer("XYZ", start + 400'000);
   model.makeCode();
   EXPECT_EQ(model.codeText(), "XYZ");
   EXPECT_FALSE(model.isCodeExpired());
+  // The new code is drawn afresh, not the one kept from before.
+  const QImage next = *model.pairingQRImage();
+  EXPECT_NE(next, first);
+  EXPECT_EQ(next, QRImage::image(*model.pairingQR(), PhonesSettingsModel::pairingQRCorrection,
+                                QRImage::standardQuietZone));
 
   // A refused code keeps the old offer and says why.
   core.refuse(pb::Request::kMakePairingOffer);
