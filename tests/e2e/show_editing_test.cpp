@@ -4,6 +4,7 @@
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTime>
 
 #include "platform/strings.h"
 #include "tests/support/app/remote_driver.h"
@@ -400,6 +401,46 @@ TEST(ShowEditing, TheWordsSlashMenuIsFilteredKeyedAndPicked) {
   }
   EXPECT_TRUE(lowerThird && qr);
   EXPECT_FALSE(storedWords(home, show)[0].contains('/')) << "the slash opened the menu and was not typed";
+}
+
+// A countdown to a time of day some hours off: the panel names its format, minutes and seconds,
+// and the stage reads it as that format reads past an hour, with the hours in front; each format
+// picked in the panel is then the one the stage reads.
+TEST(ShowEditing, ACountdownReadsInTheFormatItsPanelNames) {
+  TestCore home;
+  add_show(home, "Harvest", {"Welcome"});
+  home.close();
+  RunningProgram program(home);
+  RemoteDriver ui(program);
+  openFirstShow(ui);
+  ui.click("show-editor-header-insert").click("show-editor-header-insert-countdown");
+  ASSERT_TRUE(ui.waitFor("countdown-picker-new"));
+  ui.click("countdown-picker-new").fill("countdown-picker-name", "Supper");
+  ASSERT_TRUE(ui.element(labelled("Until a time").inside("countdown-picker-kind")).isSelected);
+  ui.fill("countdown-picker-value", QTime::currentTime().addSecs(3 * 3600).toString("h:mm AP")).press("Return");
+  ASSERT_TRUE(ui.waitForGone("countdown-picker-new"));
+
+  // The placed countdown is selected, so the stage shows its reading as the audience would.
+  const auto reads = [&](const QString& pattern) {
+    const QRegularExpression badge("^Starts at " + pattern + " · not running$");
+    return eventually([&] { return badge.match(ui.element("show-canvas-stage-boxes").value).hasMatch(); });
+  };
+  const QString hours = R"([23]:\d\d:\d\d)";
+  const Target minutesSeconds = labelled("m:ss").inside("show-element-countdown-format");
+  ASSERT_TRUE(ui.waitFor(minutesSeconds));
+  EXPECT_TRUE(ui.element(minutesSeconds).isSelected);
+  EXPECT_TRUE(reads(hours)) << qlm::utf8(ui.element("show-canvas-stage-boxes").value);
+  ui.screenshot("show-countdown-minutes-seconds");
+
+  ui.click(labelled("Minutes").inside("show-element-countdown-format"));
+  EXPECT_TRUE(reads(R"(1[78]\d min)")) << qlm::utf8(ui.element("show-canvas-stage-boxes").value);
+  ui.screenshot("show-countdown-minutes");
+  ui.click(labelled("h:mm:ss").inside("show-element-countdown-format"));
+  EXPECT_TRUE(reads(hours)) << qlm::utf8(ui.element("show-canvas-stage-boxes").value);
+  ui.click(minutesSeconds);
+  EXPECT_TRUE(eventually([&] { return ui.element(minutesSeconds).isSelected; }));
+  EXPECT_TRUE(reads(hours)) << qlm::utf8(ui.element("show-canvas-stage-boxes").value);
+  quit(program);
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ TEST(Clock, DurationsTruncateAndCountdownMinutesRoundUp) {
   EXPECT_EQ(format_duration(3725 * second), "1:02:05");
   EXPECT_EQ(format_duration(-65 * second), "-01:05");
   EXPECT_EQ(format_duration(std::numeric_limits<std::int64_t>::min()), "-2562047:47:16");
+  // Minutes and seconds put the hours in front once there are any, as hours, minutes and seconds do.
+  EXPECT_EQ(reading(CountdownFormat::MinutesSeconds, 3600 * second - second / 2), "59:59");
+  EXPECT_EQ(reading(CountdownFormat::MinutesSeconds, 3600 * second), "1:00:00");
+  EXPECT_EQ(reading(CountdownFormat::MinutesSeconds, 25084 * second), "6:58:04");
+  EXPECT_EQ(reading(CountdownFormat::HoursMinutesSeconds, 25084 * second), "6:58:04");
   EXPECT_EQ(reading(CountdownFormat::HoursMinutesSeconds, 600 * second), "0:10:00");
   EXPECT_EQ(reading(CountdownFormat::Minutes, 60 * second), "1 min");
   EXPECT_EQ(reading(CountdownFormat::Minutes, 60 * second + 1), "2 min");
