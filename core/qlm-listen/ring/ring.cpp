@@ -8,9 +8,9 @@ namespace qlm_listen::ring {
 Shared::Shared(std::size_t requested)
     : capacity(std::bit_ceil(std::max<std::size_t>(requested, 2))),
       mask(capacity - 1),
-      buffer(std::make_unique<std::atomic<float>[]>(capacity)) {
-  for (std::size_t slot = 0; slot < capacity; ++slot) buffer[slot].store(0.0F, std::memory_order_relaxed);
-}
+      // The array's value-initialisation already zeroes every slot; a second pass over the
+      // 2 MiB of a listener's ring only doubled the cost of opening a library.
+      buffer(std::make_unique<std::atomic<float>[]>(capacity)) {}
 
 void Producer::write(std::span<const float> samples) const {
   Shared& ring = *shared_;
