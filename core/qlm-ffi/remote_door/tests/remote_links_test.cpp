@@ -208,7 +208,7 @@ TEST(RelayLink, EachWayARelayTurnsTheComputerAwayIsLogged) {
             pb::REMOTE_LAYER_STATE_NO_INTERNET);
 }
 
-TEST(BluetoothLink, APhonePairsInTwentyByteChunksCallsAndStaysThroughAMinuteIdle) {
+TEST(BluetoothLink, APhonePairsInTwentyByteChunksCallsAndOutlastsTheIdleTimeOut) {
   const net::PrivateKeyring keyring;
   TestCore core;
   BleDoor door(core.handle());
@@ -232,8 +232,10 @@ TEST(BluetoothLink, APhonePairsInTwentyByteChunksCallsAndStaysThroughAMinuteIdle
   EXPECT_EQ(status.connected(0).layer(), pb::REMOTE_LAYER_BLUETOOTH);
   EXPECT_EQ(way(status, pb::REMOTE_LAYER_BLUETOOTH)->state(), pb::REMOTE_LAYER_STATE_ON);
 
-  // Keep-alives are answered by the radio link itself: a quiet phone is not timed out.
-  std::this_thread::sleep_for(60s);
+  // Keep-alives are answered by the radio link itself: a quiet phone is not timed out. Unanswered,
+  // the session would close at the first 5 s tick 15 s past the phone's last call, within 20 s;
+  // the wait leaves the ticks a few seconds to spare on a busy machine.
+  std::this_thread::sleep_for(25s);
   EXPECT_EQ(core.call<pb::GetRemoteStatusRequest>().status().connected_size(), 1);
   EXPECT_TRUE(lists_songs(phone, 2));
 
