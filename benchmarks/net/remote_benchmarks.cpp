@@ -178,7 +178,11 @@ QLM_BENCHMARK(remote_door) {
   qlm_bench::report("net/remote 8 KiB event to 50 phones, the door thread's time", spread.door_ms, "ms", 5);
 
   // Fifty joined phones that say nothing: the door's share of a core while they idle, and what
-  // they cost it. The phones here read only when asked, so the time is the door's.
+  // they cost it. The phones here read only when asked, so the time is the door's. The driver of
+  // the calls above hangs up first: left idle, it would reach its time-out inside the window, and
+  // the door would tell the fifty of its leaving, which is not what idle phones cost.
+  phone.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const auto idle_from = std::chrono::steady_clock::now();
@@ -205,7 +209,6 @@ QLM_BENCHMARK(remote_door) {
       return heard;
     }));
   }
-  phone.reset();  // the driver of the calls above, so that only the fifty are left
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double stop_ms = qlm_bench::time_once_ms([&] { door.server.reset(); });
   for (auto& each : closing) each.get();
