@@ -43,9 +43,10 @@ std::vector<PickerLine> pickerLines(const CollectionExportModel& model) {
   return lines;
 }
 
-View picker(CollectionExportModel& model) {
-  const auto list =
-      rowList<PickerLine>(
+// The list, and the line that says why it is empty, are each built when shown: the slot that holds
+// them deletes the one it takes away, so a view built once and shown again would be a freed one.
+View pickerList(CollectionExportModel& model) {
+  return rowList<PickerLine>(
           {.rowHeight = pickerRowHeight}, [&model] { return pickerLines(model); },
           [](const PickerLine& line) {
             if (line.isHeading()) {
@@ -77,19 +78,24 @@ View picker(CollectionExportModel& model) {
             if (!line.isHeading()) model.setChecked(!line.row.isChecked, line.index);
           })
           .id("collection-export-picker");
-  const auto empty = text([&model] {
-                       return model.rows->empty()
-                                  ? QString("There are no themes, shows, playlists or transitions to export yet.")
-                                  : QString("Nothing matches.");
-                     },
-                          tokens::textRowTitle, dim)
-                         .wrap()
-                         .id("collection-export-empty");
+}
+
+View pickerEmptyLine(CollectionExportModel& model) {
+  return text([&model] {
+           return model.rows->empty() ? QString("There are no themes, shows, playlists or transitions to export yet.")
+                                      : QString("Nothing matches.");
+         },
+              tokens::textRowTitle, dim)
+      .wrap()
+      .id("collection-export-empty");
+}
+
+View picker(CollectionExportModel& model) {
   return column({.spacing = 8, .align = Align::fill},
                 boundField(model.filter).placeholder(CollectionExportModel::searchPlaceholder).autofocus()
                     .id("collection-export-search"),
-                box(when([&model] { return model.groups().empty(); }, [empty] { return View(empty); },
-                         [list] { return View(list); }))
+                box(when([&model] { return model.groups().empty(); }, [&model] { return pickerEmptyLine(model); },
+                         [&model] { return pickerList(model); }))
                     .height(pickerHeight));
 }
 

@@ -91,6 +91,29 @@ TEST_F(CollectionsApp, TheMenuExportsAPickedPlaylistThroughTheSaveDialog) {
   EXPECT_EQ(live().toast.current()->actionTitle, "Show in Folder");
 }
 
+// The list and the line that says nothing matches take turns in one place; each turn must bring a
+// live one, however often the filter empties the list and fills it again.
+TEST_F(CollectionsApp, TheExportPickerAndItsEmptyLineTakeTurnsAsTheFilterChanges) {
+  add_playlist(engine, "Evening", {song_item(add_song(engine, "Abide With Me"))});
+  launch();
+  ui.click("main-menu").click("main-menu-export-collection");
+  ASSERT_TRUE(ui.waitFor("collection-export-sheet"));
+  const auto& rows = panels().exporter.rows();
+  const auto evening = std::ranges::find(rows, QString("Evening"), &CollectionPickRow::name);
+  ASSERT_NE(evening, rows.end());
+  const QString row = "collection-export-row-" + evening->id();
+  for (int turn = 0; turn < 3; ++turn) {
+    ui.fill("collection-export-search", "zzzz");
+    ASSERT_TRUE(ui.waitForText("collection-export-empty", "Nothing matches.")) << "turn " << turn;
+    EXPECT_FALSE(ui.exists("collection-export-picker"));
+    ui.fill("collection-export-search", "");
+    ASSERT_TRUE(ui.waitFor(row)) << "turn " << turn;
+    EXPECT_FALSE(ui.exists("collection-export-empty"));
+  }
+  ui.click(row);
+  EXPECT_TRUE(ui.isEnabled("collection-export-save"));
+}
+
 TEST_F(CollectionsApp, AFileOpenedOnAirWaitsUntilTheWallIsDark) {
   const QString file = collectionFromElsewhere();
   const auto playlist = add_playlist(engine, "Now", {song_item(add_song(engine, "Be Thou My Vision"))});
