@@ -1,6 +1,7 @@
 #include "core/qlm-store/rescan/rescan.h"
 
 #include "core/qlm-base/file_faults.h"
+#include "core/qlm-search/spelling.h"
 #include "tests/support/store/store_fixture.h"
 #include "tests/support/wait_for.h"
 
@@ -62,6 +63,57 @@ class Rescan : public StoreTest {
   std::shared_ptr<Heard> heard = std::make_shared<Heard>();
   JobRunner jobs{{.workers = 1, .events = heard}};
 };
+
+// The lexicon as its word rules define it for the search text stored now: each word with the songs
+// that hold it, and each of its keys.
+struct Lexicon {
+  std::vector<std::string> words;
+  std::vector<std::string> keys;
+  bool operator==(const Lexicon&) const = default;
+};
+
+void PrintTo(const Lexicon& lexicon, std::ostream* out) {
+  *out << testing::PrintToString(lexicon.words) << " and " << lexicon.keys.size() << " keys";
+}
+
+Lexicon stored_lexicon(Db& db) {
+  Lexicon lexicon{db.query("SELECT word || '=' || songs FROM lexicon ORDER BY word").values<std::string>(),
+                  db.query("SELECT key || '>' || word FROM lexicon_deletions").values<std::string>()};
+  std::ranges::sort(lexicon.keys);
+  return lexicon;
+}
+
+Lexicon lexicon_of_the_songs(Db& db) {
+  std::map<std::string, int> songs;
+  for (auto row = db.query("SELECT title, authors, first_line, lyrics, tags FROM songs_text"); row.step();) {
+    std::set<std::string> words;
+    for (int column = 0; column < 5; ++column) words.merge(qlm_search::words_of(row.bytes(column)));
+    for (const std::string& word : words) ++songs[word];
+  }
+  Lexicon lexicon;
+  std::set<std::string> keys;
+  for (const auto& [word, count] : songs) {
+    lexicon.words.push_back(word + "=" + std::to_string(count));
+    for (const std::string& key : qlm_search::keys_for(word)) keys.insert(key + ">" + word);
+  }
+  lexicon.keys.assign(keys.begin(), keys.end());
+  return lexicon;
+}
+
+// Songs whose words overlap: some in every song, some in a few, some in one, keys shared between
+// words ("grace" and "grave" both lose a letter to "grae"), a word repeated, letters past ASCII.
+qlm_store::Stored<pb::SongDocument> overlapping_song(std::uint64_t id, std::string_view extra = "") {
+  static const std::vector<std::string> words{"grace", "grave",     "mercy",  "light", "amen",
+                                              "Éden",  "naïve-ish", "river",  "sing",  "praise",
+                                              "glory", "shepherd",  "morning"};
+  std::vector<std::string> lines{"Amazing grace, GRACE, how sweet the sound"};
+  for (std::size_t word = 0; word < words.size(); ++word) {
+    if ((id >> (word % 5)) % 3 == word % 3)
+      lines.push_back(words[word] + " " + words[(word + id) % words.size()]);
+  }
+  lines.push_back("line" + std::to_string(id) + " " + std::string(extra));
+  return stored_song(id, "Song " + std::to_string(id), lines);
+}
 
 template <typename Reason>
 auto is_reported(const std::string& file_name) {
@@ -179,6 +231,53 @@ TEST_F(Rescan, AFolderThatCannotBeListedFailsTheJobAndLosesNoRow) {
   EXPECT_THAT(rescan(library).outcome.message, StartsWith("list " + (root / "songs").string()));
   EXPECT_FALSE(heard->report);
   EXPECT_THAT(names<Songs>(), SizeIs(1));
+}
+
+TEST_F(Rescan, TheLexiconHoldsEveryWordOfTheSongsAndItsKeysAfterEachRescan) {
+  for (std::uint64_t id = 1; id <= 60; ++id) drop_in(overlapping_song(id));
+  rescan(library);
+  ASSERT_EQ(heard->outcome.message, "");
+  const Lexicon first = stored_lexicon(db);
+  EXPECT_EQ(first, lexicon_of_the_songs(db));
+  // Enough words that their keys take several statements, and the last ones a shorter one.
+  EXPECT_THAT(first.keys.size(), Gt(1'000u));
+  EXPECT_THAT(first.words, Contains("grace=60"));
+  EXPECT_EQ(qlm_search::correct_query(db, "grce mrcy"), "grace mercy");
+
+  // Songs that lose words, gain words and go; then a save through the index's own road.
+  for (std::uint64_t id = 1; id <= 60; id += 3) drop_in(overlapping_song(id, "newcomer wanderer"));
+  for (std::uint64_t id = 2; id <= 60; id += 7) drop_in(stored_song(id, "Plain", {"amen"}));
+  fs::remove(Songs::path_of(root, SongId{60}));
+  rescan(library);
+  ASSERT_EQ(heard->outcome.message, "");
+  EXPECT_EQ(stored_lexicon(db), lexicon_of_the_songs(db));
+  EXPECT_THAT(stored_lexicon(db).words, AllOf(Contains("newcomer=17"), Contains(StartsWith("line1="))));
+  EXPECT_THAT(stored_lexicon(db).words, Not(Contains(StartsWith("line60="))));
+
+  save(stored_song(61, "Late", {"grace wanderer zephyr"}));
+  EXPECT_EQ(stored_lexicon(db), lexicon_of_the_songs(db));
+}
+
+TEST_F(Rescan, ARescanWhoseLexiconCannotBeWrittenLeavesTheLibraryAsItWas) {
+  for (std::uint64_t id = 1; id <= 20; ++id) drop_in(overlapping_song(id));
+  rescan(library);
+  const auto library_state = [&] {
+    return std::pair(texts("SELECT title FROM songs ORDER BY id"), stored_lexicon(db));
+  };
+  const auto before = library_state();
+
+  for (std::uint64_t id = 10; id <= 40; ++id) drop_in(overlapping_song(id, "stranger"));
+  db.execute_script(
+      "CREATE TRIGGER refuse BEFORE INSERT ON lexicon_deletions WHEN NEW.word = 'stranger'"
+      " BEGIN SELECT RAISE(FAIL, 'no room'); END");
+  EXPECT_THAT(rescan(library).outcome.message, HasSubstr("index a lexicon word: no room"));
+  EXPECT_FALSE(heard->report);
+  EXPECT_EQ(library_state(), before);
+
+  db.execute_script("DROP TRIGGER refuse");
+  rescan(library);
+  EXPECT_THAT(names<Songs>(), SizeIs(40));
+  EXPECT_EQ(stored_lexicon(db), lexicon_of_the_songs(db));
 }
 
 }  // namespace
