@@ -28,7 +28,9 @@ QLM_BENCHMARK(previews) {
   qlm::MetalPreview::registerWith(core.handle());
   const pb::RenderPreviewsRequest first = freshBatch(core, 0);
   const auto render = [&] { benchmark::DoNotOptimize(core.call(first)); };
-  qlm_bench::report("render/64 previews of 384 x 216, cold", qlm_bench::time_once_ms(render), "ms", 1000);
+  // Under callgrind the cold batch is counted alone, as a part of its own.
+  const auto cold = [&] { qlm_bench::counted("cold previews", render); };
+  qlm_bench::report("render/64 previews of 384 x 216, cold", qlm_bench::time_once_ms(cold), "ms", 1000);
   qlm_bench::report("render/64 previews of 384 x 216, warm", qlm_bench::time_runs(9, render).median_ms(),
                     "ms", 20);
 

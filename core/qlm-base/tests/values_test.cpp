@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/qlm-base/blake3_tree.h"
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
@@ -47,6 +48,39 @@ TEST(Hash, MatchesThePublishedVectors) {
   EXPECT_EQ(to_hex(blake3("")), "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262");
   EXPECT_EQ(to_hex(sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(Blake3().update_le(std::uint16_t{0x6261}).update("c").finish(), blake3("abc"));
+}
+
+// Each case hashes a head of varied bytes and its zeros both ways, the second time with the head's
+// last byte changed, so that no remembered part of the tree can stand in for the head's.
+TEST(Hash, AZeroTailGivesTheDigestOfTheWholeInput) {
+  struct Case {
+    std::size_t head;
+    std::size_t total;
+  };
+  constexpr std::size_t kib = 1024;
+  const Case cases[] = {
+      {0, 4096 * kib},
+      {2 * kib, 4096 * kib},
+      {96 * kib, 4096 * kib},
+      {819 * kib, 4096 * kib},
+      {4096 * kib, 4096 * kib},
+      {kib, 2 * kib},
+      {2 * kib, 2 * kib},
+      {3 * kib, 64 * kib},
+      {1500, 64 * kib},     // not whole chunks
+      {5 * kib, 96 * kib},  // not a power of two
+      {kib, kib},
+  };
+  for (const auto& [head, total] : cases) {
+    std::string whole(total, '\0');
+    for (std::size_t at = 0; at < head; ++at) whole[at] = static_cast<char>((at * 2654435761U) >> 13);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(whole.data()), head);
+    EXPECT_EQ(blake3_zero_tail(bytes, total), blake3(whole)) << head << " of " << total;
+    if (head > 0) {
+      whole[head - 1] = static_cast<char>(~whole[head - 1]);
+      EXPECT_EQ(blake3_zero_tail(bytes, total), blake3(whole)) << "last byte changed, " << head;
+    }
+  }
 }
 
 TEST(Clock, TimestampsAreUtc) {

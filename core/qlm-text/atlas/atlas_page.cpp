@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <new>
 
+#include "core/qlm-base/blake3_tree.h"
+
 namespace qlm_text {
 namespace {
-
-constexpr std::size_t zero_block_bytes = 128 * 1024;
 
 std::uint8_t* map_zeroed() {
   void* memory = mmap(nullptr, atlas_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -54,16 +54,11 @@ void AtlasPage::blit(TexelRect rect, std::span<const std::uint8_t> coverage) {
   }
 }
 
-// Below the last shelf the page is known to be clear. Hashing a block of zeros in its place gives
-// the same digest without faulting in a thousand untouched pages of memory.
+// Below the last shelf the page is known to be clear, so only the shelves' rows are hashed: the
+// digest is still that of the whole page, and the untouched memory is never faulted in.
 void AtlasPage::freeze() {
-  static const std::vector<std::uint8_t> zeros(zero_block_bytes);
   const std::size_t written = std::size_t{next_y_} * atlas_side;
-  qlm_base::Blake3 hasher;
-  for (std::size_t offset = 0; offset < atlas_bytes; offset += zero_block_bytes) {
-    hasher.update(offset < written ? bytes().subspan(offset, zero_block_bytes) : std::span(zeros));
-  }
-  id_ = hasher.finish();
+  id_ = qlm_base::blake3_zero_tail(bytes().first(written), atlas_bytes);
   resource_ = qlm_base::leading_u64(id_);
   frozen_ = true;
 }

@@ -23,6 +23,29 @@ TEST(AtlasPage, PacksOnTheLowestShelfThatFits) {
   EXPECT_FALSE(page.pack(1, 2000));
 }
 
+// A page is named by all of its bytes, however few rows it has written, and two pages that differ
+// in a single texel never share a name.
+TEST(AtlasPage, IsNamedByEveryByteOfIt) {
+  for (const std::uint32_t height : {0U, 1U, 20U, 300U, 500U, 2000U}) {
+    AtlasPage page;
+    AtlasPage other;
+    if (height > 0) {
+      const TexelRect rect = page.pack(64, height).value();
+      ASSERT_EQ(other.pack(64, height), rect);
+      std::vector<std::uint8_t> coverage(std::size_t{64} * height, 0x7f);
+      page.blit(rect, coverage);
+      coverage.back() = 0x80;
+      other.blit(rect, coverage);
+    }
+    page.freeze();
+    other.freeze();
+    EXPECT_EQ(page.id(), qlm_base::Blake3().update(page.bytes()).finish()) << height;
+    EXPECT_EQ(other.id(), qlm_base::Blake3().update(other.bytes()).finish()) << height;
+    if (height > 0) EXPECT_NE(page.id(), other.id()) << height;
+    EXPECT_EQ(page.resource(), qlm_base::leading_u64(page.id()));
+  }
+}
+
 TEST_F(Atlas, AnswersOnlyFromAFrozenPageNamedByItsBytes) {
   EXPECT_FALSE(atlas.place(letter(U'T')));
   EXPECT_TRUE(atlas.pending());
