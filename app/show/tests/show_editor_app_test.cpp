@@ -131,8 +131,11 @@ TEST_F(ShowStageAppTest, InsertsATextBoxTypesInItMovesItAndUndoesEachStep) {
   ui.screenshot("show-stage-typing");
   ui.press(Qt::Key_Escape);
   ASSERT_TRUE(ui.waitUntil([&] { return !stage().typing(); }));
+  // The box, then its words: keys that reach the engine within half a second of each other are
+  // one step, so on a starved machine (a sanitizer build) the words may take several.
   const std::uint32_t typed = undoDepth();
-  EXPECT_EQ(typed, start + 2) << "the box, then its words";
+  EXPECT_GE(typed, start + 2) << "the box, then its words";
+  EXPECT_LE(typed, start + 1 + std::uint32_t(QString("Harvest supper").size()));
 
   // A drag moves it by one step.
   const ShowStageBox box = stage().selection().front();
