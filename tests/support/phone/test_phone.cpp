@@ -189,6 +189,7 @@ Heard TestPhone::read_next(std::chrono::milliseconds wait) {
     if (auto* close = std::get_if<Closed>(&read)) return PhoneClosed{close->code, close->reason};
     if (std::holds_alternative<ReadFailed>(read)) return PhoneClosed{0, "link failed"};
     if (std::holds_alternative<TimedOut>(read)) break;
+    if (std::holds_alternative<Ping>(read)) ++pings_;
   }
   return PhoneSilence{};
 }

@@ -123,6 +123,8 @@ class TestPhone {
   // answered only by reading, and it lets a phone go that is silent too long. What was read waits
   // for `next`.
   void keep_up();
+  // The computer's keep-alive pings read so far, each answered by the socket as it was read.
+  [[nodiscard]] int pings() const { return pings_; }
 
  private:
   Heard read_next(std::chrono::milliseconds wait);
@@ -133,6 +135,7 @@ class TestPhone {
   std::optional<qlm_net::remote::noise::Handshake> handshake_;
   std::optional<qlm_net::remote::noise::Transport> transport_;
   std::deque<Heard> kept_;
+  int pings_ = 0;
 };
 
 }  // namespace qlm_test

@@ -54,7 +54,19 @@ struct Context {
   const Runtime* runtime = nullptr;
   std::shared_ptr<Runtime::Impl> loop;
   std::atomic<std::size_t> sessions{0};
+  // Where the keep-alive beat starts; see `next_beat`.
+  Clock::time_point beat_origin = Clock::now();
 };
+
+// The first keep-alive beat after `now`. Every session ticks on the same beats, one interval
+// apart from the server's start, so that a room of idle phones wakes the door once an interval
+// rather than once for each phone; each phone is still pinged every interval.
+Clock::time_point next_beat(const Context& context, Clock::time_point now) {
+  const Clock::duration interval =
+      std::max<Clock::duration>(context.config.keep_alive, std::chrono::milliseconds(1));
+  const auto since = std::max(now - context.beat_origin, Clock::duration::zero());
+  return context.beat_origin + (since / interval + 1) * interval;
+}
 
 std::uint64_t server_unix_ms_now() {
   return static_cast<std::uint64_t>(
@@ -392,14 +404,14 @@ class Session : public std::enable_shared_from_this<Session> {
           enqueue(Close{1000, "timeout"});
           co_return;
         }
-        tick_.expires_at(std::min(started_ + config.idle, now + config.keep_alive));
+        tick_.expires_at(std::min(started_ + config.idle, next_beat(*context_, now)));
       } else {
         if (now - idle_since_ >= config.idle) {
           enqueue(Close{1000, "timeout"});
           co_return;
         }
         enqueue(KeepAlive{});
-        tick_.expires_after(config.keep_alive);
+        tick_.expires_at(next_beat(*context_, now));
       }
       co_await tick_.async_wait(asio::as_tuple(asio::use_awaitable));
     }

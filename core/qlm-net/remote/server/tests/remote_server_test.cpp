@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +40,8 @@ struct RemoteServerTest : testing::Test {
   // While set, every call waits until it is cleared: calls pile up however slowly the test runs.
   std::atomic<bool> held = false;
   std::chrono::milliseconds call_limit = 400ms;
+  std::chrono::milliseconds keep_alive = 500ms;
+  std::chrono::milliseconds idle = 3000ms;
   // What the server is told of this computer's local network.
   std::atomic<bool> lan = true;
   std::unique_ptr<RemoteServer> server;
@@ -45,8 +49,8 @@ struct RemoteServerTest : testing::Test {
   void SetUp() override {
     RemoteServerConfig config{.name = "Hall"};
     config.address = "127.0.0.1";
-    config.idle = 3000ms;
-    config.keep_alive = 500ms;
+    config.idle = idle;
+    config.keep_alive = keep_alive;
     config.call_limit = call_limit;
     config.lan_probe = [this] { return lan.load(); };
     const auto pair = noise::KeyPair::generate();
@@ -252,6 +256,105 @@ TEST_F(RemoteServerFloodTest, FloodsAndOversizeMessagesCostTheSenderOnly) {
   const auto answered = phone.call(list_songs(), 200);
   ASSERT_TRUE(answered);
   EXPECT_TRUE(answered->has_list_songs());
+}
+
+// The door's own thread, by its name: its voluntary switches are the times it went to sleep, so
+// each one ends in a wake-up.
+std::optional<long> door_thread_sleeps() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (!std::getline(comm, name) || name != "qlm-net-remote") continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+// Short beats, and a silence limit the idle window below stays well inside.
+struct RemoteServerBeatTest : RemoteServerTest {
+  RemoteServerBeatTest() {
+    keep_alive = 100ms;
+    idle = 30s;
+  }
+};
+
+TEST_F(RemoteServerBeatTest, IdlePhonesArePingedEveryIntervalOnOneWakeOfTheDoorForAll) {
+  // Five phones joined at different points of the interval, so that tickers of their own would
+  // fall apart; they read nothing while idle, so the door has nothing to wake for but its pings.
+  constexpr int phone_count = 5;
+  std::vector<std::unique_ptr<TestPhone>> room;
+  for (int i = 0; i < phone_count; ++i) {
+    room.push_back(std::make_unique<TestPhone>("Phone " + std::to_string(i)));
+    pair(*room.back());
+    ASSERT_TRUE(room.back()->call(list_songs(), 1));
+    std::this_thread::sleep_for(keep_alive / phone_count);
+  }
+  // Everything sent so far (the room's states as each phone came in, and pings), up to a quiet read.
+  const auto drain = [](TestPhone& phone) {
+    while (!std::holds_alternative<qlm_test::PhoneSilence>(phone.next(200ms))) {
+    }
+  };
+  using Clock = std::chrono::steady_clock;
+  std::vector<int> before;
+  std::vector<Clock::time_point> read_at;
+  for (auto& phone : room) {
+    drain(*phone);
+    before.push_back(phone->pings());
+    read_at.push_back(Clock::now());
+  }
+  const auto sleeps_before = door_thread_sleeps();
+  ASSERT_TRUE(sleeps_before);
+  const auto from = Clock::now();
+  std::this_thread::sleep_for(2s);
+  const auto sleeps_after = door_thread_sleeps();
+  const double beats = (Clock::now() - from) / std::chrono::duration<double>(keep_alive);
+  ASSERT_TRUE(sleeps_after);
+  // One wake a beat for the room, give or take the odd late one; a ticker for each phone wakes
+  // five times as often.
+  EXPECT_LE(*sleeps_after - *sleeps_before, 1.5 * beats + 3) << "over " << beats << " beats";
+  // Each phone's pings between the ends of its two reads, one for every beat in between.
+  for (int i = 0; i < phone_count; ++i) {
+    drain(*room[i]);
+    const double its_beats = (Clock::now() - read_at[i]) / std::chrono::duration<double>(keep_alive);
+    const int pinged = room[i]->pings() - before[i];
+    EXPECT_GE(pinged, 0.7 * its_beats) << "phone " << i << " over " << its_beats << " beats";
+    EXPECT_LE(pinged, its_beats + 2) << "phone " << i << " over " << its_beats << " beats";
+  }
+}
+
+// A phone that stops answering pings is let go once the silence limit has passed, at the first beat
+// after it; one that answers stays.
+struct RemoteServerSilenceTest : RemoteServerTest {
+  RemoteServerSilenceTest() {
+    keep_alive = 100ms;
+    idle = 600ms;
+  }
+};
+
+TEST_F(RemoteServerSilenceTest, APhoneThatAnswersNoPingIsLetGoAtTheBeatAfterTheSilenceLimit) {
+  TestPhone quiet("Quiet"), answering("Answering");
+  pair(answering);
+  ASSERT_TRUE(answering.call(list_songs(), 1));
+  pair(quiet);
+  ASSERT_TRUE(quiet.call(list_songs(), 1));
+  const auto joined = std::chrono::steady_clock::now();
+  // The quiet phone reads nothing, so it sends no pong; the other reads, and answers each ping.
+  ASSERT_TRUE(qlm_test::wait_for([&] {
+    answering.keep_up();
+    return server->hub().connected().size() == 1;
+  }));
+  const auto took = std::chrono::steady_clock::now() - joined;
+  // From the last pong it sent, which came before the answer the test waited for.
+  EXPECT_GE(took, idle - 50ms);
+  EXPECT_LT(took, idle + keep_alive + 1s);  // the beat after the limit, and a busy machine's delay
+  const auto closed = quiet.closed();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->code, 1000);
+  EXPECT_EQ(closed->reason, "timeout");
+  EXPECT_EQ(server->hub().connected().front().view.name, "Answering");
 }
 
 TEST_F(RemoteServerTest, SilentConnectionsAtTheCapMakeRoomForAPairedPhone) {
