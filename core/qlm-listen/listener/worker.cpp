@@ -234,6 +234,12 @@ void Worker::open_input(Attempt attempt) {
     return;
   }
 
+  // Before the first capture writes into it: the ring's memory is taken when Listen first opens
+  // an input rather than when the library opens, and never by the audio thread.
+  if (!ring_resident_) {
+    ring_.make_resident();
+    ring_resident_ = true;
+  }
   ++generation_;
   auto sink = std::make_shared<ListenSink>(Sender(queue_), producer_, config_.channel, generation_);
   drain_ring();

@@ -96,6 +96,8 @@ class Worker {
   std::uint64_t generation_ = 0;
   bool speech_installed_ = false;
   bool failed_ = false;
+  // Whether the ring's memory has been made resident, which waits for the first input.
+  bool ring_resident_ = false;
 };
 
 }  // namespace qlm_listen

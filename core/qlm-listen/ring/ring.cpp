@@ -1,16 +1,39 @@
 #include "core/qlm-listen/ring/ring.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <new>
 
 namespace qlm_listen::ring {
 
+namespace {
+
+float* map_slots(std::size_t count) {
+  void* memory = mmap(nullptr, count * sizeof(float), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<float*>(memory);
+}
+
+}  // namespace
+
+static_assert(std::atomic_ref<float>::required_alignment <= alignof(float));
+
 Shared::Shared(std::size_t requested)
-    : capacity(std::bit_ceil(std::max<std::size_t>(requested, 2))),
-      mask(capacity - 1),
-      // The array's value-initialisation already zeroes every slot; a second pass over the
-      // 2 MiB of a listener's ring only doubled the cost of opening a library.
-      buffer(std::make_unique<std::atomic<float>[]>(capacity)) {}
+    : capacity(std::bit_ceil(std::max<std::size_t>(requested, 2))), mask(capacity - 1), slots(map_slots(capacity)) {}
+
+Shared::~Shared() { munmap(slots, capacity * sizeof(float)); }
+
+void Consumer::make_resident() {
+  const std::size_t bytes = shared_->capacity * sizeof(float);
+  if (madvise(shared_->slots, bytes, MADV_POPULATE_WRITE) == 0) return;
+  // A kernel without that advice: one write a page does the same. The slots hold zero still.
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t step = std::max<std::size_t>(page / sizeof(float), 1);
+  for (std::size_t k = 0; k < shared_->capacity; k += step) shared_->slot(k).store(0.0F, std::memory_order_relaxed);
+}
 
 void Producer::write(std::span<const float> samples) const {
   Shared& ring = *shared_;
@@ -20,7 +43,7 @@ void Producer::write(std::span<const float> samples) const {
   // The claim is seen before any slot it covers changes.
   std::atomic_thread_fence(std::memory_order_release);
   for (std::size_t k = 0; k < samples.size(); ++k) {
-    ring.buffer[(start + k) & ring.mask].store(samples[k], std::memory_order_relaxed);
+    ring.slot(start + k).store(samples[k], std::memory_order_relaxed);
   }
   ring.written.store(end, std::memory_order_release);
 }
@@ -34,7 +57,7 @@ std::size_t Consumer::pop(std::vector<float>& into) {
 
   const std::size_t first = into.size();
   for (std::size_t k = 0; k < count; ++k) {
-    into.push_back(ring.buffer[(read_ + k) & ring.mask].load(std::memory_order_relaxed));
+    into.push_back(ring.slot(read_ + k).load(std::memory_order_relaxed));
   }
   // Whatever a writer began to overwrite while we copied is not trusted.
   std::atomic_thread_fence(std::memory_order_acquire);

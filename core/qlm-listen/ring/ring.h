@@ -19,10 +19,20 @@ inline constexpr std::size_t pop_limit = 8192;
 // Positions count samples since creation and only grow; sample k lives in slot k & mask.
 struct Shared {
   explicit Shared(std::size_t requested);
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared();
+
+  // The slot of sample `position`, read and written whole by both threads.
+  [[nodiscard]] std::atomic_ref<float> slot(std::uint64_t position) const {
+    return std::atomic_ref<float>(slots[position & mask]);
+  }
 
   std::size_t capacity;
   std::size_t mask;
-  std::unique_ptr<std::atomic<float>[]> buffer;
+  // Pages of their own, which read as zero until written. The kernel gives each one its memory
+  // when it is first touched, so making a ring costs next to nothing until it is used.
+  float* slots;
   // Ahead of `written` while a batch is being written.
   std::atomic<std::uint64_t> claimed{0};
   std::atomic<std::uint64_t> written{0};
@@ -47,6 +57,9 @@ class Consumer {
   std::size_t pop(std::vector<float>& into);
   // Skips everything written so far, unread.
   void discard() { read_ = shared_->written.load(std::memory_order_acquire); }
+  // Gives every slot its memory now, so that the audio thread never stops for the kernel the
+  // first time it writes a page of the ring. Only before any writer exists.
+  void make_resident();
 
   [[nodiscard]] std::size_t capacity() const { return shared_->capacity; }
 

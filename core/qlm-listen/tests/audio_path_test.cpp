@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <cstring>
 #include <numeric>
@@ -93,6 +98,38 @@ TEST(SampleRing, RoundsItsCapacityAndHandsOnTheNewestAudioAfterAnOverrun) {
   EXPECT_EQ(consumer.pop(popped), 8192U);
   EXPECT_EQ(popped.back(), 19999.0F);
   EXPECT_EQ(consumer.pop(popped), 0U);
+}
+
+// How many of the pages under `bytes` from `at` are in memory.
+std::size_t resident_pages(const void* at, std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> pages((bytes + page - 1) / page);
+  if (mincore(const_cast<void*>(at), bytes, pages.data()) != 0) return SIZE_MAX;
+  return static_cast<std::size_t>(std::ranges::count_if(pages, [](unsigned char flags) { return (flags & 1U) != 0; }));
+}
+
+TEST(SampleRing, TakesItsMemoryOnlyWhenMadeResidentAndReadsAsZeroUntilWritten) {
+  const std::size_t capacity = 524288;
+  const std::size_t bytes = capacity * sizeof(float);
+  auto shared = std::make_shared<ring::Shared>(capacity);
+  // A library's opening makes the ring; none of its 2 MiB is touched for that.
+  EXPECT_EQ(resident_pages(shared->slots, bytes), 0U);
+  ring::Consumer consumer(shared);
+  consumer.make_resident();
+  EXPECT_EQ(resident_pages(shared->slots, bytes), bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+  for (const std::size_t position : {std::size_t{0}, capacity / 2, capacity - 1}) {
+    EXPECT_EQ(shared->slot(position).load(), 0.0F) << position;
+  }
+
+  // Made resident, the ring carries audio as before.
+  ring::Producer producer(shared);
+  std::vector<float> written(10000);
+  std::iota(written.begin(), written.end(), 1.0F);
+  producer.write(written);
+  std::vector<float> popped;
+  EXPECT_EQ(consumer.pop(popped), 8192U);
+  EXPECT_EQ(consumer.pop(popped), 10000U - 8192U);
+  EXPECT_EQ(popped, written);
 }
 
 TEST(SampleFormats, IntegersScaleToMinusOneAtTheirFloorAndNothingIsClamped) {

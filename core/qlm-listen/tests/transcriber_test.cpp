@@ -256,5 +256,23 @@ TEST(WaveFiles, OnlySixteenKilohertzMonoSixteenBitPcmIsRead) {
   EXPECT_EQ(options.benchmark->size(), 160000U);
 }
 
+TEST(BenchmarkClip, IsMadeOnceOnFirstUseAndSharedByItsCopies) {
+  std::atomic<int> made = 0;
+  const Clip clip([&] {
+    ++made;
+    return std::vector<float>{0.25F, -0.5F};
+  });
+  const Clip copy = clip;
+  EXPECT_EQ(made.load(), 0);
+  // Transcribers of one factory may ask for it at once.
+  std::vector<std::thread> readers;
+  for (int k = 0; k < 4; ++k) readers.emplace_back([&] { EXPECT_EQ(copy->size(), 2U); });
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(*clip, (std::vector<float>{0.25F, -0.5F}));
+  EXPECT_EQ(made.load(), 1);
+  EXPECT_TRUE(Clip()->empty());
+  EXPECT_TRUE(Clip(std::shared_ptr<const std::vector<float>>())->empty());
+}
+
 }  // namespace
 }  // namespace qlm_listen::transcribe

@@ -23,14 +23,36 @@ bool tag_at(std::span<const std::byte> bytes, std::size_t at, const char (&tag)[
 
 }  // namespace
 
+struct Clip::Once {
+  std::once_flag made;
+  std::function<std::vector<float>()> make;
+  std::vector<float> samples;
+  std::shared_ptr<const std::vector<float>> given;
+};
+
+Clip::Clip(std::shared_ptr<const std::vector<float>> samples) : once_(std::make_shared<Once>()) {
+  once_->given = std::move(samples);
+}
+
+Clip::Clip(std::function<std::vector<float>()> make) : once_(std::make_shared<Once>()) { once_->make = std::move(make); }
+
+const std::vector<float>& Clip::operator*() const {
+  static const std::vector<float> none;
+  if (!once_) return none;
+  if (once_->given) return *once_->given;
+  if (!once_->make) return none;
+  std::call_once(once_->made, [&] { once_->samples = once_->make(); });
+  return once_->samples;
+}
+
 Options Options::defaults() {
   Options options;
-  const auto clip = qlm_embedded::listen_benchmark().find("benchmark.wav");
-  if (clip) {
+  options.benchmark = Clip([] {
+    const auto clip = qlm_embedded::listen_benchmark().find("benchmark.wav");
+    if (!clip) return std::vector<float>();
     auto samples = parse_wav(std::as_bytes(std::span(clip->data(), clip->size())));
-    if (samples) options.benchmark = std::make_shared<const std::vector<float>>(std::move(*samples));
-  }
-  if (!options.benchmark) options.benchmark = std::make_shared<const std::vector<float>>();
+    return samples ? std::move(*samples) : std::vector<float>();
+  });
   return options;
 }
 

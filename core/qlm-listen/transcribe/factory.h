@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <utility>
@@ -32,9 +33,29 @@ using Loader = std::function<std::expected<LoadedModels, std::string>()>;
 // The speed at which this computer must recognise: at most half of real time.
 inline constexpr double real_time_limit = 0.5;
 
+// Samples that are made the first time they are asked for, once, and then kept: the built-in
+// clip is read only when a transcriber first measures this computer's speed, not each time a
+// library opens. Copies share what was made. Safe to read from any thread.
+class Clip {
+ public:
+  // No samples.
+  Clip() = default;
+  // These samples, made already.
+  Clip(std::shared_ptr<const std::vector<float>> samples);  // NOLINT(google-explicit-constructor)
+  // The samples `make` answers, on first use.
+  explicit Clip(std::function<std::vector<float>()> make);
+
+  [[nodiscard]] const std::vector<float>& operator*() const;
+  [[nodiscard]] const std::vector<float>* operator->() const { return &**this; }
+
+ private:
+  struct Once;
+  std::shared_ptr<Once> once_;
+};
+
 struct Options {
   // Recognised once per shelf generation to measure speed; empty when the clip did not parse.
-  std::shared_ptr<const std::vector<float>> benchmark;
+  Clip benchmark;
   std::size_t lead_in = 10400;
   std::size_t hangover = 4800;
   std::size_t longest_whole = 128000;

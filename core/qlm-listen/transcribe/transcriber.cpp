@@ -174,7 +174,7 @@ void transcribe(std::uint64_t generation, const std::shared_ptr<TranscriberState
     if (shelf.stock.verdict && shelf.stock.verdict->first == generation) outcome = shelf.stock.verdict->second;
   }
   if (!outcome) {
-    if (!options.benchmark || options.benchmark->empty()) {
+    if (options.benchmark->empty()) {
       set_readiness(state, invalid("The speech benchmark clip is missing"));
       return;
     }
