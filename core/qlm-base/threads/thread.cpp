@@ -33,13 +33,11 @@ bool lower_this_thread_priority() {
 namespace {
 
 // The second of schedstat's three numbers: nanoseconds spent on a run queue. The file is one short
-// line, read with one call.
-std::optional<std::chrono::nanoseconds> waited_in(const char* path) {
-  const int file = open(path, O_RDONLY | O_CLOEXEC);
+// line, read with one call from its start, which makes the kernel write it afresh.
+std::optional<std::chrono::nanoseconds> waited_in(int file) {
   if (file < 0) return std::nullopt;
   char line[96];
-  const ssize_t got = read(file, line, sizeof line);
-  close(file);
+  const ssize_t got = pread(file, line, sizeof line, 0);
   if (got <= 0) return std::nullopt;
   const char* end = line + got;
   const char* at = std::find(static_cast<const char*>(line), end, ' ');
@@ -50,13 +48,37 @@ std::optional<std::chrono::nanoseconds> waited_in(const char* path) {
   return std::chrono::nanoseconds(static_cast<std::chrono::nanoseconds::rep>(waited));
 }
 
+int open_schedstat(pid_t process) {
+  if (process <= 0) return -1;
+  return open(("/proc/" + std::to_string(process) + "/schedstat").c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 }  // namespace
 
-std::optional<std::chrono::nanoseconds> time_waiting_for_processor() { return waited_in("/proc/thread-self/schedstat"); }
+ProcessorWaits ProcessorWaits::of_this_thread() {
+  return ProcessorWaits(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC));
+}
+
+ProcessorWaits ProcessorWaits::of_process(pid_t process) { return ProcessorWaits(open_schedstat(process)); }
+
+ProcessorWaits& ProcessorWaits::operator=(ProcessorWaits&& other) noexcept {
+  if (this != &other) {
+    if (file_ >= 0) close(file_);
+    file_ = std::exchange(other.file_, -1);
+  }
+  return *this;
+}
+
+ProcessorWaits::~ProcessorWaits() {
+  if (file_ >= 0) close(file_);
+}
+
+std::optional<std::chrono::nanoseconds> ProcessorWaits::read() const { return waited_in(file_); }
+
+std::optional<std::chrono::nanoseconds> time_waiting_for_processor() { return ProcessorWaits::of_this_thread().read(); }
 
 std::optional<std::chrono::nanoseconds> time_waiting_for_processor(pid_t process) {
-  if (process <= 0) return std::nullopt;
-  return waited_in(("/proc/" + std::to_string(process) + "/schedstat").c_str());
+  return ProcessorWaits::of_process(process).read();
 }
 
 }  // namespace qlm_base

@@ -28,6 +28,29 @@ bool lower_this_thread_priority();
 [[nodiscard]] std::optional<std::chrono::nanoseconds> time_waiting_for_processor();
 [[nodiscard]] std::optional<std::chrono::nanoseconds> time_waiting_for_processor(pid_t process);
 
+// The same count, read as often as needed through a file kept open, so that a reading costs one
+// read and no lookup of a path: for a thread that asks many times a second.
+class ProcessorWaits {
+ public:
+  // The calling thread's, whichever thread reads it later.
+  [[nodiscard]] static ProcessorWaits of_this_thread();
+  // The main thread's of another process of ours.
+  [[nodiscard]] static ProcessorWaits of_process(pid_t process);
+
+  ProcessorWaits(ProcessorWaits&& other) noexcept : file_(std::exchange(other.file_, -1)) {}
+  ProcessorWaits& operator=(ProcessorWaits&& other) noexcept;
+  ProcessorWaits(const ProcessorWaits&) = delete;
+  ProcessorWaits& operator=(const ProcessorWaits&) = delete;
+  ~ProcessorWaits();
+
+  // Nothing where the kernel keeps no such count or the thread has gone.
+  [[nodiscard]] std::optional<std::chrono::nanoseconds> read() const;
+
+ private:
+  explicit ProcessorWaits(int file) : file_(file) {}
+  int file_ = -1;
+};
+
 // Starts `body`, which may take a `std::stop_token`. The thread is asked to stop and is joined
 // when the result is destroyed. The body catches its own failures.
 template <typename Body>

@@ -139,9 +139,9 @@ std::expected<transcribe::LoadedModels, std::string> load(const fs::path& instal
   auto recognizer = Parakeet::load(shared, install_base, 2);
   if (!recognizer) return std::unexpected(recognizer.error());
   // The helper does the work; its waits for a processor are not this computer's slowness.
-  auto waited = [shared]() -> std::optional<std::chrono::nanoseconds> {
-    return qlm_base::time_waiting_for_processor(shared->pid());
-  };
+  // Asked on every batch the transcriber judges, so the helper's count is read through one open file.
+  auto helper_waits = std::make_shared<const qlm_base::ProcessorWaits>(qlm_base::ProcessorWaits::of_process(shared->pid()));
+  auto waited = [helper_waits]() -> std::optional<std::chrono::nanoseconds> { return helper_waits->read(); };
   return transcribe::LoadedModels{std::move(*detector), std::move(*recognizer), std::move(waited)};
 }
 

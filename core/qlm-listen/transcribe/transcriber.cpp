@@ -106,7 +106,9 @@ std::unique_ptr<Lease> take_models(Shelf& shelf, TranscriberState& state) {
 // that are all busy most of the time that passes can be that wait, while the work itself keeps up.
 class WorkTimer {
  public:
-  explicit WorkTimer(const LoadedModels& models) : models_(models), began_(Clock::now()), waited_(waited()) {}
+  // `own` is the recognising thread's count.
+  WorkTimer(const qlm_base::ProcessorWaits& own, const LoadedModels& models)
+      : own_(own), models_(models), began_(Clock::now()), waited_(waited()) {}
 
   [[nodiscard]] double seconds() const {
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began_);
@@ -118,13 +120,14 @@ class WorkTimer {
 
  private:
   [[nodiscard]] std::optional<std::chrono::nanoseconds> waited() const {
-    auto total = qlm_base::time_waiting_for_processor();
+    auto total = own_.read();
     if (!total || !models_.waited) return total;
     const auto process = models_.waited();
     if (!process) return std::nullopt;
     return *total + *process;
   }
 
+  const qlm_base::ProcessorWaits& own_;
   const LoadedModels& models_;
   Clock::time_point began_;
   std::optional<std::chrono::nanoseconds> waited_;
@@ -203,6 +206,8 @@ void transcribe(std::uint64_t generation, const std::shared_ptr<TranscriberState
   Pace pace(options.lag_window);
   std::vector<float> batch;
   std::vector<Segment> segments;
+  // Kept open: the pace is judged on every batch, many times a second.
+  const auto own = qlm_base::ProcessorWaits::of_this_thread();
   for (;;) {
     std::uint64_t lost = 0;
     std::shared_ptr<Events> events;
@@ -230,7 +235,7 @@ void transcribe(std::uint64_t generation, const std::shared_ptr<TranscriberState
       segmenter.skip(lost);
     }
 
-    const WorkTimer timer(models);
+    const WorkTimer timer(own, models);
     segmenter.push(batch, segments);
     const double taken = timer.seconds();
     if (auto why = broken(models)) {
@@ -371,7 +376,8 @@ Readiness Transcriber::readiness() {
 }
 
 double measure(LoadedModels& models, std::span<const float> samples) {
-  const WorkTimer timer(models);
+  const auto own = qlm_base::ProcessorWaits::of_this_thread();
+  const WorkTimer timer(own, models);
   static_cast<void>(models.recognizer->recognize(samples));
   return timer.seconds() / (static_cast<double>(samples.size()) / sample_rate);
 }
