@@ -25,11 +25,14 @@ namespace {
 
 constexpr QSize audioMarkSize{26, 18};
 
-// The current thumbnail stands in until the large picture has been drawn.
+// The current thumbnail stands in until the large picture has been drawn. Only then are the
+// thumbnails read, so that one drawn anew does not repaint the stage, and all over it, beneath a
+// large picture.
 QImage stagePicture(const FilmstripModel& film) {
+  if (!film.currentPicture->isNull()) return film.currentPicture();
   const int current = film.currentIndex();
-  const bool hasThumb = current >= 0 && current < std::ssize(film.thumbs());
-  return film.currentPicture->isNull() && hasThumb ? film.thumbs()[current].picture : film.currentPicture();
+  const auto& thumbs = film.thumbs();
+  return current >= 0 && current < std::ssize(thumbs) ? thumbs[std::size_t(current)].picture : QImage();
 }
 
 // Three green bars: the slide plays an audio cue.

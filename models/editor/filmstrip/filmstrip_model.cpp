@@ -47,6 +47,7 @@ void FilmstripModel::forget() {
   readState_.reset();
   revision_ = 0;
   keys_.clear();
+  keysWithout_.clear();
   ticking_.clear();
   owed_.clear();
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -117,6 +118,8 @@ class FilmstripModel final : public QObject {
   std::optional<PreviewKey> readState_;
   std::uint64_t revision_ = 0;
   Keys keys_;
+  // Beside each key, the slide's key without an element, where the source can give one.
+  std::vector<std::function<std::optional<PreviewKey>(std::uint32_t)>> keysWithout_;
   Indices ticking_;
   bool isReading_ = false;
   bool wantsAnotherRead_ = false;

@@ -73,7 +73,11 @@ void FilmstripModel::install(std::vector<PreviewSlide> slides) {
   }
 
   keys_.clear();
-  for (PreviewSlide& slide : slides) keys_.push_back(std::move(slide.key));
+  keysWithout_.clear();
+  for (PreviewSlide& slide : slides) {
+    keys_.push_back(std::move(slide.key));
+    keysWithout_.push_back(std::move(slide.keyWithout));
+  }
   ticking_.clear();
   std::vector<SongPreviewThumb> installed;
   Indices toDraw;
@@ -183,11 +187,16 @@ std::optional<std::uint32_t> FilmstripModel::elementLeftOut() const {
   return leftOut_->element;
 }
 
+// A picture drawn without a box is keyed without that box's words where the source can say they
+// show nowhere else: typing into the box then leaves the picture as it is, and draws nothing.
 PreviewKey FilmstripModel::currentKey() const {
   const PreviewKey stage =
       isStage() ? PreviewKey::of(keyAfter(keys_, currentIndex()), source_->stageContext()) : PreviewKey();
+  const auto element = elementLeftOut();
+  const auto& without = keysWithout_[std::size_t(currentIndex())];
+  const std::optional<PreviewKey> slide = element && without ? without(*element) : std::nullopt;
   return PreviewKey::of(plan_.document, plan_.arrangement, plan_.themePlaylist, largeSize_.width(),
-                        largeSize_.height(), keys_[currentIndex()], stage, elementLeftOut());
+                        largeSize_.height(), slide.value_or(keys_[currentIndex()]), stage, element);
 }
 
 void FilmstripModel::discardCurrentKeys() {

@@ -71,6 +71,11 @@ struct PreviewSlide {
   SongPreviewThumb thumb;
   // The picture changes with time.
   bool ticks = false;
+  // The key of the slide as drawn without one of its elements, given by the element's index: the
+  // same key for any words that element holds, where nothing else drawn on the slide depends on
+  // them. Answers nothing where something might (and is left empty by sources that cannot tell), so
+  // that the whole key stands.
+  std::function<std::optional<PreviewKey>(std::uint32_t element)> keyWithout;
 };
 
 // The plan of one reading of the slides.

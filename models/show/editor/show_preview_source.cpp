@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "models/show/editor/show_editor_model.h"
 #include "platform/strings.h"
@@ -17,6 +18,39 @@ bool ticks(const pb::Slide& slide) {
     return token.has_clock() || token.has_countdown() || token.has_timer();
   });
 }
+
+bool isDynamicText(const pb::Element& element) {
+  return element.has_text() && element.text().content().has_dynamic();
+}
+
+// What a slide's picture without one box is drawn from. The box's words change nothing else where
+// the box is plain words flowing into no other box, and the slide has no live value (which may
+// show the slide's words) and no QR code or countdown (which a text slide's layout places around
+// its words).
+struct WithoutBox {
+  pb::ResolvedSlide resolved;
+  std::uint64_t theme = 0;
+  pb::StyleOverride deck;
+  pb::Slide own;
+
+  [[nodiscard]] std::optional<PreviewKey> key(std::uint32_t element) const {
+    if (element >= std::uint32_t(own.elements_size())) return std::nullopt;
+    const pb::Element& left = own.elements(int(element));
+    if (!left.has_text() || !left.text().content().has_static_text() || left.text().link() != 0)
+      return std::nullopt;
+    for (int index = 0; index < own.elements_size(); ++index) {
+      const pb::Element& other = own.elements(index);
+      if (index != int(element) && (other.has_qr() || isDynamicText(other))) return std::nullopt;
+    }
+    pb::Slide rest = own;
+    rest.mutable_elements(int(element))->Clear();
+    // The first two lines are of the slide's words, which the picture draws only through its boxes.
+    pb::ResolvedSlide listed = resolved;
+    listed.clear_first_line();
+    listed.clear_second_line();
+    return PreviewKey::of(QString("without"), listed, theme, deck, rest, element);
+  }
+};
 
 }  // namespace
 
@@ -74,9 +108,14 @@ std::vector<PreviewSlide> ShowPreviewSource::take(const PreviewRead::Slides& der
       // A note is drawn only on the stage, so editing one redraws no thumbnail.
       own->clear_notes();
     }
-    previews.push_back({.key = PreviewKey::of(resolved, show.theme(), deck, own),
-                        .thumb = {.index = index, .chunks = 0},
-                        .ticks = own && ticks(*own)});
+    PreviewSlide& preview = previews.emplace_back(PreviewSlide{.key = PreviewKey::of(resolved, show.theme(), deck, own),
+                                                              .thumb = {.index = index, .chunks = 0},
+                                                              .ticks = own && ticks(*own)});
+    if (own) {
+      auto without = std::make_shared<const WithoutBox>(
+          WithoutBox{.resolved = resolved, .theme = show.theme(), .deck = deck, .own = std::move(*own)});
+      preview.keyWithout = [without](std::uint32_t element) { return without->key(element); };
+    }
   }
   return previews;
 }

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+
+#include "models/editor/filmstrip/filmstrip_model.h"
+#include "models/show/editor/show_preview_source.h"
 #include "models/show/stage/tests/show_stage_fixture.h"
 #include "platform/strings.h"
+#include "render/preview/metal_preview.h"
 
 namespace qlm {
 namespace {
@@ -114,6 +119,113 @@ TEST_F(ShowStageTest, ADoubleClickOpensTypingOnlyOnABoxNotDragged) {
   EXPECT_FALSE(stage.enterInBox());
   EXPECT_TRUE(refusals.empty());
 }
+
+// Passes every call to the engine and counts the stage pictures asked for without a box.
+class LeftOutPictures final : public CoreClient {
+ public:
+  explicit LeftOutPictures(CoreClient& core) : core_(core) {}
+  pb::Response call(const pb::Request& request) override {
+    if (request.has_render_preview() && request.render_preview().leave_out_elements_size() > 0) ++asked;
+    return core_.call(request);
+  }
+  Connection subscribeToEvents(const QObject* context, EventHandler handler) override {
+    return core_.subscribeToEvents(context, std::move(handler));
+  }
+  [[nodiscard]] QlmCore* rawHandle() const override { return core_.rawHandle(); }
+
+  std::atomic<int> asked = 0;
+
+ private:
+  CoreClient& core_;
+};
+
+// The stage's picture and the strip as the canvas shows them, the picture following the box typed into.
+class TypedPictureTest : public ShowStageTest {
+ protected:
+  TypedPictureTest() {
+    MetalPreview::registerWith(engine.handle());
+    film.setThumbSize({160, 90});
+    film.setLargeSize({640, 360});
+    film.show(editor.previewSource());
+    stage.leftOut.observe(&film, [this](const std::optional<std::uint32_t>& element) { film.leaveOut(element); });
+    EXPECT_TRUE(eventually([&] { return shown() != 0 && thumb() != 0; }));
+  }
+
+  [[nodiscard]] qint64 shown() const { return film.currentPicture->cacheKey(); }
+  [[nodiscard]] qint64 thumb() const {
+    return film.thumbs->empty() ? 0 : film.thumbs->front().picture.cacheKey();
+  }
+  // Waits for the strip to draw the slide again after an edit: its large picture, if any, was asked
+  // for before its thumbnail, on the same queue.
+  [[nodiscard]] bool redrawn(qint64 thumbBefore) {
+    return eventually([&] { return film.revision() == editor.revision() && thumb() != thumbBefore && thumb() != 0; });
+  }
+  // Types the words into the open box and waits for the strip to show them.
+  [[nodiscard]] bool typed(const QString& words) {
+    const qint64 before = thumb();
+    stage.typeWords(words);
+    return redrawn(before);
+  }
+
+  LeftOutPictures counting{core};
+  FilmstripModel film{counting, clock};
+};
+
+TEST_F(TypedPictureTest, TypingLeavesThePictureWithoutTheBoxAsItIsTillSomethingItShowsChanges) {
+  // Opening the box draws the picture without it. The first words make the slide one of placed
+  // boxes, which is drawn too.
+  const ShowStageBox box = inserted(ShowStageInsertKind::text);
+  ASSERT_EQ(stage.leftOut(), box.element);
+  ASSERT_TRUE(eventually([&] { return counting.asked >= 1 && !film.currentPicture->isNull(); }));
+  ASSERT_TRUE(typed("H"));
+  ASSERT_TRUE(eventually([&] { return !film.currentPicture->isNull(); }));
+  const int asked = counting.asked;
+  const qint64 without = shown();
+
+  // Keys in the box change the thumbnail but not the picture that leaves the box out.
+  ASSERT_TRUE(typed("Harvest"));
+  ASSERT_TRUE(typed("Harvest supper"));
+  EXPECT_EQ(counting.asked, asked);
+  EXPECT_EQ(shown(), without);
+
+  // A change to another box while typing is drawn.
+  pb::EditOp op;
+  op.mutable_type_in_box()->set_slide_index(0);
+  op.mutable_type_in_box()->mutable_element()->set_element_index(0);
+  op.mutable_type_in_box()->mutable_element()->set_kind(pb::STAGE_ELEMENT_KIND_TEXT);
+  op.mutable_type_in_box()->set_words("Welcome\nto the hall");
+  const qint64 before = thumb();
+  ASSERT_TRUE(stage.apply(op, "Edit words"));
+  ASSERT_TRUE(stage.typing());
+  ASSERT_TRUE(redrawn(before));
+  EXPECT_EQ(counting.asked, asked + 1);
+  EXPECT_TRUE(eventually([&] { return shown() != without; }));
+
+  // Leaving the box draws it whole, with its words.
+  const qint64 typing = shown();
+  EXPECT_TRUE(stage.leaveTyping());
+  EXPECT_TRUE(eventually([&] { return shown() != typing; }));
+  EXPECT_EQ(counting.asked, asked + 1);
+  EXPECT_TRUE(refusals.empty());
+}
+
+// A live value may show the slide's words, and a text slide's layout places a QR code around them.
+class TypedBesideTest : public TypedPictureTest, public testing::WithParamInterface<ShowStageInsertKind> {};
+
+TEST_P(TypedBesideTest, EachKeyIsDrawnWhereTheBoxsWordsMayShowElsewhere) {
+  ASSERT_TRUE(stage.insert(GetParam()));
+  stage.clearSelection();
+  inserted(ShowStageInsertKind::text);
+  ASSERT_TRUE(stage.typing());
+  ASSERT_TRUE(eventually([&] { return counting.asked >= 1 && film.revision() == editor.revision(); }));
+  const int before = counting.asked;
+  ASSERT_TRUE(typed("Harvest"));
+  ASSERT_TRUE(typed("Harvest supper"));
+  EXPECT_EQ(counting.asked, before + 2);
+  EXPECT_TRUE(refusals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, TypedBesideTest, testing::Values(ShowStageInsertKind::clock, ShowStageInsertKind::qr));
 
 }  // namespace
 }  // namespace qlm
