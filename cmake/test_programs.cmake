@@ -9,9 +9,19 @@ qlm_support(ui_support tests/support/ui PCH qt_messages USES model_support eleme
 qlm_support(app_support tests/support/app PCH qt_messages USES ui_support qlm_app)
 
 # Loaded into the real program by the tests that work it from outside.
-add_library(probe MODULE tests/support/probe/probe.cpp)
-target_link_libraries(probe PRIVATE element_support)
-target_precompile_headers(probe REUSE_FROM pch_qt)
+if(QLM_SANITIZE)
+  # A sanitizer's runtime starts its symbolizer with the environment the program began with, the
+  # preload included, and an instrumented probe cannot load into that plain program: the report
+  # is then lost and the program hangs at its end. This probe is left uninstrumented.
+  add_library(probe MODULE tests/support/probe/probe.cpp tests/support/elements/element_tree.cpp)
+  target_compile_options(probe PRIVATE -fno-sanitize=all)
+  target_link_options(probe PRIVATE -fno-sanitize=all)
+  target_link_libraries(probe PRIVATE ext::qt)
+else()
+  add_library(probe MODULE tests/support/probe/probe.cpp)
+  target_link_libraries(probe PRIVATE element_support)
+  target_precompile_headers(probe REUSE_FROM pch_qt)
+endif()
 set_target_properties(probe PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
 foreach(module base domain search import text live frame)
