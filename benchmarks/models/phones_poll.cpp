@@ -90,10 +90,12 @@ QLM_BENCHMARK(phones_pane_to_qr) {
   // Once before, as the running program has drawn its window and the kit's fonts and icons by then.
   ui.show(qlm::settingsDrawerView({qlm::phonesPane(model)}, {}, [] {}), {900, 860})->hide();
   model.endPairing();
-  const double ms = qlm_bench::time_once_ms([&] {
-    model.beginPairing();
-    ui.show(qlm::settingsDrawerView({qlm::phonesPane(model)}, {}, [] {}), {900, 860});
-    drawn = ui.widget("phones-qr")->grab().toImage();
+  const double ms = qlm_bench::counted("phones pane to its code", [&] {
+    return qlm_bench::time_once_ms([&] {
+      model.beginPairing();
+      ui.show(qlm::settingsDrawerView({qlm::phonesPane(model)}, {}, [] {}), {900, 860});
+      drawn = ui.widget("phones-qr")->grab().toImage();
+    });
   });
   if (!drawn || drawn->isNull()) throw std::runtime_error("no code was drawn");
   qlm_bench::report("models/phones pane opened to its QR code drawn", ms, "ms", 50);

@@ -312,9 +312,9 @@ TEST_F(RemoteServerBeatTest, IdlePhonesArePingedEveryIntervalOnOneWakeOfTheDoorF
   const auto sleeps_after = door_thread_sleeps();
   const double beats = (Clock::now() - from) / std::chrono::duration<double>(keep_alive);
   ASSERT_TRUE(sleeps_after);
-  // One wake a beat for the room, give or take the odd late one; a ticker for each phone wakes
-  // five times as often.
-  EXPECT_LE(*sleeps_after - *sleeps_before, 1.5 * beats + 3) << "over " << beats << " beats";
+  // One wake a beat for the room, and a few to spare; a ticker for each phone wakes up to five
+  // times as often, and twice as often even where some of them happen to fall together.
+  EXPECT_LE(*sleeps_after - *sleeps_before, beats + 4) << "over " << beats << " beats";
   // Each phone's pings between the ends of its two reads, one for every beat in between.
   for (int i = 0; i < phone_count; ++i) {
     drain(*room[i]);
