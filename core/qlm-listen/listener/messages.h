@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "core/qlm-base/threads/channel.h"
+#include "core/qlm-base/threads/doorbell.h"
 #include "core/qlm-listen/listener/contracts.h"
 #include "core/qlm-listen/status/status.h"
 
@@ -43,7 +44,11 @@ struct Msg {
   std::variant<Configure, SetModels, Speech, Refresh, Lost, Shutdown> body;
 };
 
-using MessageQueue = qlm_base::Channel<Msg>;
+// The worker's queue, and the bell that wakes it for a message or for new audio in the ring.
+struct MessageQueue : qlm_base::Channel<Msg> {
+  using Channel::Channel;
+  qlm_base::Doorbell bell;
+};
 
 // A copy of the worker's sending end. Cheap to copy, usable from any thread; sends fail quietly
 // once the worker is gone.
@@ -54,7 +59,14 @@ class Sender {
 
   // False when there is no worker to take it.
   bool send(Msg message) const {
-    return queue_ && queue_->try_send(std::move(message)) == qlm_base::SendResult::sent;
+    if (!queue_ || queue_->try_send(std::move(message)) != qlm_base::SendResult::sent) return false;
+    queue_->bell.ring();
+    return true;
+  }
+  // Tells the worker that audio waits in the ring. Never waits and never allocates: the audio
+  // thread calls it after each write.
+  void wake() const {
+    if (queue_) queue_->bell.ring();
   }
   // What model jobs send: progress, outcomes and the speech flag, without waiting for an answer.
   void models(Models models) const { send(Msg{Msg::SetModels{std::move(models), std::nullopt}}); }

@@ -21,7 +21,9 @@ constexpr auto idle_wait = std::chrono::milliseconds(20);
 
 void ListenSink::frames(std::span<const float> samples, std::uint16_t channels, std::uint32_t rate) {
   const std::scoped_lock lock(converter_mutex_);
-  producer_.write(converter_.process(samples, channels, rate));
+  const std::span<const float> mono = converter_.process(samples, channels, rate);
+  producer_.write(mono);
+  if (!mono.empty()) sender_.wake();
 }
 
 void ListenSink::lost() { sender_.send(Msg{Msg::Lost{generation_}}); }
@@ -48,6 +50,8 @@ void Worker::run() {
       }
     }
 
+    // Taken before looking for messages and audio, so that whatever comes after wakes the wait.
+    const std::uint32_t seen = queue_->bell.seen();
     if (auto message = queue_->try_receive()) {
       if (!handle(std::move(*message))) break;
       continue;
@@ -69,11 +73,11 @@ void Worker::run() {
     }
     if (heard) continue;
 
+    // Woken by a message, by the capture's next write into the ring, or by the deadline.
     auto deadline = Clock::now() + idle_wait;
     if (retry_at_ && *retry_at_ < deadline) deadline = *retry_at_;
-    auto message = queue_->receive_until(deadline);
-    if (message && !handle(std::move(*message))) break;
-    if (!message && message.error() == qlm_base::ReceiveFailure::closed) break;
+    queue_->bell.wait_until(seen, deadline);
+    if (auto message = queue_->try_receive(); message && !handle(std::move(*message))) break;
   }
   close_input();
 }

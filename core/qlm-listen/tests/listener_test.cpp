@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/qlm-listen/listener/listener.h"
+#include "core/qlm-listen/listener/worker.h"
 #include "core/qlm-listen/tests/listen_fakes.h"
 #include "tests/support/wait_for.h"
 
@@ -196,6 +197,23 @@ TEST_F(ListenerTest, EngineChangesAndRefreshesArePublished) {
   listener->refresher().refresh();
   ASSERT_TRUE(qlm_test::wait_for([&] { return events->statuses().size() == count + 1; }));
   EXPECT_TRUE(status::same(events->statuses().back(), listener->status()));
+}
+
+TEST(ListenSinkWake, EachWriteWithAudioRingsTheWorkersBellAndNothingElseDoes) {
+  auto queue = std::make_shared<MessageQueue>(MessageQueue::unbounded);
+  auto [producer, ring] = ring::make_ring(4096);
+  ListenSink sink(Sender(queue), producer, 0, 1);
+  const auto before = queue->bell.seen();
+  // A buffer without samples puts nothing in the ring and wakes nobody.
+  sink.frames({}, 2, 48000);
+  EXPECT_EQ(queue->bell.seen(), before);
+  sink.frames(std::vector<float>(960, 0.5F), 2, 48000);
+  EXPECT_EQ(queue->bell.seen(), before + 1);
+  std::vector<float> popped;
+  EXPECT_EQ(ring.pop(popped), 160U);
+  // A message rings it too, so one wait serves both.
+  EXPECT_TRUE(Sender(queue).send(Msg{Msg::Refresh{false}}));
+  EXPECT_EQ(queue->bell.seen(), before + 2);
 }
 
 TEST_F(ListenerTest, ShutdownIsOrderlyAndFinal) {
