@@ -59,7 +59,10 @@ Ids unarrived(const QlmFrame& frame, const ResidencySnapshot& resources) {
 class Canvas {
  public:
   Canvas(ResourceProvider& provider, std::uint64_t timeoutNs)
-      : cache_(provider), quads_(PipelineCache::load()), timeoutNs_(timeoutNs) {}
+      : cache_(provider), quads_(PipelineCache::load()), timeoutNs_(timeoutNs) {
+    // Each thumbnail's words come on a glyph page of their own, and one page goes as one comes.
+    cache_.recycleGlyphPages(1);
+  }
 
   void drawDocument(const QlmFrame& frame, QSize size) { drawAwaited(frame, size, 0, undecided); }
 

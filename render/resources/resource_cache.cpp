@@ -157,7 +157,8 @@ void ResourceCache::makeResident(std::uint64_t id, Entry& entry) {
   ResidencySnapshot::Resource& resource = entry.resource;
   if (!isMedia(entry.kind)) {
     provider_.withResource(id, [&](const QlmResourceData& data) {
-      resource.texture = std::make_shared<Texture>(TextureFactory::make(data));
+      resource.texture = recycled(data);
+      if (!resource.texture) resource.texture = std::make_shared<Texture>(TextureFactory::make(data));
     });
     glFinish();  // Other contexts may sample the texture only once it is complete.
     return;
@@ -232,11 +233,29 @@ void ResourceCache::evict(std::span<const std::uint64_t> ids) {
   if (ids.empty()) return;
   for (const std::uint64_t id : ids) {
     // A render thread may hold the last reference, and must not be the one to wait for a decoder.
-    if (const auto& video = book_.at(id).resource.video) video->stop();
+    const Entry& entry = book_.at(id);
+    if (const auto& video = entry.resource.video) video->stop();
+    if (entry.kind == QLM_RES_GLYPH_ATLAS_R8 && entry.resource.texture && spares_.size() < spareLimit_)
+      spares_.push_back(entry.resource.texture);
     book_.erase(id);
   }
   totals_.evicted += static_cast<int>(ids.size());
   publish();
+}
+
+// A spare is free once nothing but this list holds it: the snapshots that named it are gone.
+// Every spare was made as a texture that may change, so writing to it is sound.
+std::shared_ptr<const Texture> ResourceCache::recycled(const QlmResourceData& data) {
+  if (data.kind != QLM_RES_GLYPH_ATLAS_R8) return nullptr;
+  const QSize size(static_cast<int>(data.width), static_cast<int>(data.height));
+  const auto spare = std::ranges::find_if(spares_, [&](const std::shared_ptr<const Texture>& texture) {
+    return texture.use_count() == 1 && texture->size() == size;
+  });
+  if (spare == spares_.end()) return nullptr;
+  TextureFactory::refill(const_cast<Texture&>(**spare), data);
+  std::shared_ptr<const Texture> texture = std::move(*spare);
+  spares_.erase(spare);
+  return texture;
 }
 
 void ResourceCache::publish() {

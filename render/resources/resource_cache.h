@@ -57,6 +57,11 @@ class ResourceCache {
   // Drops every failure, and the textures and videos longest unused beyond the limits. For a cache
   // that serves one frame at a time, between frames.
   void trim(std::size_t textureBytes, std::size_t videos);
+  // Keeps up to `count` textures of glyph pages let go, and draws the next new pages of their size
+  // into them. A software renderer clears and faults in the memory of every new texture, and a
+  // cache that takes a new page for each thumbnail spends more on that than on the drawing. Only
+  // for a cache whose textures no other context samples.
+  void recycleGlyphPages(std::size_t count) { spareLimit_ = count; }
 
  private:
   struct Request {
@@ -88,6 +93,8 @@ class ResourceCache {
   void makeResident(std::uint64_t id, Entry& entry);
   void noteFailure(std::uint64_t id, Entry& entry, const std::string& reason, ResourceError::Outlook outlook);
   void evict(std::span<const std::uint64_t> ids);
+  // A spare texture holding this record's pixels, or null when there is none to be had.
+  std::shared_ptr<const Texture> recycled(const QlmResourceData& data);
   void publish();
 
   ResourceProvider& provider_;
@@ -96,6 +103,8 @@ class ResourceCache {
   std::condition_variable published_;
 
   std::unordered_map<std::uint64_t, Entry> book_;
+  std::vector<std::shared_ptr<const Texture>> spares_;
+  std::size_t spareLimit_ = 0;
   Counts totals_;
   std::uint64_t revision_ = 0;
   LogOnce failuresLogged_;

@@ -57,16 +57,22 @@ std::vector<std::uint8_t> premultiplied(std::span<const std::uint8_t> pixels) {
   return copy;
 }
 
-}  // namespace
-
-Texture make(const QlmResourceData& data) {
-  const PixelFormat format = formatFor(data.kind);
+// The record's bytes, once they are known to hold its whole picture.
+std::size_t checkedBytes(const QlmResourceData& data, const PixelFormat& format) {
   if (data.width == 0 || data.height == 0 || data.width > largestSide || data.height > largestSide) {
     throw ResourceError::implausibleSize(data.width, data.height);
   }
   if (data.bytes == nullptr) throw ResourceError::noBytes();
   const std::size_t needed = std::size_t{data.width} * data.height * format.bytesPerPixel;
   if (data.len < needed) throw ResourceError::shortBuffer(needed, data.len);
+  return needed;
+}
+
+}  // namespace
+
+Texture make(const QlmResourceData& data) {
+  const PixelFormat format = formatFor(data.kind);
+  const std::size_t needed = checkedBytes(data, format);
 
   std::vector<std::uint8_t> converted;
   if (format.bytesPerPixel == colourPixelBytes) converted = premultiplied({data.bytes, needed});
@@ -76,6 +82,14 @@ Texture make(const QlmResourceData& data) {
   } catch (const RenderMetalError&) {
     throw ResourceError::textureCreationFailed(needed);
   }
+}
+
+void refill(Texture& texture, const QlmResourceData& data) {
+  if (data.kind != QLM_RES_GLYPH_ATLAS_R8) throw ResourceError::unsupportedKind(data.kind);
+  checkedBytes(data, formatFor(data.kind));
+  if (texture.size() != QSize(static_cast<int>(data.width), static_cast<int>(data.height)))
+    throw ResourceError::implausibleSize(data.width, data.height);
+  texture.replace(data.bytes);
 }
 
 }  // namespace qlm::TextureFactory

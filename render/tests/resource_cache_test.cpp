@@ -90,6 +90,44 @@ TEST_F(Residency, TrimsTheLongestUnusedFirst) {
   EXPECT_EQ(cache.counters().resident, 2);
 }
 
+// A page let go lends its texture to the next new page of its size, which then shows its own texels
+// and none of the page before; a page of another size gets a texture of its own.
+TEST_F(Residency, AGlyphPageLetGoLendsItsTextureToTheNext) {
+  cache.recycleGlyphPages(1);
+  const auto page = [](std::uint8_t first, int width) {
+    std::vector<std::uint8_t> texels(std::size_t(width) * 2);
+    for (std::size_t texel = 0; texel < texels.size(); ++texel) texels[texel] = first + texel;
+    return MemoryResources::Resource{.kind = QLM_RES_GLYPH_ATLAS_R8, .size = {width, 2}, .bytes = texels};
+  };
+  const auto texels = [&](std::uint64_t id) {
+    const auto snapshot = cache.beginFrame({}, 0);
+    const Texture& texture = *snapshot->texture(id);
+    texture.bind(0);
+    std::vector<std::uint8_t> read(std::size_t(texture.size().width()) * texture.size().height());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, read.data());
+    return std::pair(texture.name(), read);
+  };
+  resources.add(1, page(10, 4));
+  resources.add(2, page(50, 4));
+  resources.add(3, page(90, 8));
+
+  ASSERT_EQ(ask(1, 0, QLM_RES_GLYPH_ATLAS_R8), ResourceState::resident);
+  const auto [firstName, firstTexels] = texels(1);
+  cache.sweep(40'000 * ms);
+  ASSERT_EQ(ask(2, 40'000, QLM_RES_GLYPH_ATLAS_R8), ResourceState::resident);
+  const auto [secondName, secondTexels] = texels(2);
+  EXPECT_EQ(secondName, firstName);
+  EXPECT_EQ(secondTexels, page(50, 4).bytes);
+  EXPECT_NE(secondTexels, firstTexels);
+
+  cache.sweep(80'000 * ms);
+  ASSERT_EQ(ask(3, 80'000, QLM_RES_GLYPH_ATLAS_R8), ResourceState::resident);
+  const auto [thirdName, thirdTexels] = texels(3);
+  EXPECT_NE(thirdName, firstName);
+  EXPECT_EQ(thirdTexels, page(90, 8).bytes);
+}
+
 TEST_F(Residency, RefusesRecordsThatDoNotHoldTheirPicture) {
   const std::uint8_t bytes[12] = {};
   const std::pair<QlmResourceData, const char*> records[] = {
