@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "core/qlm-base/sqlite/connection.h"
@@ -76,27 +74,17 @@ WordSet words_of(std::string_view text) {
   return words;
 }
 
-// Each round deletes one more character from the strings the round before it made. A new library
-// files a hundred thousand keys, so they are gathered in a vector and put in order once.
 WordSet deletion_keys(std::string_view word, std::size_t depth) {
-  std::vector<std::string> keys{std::string(word)};
-  std::size_t round_start = 0;
+  WordSet keys{std::string(word)};
   for (std::size_t deleted = 0; deleted < depth; ++deleted) {
-    const std::size_t round_end = keys.size();
-    for (std::size_t shortened = round_start; shortened < round_end; ++shortened) {
-      const std::string key = keys[shortened];
+    for (const std::string& key : WordSet(keys)) {
       for (const auto character : qlm_base::CodePoints(key)) {
         if (character.size < key.size())
-          keys.push_back(std::string(key).erase(character.offset, character.size));
+          keys.insert(std::string(key).erase(character.offset, character.size));
       }
     }
-    // The same string made twice in one round is shortened once in the next.
-    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(round_end), keys.end());
-    keys.erase(std::unique(keys.begin() + static_cast<std::ptrdiff_t>(round_end), keys.end()), keys.end());
-    round_start = round_end;
   }
-  std::ranges::sort(keys);
-  return WordSet(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+  return keys;
 }
 
 WordSet keys_for(std::string_view word) {
