@@ -38,8 +38,15 @@ class Changes {
     // A text counts once, however often it repeats the word.
     std::size_t last_text = 0;
   };
-  struct TokenHash : std::hash<std::string_view> {
+  // Tokens are short, and a library's text holds about a million of them: FNV-1a costs a few
+  // instructions a byte, where the standard hash costs several dozen a call.
+  struct TokenHash {
     using is_transparent = void;
+    std::size_t operator()(std::string_view token) const noexcept {
+      std::uint64_t hash = 14'695'981'039'346'656'037ULL;
+      for (const char byte : token) hash = (hash ^ static_cast<unsigned char>(byte)) * 1'099'511'628'211ULL;
+      return static_cast<std::size_t>(hash);
+    }
   };
 
   void count(std::initializer_list<std::string_view> columns, std::int64_t step);
