@@ -73,7 +73,9 @@ QLM_BENCHMARK(console_for_the_assistant) {
   pb::UiTreeQuery everything;
   everything.set_windows(pb::UI_WINDOWS_ALL);
   const int nodes = countNodes(responder.walker().snapshot(everything).windows(0).children());
-  const auto trees = qlm_bench::time_runs(30, [&] { benchmark::DoNotOptimize(responder.walker().snapshot(everything)); });
+  const auto trees = qlm_bench::counted("assistant tree of the console, main thread, 30 trees", [&] {
+    return qlm_bench::time_runs(30, [&] { benchmark::DoNotOptimize(responder.walker().snapshot(everything)); });
+  });
   qlm_bench::report(fmt::format("assistant/tree of the console, {} nodes, main thread", nodes), trees.median_ms(), "ms", 8);
 
   const assistant::UiScreenshotter screenshotter(responder.walker());

@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <QCoreApplication>
+#include <google/protobuf/arena.h>
 
 #include "platform/log.h"
 #include "platform/wording.h"
@@ -40,6 +41,7 @@ void UiQueryResponder::handle(const pb::Event& event) {
   Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
   if (!event.has_ui_query_requested()) return;
   const auto& question = event.ui_query_requested();
+  if (question.has_tree()) return sendTree(question);
   if (!question.has_image()) return send(answer(question));
   auto drawn = screenshotter_.draw(question.image());
   if (!drawn) {
@@ -83,10 +85,29 @@ pb::AnswerUiQueryRequest UiQueryResponder::answer(const pb::UiQueryRequested& qu
   }
 }
 
+void UiQueryResponder::sendTree(const pb::UiQueryRequested& question) {
+  // A tree has a node for each element of every window, and a waiting assistant asks for one
+  // several times a second: its nodes are made on an arena, and let go of together.
+  google::protobuf::ArenaOptions options;
+  options.start_block_size = 16 * 1024;
+  options.max_block_size = 256 * 1024;
+  google::protobuf::Arena arena(options);
+  auto* request = google::protobuf::Arena::CreateMessage<pb::Request>(&arena);
+  auto& answer = *request->mutable_answer_ui_query();
+  answer.set_query(question.query());
+  walker_.snapshot(question.tree(), *answer.mutable_tree());
+  request->set_seq(++seq_);
+  deliver(*request);
+}
+
 void UiQueryResponder::send(pb::AnswerUiQueryRequest answer) {
   pb::Request request;
   request.set_seq(++seq_);
   *request.mutable_answer_ui_query() = std::move(answer);
+  deliver(request);
+}
+
+void UiQueryResponder::deliver(const pb::Request& request) {
   // An answer the engine no longer waits for is refused, and that is no matter.
   try {
     (void)core_.call(request);

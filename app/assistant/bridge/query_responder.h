@@ -39,6 +39,8 @@ class UiQueryResponder final : public QObject {
 
  private:
   void send(pb::AnswerUiQueryRequest answer);
+  void sendTree(const pb::UiQueryRequested& question);
+  void deliver(const pb::Request& request);
 
   CoreClient& core_;
   UiTreeWalker walker_;

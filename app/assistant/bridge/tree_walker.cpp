@@ -2,13 +2,13 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
 
 #include "app/kit/layout/scroll.h"
+#include "app/kit/view/accessible_reading.h"
 #include "models/assistant/ui_elements.h"
 
 namespace qlm::assistant {
@@ -47,6 +47,7 @@ bool scrolls(const QObject* object) {
 }
 
 bool isPanelRoot(const QString& id) {
+  if (id.isEmpty()) return false;
   return std::ranges::any_of(QlmUiSurface::panelRoots, [&](const char* root) { return id == root; });
 }
 
@@ -145,8 +146,8 @@ pb::UiRect frameIn(const QRect& frame, const QRectF& area) {
   return out;
 }
 
-bool isFocused(QAccessibleInterface* node, const QWidget* walked) {
-  if (node->state().focused) return true;
+bool isFocused(QAccessibleInterface* node, const QAccessible::State& state, const QWidget* walked) {
+  if (state.focused) return true;
   auto* widget = qobject_cast<QWidget*>(node->object());
   return widget && walked && walked->focusWidget() == widget && widget->hasFocus();
 }
@@ -250,8 +251,16 @@ QString UiTreeWalker::decimal(double value) {
 }
 
 bool UiTreeWalker::isKebab(const QString& text) {
-  static const QRegularExpression kebab("^[a-z0-9]+(-[a-z0-9]+)*$");
-  return kebab.match(text).hasMatch();
+  // Words of small letters and digits, joined by single hyphens.
+  if (text.isEmpty() || text.front() == u'-' || text.back() == u'-') return false;
+  QChar previous;
+  for (const QChar each : text) {
+    const char16_t code = each.unicode();
+    const bool isWordChar = (code >= u'a' && code <= u'z') || (code >= u'0' && code <= u'9');
+    if (!isWordChar && (code != u'-' || previous == u'-')) return false;
+    previous = each;
+  }
+  return true;
 }
 
 bool UiTreeWalker::isOutside(const QRectF& frame, const QRectF& clip) {
@@ -261,6 +270,14 @@ bool UiTreeWalker::isOutside(const QRectF& frame, const QRectF& clip) {
 }
 
 pb::UiTree UiTreeWalker::snapshot(const pb::UiTreeQuery& query) {
+  pb::UiTree tree;
+  snapshot(query, tree);
+  return tree;
+}
+
+void UiTreeWalker::snapshot(const pb::UiTreeQuery& query, pb::UiTree& tree) {
+  const ui::AccessibleReading reading;
+  tree.Clear();
   table_.clear();
   const auto windows = windows_();
   std::vector<QWidget*> chosen;
@@ -273,12 +290,11 @@ pb::UiTree UiTreeWalker::snapshot(const pb::UiTreeQuery& query) {
   } else if (auto* window = key(windows)) {
     chosen.push_back(window);
   }
-  pb::UiTree tree;
   for (auto* window : chosen) walkWindow(window, *tree.add_windows());
-  return tree;
 }
 
 pb::UiTree UiTreeWalker::snapshotOf(QWidget* window) {
+  const ui::AccessibleReading reading;
   table_.clear();
   pb::UiTree tree;
   if (window) walkWindow(window, *tree.add_windows());
@@ -371,7 +387,7 @@ void UiTreeWalker::visit(QAccessibleInterface* node, QAccessible::Role parentRol
   out.set_selected(state.selected ||
                    ((role == pb::UI_ROLE_TAB || role == pb::UI_ROLE_RADIO) && state.checked));
   out.set_disabled(readsEnabled(role) && state.disabled);
-  out.set_focused(isFocused(node, walk.walked));
+  out.set_focused(isFocused(node, state, walk.walked));
   if (state.expandable) out.set_disclosure(state.expanded ? pb::UI_DISCLOSURE_EXPANDED : pb::UI_DISCLOSURE_COLLAPSED);
   out.set_mirrors(ui::mirroredOutputOf(node->object()));
   fillDocument(node->object(), out);

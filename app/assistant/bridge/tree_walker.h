@@ -34,6 +34,8 @@ class UiTreeWalker {
   explicit UiTreeWalker(WindowList windows = appWindows);
 
   [[nodiscard]] pb::UiTree snapshot(const pb::UiTreeQuery& query);
+  // The same, written into `tree`, which may live on an arena; what it held is replaced.
+  void snapshot(const pb::UiTreeQuery& query, pb::UiTree& tree);
   // The tree of one window alone, as a picture of it reports it.
   [[nodiscard]] pb::UiTree snapshotOf(QWidget* window);
 

@@ -511,6 +511,49 @@ TEST_F(Bench, APictureOfAWindowOnScreenIsItsPaintingWithTheChangesOfThisTurn) {
   EXPECT_EQ(drawn->image, changed);
 }
 
+// The buttons painted in a list's rows are learnt by running the rows' paint function; a tree
+// reads each row's once, and the next tree reads them again.
+TEST(PaintedRows, EachTreeReadsTheRowsButtonsAsTheyAreThen) {
+  UiDriver ui;
+  Published<std::vector<int>> rows{{1, 2, 3}};
+  Published<QString> verb{"Add"};
+  const auto describe = [](int row) { return ItemInfo{.id = QString("row-%1").arg(row), .label = QString::number(row)}; };
+  const auto paint = [&verb](ItemPainter& item, int row) {
+    item.button(item.rect.adjusted(item.rect.width() - 80, 0, 0, 0),
+                {.id = QString("row-%1-act").arg(row), .label = QString("%1 %2").arg(verb()).arg(row), .title = verb()});
+  };
+  auto* window = ui.show(rowList<int>({.rowHeight = 30}, rows, describe, paint).id("rows"), {300, 200});
+  ui.settle();
+  UiTreeWalker walker{[window] { return std::vector<QWidget*>{window}; }};
+  pb::UiTreeQuery all;
+  all.set_windows(pb::UI_WINDOWS_ALL);
+
+  auto tree = walker.snapshot(all);
+  for (const int row : {1, 2, 3})
+    EXPECT_EQ(node(tree, "row-" + std::to_string(row) + "-act").label(), "Add " + std::to_string(row));
+  EXPECT_FALSE(find(tree.windows(0).children(), "row-4-act"));
+
+  // Read again at once, before the list has repainted.
+  verb = "Remove";
+  tree = walker.snapshot(all);
+  for (const int row : {1, 2, 3})
+    EXPECT_EQ(node(tree, "row-" + std::to_string(row) + "-act").label(), "Remove " + std::to_string(row));
+  rows = {1, 2, 3, 4};
+  ui.settle();
+  tree = walker.snapshot(all);
+  EXPECT_EQ(node(tree, "row-4-act").label(), "Remove 4");
+  ASSERT_TRUE(walker.current(node(tree, "row-4-act").token()));
+  EXPECT_EQ(walker.current(node(tree, "row-4-act").token())->label, "Remove 4");
+  verb = "Keep";
+  EXPECT_EQ(walker.current(node(tree, "row-4-act").token())->label, "Keep 4");
+}
+
+TEST(Walker, KnowsAKebabCaseIdentifier) {
+  for (const char* kebab : {"go", "bench-go", "a1-b2-c3", "x", "9"}) EXPECT_TRUE(UiTreeWalker::isKebab(kebab)) << kebab;
+  for (const char* other : {"", "-", "-go", "go-", "go--on", "Go", "go_on", "go on", "go\n", "gö"})
+    EXPECT_FALSE(UiTreeWalker::isKebab(QString::fromUtf8(other))) << other;
+}
+
 TEST(Responder, AnswersEveryQuestionOnceUnderItsIdAndNumbersItsAnswers) {
   RecordingCore core;
   UiDriver ui;

@@ -1,12 +1,51 @@
 #include "app/kit/view/accessible.h"
+#include "app/kit/view/accessible_reading.h"
 
 #include <QAccessibleWidget>
+#include <algorithm>
 
 #include "app/kit/layout/scroll.h"
 #include "app/kit/view/element.h"
 
 namespace qlm::ui {
 namespace {
+
+unsigned readingDepth = 0;
+unsigned readingNumber = 0;
+
+// Something read once in a reading and answered again until that reading ends.
+template <typename T>
+class ReadOnce {
+ public:
+  template <typename Read>
+  const T& get(Read&& read) const {
+    const auto reading = AccessibleReading::current();
+    if (reading == 0 || reading != readIn_) {
+      value_ = read();
+      readIn_ = reading;
+    }
+    return value_;
+  }
+
+ private:
+  mutable T value_{};
+  mutable unsigned readIn_ = 0;
+};
+
+// Where a widget's top left lies on the screen. In a reading, the parts of one element ask one
+// after another, and the answer of the last is kept.
+QPoint originOf(const QWidget* widget) {
+  static const QWidget* lastWidget = nullptr;
+  static unsigned lastReading = 0;
+  static QPoint lastOrigin;
+  const auto reading = AccessibleReading::current();
+  if (reading == 0 || reading != lastReading || widget != lastWidget) {
+    lastOrigin = widget->mapToGlobal(QPoint());
+    lastWidget = widget;
+    lastReading = reading;
+  }
+  return lastOrigin;
+}
 
 // Interfaces that stand for no object, made when first asked for and deleted with their parent.
 class PartCache {
@@ -32,16 +71,24 @@ class PartCache {
 // A painted part by its position, or a part of that part.
 class PartInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  PartInterface(Element* owner, QAccessibleInterface* parent, int index, std::optional<int> subindex = {})
-      : owner_(owner), parent_(parent), index_(index), subindex_(subindex) {}
+  PartInterface(Element* owner, QAccessibleInterface* parent, int index)
+      : owner_(owner), parent_(parent), index_(index) {}
+  // A part of the part `whole`.
+  PartInterface(Element* owner, PartInterface* whole, int index, int subindex)
+      : owner_(owner), parent_(whole), whole_(whole), index_(index), subindex_(subindex) {}
 
   [[nodiscard]] int position() const { return subindex_.value_or(index_); }
 
   [[nodiscard]] PaintedPart part() const {
     if (!isValid()) return {};
-    if (!subindex_) return owner_->part(index_);
-    const auto parts = owner_->subparts(index_);
+    if (!subindex_) return read_.get([this] { return owner_->part(index_); });
+    const auto& parts = whole_->subparts();
     return *subindex_ < std::ssize(parts) ? parts[*subindex_] : PaintedPart{};
+  }
+
+  // The parts of this part, as its element declares them now.
+  [[nodiscard]] const std::vector<PaintedPart>& subparts() const {
+    return subparts_.get([this] { return owner_->subparts(index_); });
   }
 
   bool isValid() const override { return owner_ && index_ < owner_->partCount(); }
@@ -51,9 +98,7 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
   QAccessible::Role role() const override { return part().role; }
   void setText(QAccessible::Text, const QString&) override {}
 
-  int childCount() const override {
-    return isValid() && !subindex_ ? int(owner_->subparts(index_).size()) : 0;
-  }
+  int childCount() const override { return isValid() && !subindex_ ? int(subparts().size()) : 0; }
 
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -81,7 +126,7 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
   }
 
   QRect rect() const override {
-    return isValid() ? part().rect.translated(owner_->mapToGlobal(QPoint())) : QRect();
+    return isValid() ? part().rect.translated(originOf(owner_)) : QRect();
   }
 
   QAccessible::State state() const override {
@@ -119,9 +164,12 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
  private:
   QPointer<Element> owner_;
   QAccessibleInterface* parent_;
+  PartInterface* whole_ = nullptr;
   int index_;
   std::optional<int> subindex_;
   mutable PartCache children_;
+  ReadOnce<PaintedPart> read_;
+  ReadOnce<std::vector<PaintedPart>> subparts_;
 };
 
 // The painted parts come first among the children, then the widgets.
@@ -204,20 +252,27 @@ class ElementInterface final : public QAccessibleWidget, public QAccessibleValue
   QVariant minimumStepSize() const override { return {}; }
 
  private:
-  [[nodiscard]] Element* element() const { return dynamic_cast<Element*>(object()); }
+  [[nodiscard]] Element* element() const {
+    return element_.get([this] { return dynamic_cast<Element*>(object()); });
+  }
   [[nodiscard]] int partCount() const { return element() ? element()->partCount() : 0; }
 
-  [[nodiscard]] QObjectList childWidgets() const {
-    auto children = object() ? object()->children() : QObjectList();
-    children.removeIf([](const QObject* child) {
-      const auto* widget = qobject_cast<const QWidget*>(child);
-      const auto* element = dynamic_cast<const Element*>(child);
-      return !widget || widget->isWindow() || widget->isHidden() || (element && element->isDecoration);
+  [[nodiscard]] const QObjectList& childWidgets() const {
+    return childWidgets_.get([this] {
+      auto children = object() ? object()->children() : QObjectList();
+      children.removeIf([](const QObject* child) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (!widget || widget->isWindow() || widget->isHidden()) return true;
+        const auto* element = dynamic_cast<const Element*>(child);
+        return element && element->isDecoration;
+      });
+      return children;
     });
-    return children;
   }
 
   mutable PartCache parts_;
+  ReadOnce<Element*> element_;
+  ReadOnce<QObjectList> childWidgets_;
 };
 
 QAccessibleInterface* makeInterface(const QString&, QObject* object) {
@@ -229,7 +284,25 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object) {
 
 void installAccessibility() { QAccessible::installFactory(makeInterface); }
 
+AccessibleReading::AccessibleReading() {
+  if (readingDepth++ == 0) {
+    // 0 stands for no reading.
+    if (++readingNumber == 0) ++readingNumber;
+  }
+}
+
+AccessibleReading::~AccessibleReading() { --readingDepth; }
+
+unsigned AccessibleReading::current() { return readingDepth > 0 ? readingNumber : 0; }
+
 namespace {
+
+// Whether the object bears a property set by name. Asking for one that is not there costs a
+// search through every property its classes declare; the names set by hand are few.
+bool bears(const QObject* object, const char* name) {
+  const auto names = object->dynamicPropertyNames();
+  return std::ranges::any_of(names, [name](const QByteArray& each) { return each == name; });
+}
 
 constexpr auto kindProperty = "qlmAssistiveKind";
 constexpr auto documentKindProperty = "qlmShownDocumentKind";
@@ -243,7 +316,7 @@ void setAssistiveKind(QObject* control, AssistiveKind kind) {
 }
 
 AssistiveKind assistiveKindOf(const QObject* control) {
-  if (!control) return AssistiveKind::plain;
+  if (!control || !bears(control, kindProperty)) return AssistiveKind::plain;
   const auto kind = control->property(kindProperty);
   return kind.isValid() ? AssistiveKind(kind.toInt()) : AssistiveKind::plain;
 }
@@ -254,7 +327,7 @@ void setShownDocument(QObject* view, ShownDocument document) {
 }
 
 std::optional<ShownDocument> shownDocumentOf(const QObject* view) {
-  if (!view) return std::nullopt;
+  if (!view || !bears(view, documentKindProperty)) return std::nullopt;
   const auto kind = view->property(documentKindProperty);
   if (!kind.isValid() || kind.toInt() == 0) return std::nullopt;
   return ShownDocument{kind.toInt(), view->property(documentIdProperty).toULongLong()};
@@ -263,7 +336,7 @@ std::optional<ShownDocument> shownDocumentOf(const QObject* view) {
 void setMirroredOutput(QObject* view, quint64 output) { view->setProperty(mirrorsProperty, output); }
 
 quint64 mirroredOutputOf(const QObject* view) {
-  return view ? view->property(mirrorsProperty).toULongLong() : 0;
+  return view && bears(view, mirrorsProperty) ? view->property(mirrorsProperty).toULongLong() : 0;
 }
 
 }  // namespace qlm::ui
