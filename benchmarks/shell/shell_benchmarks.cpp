@@ -60,17 +60,19 @@ QLM_BENCHMARK(on_air) {
   live.catalogue.openPlaylist(sample.playlist).value();
   live.selection.select({1});
   live.transport.goLive().value().value();
-  runFor(settlingTime);
+  runFor(settlingTime * qlm_bench::slowdown());
 
   constexpr auto span = 5s;
   const Seconds before = threadTime();
-  runFor(span);
+  qlm_bench::counted("shell/still slide on air", [&] { runFor(span); });
   qlm_bench::report("shell/main thread with a still slide on air", 100 * (threadTime() - before) / span, "%",
                     2);
 
-  const auto switches = qlm_bench::time_runs(20, [&] {
-    app.window().mode = toggled(app.window().mode());
-    ui.settle();
+  const auto switches = qlm_bench::counted("shell/mode switch", [&] {
+    return qlm_bench::time_runs(20, [&] {
+      app.window().mode = toggled(app.window().mode());
+      ui.settle();
+    });
   });
   qlm_bench::report("shell/mode switch", switches.median_ms(), "ms", 50);
 }
