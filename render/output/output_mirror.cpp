@@ -2,25 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/main_queue.h"
+
 namespace qlm {
 namespace {
 
 // Every other refresh of a 60 Hz screen.
 constexpr std::uint64_t copyIntervalNs = 30'000'000;
-constexpr Seconds showInterval{1.0 / 60};
+// `shown` grows at most once a refresh of a 60 Hz screen.
+constexpr std::uint64_t showIntervalNs = 1'000'000'000 / 60;
 
 }  // namespace
 
 void OutputMirror::setTargetOutput(std::optional<std::uint64_t> output) {
   if (output == targetOutput()) return;
-  shared_.with(
-      [&](Shared& shared) { shared = {.target = output, .width = shared.width, .stats = shared.stats}; });
+  shared_.with([&](Shared& shared) {
+    shared = {.target = output,
+              .width = shared.width,
+              .isShowPending = shared.isShowPending,
+              .stats = shared.stats};
+  });
   picture = QImage();
-  if (output) {
-    timer_.repeat(showInterval, [this] { showReady(); });
-  } else {
-    timer_.cancel();
-  }
 }
 
 void OutputMirror::setWidth(int pixels) {
@@ -32,7 +34,11 @@ void OutputMirror::setWidth(int pixels) {
 std::optional<int> OutputMirror::request(std::uint64_t output, bool hasChanged, std::uint64_t nowNs) {
   const auto shared = shared_.lock();
   if (shared->target != output) return std::nullopt;
-  shared->isLive = true;
+  // The output refreshes with its copy on show: the mirror is live, whether or not the picture moves.
+  if (shared->hasPicture && nowNs >= shared->countedNs + showIntervalNs) {
+    shared->countedNs = nowNs;
+    ++shared->stats.shown;
+  }
   shared->isStale = shared->isStale || hasChanged;
   if (!shared->isStale) return std::nullopt;
   if (nowNs < shared->requestedNs + copyIntervalNs) {
@@ -44,21 +50,26 @@ std::optional<int> OutputMirror::request(std::uint64_t output, bool hasChanged, 
   return shared->width;
 }
 
+// Only a new copy wakes the main thread; a still output costs it nothing.
 void OutputMirror::deliver(std::uint64_t output, QImage& image) {
-  const auto shared = shared_.lock();
-  if (shared->target != output) return;
-  shared->ready.swap(image);
-  shared->hasNewPicture = true;
-  ++shared->stats.captured;
+  {
+    const auto shared = shared_.lock();
+    if (shared->target != output) return;
+    shared->ready.swap(image);
+    shared->hasNewPicture = true;
+    shared->hasPicture = true;
+    ++shared->stats.captured;
+    if (std::exchange(shared->isShowPending, true)) return;
+  }
+  postToMain(&lifetime_, [this] { showReady(); });
 }
 
 void OutputMirror::showReady() {
   QImage newest;
   shared_.with([&](Shared& shared) {
+    shared.isShowPending = false;
     // What was on show goes back round to the render thread.
     if (std::exchange(shared.hasNewPicture, false)) newest = std::exchange(shared.ready, picture());
-    const bool hasPicture = !newest.isNull() || !picture->isNull();
-    if (std::exchange(shared.isLive, false) && hasPicture) ++shared.stats.shown;
   });
   if (!newest.isNull()) picture.update([&](QImage& shown) { shown = std::move(newest); });
 }

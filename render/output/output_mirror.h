@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "core/qlm-base/guarded.h"
 #include "platform/published.h"
-#include "platform/scheduler.h"
 
 namespace qlm {
 
@@ -37,7 +37,8 @@ class OutputMirror {
   // The rest is for render threads. `request` is asked at every refresh, and answers the width at
   // which the output should draw and `deliver` a copy now, if it should.
   [[nodiscard]] std::optional<int> request(std::uint64_t output, bool hasChanged, std::uint64_t nowNs);
-  // Takes the image and leaves a spent one in its place, to be filled next time.
+  // Takes the image and leaves a spent one in its place, to be filled next time. The main thread
+  // shows it on its next turn.
   void deliver(std::uint64_t output, QImage& image);
 
  private:
@@ -48,14 +49,17 @@ class OutputMirror {
     std::uint64_t requestedNs = 0;
     QImage ready;
     bool hasNewPicture = false;
-    bool isLive = false;  // the output has refreshed since the last showing
+    bool isShowPending = false;  // a turn of the main thread is asked for
+    bool hasPicture = false;     // a copy of the target has been delivered
+    std::uint64_t countedNs = 0;  // when `shown` last grew
     Stats stats;
   };
 
   void showReady();
 
   qlm_base::Guarded<Shared> shared_;
-  Timer timer_;
+  // Drops the showings still asked for when the mirror goes.
+  QObject lifetime_;
 };
 
 }  // namespace qlm
