@@ -20,9 +20,10 @@ PreviewQueueModel::PreviewQueueModel(CoreClient& core, LiveModel& live, PreviewP
       clock_(scheduler),
       pendingPress_(scheduler) {
   watch(this, [this] { present(derive()); });
+  // Off screen the pictures are kept for the way back, so that a mode switch does not render them again.
   watch(this, [this] {
-    const ServiceItems items = isOnScreen() ? ServiceItems{shown->item, shown->then} : ServiceItems();
-    pictures.retain(this->live.playlist.playlistId(), items);
+    if (!isOnScreen()) return pictures.hold();
+    pictures.retain(this->live.playlist.playlistId(), ServiceItems{shown->item, shown->then});
   });
   live.themesChanged.connect(this, [this](const LiveModel::Ids& themes) { pictures.themesChanged(themes); });
   live.documentsChanged.connect(this, [this](pb::LibraryChanged::Kind kind, const LiveModel::Ids& documents) {

@@ -42,6 +42,7 @@ std::vector<QImage> render(CoreClient& core, const pb::RenderPreviewsRequest& re
 }  // namespace
 
 void PreviewQueuePictures::retain(std::uint64_t playlist, const ServiceItems& items) {
+  isHeld_ = false;
   std::list<Entry> previous = std::exchange(entries_, {});
   bool hasNewEntry = false;
   for (const ServiceItem& item : items) {
@@ -51,6 +52,7 @@ void PreviewQueuePictures::retain(std::uint64_t playlist, const ServiceItems& it
     });
     if (known != previous.end()) {
       entries_.splice(entries_.end(), previous, known);
+      if (entries_.back().isStale) draw(entries_.back());
       continue;
     }
     Entry& entry = entries_.emplace_back();
@@ -73,7 +75,7 @@ QImage PreviewQueuePictures::picture(int itemIndex, int slideIndex) const {
 
 void PreviewQueuePictures::themesChanged(const Ids& themes) {
   for (Entry& entry : entries_) {
-    if (std::ranges::find_first_of(themes, entry.item->themeIds) != themes.end()) draw(entry);
+    if (std::ranges::find_first_of(themes, entry.item->themeIds) != themes.end()) redraw(entry);
   }
 }
 
@@ -81,11 +83,19 @@ void PreviewQueuePictures::documentsChanged(pb::LibraryChanged::Kind kind, const
   if (kind != pb::LibraryChanged::KIND_SONG && kind != pb::LibraryChanged::KIND_SHOW) return;
   for (Entry& entry : entries_) {
     const auto held = kind == pb::LibraryChanged::KIND_SONG ? entry.item->songId : entry.item->showId;
-    if (held && std::ranges::count(documents, *held) > 0) draw(entry);
+    if (held && std::ranges::count(documents, *held) > 0) redraw(entry);
   }
 }
 
+void PreviewQueuePictures::redraw(Entry& entry) {
+  if (!isHeld_) return draw(entry);
+  // A batch still out was asked for before the change.
+  entry.asks.invalidate();
+  entry.isStale = true;
+}
+
 void PreviewQueuePictures::draw(Entry& entry) {
+  entry.isStale = false;
   const Generation::Ticket ask = entry.asks.next();
   const int count = static_cast<int>(entry.pictures.size());
   for (int first = 0; first < count; first += batchLimit) {

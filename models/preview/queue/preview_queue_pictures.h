@@ -24,8 +24,12 @@ class PreviewQueuePictures final : public QObject {
 
   explicit PreviewQueuePictures(CoreClient& core) : core_(core) {}
 
-  // Keeps the pictures of these items alone, and renders those that it lacks. Null items are skipped.
+  // Keeps the pictures of these items alone, and renders those that it lacks or that went stale while
+  // it was held. Null items are skipped.
   void retain(std::uint64_t playlist, const ServiceItems& items);
+  // While the queue is off screen: keeps every picture and renders none. A theme or document change
+  // meanwhile marks the pictures it touches, and the next `retain` draws them again.
+  void hold() { isHeld_ = true; }
   // Null until it has landed; a view that reads it is refreshed then.
   [[nodiscard]] QImage picture(int itemIndex, int slideIndex) const;
 
@@ -39,13 +43,17 @@ class PreviewQueuePictures final : public QObject {
     std::vector<QImage> pictures;
     // Ends with the entry, which keeps late batches from it.
     Generation asks;
+    // Changed while held, and not drawn since.
+    bool isStale = false;
   };
 
   void draw(Entry& entry);
+  void redraw(Entry& entry);
 
   CoreClient& core_;
   std::list<Entry> entries_;
   Changes changes_;
+  bool isHeld_ = false;
   WorkQueue rendering_{"quillmere.queue-pictures", 1, WorkQueue::Priority::background};
 };
 

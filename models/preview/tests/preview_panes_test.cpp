@@ -153,5 +153,37 @@ TEST_F(PreviewPanesTest, QueuePicturesComeInBatchesAndAreDrawnAgainOnlyWhenTheir
   EXPECT_TRUE(eventually([&] { return lastPicture().width() == 2 * slides; }));
 }
 
+TEST_F(PreviewPanesTest, HeldQueuePicturesAreKeptAndWhatChangedMeanwhileIsDrawnOnTheWayBack) {
+  PreviewQueuePictures pictures(renderer);
+  ASSERT_TRUE(live.playlist.loadResolvedPlaylist(sunday));
+  const auto retain = [&] { pictures.retain(sunday, live.playlist.items()); };
+  // The picture's width is the number of renders when it was drawn.
+  const auto drawnAt = [&] { return pictures.picture(0, 2).width(); };
+  retain();
+  ASSERT_TRUE(eventually([&] { return drawnAt() > 0; }));
+  const int first = drawnAt();
+
+  // Off screen and back, as across a mode switch: nothing is rendered again.
+  pictures.hold();
+  retain();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(drawnAt(), first);
+  EXPECT_EQ(renderer.renders, first);
+
+  // A change while held is drawn when the queue shows again, and not before.
+  pictures.hold();
+  pictures.documentsChanged(pb::LibraryChanged::KIND_SONG, {song});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(renderer.renders, first);
+  retain();
+  ASSERT_TRUE(eventually([&] { return drawnAt() > first; }));
+  EXPECT_EQ(pictures.picture(0, 0).text("slide"), qformat("{}/0", sunday));
+  const int second = renderer.renders;
+  pictures.hold();
+  retain();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(renderer.renders, second);
+}
+
 }  // namespace
 }  // namespace qlm_test
