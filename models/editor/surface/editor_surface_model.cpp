@@ -112,6 +112,10 @@ void EditorSurfaceModel::recompute() {
 }
 
 void EditorSurfaceModel::readLists() {
+  // The column is out of sight in the live mode. Its lists are read there once, so that the editor
+  // opens with them; after that the switch back reads what changed meanwhile.
+  if (isInLiveMode() && hasReadLists_) return;
+  hasReadLists_ = true;
   const auto ticket = reads_.next();
   const ServiceItems& items = live_.playlist.items();
   if (surface() == EditorSurface::empty) {

@@ -145,6 +145,7 @@ class EditorSurfaceModel final : public QObject {
   std::optional<Id> libraryMedia_;
 
   QSize cardSize_;
+  bool hasReadLists_ = false;
   MainQueueCoalescer pendingRead_{[this] { readLists(); }};
   Timer retry_;
   Generation reads_;

@@ -1,6 +1,7 @@
 #include "models/editor/surface/editor_surface_model.h"
 #include "models/live/live_model.h"
 #include "models/media/editor/media_editor_model.h"
+#include "platform/main_queue.h"
 #include "tests/support/engine/sample_service.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/models/model_test.h"
@@ -159,6 +160,41 @@ TEST_F(Surface, ADamagedFileAddedWithNoPlaylistOpenIsReported) {
   model.importFailed = [&](const QString& sentence) { reported = sentence; };
   ASSERT_TRUE(model.addMedia());
   EXPECT_EQ(reported, "Couldn't import broken.png (the file is damaged).");
+}
+
+TEST_F(Surface, TheLiveModeReadsTheListsOnceAndTheWayBackShowsWhatChangedThere) {
+  TamperedCore counted(core);
+  std::atomic<int> listings = 0;
+  counted.tamper = [&](const pb::Request& request, pb::Response&) {
+    if (request.has_list_songs()) ++listings;
+  };
+  EditorSurfaceModel surface{counted, live, clock};
+  bool isLive = true;
+  surface.isLive = [&] { return isLive; };
+  const auto titles = [&] {
+    QStringList shown;
+    for (const RecentRow& row : surface.recentRows()) shown << row.title;
+    return shown;
+  };
+  // The first read, so that the editor opens with its lists.
+  add_song(engine, "Doxology");
+  surface.refresh();
+  ASSERT_TRUE(eventually([&] { return titles() == QStringList{"Doxology"}; }));
+
+  // Then a change of surface and a refresh read nothing while the column is out of sight.
+  const int before = listings;
+  add_song(engine, "Be Thou My Vision");
+  surface.noteSong(7);
+  surface.noteSong(std::nullopt);
+  surface.refresh();
+  for (int turn = 0; turn < 3; ++turn) drainMainQueue();
+  EXPECT_EQ(listings, before);
+  EXPECT_EQ(titles(), QStringList{"Doxology"});
+
+  // The way back reads the lists again, with the song added meanwhile.
+  isLive = false;
+  surface.refresh();
+  EXPECT_TRUE(eventually([&] { return titles().contains("Be Thou My Vision"); }));
 }
 
 TEST_F(Surface, RecentRowsComeFromEveryKind) {
