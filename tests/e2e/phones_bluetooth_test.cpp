@@ -17,6 +17,7 @@
 #include "tests/support/phone/test_phone.h"
 #include "tests/support/radio/bluez_stand_in.h"
 #include "tests/support/radio/network_manager_stand_in.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for.h"
 
@@ -243,7 +244,7 @@ TEST(PhonesBluetooth, QuittingWhileTheHotspotIsBeingJoinedTakesLessThanTwoSecond
   program.signal(SIGTERM);
   EXPECT_EQ(program.waitForExit(), 0);
   ASSERT_TRUE(program.endedAt());
-  EXPECT_LT(*program.endedAt() - began, std::chrono::seconds(2));
+  EXPECT_LT(*program.endedAt() - began, std::chrono::seconds(2) * sanitizer_slowdown);
 }
 
 TEST(PhonesBluetooth, NoBluetoothdAndARefusedRegistrationEachHaveTheirOwnLine) {
