@@ -57,7 +57,8 @@ void file_keys(Db& db, const std::vector<std::string_view>& words) {
   }
 }
 
-// Counts up each word by its songs, and answers the words that are new to the lexicon.
+// Counts up each word by its songs, and answers the words that are new to the lexicon. The words
+// come in byte order, each once.
 std::vector<std::string_view> count_up(Db& db, const std::vector<Gain>& words) {
   std::vector<std::string_view> new_words;
   for (std::span left(words); !left.empty();) {
