@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <numeric>
+#include <utility>
 
 namespace qlm::ui {
 namespace {
@@ -126,6 +127,8 @@ class SegmentedControl final : public Element {
   }
 
   void select(int index) {
+    // The binding runs again whenever anything it read has changed; the same segment repaints nothing.
+    if (std::exchange(hasSelected_, true) && index == selected_) return;
     const bool slides = isSegment(selected_) && isSegment(index) && isVisible() && !options_.isStill;
     selected_ = index;
     if (slides) {
@@ -198,6 +201,7 @@ class SegmentedControl final : public Element {
   std::vector<Segment> segments_;
   QString trailing_;
   int selected_ = -1;
+  bool hasSelected_ = false;
   int hovered_ = -1;
   int unhovered_ = -1;
   Animated knob_;

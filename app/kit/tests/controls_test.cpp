@@ -35,6 +35,46 @@ TEST_F(Controls, AButtonMayRebuildItselfAndADisabledOneDoesNothing) {
   EXPECT_EQ(said(), "");
 }
 
+// A bound colour or segment read again to the same value repaints nothing; a new value repaints it.
+TEST_F(Controls, ABindingReadAgainToTheSameValueRepaintsNothing) {
+  Published<int> reads;  // Both bindings read it, so each change of it runs them again.
+  Published<bool> lit;
+  const View swatch = box().size(24, 12).fill([&] {
+    reads();
+    return lit() ? QColor(Qt::red) : QColor(Qt::blue);
+  });
+  const View choice = segmented(std::vector<Segment>{{.label = "One"}, {.label = "Two"}},
+                                [&] {
+                                  reads();
+                                  return lit() ? 1 : 0;
+                                },
+                                [](int) {});
+  UiDriver ui;
+  ui.show(column(swatch, choice).padding(8), {200, 80});
+  ui.settle();
+  int swatchPaints = 0;
+  int choicePaints = 0;
+  onEvent(swatch.get(), [&](const QEvent& event) {
+    swatchPaints += event.type() == QEvent::Paint;
+    return false;
+  });
+  onEvent(choice.get(), [&](const QEvent& event) {
+    choicePaints += event.type() == QEvent::Paint;
+    return false;
+  });
+
+  reads = 1;
+  ui.settle();
+  EXPECT_EQ(swatchPaints, 0);
+  EXPECT_EQ(choicePaints, 0);
+
+  lit = true;
+  ui.settle();
+  EXPECT_GE(swatchPaints, 1);
+  EXPECT_GE(choicePaints, 1);
+  EXPECT_EQ(swatch->looks.normal.fill, QColor(Qt::red));
+}
+
 TEST_F(Controls, ABoundFieldKeepsItsCaretAndADraftIsCommittedOnce) {
   Published<QString> live{"ac"}, saved{"old"};
   UiDriver ui;

@@ -13,6 +13,7 @@
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/stage/stage_model.h"
 #include "platform/key_chord.h"
+#include "platform/watch.h"
 
 namespace qlm {
 namespace {
@@ -142,6 +143,31 @@ ShowStageOverlay::ShowStageOverlay() : typingBox_(new ShowTypingBox(this)), ling
   setAccessibleName("Slide boxes");
   setMouseTracking(false);
   takesPresses = true;
+  watch(this, [this] {
+    bindings_();
+    Scene now = scene();
+    if (now == drawn_) return;
+    drawn_ = std::move(now);
+    update();
+  });
+}
+
+ShowStageOverlay::Scene ShowStageOverlay::scene() const {
+  Scene scene{.size = size()};
+  if (!stage_) return scene;
+  const ShowStageModel& stage = *stage_;
+  scene.badge = stage.editor().countdowns.stageCountdownBadge();
+  scene.editable = isEditable();
+  if (!scene.editable) return scene;
+  scene.drag = stage.drag();
+  scene.emptyText = stage.emptyTextFrames();
+  scene.emptyLink = stage.emptyLinkFrames();
+  scene.emptyLower = stage.emptyLowerFrames();
+  scene.outlines = stage.outlines();
+  scene.selected = stage.selectedBox();
+  scene.handles = stage.handleFaces(scene.size);
+  scene.backgroundSelected = stage.backgroundSelected();
+  return scene;
 }
 
 ShowStageOverlay::~ShowStageOverlay() { bind(nullptr); }
@@ -156,6 +182,7 @@ void ShowStageOverlay::bind(ShowStageModel* stage) {
   changes_.disconnect();
   badgeWatch_.disconnect();
   stage_ = stage;
+  bindings_ = bindings_() + 1;
   typingBox_->setStage(stage);
   setFocusPolicy(stage ? Qt::ClickFocus : Qt::NoFocus);
   if (stage) {
@@ -203,14 +230,18 @@ void ShowStageOverlay::resizeEvent(QResizeEvent* event) {
 }
 
 void ShowStageOverlay::paintContent(QPainter& painter) {
-  const std::optional<QString> badge = stage_ ? stage_->editor().countdowns.stageCountdownBadge() : std::nullopt;
-  accessibleValue = isEditable() ? badge.value_or("") : QString();
-  if (!isEditable()) return;
-  const ShowStageModel& stage = *stage_;
-  const QSizeF size = this->size();
+  // The scene is read afresh, and untracked: its watch decides when to repaint.
+  {
+    const Untracked untracked;
+    drawn_ = scene();
+  }
+  const Scene& scene = drawn_;
+  accessibleValue = scene.editable ? scene.badge.value_or("") : QString();
+  if (!scene.editable) return;
+  const QSizeF size = scene.size;
   painter.setRenderHint(QPainter::Antialiasing);
 
-  const std::optional<ShowStageDrag>& drag = stage.drag();
+  const std::optional<ShowStageDrag>& drag = scene.drag;
   if (drag) {
     if (drag->showsGrid) {
       for (const ShowStageGuide& line : ShowStageSpace::gridLines()) drawLine(painter, line, size, gridLine);
@@ -228,29 +259,29 @@ void ShowStageOverlay::paintContent(QPainter& painter) {
     }
   }
 
-  for (const ShowStageRect& frame : stage.emptyTextFrames()) {
+  for (const ShowStageRect& frame : scene.emptyText) {
     drawEmpty(painter, toView(frame, size), ShowStageModel::typingPlaceholder);
   }
-  for (const ShowStageRect& frame : stage.emptyLinkFrames()) {
+  for (const ShowStageRect& frame : scene.emptyLink) {
     drawEmpty(painter, toView(frame, size), ShowStageModel::linkPlaceholder);
   }
-  for (const ShowStageRect& frame : stage.emptyLowerFrames()) drawEmptyLower(painter, toView(frame, size));
+  for (const ShowStageRect& frame : scene.emptyLower) drawEmptyLower(painter, toView(frame, size));
 
-  const std::vector<ShowStageRect> outlines = stage.outlines();
-  const std::optional<ShowStageBox> selected = stage.selectedBox();
+  const std::vector<ShowStageRect>& outlines = scene.outlines;
+  const std::optional<ShowStageBox>& selected = scene.selected;
   if (!outlines.empty()) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(colours::accent, 1));
     for (const ShowStageRect& outline : outlines) painter.drawRect(toView(outline, size).adjusted(-0.5, -0.5, 0.5, 0.5));
   } else if (selected) {
     const QRectF box = toView(selected->bounds, size);
-    drawFrame(painter, box, stage.handleFaces(size));
-    if (!drag && badge) {
-      drawPill(painter, *badge, box, size,
+    drawFrame(painter, box, scene.handles);
+    if (!drag && scene.badge) {
+      drawPill(painter, *scene.badge, box, size,
                {.font = systemFont(10), .ink = ui::white(0.9), .ground = ui::black(0.6), .extraHeight = 4,
                 .textTop = 2, .centred = false});
     }
-  } else if (stage.backgroundSelected()) {
+  } else if (scene.backgroundSelected) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(colours::accent, 2));
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSizeF>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/kit/view/element.h"
 #include "app/kit/view/keyboard.h"
 #include "models/show/stage/stage_values.h"
+#include "platform/published.h"
 #include "platform/signal.h"
 
 class QMenu;
@@ -67,7 +69,26 @@ class ShowStageOverlay final : public ui::Element, public ui::OwnsItsKeys {
   [[nodiscard]] std::vector<ShowStageListRow> placedRows() const;
   void showTyping();
 
+  // What the overlay draws, as values. It repaints when they change, rather than whenever the stage
+  // publishes something that they are read from: each typed key publishes the typing session and
+  // the panel again, and a repaint of the overlay repaints the whole stage beneath it.
+  struct Scene {
+    std::optional<QString> badge;
+    bool editable = false;
+    std::optional<ShowStageDrag> drag;
+    std::vector<ShowStageRect> emptyText, emptyLink, emptyLower, outlines;
+    std::optional<ShowStageBox> selected;
+    std::vector<ShowStageHandleFace> handles;
+    bool backgroundSelected = false;
+    QSizeF size;
+    bool operator==(const Scene&) const = default;
+  };
+  [[nodiscard]] Scene scene() const;
+
   QPointer<ShowStageModel> stage_;
+  Scene drawn_;
+  // Grows at each binding, so that the scene's watch reads the stage that is bound now.
+  Published<int> bindings_;
   ShowTypingBox* typingBox_;
   Connection typingWatch_, changes_, badgeWatch_;
   bool pressed_ = false;

@@ -1,9 +1,11 @@
 // The show editor in the whole application: opened from each of its doors, laid beside and over the
 // library, and worked on its stage.
 #include <QScopeGuard>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTextEdit>
 
+#include "app/kit/view/element.h"
 #include "app/shell/application.h"
 #include "app/shell/selection/selection_follower.h"
 #include "models/editor/filmstrip/filmstrip_model.h"
@@ -157,6 +159,37 @@ TEST_F(ShowStageAppTest, InsertsATextBoxTypesInItMovesItAndUndoesEachStep) {
   ui.press(Qt::CTRL | Qt::Key_Z).press(Qt::CTRL | Qt::Key_Z);
   ASSERT_TRUE(ui.waitUntil([&] { return undoDepth() == typed; }));
   EXPECT_NEAR(stage().selectedBox().value_or(box).bounds.x, box.bounds.x, 1e-6);
+}
+
+// A key in a box repaints the stage only under the box; what the stage's surface draws, such as the
+// selected box's frame, still repaints it when it changes.
+TEST_F(ShowStageAppTest, TypingRepaintsOnlyUnderTheBoxAndAMovedFrameRepaintsTheStage) {
+  ui.click("show-editor-header-insert").click("show-editor-header-insert-text");
+  ASSERT_TRUE(ui.waitUntil([&] { return stage().typing().has_value(); }));
+  QWidget* boxes = ui.widget("show-canvas-stage-boxes");
+  ui.settle();
+  int whole = 0;
+  ui::onEvent(boxes, [&](const QEvent& event) {
+    if (event.type() == QEvent::Paint) whole += static_cast<const QPaintEvent&>(event).rect() == boxes->rect();
+    return false;
+  });
+
+  // The first key turns the box from blank, which the stage may show.
+  ui.type("H");
+  ASSERT_TRUE(ui.waitUntil([&] { return words().contains("H"); }));
+  whole = 0;
+  ui.type("arvest");
+  ASSERT_TRUE(ui.waitUntil([&] { return words().contains("Harvest"); }));
+  ui.settle();
+  EXPECT_EQ(whole, 0);
+
+  ui.press(Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitUntil([&] { return !stage().typing() && !stage().selection().empty(); }));
+  const ShowStageRect frame = stage().selection().front().bounds;
+  whole = 0;
+  ui.press(Qt::Key_Left);
+  ASSERT_TRUE(ui.waitUntil([&] { return stage().selection().front().bounds.x < frame.x; }));
+  EXPECT_TRUE(ui.waitUntil([&] { return whole > 0; }));
 }
 
 TEST_F(ShowStageAppTest, TheStripAddsSlidesOfEachKindAndOffersItsMenuWithReasons) {
