@@ -127,9 +127,13 @@ Element::Element()
 
 Element::~Element() {
   // Focus and hide events follow while the children are destroyed; no handler may see them.
+  isDying_ = true;
   setProperty(dyingProperty, true);
   if (isWindow() || !parentWidget()->property(dyingProperty).isValid()) {
-    for (auto* child : findChildren<QWidget*>()) child->setProperty(dyingProperty, true);
+    for (auto* child : findChildren<QWidget*>()) {
+      child->setProperty(dyingProperty, true);
+      if (auto* element = dynamic_cast<Element*>(child)) element->isDying_ = true;
+    }
   }
   delete shadow_;
   delete rim_;
@@ -361,8 +365,7 @@ bool Element::event(QEvent* event) {
   constexpr std::array reshaping{QEvent::Move,         QEvent::Resize,       QEvent::Show,
                                  QEvent::Hide,         QEvent::HideToParent, QEvent::ParentChange,
                                  QEvent::ZOrderChange, QEvent::LayoutRequest};
-  if (std::ranges::find(reshaping, event->type()) != reshaping.end() && !property(dyingProperty).isValid())
-    syncCompanions();
+  if (!isDying_ && std::ranges::find(reshaping, event->type()) != reshaping.end()) syncCompanions();
   return handled;
 }
 

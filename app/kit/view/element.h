@@ -158,6 +158,9 @@ class Element : public QWidget {
   bool isPressed_ = false;
   bool isSelected_ = false;
   bool showsFocusRing_ = false;
+  // This element, or one around it, is being destroyed: the same as its dying property, read
+  // without a lookup by name on every event.
+  bool isDying_ = false;
   QPointer<QWidget> rim_, shadow_;
   ReadTracker paintReads_{[this] { update(); }};
 };
