@@ -109,9 +109,9 @@ TEST_F(Surface, ACandidateListThatCouldNotBeReadIsAskedForAgain) {
   open({qlm_test::placeholder_item("Opening song")});
   std::atomic<int> refusals = 0;
   TamperedCore busy(core);
-  busy.tamper = [&](const pb::Request& request, pb::Response& response) {
+  busy.setTamper([&](const pb::Request& request, pb::Response& response) {
     if (request.has_list_songs() && refusals++ == 0) response.set_status(pb::Response::QLM_ERR_BUSY);
-  };
+  });
   EditorSurfaceModel chooser{busy, live, clock};
   ASSERT_TRUE(chooser.pickPlaceholder(0));
   ASSERT_TRUE(eventually([&] { return refusals > 0; }));
@@ -165,9 +165,9 @@ TEST_F(Surface, ADamagedFileAddedWithNoPlaylistOpenIsReported) {
 TEST_F(Surface, TheLiveModeReadsTheListsOnceAndTheWayBackShowsWhatChangedThere) {
   TamperedCore counted(core);
   std::atomic<int> listings = 0;
-  counted.tamper = [&](const pb::Request& request, pb::Response&) {
+  counted.setTamper([&](const pb::Request& request, pb::Response&) {
     if (request.has_list_songs()) ++listings;
-  };
+  });
   EditorSurfaceModel surface{counted, live, clock};
   bool isLive = true;
   surface.isLive = [&] { return isLive; };

@@ -46,7 +46,7 @@ TEST_F(MediaDeck, KeepsWhatItShowsWhenTheEngineAnswersSomethingElse) {
   TamperedCore client{core};
   MediaDeckModel misled{client};
   misled.reload();
-  client.tamper = [](const pb::Request&, pb::Response& response) { response.mutable_import_media(); };
+  client.setTamper([](const pb::Request&, pb::Response& response) { response.mutable_import_media(); });
   misled.reload();
   EXPECT_EQ(misled.notice(), "Core answered something other than a media list.");
   EXPECT_EQ(names(misled.rows()), "sunrise.png");

@@ -33,9 +33,9 @@ class ScriptureDeckTest : public qlm_test::ModelTest {
     return deck.tape().verses().front().reference() + " to " + deck.tape().verses().back().reference();
   }
   void refuse(pb::Request::KindCase kind) {
-    client.tamper = [kind](const pb::Request& request, pb::Response& response) {
+    client.setTamper([kind](const pb::Request& request, pb::Response& response) {
       if (request.kind_case() == kind) response.set_status(pb::Response::QLM_ERR_NOT_FOUND);
-    };
+    });
   }
 
   TamperedCore client{core};
@@ -79,7 +79,7 @@ TEST_F(ScriptureDeckTest, WordsListHitsAndHalfAReferenceLeavesTheChapter) {
 
 TEST_F(ScriptureDeckTest, ASlowLookupNeverLandsOnWhatTheOperatorMovedTo) {
   std::atomic<int> answered = 0;
-  client.tamper = [&](const pb::Request& request, auto&) { answered += request.has_parse_reference(); };
+  client.setTamper([&](const pb::Request& request, auto&) { answered += request.has_parse_reference(); });
   deck.look("jn 3:16");
   while (answered == 0) std::this_thread::yield();
   deck.clickVerse(4, VerseClick::plain);
@@ -145,9 +145,9 @@ TEST_F(ScriptureDeckTest, ArrowsCrossChaptersAndStopAtTheEndsOfTheBible) {
 TEST_F(ScriptureDeckTest, ATakeMovesOnUnlessItIsRefused) {
   type("jn 3:16-17");
   pb::OnAir onAir;
-  client.tamper = [&](const pb::Request& request, auto&) {
+  client.setTamper([&](const pb::Request& request, auto&) {
     if (request.has_trigger()) *onAir.mutable_scripture() = request.trigger().scripture();
-  };
+  });
   deck.onAir = [&] { return onAir; };
   ASSERT_TRUE(deck.takeSelectionLive());
   EXPECT_EQ(selected(), "John 3:17");
@@ -209,9 +209,9 @@ TEST_F(ScriptureDeckTest, AChapterThatDoesNotOpenLeavesNoVersesOfAnotherTranslat
   EXPECT_EQ(deck.placeholder(),
             ScriptureDeckPlaceholder(ScriptureEmptyState::chapterDidNotOpen("John 3:16")));
 
-  client.tamper = [](const pb::Request& request, pb::Response& response) {
+  client.setTamper([](const pb::Request& request, pb::Response& response) {
     if (request.has_get_passage()) response.mutable_list_translations();
-  };
+  });
   deck.setTranslation("kjv");
   EXPECT_TRUE(deck.tape().isEmpty());
   EXPECT_EQ(deck.notice(), "Core answered something other than a passage.");
@@ -220,11 +220,11 @@ TEST_F(ScriptureDeckTest, AChapterThatDoesNotOpenLeavesNoVersesOfAnotherTranslat
 }
 
 TEST_F(ScriptureDeckTest, ATranslationWithoutTheBookOffersTheWayBack) {
-  client.tamper = [](const pb::Request& request, pb::Response& response) {
+  client.setTamper([](const pb::Request& request, pb::Response& response) {
     if (!request.has_list_translations()) return;
     auto& books = *response.mutable_list_translations()->mutable_translations(1)->mutable_books();
     books.DeleteSubrange(0, matthew - 1);
-  };
+  });
   deck.reloadTranslations();
   EXPECT_EQ(deck.missingBookNote("web"), "No Genesis in WEB");
   deck.setTranslation("web");

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "models/client/core_client.h"
 
@@ -9,13 +11,25 @@ namespace qlm {
 
 class TamperedCore final : public CoreClient {
  public:
+  using Tamper = std::function<void(const pb::Request&, pb::Response&)>;
+
   explicit TamperedCore(CoreClient& real) : real_(real) {}
 
-  std::function<void(const pb::Request&, pb::Response&)> tamper = [](const auto&, auto&) {};
+  // Models call from their worker threads too, and a call of an earlier step may still be on its
+  // way when the test changes what it does to answers: each call takes the one in place as it began.
+  void setTamper(Tamper tamper) {
+    const std::lock_guard lock(mutex_);
+    tamper_ = std::make_shared<const Tamper>(std::move(tamper));
+  }
 
   pb::Response call(const pb::Request& request) override {
     pb::Response response = real_.call(request);
-    tamper(request, response);
+    std::shared_ptr<const Tamper> tamper;
+    {
+      const std::lock_guard lock(mutex_);
+      tamper = tamper_;
+    }
+    (*tamper)(request, response);
     return response;
   }
   Connection subscribeToEvents(const QObject* context, EventHandler handler) override {
@@ -25,6 +39,8 @@ class TamperedCore final : public CoreClient {
 
  private:
   CoreClient& real_;
+  std::mutex mutex_;
+  std::shared_ptr<const Tamper> tamper_ = std::make_shared<const Tamper>([](const auto&, auto&) {});
 };
 
 }  // namespace qlm
