@@ -98,10 +98,16 @@ std::string encode_png(const Image& image) {
   png.height = image.size.height;
   png.format = PNG_FORMAT_RGBA;
   png.flags = PNG_IMAGE_FLAG_FAST;
-  png_alloc_size_t length = PNG_IMAGE_PNG_SIZE_MAX(png);
-  std::string file(length, '\0');
-  png.check(png_image_write_to_memory(&png, file.data(), &length, 0, image.rgba.data(), 0, nullptr));
-  file.resize(length);
+  // Room for the largest file the picture could make, left uncleared: the encoder writes only the
+  // start of it, and the rest is never touched, so its memory is never faulted in.
+  std::string file;
+  int written = 0;
+  file.resize_and_overwrite(PNG_IMAGE_PNG_SIZE_MAX(png), [&](char* bytes, std::size_t room) {
+    png_alloc_size_t length = room;
+    written = png_image_write_to_memory(&png, bytes, &length, 0, image.rgba.data(), 0, nullptr);
+    return written != 0 ? length : 0;
+  });
+  png.check(written);
   file.shrink_to_fit();
   return file;
 }
