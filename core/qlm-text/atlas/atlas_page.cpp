@@ -1,6 +1,7 @@
 #include "core/qlm-text/atlas/atlas_page.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -61,6 +62,13 @@ void AtlasPage::freeze() {
   id_ = qlm_base::blake3_zero_tail(bytes().first(written), atlas_bytes);
   resource_ = qlm_base::leading_u64(id_);
   frozen_ = true;
+
+  // A renderer copies the whole page, and reading memory never touched takes a fault for each 4 KiB
+  // of it. Mapping the untouched rows to the kernel's shared zeros in one call costs far less and
+  // makes nothing resident. A kernel without the call leaves the faults to the reader.
+  const auto memory_page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t untouched = (written + memory_page - 1) / memory_page * memory_page;
+  if (untouched < atlas_bytes) madvise(texels_ + untouched, atlas_bytes - untouched, MADV_POPULATE_READ);
 }
 
 }  // namespace qlm_text
