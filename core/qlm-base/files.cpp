@@ -157,6 +157,19 @@ std::size_t File::read(std::span<char> buffer) {
   return filled;
 }
 
+std::size_t File::read_at(std::uint64_t offset, std::span<char> buffer) const {
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const auto rest = buffer.subspan(filled);
+    const ssize_t count = perform(FileStep::read, path_, [&] {
+      return ::pread(descriptor_, rest.data(), rest.size(), static_cast<off_t>(offset + filled));
+    });
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  return filled;
+}
+
 std::string File::read_to_end() {
   // One byte more than the file holds, so that the first pass usually sees its end.
   std::string bytes(info().size + 1, '\0');

@@ -64,6 +64,8 @@ class File {
 
   // Fills the buffer, and returns less than its size only at the end of the file.
   [[nodiscard]] std::size_t read(std::span<char> buffer);
+  // The same from a given offset, leaving the file's position alone; safe on several threads at once.
+  [[nodiscard]] std::size_t read_at(std::uint64_t offset, std::span<char> buffer) const;
   [[nodiscard]] std::string read_to_end();
   void seek(std::uint64_t offset);
   void write(std::string_view bytes);

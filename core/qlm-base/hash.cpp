@@ -1,10 +1,26 @@
 #include "core/qlm-base/hash.h"
 
 #include <blake3.h>
+// The library's own compression functions, which hash many chunks at once with the machine's vector
+// instructions; its header declares them for C only.
+extern "C" {
+#include <blake3_impl.h>
+}
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <new>
+#include <thread>
+#include <vector>
+
+#include "core/qlm-base/scope_guard.h"
+#include "core/qlm-base/threads/thread.h"
 
 namespace qlm_base {
 
@@ -27,6 +43,173 @@ Blake3& Blake3::update(std::span<const std::uint8_t> bytes) {
 Digest Blake3::finish() const {
   Digest digest{};
   blake3_hasher_finalize(state_.get(), digest.data(), digest.size());
+  return digest;
+}
+
+namespace {
+
+// BLAKE3 splits its input into chunks of 1,024 bytes, hashes each on its own, and joins the results
+// pairwise, level by level, an odd one at the end going up a level as it is. A mebibyte is 1,024 whole
+// chunks, and so a whole subtree: the mebibytes can be hashed apart, each to its chaining value,
+// and the values joined in the same way. Only the last join is the root.
+constexpr std::size_t segment_bytes = std::size_t{1} << 20;
+constexpr std::size_t segment_chunks = segment_bytes / BLAKE3_CHUNK_LEN;
+constexpr std::size_t value_bytes = BLAKE3_OUT_LEN;
+// Each thread takes this many mebibytes of a round; `go_on` is asked between rounds.
+constexpr std::size_t segments_per_thread = 4;
+
+using Values = std::vector<std::uint8_t>;  // Chaining values, 32 bytes each, end to end.
+
+std::uint8_t* value_at(Values& values, std::size_t index) { return values.data() + index * value_bytes; }
+
+// The chunk that the input ends inside, a block at a time, the last padded with zeros.
+void hash_last_chunk(const std::uint8_t* bytes, std::size_t size, std::uint64_t chunk, std::uint8_t* value) {
+  std::uint32_t words[8];
+  std::memcpy(words, IV, sizeof words);
+  std::size_t done = 0;
+  do {
+    const std::size_t length = std::min<std::size_t>(BLAKE3_BLOCK_LEN, size - done);
+    std::uint8_t block[BLAKE3_BLOCK_LEN]{};
+    std::memcpy(block, bytes + done, length);
+    std::uint8_t flags = done == 0 ? CHUNK_START : 0;
+    if (done + length == size) flags |= CHUNK_END;
+    blake3_compress_in_place(words, block, static_cast<std::uint8_t>(length), chunk, flags);
+    done += length;
+  } while (done < size);
+  std::memcpy(value, words, value_bytes);
+}
+
+// One level of joins, `from` to `to`: `count` values become half as many, an odd last one kept.
+std::size_t join_level(Values& from, std::size_t count, Values& to) {
+  const std::size_t pairs = count / 2;
+  std::vector<const std::uint8_t*> inputs(pairs);
+  for (std::size_t pair = 0; pair < pairs; ++pair) inputs[pair] = value_at(from, 2 * pair);
+  to.resize(std::max(to.size(), (pairs + 1) * value_bytes));
+  blake3_hash_many(inputs.data(), pairs, 1, IV, 0, false, PARENT, 0, 0, to.data());
+  if (count % 2 != 0) std::memcpy(value_at(to, pairs), value_at(from, count - 1), value_bytes);
+  return pairs + count % 2;
+}
+
+// Joins the values down to `left` of them, swapping the two buffers as it goes; answers where they are.
+Values& join_down_to(Values& values, std::size_t count, Values& spare, std::size_t left) {
+  Values* from = &values;
+  Values* to = &spare;
+  while (count > left) {
+    count = join_level(*from, count, *to);
+    std::swap(from, to);
+  }
+  return *from;
+}
+
+// The chaining value of one mebibyte, or of the shorter stretch that ends the input.
+void hash_segment(const std::uint8_t* bytes, std::size_t size, std::uint64_t first_chunk, Values& chunks,
+                  Values& spare, std::uint8_t* value) {
+  const std::size_t whole = size / BLAKE3_CHUNK_LEN;
+  const std::size_t count = whole + (size % BLAKE3_CHUNK_LEN != 0 ? 1 : 0);
+  chunks.resize(std::max(chunks.size(), count * value_bytes));
+  std::array<const std::uint8_t*, segment_chunks> inputs{};
+  for (std::size_t index = 0; index < whole; ++index) inputs[index] = bytes + index * BLAKE3_CHUNK_LEN;
+  blake3_hash_many(inputs.data(), whole, BLAKE3_CHUNK_LEN / BLAKE3_BLOCK_LEN, IV, first_chunk, true, 0,
+                   CHUNK_START, CHUNK_END, chunks.data());
+  if (whole < count) {
+    hash_last_chunk(bytes + whole * BLAKE3_CHUNK_LEN, size - whole * BLAKE3_CHUNK_LEN, first_chunk + whole,
+                    value_at(chunks, whole));
+  }
+  std::memcpy(value, join_down_to(chunks, count, spare, 1).data(), value_bytes);
+}
+
+}  // namespace
+
+std::optional<Digest> blake3_by_mebibytes(std::uint64_t size, unsigned threads,
+                                          const std::function<bool(std::uint64_t, std::span<char>)>& read,
+                                          const std::function<bool()>& go_on) {
+  const std::uint64_t segments = (size + segment_bytes - 1) / segment_bytes;
+  if (segments < 2) {
+    // A single subtree is the root itself, which the plain hasher finishes.
+    std::vector<char> bytes(size);
+    if (!read(0, bytes) || (size > 0 && !go_on())) return std::nullopt;
+    return Blake3().update(std::string_view(bytes.data(), bytes.size())).finish();
+  }
+  threads = static_cast<unsigned>(std::clamp<std::uint64_t>(threads, 1, segments));
+  const std::uint64_t per_round = std::uint64_t{threads} * segments_per_thread;
+
+  Values values(segments * value_bytes);
+  std::atomic<std::uint64_t> next{0};
+  std::uint64_t round_end = 0;
+  bool finished = false;
+  std::atomic<bool> fell_short{false};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+
+  // Each thread reads and hashes a mebibyte at a time into buffers of its own.
+  struct Scratch {
+    std::unique_ptr<std::uint8_t[]> bytes = std::make_unique_for_overwrite<std::uint8_t[]>(segment_bytes);
+    Values chunks;
+    Values spare;
+  };
+  const auto work = [&](Scratch& scratch) {
+    try {
+      for (std::uint64_t segment; !fell_short && (segment = next.fetch_add(1)) < round_end;) {
+        const std::uint64_t offset = segment * segment_bytes;
+        const std::size_t length = std::min<std::uint64_t>(segment_bytes, size - offset);
+        if (!read(offset, {reinterpret_cast<char*>(scratch.bytes.get()), length})) {
+          fell_short = true;
+          break;
+        }
+        hash_segment(scratch.bytes.get(), length, segment * segment_chunks, scratch.chunks, scratch.spare,
+                     value_at(values, segment));
+      }
+    } catch (...) {
+      const std::scoped_lock hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      fell_short = true;
+    }
+  };
+
+  // A round starts when every thread has come to the barrier, and ends when they all come again.
+  std::vector<Scratch> scratch(threads);
+  std::barrier<> turn(threads);
+  std::vector<std::jthread> helpers;
+  helpers.reserve(threads);
+  for (unsigned helper = 1; helper < threads; ++helper) {
+    try {
+      helpers.push_back(start_thread("qlm-hash", [&, helper] {
+        while (true) {
+          turn.arrive_and_wait();
+          if (finished) return;
+          work(scratch[helper]);
+          turn.arrive_and_wait();
+        }
+      }));
+    } catch (const std::system_error&) {
+      // Without more threads, those there are do the work; the barrier stops counting the rest.
+      for (; helper < threads; ++helper) turn.arrive_and_drop();
+    }
+  }
+  const ScopeGuard release([&] {
+    finished = true;
+    turn.arrive_and_wait();
+  });
+
+  for (std::uint64_t start = 0; start < segments; start = round_end) {
+    next = start;
+    round_end = std::min(start + per_round, segments);
+    turn.arrive_and_wait();
+    work(scratch[0]);
+    turn.arrive_and_wait();
+    if (failure) std::rethrow_exception(failure);
+    if (fell_short) return std::nullopt;
+    for (std::uint64_t segment = start; segment < round_end; ++segment) {
+      if (!go_on()) return std::nullopt;
+    }
+  }
+
+  Values spare;
+  const Values& last_two = join_down_to(values, segments, spare, 2);
+  std::uint8_t root[2 * value_bytes];
+  blake3_compress_xof(IV, last_two.data(), BLAKE3_BLOCK_LEN, 0, PARENT | ROOT, root);
+  Digest digest{};
+  std::memcpy(digest.data(), root, digest.size());
   return digest;
 }
 

@@ -5,7 +5,9 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -37,6 +39,16 @@ class Blake3 {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The digest that `Blake3` gives for `size` bytes, worked out a mebibyte at a time on up to `threads`
+// threads at once: BLAKE3 is a tree, and each mebibyte is a whole subtree of it. `read(offset, buffer)`
+// fills the buffer with the bytes from that offset and answers false when it cannot; it is called on
+// several threads at once, each with a buffer of its own. `go_on`, asked on the calling thread after
+// each mebibyte, stops the work when it answers false. Nothing when stopped or when a read fell short;
+// a failure that `read` throws is thrown here.
+[[nodiscard]] std::optional<Digest> blake3_by_mebibytes(
+    std::uint64_t size, unsigned threads, const std::function<bool(std::uint64_t, std::span<char>)>& read,
+    const std::function<bool()>& go_on);
 
 class Sha256 {
  public:

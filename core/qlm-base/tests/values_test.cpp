@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <set>
 
 #include "core/qlm-base/blake3_tree.h"
@@ -81,6 +83,63 @@ TEST(Hash, AZeroTailGivesTheDigestOfTheWholeInput) {
       EXPECT_EQ(blake3_zero_tail(bytes, total), blake3(whole)) << "last byte changed, " << head;
     }
   }
+}
+
+// Bytes that repeat nowhere, so that a mebibyte hashed at the wrong place gives another digest.
+std::string unrepeating_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint64_t state = 0x9E3779B97F4A7C15;
+  for (char& byte : bytes) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    byte = static_cast<char>(state >> 56);
+  }
+  return bytes;
+}
+
+TEST(Hash, ByMebibytesOnSeveralThreadsIsTheSameDigestAsInOneStream) {
+  constexpr std::size_t mebibyte = std::size_t{1} << 20;
+  const std::string all = unrepeating_bytes(17 * mebibyte + 5);
+  // Around the edges of a block, a chunk and a mebibyte, and over more than one round of threads.
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, mebibyte, mebibyte + 1, 2 * mebibyte,
+                                 2 * mebibyte + 63, 2 * mebibyte + 64, 2 * mebibyte + 1023, 2 * mebibyte + 1024,
+                                 2 * mebibyte + 1025, 3 * mebibyte - 1, 7 * mebibyte, 8 * mebibyte + 4096 + 7,
+                                 17 * mebibyte + 5}) {
+    const std::string_view bytes = std::string_view(all).substr(0, size);
+    for (const unsigned threads : {1U, 2U, 4U}) {
+      int asked = 0;
+      const auto digest = blake3_by_mebibytes(
+          size, threads,
+          [&](std::uint64_t offset, std::span<char> buffer) {
+            bytes.substr(offset, buffer.size()).copy(buffer.data(), buffer.size());
+            return true;
+          },
+          [&] { return ++asked > 0; });
+      EXPECT_EQ(digest, blake3(bytes)) << size << " bytes on " << threads << " threads";
+      EXPECT_EQ(asked, (size + mebibyte - 1) / mebibyte) << size << " bytes on " << threads << " threads";
+    }
+  }
+}
+
+TEST(Hash, ByMebibytesStopsWhenAskedOrWhenAReadFallsShortAndPassesOnAFailure) {
+  constexpr std::uint64_t size = std::uint64_t{40} << 20;
+  const auto fill = [](std::uint64_t, std::span<char> buffer) {
+    std::ranges::fill(buffer, 'x');
+    return true;
+  };
+  int asked = 0;
+  EXPECT_EQ(blake3_by_mebibytes(size, 4, fill, [&] { return ++asked < 3; }), std::nullopt);
+  EXPECT_EQ(asked, 3);
+
+  const auto short_at_the_end = [&](std::uint64_t offset, std::span<char> buffer) {
+    return offset + buffer.size() < size && fill(offset, buffer);
+  };
+  EXPECT_EQ(blake3_by_mebibytes(size, 4, short_at_the_end, [] { return true; }), std::nullopt);
+
+  const auto failing = [&](std::uint64_t offset, std::span<char> buffer) {
+    if (offset == std::uint64_t{21} << 20) throw std::runtime_error("the disk went away");
+    return fill(offset, buffer);
+  };
+  EXPECT_THROW((void)blake3_by_mebibytes(size, 4, failing, [] { return true; }), std::runtime_error);
 }
 
 TEST(Clock, TimestampsAreUtc) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/qlm-base/saturating.h"
 #include "core/qlm-store/media/catalogue.h"
@@ -15,16 +16,39 @@ namespace fs = std::filesystem;
 using qlm_base::Digest;
 using qlm_domain::MediaStatus;
 
-// Nothing when `go_on`, which is asked after each chunk, says no.
+// A large file is read and hashed a mebibyte at a time on this many threads: one core hashes more
+// slowly than the page cache reads.
+constexpr unsigned hash_threads = 4;
+constexpr std::uint64_t hashed_in_parallel_from = 4 * mebibyte;
+
+// Nothing when `go_on`, which is asked after each mebibyte, says no.
 std::optional<Digest> hash_file(const fs::path& path, const std::function<bool()>& go_on) {
-  qlm_base::Blake3 hasher;
-  const bool whole = in_context("hash " + qlm_base::display(path), [&] {
-    return read_in_chunks(path, [&](std::string_view chunk) {
+  return in_context("hash " + qlm_base::display(path), [&]() -> std::optional<Digest> {
+    {
+      const qlm_base::File file = open_regular(path);
+      const std::uint64_t size = file.info().size;
+      if (size >= hashed_in_parallel_from) {
+        std::atomic<bool> changed{false};
+        const auto digest = qlm_base::blake3_by_mebibytes(
+            size, hash_threads,
+            [&](std::uint64_t offset, std::span<char> buffer) {
+              if (file.read_at(offset, buffer) == buffer.size()) return true;
+              changed = true;
+              return false;
+            },
+            go_on);
+        char beyond = 0;
+        if (!changed && (!digest || file.read_at(size, {&beyond, 1}) == 0)) return digest;
+      }
+    }
+    // Small, or it changed size while it was read: the bytes there now, as one stream.
+    qlm_base::Blake3 hasher;
+    const bool whole = read_in_chunks(path, [&](std::string_view chunk) {
       hasher.update(chunk);
       return go_on();
     });
+    return whole ? std::optional(hasher.finish()) : std::nullopt;
   });
-  return whole ? std::optional(hasher.finish()) : std::nullopt;
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ TEST_F(MediaImport, HealsTheRowThatLostThisFileButNotOneThatOnlyBeginsTheSame) {
   EXPECT_THAT(media_folder(), ElementsAre("lookalike.mp3", "original.mp3"));
 }
 
+TEST_F(MediaImport, ALargeFileIsHashedInPiecesToTheHashOfItsBytes) {
+  std::string content(9 * mebibyte + 3, '\0');
+  for (std::size_t at = 0; at < content.size(); ++at) content[at] = static_cast<char>((at * 2654435761U) >> 13);
+  const MediaId id = import_and_hash(sound("long.mp3", content));
+  const qlm_base::Digest whole = qlm_base::blake3("ID3" + content);
+  EXPECT_EQ(get(db, id).ref.full_hash, whole);
+  content[6 * mebibyte] ^= 1;
+  EXPECT_NE(full_hash(sound("other.mp3", content)), whole);
+}
+
 TEST_F(MediaImport, RelinksOnlyAMissingRowToItsOwnBytes) {
   const MediaId id = import_and_hash(sound("one.mp3", long_start + "a"));
   const fs::path same = sound("root/found/same.mp3", long_start + "a");
