@@ -37,14 +37,6 @@ QImage still(const std::filesystem::path& path, int maxPixel) {
   return image.height() > maxPixel ? image.scaledToHeight(maxPixel, Qt::SmoothTransformation) : image;
 }
 
-QImage orNothing(const std::function<QImage()>& decode) {
-  try {
-    return decode();
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 }  // namespace
 
 MediaThumbnailLoader::MediaThumbnailLoader(QString libraryRoot, std::optional<QString> cacheDir,
@@ -60,6 +52,21 @@ QImage MediaThumbnailLoader::picture(const MediaRow& row, int maxPixel) {
 
 QImage MediaThumbnailLoader::scrubFrame(const MediaRow& row, std::uint64_t atNs, int maxPixel) {
   return watched({row.media, maxPixel, atNs}, row);
+}
+
+std::optional<MediaThumbnailLoader::Shaped> MediaThumbnailLoader::shapedPicture(const MediaRow& row, int maxPixel,
+                                                                               const QString& shapeKey,
+                                                                               const Shaper& shape) {
+  const Key key{.media = row.media, .maxPixel = maxPixel, .shape = shapeKey};
+  changes_.track();
+  if (!fresh(key)) request(key, row, shape);
+  const Cached* cached = cache_[key];
+  return cached ? std::optional(Shaped{cached->image, cached->from}) : std::nullopt;
+}
+
+QImage MediaThumbnailLoader::keptPicture(const MediaRow& row, int maxPixel) const {
+  const Cached* cached = cache_[Key{row.media, maxPixel}];
+  return cached ? cached->image : QImage();
 }
 
 QImage MediaThumbnailLoader::thumbnail(const MediaRow& row, int maxPixel, const QObject* context,
@@ -104,17 +111,42 @@ const MediaThumbnailLoader::Cached* MediaThumbnailLoader::fresh(const Key& key) 
   return cached && cached->epoch == epoch_ ? cached : nullptr;
 }
 
-void MediaThumbnailLoader::request(const Key& key, const MediaRow& row) {
+void MediaThumbnailLoader::request(const Key& key, const MediaRow& row, const Shaper& shape) {
   if (refused_.contains(key) || pending_.contains(key)) return;
-  auto decode = decoderFor(key, row);
-  if (!decode) {
+  auto make = makerFor(key, row, shape);
+  if (!make) {
     refused_.insert(key);
     return;
   }
   if (waiting_.size() >= mostWaiting) dropStaleRequest();
   pending_.insert(key, {});
-  waiting_.push_back({key, std::move(decode)});
+  waiting_.push_back({key, std::move(make)});
   startWaiting();
+}
+
+std::function<MediaThumbnailLoader::Made()> MediaThumbnailLoader::makerFor(const Key& key, const MediaRow& row,
+                                                                           const Shaper& shape) const {
+  if (key.shape.isEmpty()) {
+    auto decode = decoderFor(key, row);
+    if (!decode) return {};
+    return [decode = std::move(decode)] { return Made{.picture = decode()}; };
+  }
+  Key plain = key;
+  plain.shape.clear();
+  if (!shape || refused_.contains(plain)) return {};
+  // The picture that a view showed before its places changed size is shaped again, not decoded.
+  std::function<QImage()> source;
+  if (const Cached* cached = fresh(plain)) {
+    source = [picture = cached->image] { return picture; };
+  } else {
+    source = decoderFor(plain, row);
+  }
+  if (!source) return {};
+  return [source = std::move(source), shape] {
+    QImage picture = source();
+    QImage shaped = picture.isNull() ? QImage() : shape(picture);
+    return Made{std::move(picture), std::move(shaped)};
+  };
 }
 
 std::function<QImage()> MediaThumbnailLoader::decoderFor(const Key& key, const MediaRow& row) const {
@@ -143,18 +175,32 @@ void MediaThumbnailLoader::startWaiting() {
   for (; running_ < decoderThreads && !waiting_.empty(); waiting_.pop_back()) {
     ++running_;
     const auto& [key, run] = waiting_.back();
-    decoding_.run(this, std::bind_front(orNothing, run),
-                  [this, key, epoch = epoch_](const QImage& image) { finish(key, image, epoch); });
+    decoding_.run(
+        this,
+        [run = run]() -> Made {
+          try {
+            return run();
+          } catch (const std::exception&) {
+            return {};
+          }
+        },
+        [this, key, epoch = epoch_](const Made& made) { finish(key, made, epoch); });
   }
 }
 
-void MediaThumbnailLoader::finish(const Key& key, const QImage& image, std::uint64_t epoch) {
+void MediaThumbnailLoader::finish(const Key& key, const Made& made, std::uint64_t epoch) {
   --running_;
   const std::vector<Waiter> waiters = pending_.take(key);
-  if (image.isNull()) cache_.remove(key);
+  const bool isShaped = !key.shape.isEmpty();
+  const QImage& image = isShaped ? made.shaped : made.picture;
+  // The picture first, so that the cache lets it go before the shaped one that is drawn.
+  if (isShaped && !made.picture.isNull()) {
+    Key plain = key;
+    plain.shape.clear();
+    keep(plain, made.picture, epoch);
+  }
   // A picture that the cache cannot hold would be asked for without end.
-  const bool isKept = !image.isNull() && cache_.insert(key, new Cached{image, epoch}, image.sizeInBytes());
-  if (!isKept && epoch == epoch_) refused_.insert(key);
+  if (!keep(key, image, epoch, made.picture.size()) && epoch == epoch_) refused_.insert(key);
   startWaiting();
   changes_.notify();
   for (const Waiter& waiter : waiters) {
@@ -162,6 +208,14 @@ void MediaThumbnailLoader::finish(const Key& key, const QImage& image, std::uint
     if (waiter.arrived && !image.isNull()) waiter.arrived(image);
     if (waiter.refused && image.isNull()) waiter.refused();
   }
+}
+
+bool MediaThumbnailLoader::keep(const Key& key, const QImage& image, std::uint64_t epoch, QSize from) {
+  if (image.isNull()) {
+    cache_.remove(key);
+    return false;
+  }
+  return cache_.insert(key, new Cached{image, epoch, from}, image.sizeInBytes());
 }
 
 }  // namespace qlm

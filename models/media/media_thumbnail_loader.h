@@ -3,6 +3,8 @@
 //
 // A view simply reads `picture(row, 512)` in a binding or while painting: it gets a null image at
 // first and is refreshed when the picture is ready, so a late one can never land on another file.
+// A view that shows many at once can have them shaped for its places as they are decoded, so that
+// its paint only copies them: `shapedPicture`.
 #pragma once
 
 #include <QCache>
@@ -23,6 +25,12 @@ namespace qlm {
 class MediaThumbnailLoader final : public QObject {
  public:
   using Arrival = std::function<void(const QImage&)>;
+  // Runs on a decoding thread.
+  using Shaper = std::function<QImage(const QImage&)>;
+  struct Shaped {
+    QImage image;
+    QSize from;  // The size of the picture that it was made of.
+  };
 
   // Up to this size a thumbnail is read from the one that the engine has made.
   static constexpr int fastPathCeiling = 512;
@@ -34,6 +42,13 @@ class MediaThumbnailLoader final : public QObject {
   // For views. Null until it is ready, and when it cannot be made.
   [[nodiscard]] QImage picture(const MediaRow& row, int maxPixel);
   [[nodiscard]] QImage scrubFrame(const MediaRow& row, std::uint64_t atNs, int maxPixel);
+  // What `shape` makes of `picture(row, maxPixel)`, kept under `shapeKey`, which tells apart every
+  // shape that is asked for. Nothing until it is ready, nor while `picture` would give a null image;
+  // the picture itself is kept too, for `keptPicture` to bridge a change of shape.
+  [[nodiscard]] std::optional<Shaped> shapedPicture(const MediaRow& row, int maxPixel, const QString& shapeKey,
+                                                    const Shaper& shape);
+  // What `picture` would give, without asking for anything.
+  [[nodiscard]] QImage keptPicture(const MediaRow& row, int maxPixel) const;
 
   // For models: the cached picture, or else a null one now and `then` later if it can be made.
   QImage thumbnail(const MediaRow& row, int maxPixel, const QObject* context, Arrival then);
@@ -55,15 +70,22 @@ class MediaThumbnailLoader final : public QObject {
     std::uint64_t media = 0;
     int maxPixel = 0;
     std::optional<std::uint64_t> frameNs;
+    QString shape;  // Empty for the picture as it was decoded.
 
     bool operator==(const Key&) const = default;
     friend std::size_t qHash(const Key& key, std::size_t seed) {
-      return qHashMulti(seed, key.media, key.maxPixel, key.frameNs.value_or(0));
+      return qHashMulti(seed, key.media, key.maxPixel, key.frameNs.value_or(0), key.shape);
     }
   };
   struct Cached {
     QImage image;
     std::uint64_t epoch = 0;
+    QSize from;  // For a shaped picture.
+  };
+  // A shaped picture comes with the one it was made of.
+  struct Made {
+    QImage picture;
+    QImage shaped;
   };
   struct Waiter {
     QPointer<const QObject> context;
@@ -72,16 +94,19 @@ class MediaThumbnailLoader final : public QObject {
   };
   struct Decode {
     Key key;
-    std::function<QImage()> run;
+    std::function<Made()> run;
   };
 
   [[nodiscard]] QImage watched(const Key& key, const MediaRow& row);
   [[nodiscard]] const Cached* fresh(const Key& key) const;
-  void request(const Key& key, const MediaRow& row);
+  void request(const Key& key, const MediaRow& row, const Shaper& shape = {});
   [[nodiscard]] std::function<QImage()> decoderFor(const Key& key, const MediaRow& row) const;
+  [[nodiscard]] std::function<Made()> makerFor(const Key& key, const MediaRow& row, const Shaper& shape) const;
   void dropStaleRequest();
   void startWaiting();
-  void finish(const Key& key, const QImage& image, std::uint64_t epoch);
+  void finish(const Key& key, const Made& made, std::uint64_t epoch);
+  // Answers whether the cache took it.
+  bool keep(const Key& key, const QImage& image, std::uint64_t epoch, QSize from = {});
 
   const QString libraryRoot_;
   const std::optional<QString> cacheDir_;

@@ -28,6 +28,10 @@ void ItemPainter::image(const QRect& where, const QImage& image, Fit fit, qreal 
                        : drawImage(painter, where, image, fit, radius);
 }
 
+bool ItemPainter::shaped(const QRect& where, const QImage& shaped, QSize from, Fit fit) const {
+  return !draws_ || drawShaped(painter, where, shaped, from, fit);
+}
+
 void ItemPainter::badge(Slices& from, const QString& word, const BadgeStyle& style, int gap) const {
   const auto size = badgeSize(word, style);
   const auto where = aligned(from.takeRight(size.width(), gap), size);

@@ -44,6 +44,8 @@ class ItemPainter : public ItemState {
   void text(const QRect& where, const TextRuns& runs, const TextStyle& style = {}) const;
   void icon(const QRect& where, const QString& name, const QColor& ink, qreal size = defaultIconSize) const;
   void image(const QRect& where, const QImage& image, Fit fit = Fit::cover, qreal radius = 0) const;
+  // A picture shaped ahead of time for this place (`PictureShape`); false when it was shaped for another.
+  bool shaped(const QRect& where, const QImage& shaped, QSize from, Fit fit) const;
   // Takes the badge's width off the right of `from` and draws it there.
   void badge(Slices& from, const QString& word, const BadgeStyle& style = {}, int gap = 6) const;
   // The usual ground of a row: lit under the pointer, tinted when selected.

@@ -21,11 +21,12 @@ QBrush fillOf(const QRectF& rect, const Gradient& gradient) {
   return brush;
 }
 
-QPixmap fitted(const QImage& image, QSize pixels, Fit fit, qreal radius) {
+// An image and a painter on it, unlike a pixmap, may be used on any thread.
+QImage fitted(const QImage& image, QSize pixels, Fit fit, qreal radius) {
   const auto mode = fit == Fit::stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatioByExpanding;
   auto scaled = image.scaled(pixels, mode, Qt::SmoothTransformation);
   scaled.setDevicePixelRatio(1);
-  QPixmap result(pixels);
+  QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
   result.fill(Qt::transparent);
   QPainter painter(&result);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -91,14 +92,21 @@ struct Placed {
   QString key;
 };
 
-std::optional<Placed> placed(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
-  if (image.isNull() || rect.isEmpty()) return std::nullopt;
-  const auto target =
-      fit == Fit::contain ? aligned(rect, image.size().scaled(rect.size(), Qt::KeepAspectRatio)) : rect;
+std::optional<Placed> placed(const QRect& rect, QSize picture, qreal scale, Fit fit) {
+  if (picture.isEmpty() || rect.isEmpty()) return std::nullopt;
+  const auto target = fit == Fit::contain ? aligned(rect, picture.scaled(rect.size(), Qt::KeepAspectRatio)) : rect;
   if (target.isEmpty()) return std::nullopt;
-  const auto pixels = target.size() * painter.device()->devicePixelRatioF();
-  return Placed{target, pixels,
-                qformat("image:{}:{}x{}:{}:{}", image.cacheKey(), pixels.width(), pixels.height(), int(fit), radius)};
+  return Placed{target, target.size() * scale, {}};
+}
+
+std::optional<Placed> placed(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
+  if (image.isNull()) return std::nullopt;
+  auto place = placed(rect, image.size(), painter.device()->devicePixelRatioF(), fit);
+  if (place) {
+    place->key = qformat("image:{}:{}x{}:{}:{}", image.cacheKey(), place->pixels.width(), place->pixels.height(),
+                         int(fit), radius);
+  }
+  return place;
 }
 
 }  // namespace
@@ -108,10 +116,26 @@ void drawImage(QPainter& painter, const QRect& rect, const QImage& image, Fit fi
   if (!place) return;
   QPixmap pixmap;
   if (!QPixmapCache::find(place->key, &pixmap)) {
-    pixmap = fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF());
+    pixmap = QPixmap::fromImage(fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF()));
     QPixmapCache::insert(place->key, pixmap);
   }
   painter.drawPixmap(place->target, pixmap);
+}
+
+QString PictureShape::key() const {
+  return qformat("{}x{}@{}:{}:{}", size.width(), size.height(), scale, int(fit), radius);
+}
+
+QImage PictureShape::apply(const QImage& image) const {
+  const auto place = placed(QRect(QPoint(), size), image.size(), scale, fit);
+  return place ? fitted(image, place->pixels, fit, radius * scale) : QImage();
+}
+
+bool drawShaped(QPainter& painter, const QRect& rect, const QImage& shaped, QSize from, Fit fit) {
+  const auto place = placed(rect, from, painter.device()->devicePixelRatioF(), fit);
+  if (!place || shaped.size() != place->pixels) return false;
+  painter.drawImage(place->target, shaped);
+  return true;
 }
 
 void OwnPictures::draw(QPainter& painter, const QRect& rect, const QImage& image, Fit fit, qreal radius) {
@@ -119,7 +143,8 @@ void OwnPictures::draw(QPainter& painter, const QRect& rect, const QImage& image
   if (!place) return;
   auto found = pictures_.find(place->key);
   if (found == pictures_.end()) {
-    const QPixmap pixmap = fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF());
+    const QPixmap pixmap =
+        QPixmap::fromImage(fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF()));
     found = pictures_.emplace(place->key, Kept{pixmap}).first;
   }
   found->second.drawn = true;

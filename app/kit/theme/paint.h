@@ -77,6 +77,22 @@ void drawIcon(QPainter& painter, const QRect& rect, const QString& name, const Q
 // The scaled picture is cached, so drawing the same image again is cheap.
 void drawImage(QPainter& painter, const QRect& rect, const QImage& image, Fit fit = Fit::cover,
                qreal radius = 0);
+// What `drawImage` makes of a picture for one place, made ahead of time, on any thread: a list that
+// shows many pictures has them shaped where they are decoded, and its paint only copies them.
+struct PictureShape {
+  QSize size;  // Of the place, in logical pixels.
+  qreal scale = 1;  // The device's pixels to one logical pixel.
+  Fit fit = Fit::cover;
+  qreal radius = 0;
+
+  // Tells the shapes apart, and the same shape from another picture of the same size alike.
+  [[nodiscard]] QString key() const;
+  // Null when the picture is, or when nothing of it would show.
+  [[nodiscard]] QImage apply(const QImage& image) const;
+};
+// Draws what `PictureShape::apply` made of a picture of the size `from` as `drawImage` would have drawn
+// that picture. False, drawing nothing, when it was shaped for another place or scale.
+bool drawShaped(QPainter& painter, const QRect& rect, const QImage& shaped, QSize from, Fit fit);
 // Scaled pictures kept by the view that draws them, for pictures that are replaced often: they go
 // with the view, and `sweep` drops those not drawn since the last sweep, where the shared cache
 // would hold every picture ever shown until it filled.

@@ -102,11 +102,19 @@ class DeckGrid {
   [[nodiscard]] MediaTile::Face faceOf(const MediaRow& file, const QRect& tile) const {
     auto face = MediaTile::deckFace(file, VideoItem::onAir(file.media, live_.state.layers()));
     face.isInService = host_.isInService && host_.isInService(file.media);
-    face.picture = thumbnails_.picture(file, MediaTile::maxPixel(tile, *grid_));
+    // Shaped as it is decoded; until then, after a change of size, the picture is shaped here.
+    const int maxPixel = MediaTile::maxPixel(tile, *grid_);
+    const ui::PictureShape shape = MediaTile::pictureShape(tile, *grid_);
+    face.shaped = thumbnails_.shapedPicture(file, maxPixel, shape.key(),
+                                            [shape](const QImage& picture) { return shape.apply(picture); });
+    face.picture = thumbnails_.keptPicture(file, maxPixel);
     if (const auto& scrub = scrub_(); scrub && scrub->file.media == file.media) {
       face.scrubFraction = scrub->fraction;
       face.length.text = MediaScrub::badge(scrub->fraction, file.durationNs);
-      if (const auto& [media, frame] = scrubFrame_(); media == file.media) face.picture = frame;
+      if (const auto& [media, frame] = scrubFrame_(); media == file.media) {
+        face.picture = frame;
+        face.shaped.reset();
+      }
     }
     return face;
   }

@@ -117,6 +117,10 @@ int maxPixel(const QRect& tile, const QPaintDevice& device) {
   return wellOf(tile).width() * device.devicePixelRatioF() <= large / 2.0 ? large / 2 : large;
 }
 
+PictureShape pictureShape(const QRect& tile, const QPaintDevice& device) {
+  return {.size = wellOf(tile).size(), .scale = device.devicePixelRatioF(), .fit = Fit::contain, .radius = wellRadius};
+}
+
 ItemInfo describe(const MediaRow& file, bool isSelected) {
   return {.id = "media-tile-" + QString::number(file.media),
           .label = file.name,
@@ -148,7 +152,9 @@ void paint(ItemPainter& tile, const MediaRow& file, const Face& face) {
     drawAudioPlaceholder(tile.painter, well, file.detailDuration, wellRadius);
   } else {
     stampSurface(tile.painter, well, tokens::surfaceViewportEmpty, transparent, wellRadius);
-    tile.image(well, face.picture, Fit::contain, wellRadius);
+    if (!face.shaped || !tile.shaped(well, face.shaped->image, face.shaped->from, Fit::contain)) {
+      tile.image(well, face.picture, Fit::contain, wellRadius);
+    }
   }
   paintMarks(tile, well, file, face);
   stampSurface(tile.painter, well, transparent, wellEdge, wellRadius);

@@ -8,6 +8,7 @@
 #include "app/kit/lists/item_view.h"
 #include "models/live/readouts/video_texts.h"
 #include "models/media/media_row.h"
+#include "models/media/media_thumbnail_loader.h"
 
 namespace qlm::MediaTile {
 
@@ -19,6 +20,8 @@ struct Badge {
 // What a tile shows beyond its file.
 struct Face {
   QImage picture;
+  // The picture already shaped for the tile's well, drawn in its place when it fits (`pictureShape`).
+  std::optional<MediaThumbnailLoader::Shaped> shaped;
   Badge length;
   Badge status;
   QString onAir;
@@ -36,6 +39,8 @@ struct Face {
 // The size of picture to ask for. It is the smaller of two whenever that is sharp enough, because each
 // tile that scrolls into view scales its picture on the main thread.
 [[nodiscard]] int maxPixel(const QRect& tile, const QPaintDevice& device);
+// How a picture is drawn into the tile's well.
+[[nodiscard]] ui::PictureShape pictureShape(const QRect& tile, const QPaintDevice& device);
 [[nodiscard]] ui::ItemInfo describe(const MediaRow& file, bool isSelected);
 
 // The selection or hover behind a tile, and its name; the well is the caller's.

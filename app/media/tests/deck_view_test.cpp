@@ -77,8 +77,12 @@ TEST_F(MediaDeckView, TheImportTileEndsAGridThatFollowsItsWidthAndTheCatalogue) 
   EXPECT_EQ(dropped, QStringList({"/a.png", "/b.mp4"}));
 
   EXPECT_EQ(ui.rect("media-import-tile").top(), ui.rect(tile(still)).top()) << "three columns";
+  EXPECT_TRUE(showsColour(ui, thumb(still), QColor(0xE8A05C)));
+  const QSize wideWell = ui.rect(thumb(still)).size();
   window->resize(320, 560);
   EXPECT_TRUE(ui.waitUntil([&] { return ui.rect("media-import-tile").top() > ui.rect(tile(still)).top(); }));
+  EXPECT_NE(ui.rect(thumb(still)).size(), wideWell);
+  EXPECT_TRUE(showsColour(ui, thumb(still), QColor(0xE8A05C))) << "the picture follows its well's new size";
 
   const auto added = sound("bell.wav");
   EXPECT_TRUE(ui.waitFor(tile(added)));

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "models/media/editor/media_filmstrip_frames.h"
 #include "tests/support/colour_match.h"
 #include "tests/support/models/media_test.h"
@@ -87,6 +89,54 @@ TEST_F(Thumbnails, AFastScrollKeepsToTheBudgetAndEndsWithTheNewestPicture) {
     EXPECT_FALSE(small.picture(row, 512).isNull());
   }
   EXPECT_EQ(small.cachedBytes(), 200 * pictureBytes);
+}
+
+// A view's places change size with its window: the picture shaped for the old size is never handed
+// out for the new, the decoded picture bridges the wait without being decoded again, and a file
+// changed on disk is shaped afresh once the loader forgets.
+TEST_F(Thumbnails, AShapedPictureIsMadeForEachShapeFromTheKeptPictureAndFollowsTheFile) {
+  const MediaRow row = rowOf(picture("sunrise.png", "red", 320, 180));
+  const auto file = toPath(thumbnails.url(row));
+  std::atomic<int> shapings = 0;
+  const auto shapeTo = [&](QSize size) {
+    return [&shapings, size](const QImage& picture) {
+      ++shapings;
+      return picture.scaled(size);
+    };
+  };
+  const auto shaped = [&](const QString& key, QSize size) {
+    return thumbnails.shapedPicture(row, 960, key, shapeTo(size));
+  };
+  const auto settledShape = [&](const QString& key, QSize size) {
+    std::ignore = shaped(key, size);
+    EXPECT_TRUE(eventually([&] { return thumbnails.isIdle(); }));
+    return shaped(key, size);
+  };
+
+  EXPECT_EQ(shaped("small", {64, 36}), std::nullopt);
+  EXPECT_TRUE(thumbnails.keptPicture(row, 960).isNull());
+  const auto small = settledShape("small", {64, 36});
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->image.size(), QSize(64, 36));
+  EXPECT_EQ(small->from, QSize(320, 180));
+  EXPECT_THAT(middleOf(small->image), LooksLike(Qt::red));
+  EXPECT_EQ(thumbnails.keptPicture(row, 960).size(), QSize(320, 180)) << "the picture is kept beside it";
+  EXPECT_EQ(thumbnails.picture(row, 960).cacheKey(), thumbnails.keptPicture(row, 960).cacheKey());
+
+  std::filesystem::remove(file);
+  EXPECT_EQ(shaped("large", {128, 72}), std::nullopt) << "not the small one in the large one's place";
+  const auto large = settledShape("large", {128, 72});
+  ASSERT_TRUE(large) << "shaped from the kept picture, since the file is gone";
+  EXPECT_EQ(large->image.size(), QSize(128, 72));
+  EXPECT_EQ(shapings, 2);
+  EXPECT_EQ(shaped("small", {64, 36})->image.cacheKey(), small->image.cacheKey()) << "each shape is kept";
+  EXPECT_EQ(shapings, 2);
+
+  qlm_test::make_picture(file, "blue", 320, 180);
+  thumbnails.forget();
+  EXPECT_THAT(middleOf(shaped("large", {128, 72})->image), LooksLike(Qt::red)) << "bridges the wait";
+  EXPECT_THAT(middleOf(settledShape("large", {128, 72})->image), LooksLike(Qt::blue));
+  EXPECT_THAT(middleOf(thumbnails.keptPicture(row, 960)), LooksLike(Qt::blue));
 }
 
 TEST_F(Thumbnails, AFilmstripKeepsItsFramesThroughAResizeButNotForAnotherFile) {
