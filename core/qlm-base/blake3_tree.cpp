@@ -25,31 +25,31 @@ namespace {
 
 constexpr std::size_t chunk_bytes = BLAKE3_CHUNK_LEN;
 constexpr std::size_t blocks_per_chunk = BLAKE3_CHUNK_LEN / BLAKE3_BLOCK_LEN;
-constexpr std::size_t value_bytes = BLAKE3_OUT_LEN;
+constexpr std::size_t chaining_bytes = BLAKE3_OUT_LEN;
 
 // Chaining values, one after another, so that two neighbours make a parent node's block.
-using Values = std::vector<std::uint8_t>;
+using ChainingValues = std::vector<std::uint8_t>;
 
 // The values of the chunks at `chunks`, numbered from `first`.
-void add_chunks(std::span<const std::uint8_t* const> chunks, std::uint64_t first, Values& values) {
+void add_chunks(std::span<const std::uint8_t* const> chunks, std::uint64_t first, ChainingValues& values) {
   const std::size_t at = values.size();
-  values.resize(at + chunks.size() * value_bytes);
+  values.resize(at + chunks.size() * chaining_bytes);
   blake3_hash_many(chunks.data(), chunks.size(), blocks_per_chunk, IV, first, true, 0, CHUNK_START, CHUNK_END,
                    values.data() + at);
 }
 
 // The values of the level above: a parent for each neighbouring pair of `level` (whole pairs only).
-Values parents(const Values& level, std::uint8_t flags = 0) {
-  const std::size_t count = level.size() / (2 * value_bytes);
+ChainingValues parents(const ChainingValues& level, std::uint8_t flags = 0) {
+  const std::size_t count = level.size() / (2 * chaining_bytes);
   std::vector<const std::uint8_t*> blocks(count);
-  for (std::size_t pair = 0; pair < count; ++pair) blocks[pair] = level.data() + pair * 2 * value_bytes;
-  Values above(count * value_bytes);
+  for (std::size_t pair = 0; pair < count; ++pair) blocks[pair] = level.data() + pair * 2 * chaining_bytes;
+  ChainingValues above(count * chaining_bytes);
   blake3_hash_many(blocks.data(), count, 1, IV, 0, false, PARENT | flags, 0, 0, above.data());
   return above;
 }
 
 // The values of every all-zero subtree of an input of 2^height chunks, by level, leaves first.
-using ZeroTree = std::vector<Values>;
+using ZeroTree = std::vector<ChainingValues>;
 
 ZeroTree zero_tree(unsigned height) {
   static constexpr std::array<std::uint8_t, chunk_bytes> zeros{};
@@ -70,9 +70,9 @@ std::shared_ptr<const ZeroTree> zero_tree_of(unsigned height) {
   return tree;
 }
 
-void append_value(Values& level, const Values& from, std::size_t index) {
-  const auto value = from.begin() + static_cast<std::ptrdiff_t>(index * value_bytes);
-  level.insert(level.end(), value, value + value_bytes);
+void append_value(ChainingValues& level, const ChainingValues& from, std::size_t index) {
+  const auto value = from.begin() + static_cast<std::ptrdiff_t>(index * chaining_bytes);
+  level.insert(level.end(), value, value + chaining_bytes);
 }
 
 Digest plain_zero_tail(std::span<const std::uint8_t> head, std::size_t total) {
@@ -101,20 +101,20 @@ Digest blake3_zero_tail(std::span<const std::uint8_t> head, std::size_t total) {
   std::vector<const std::uint8_t*> chunks(head.size() / chunk_bytes);
   for (std::size_t chunk = 0; chunk < chunks.size(); ++chunk)
     chunks[chunk] = head.data() + chunk * chunk_bytes;
-  Values level;
+  ChainingValues level;
   add_chunks(chunks, 0, level);
   // Below the root, each level is the head's subtrees then zeros: an odd one out is paired with the
   // zero subtree beside it, and a level with nothing of the head left is all zeros.
   for (unsigned below = 0; below + 1 < height; ++below) {
-    const std::size_t count = level.size() / value_bytes;
+    const std::size_t count = level.size() / chaining_bytes;
     if (count == 0) break;
     if (count % 2 == 1) append_value(level, (*zeros)[below], count);
     level = parents(level);
   }
-  for (std::size_t count = level.size() / value_bytes; count < 2; ++count)
+  for (std::size_t count = level.size() / chaining_bytes; count < 2; ++count)
     append_value(level, zeros->back(), count);
 
-  const Values root = parents(level, ROOT);
+  const ChainingValues root = parents(level, ROOT);
   Digest digest{};
   std::memcpy(digest.data(), root.data(), digest.size());
   return digest;
