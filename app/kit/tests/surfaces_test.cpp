@@ -89,5 +89,82 @@ TEST(Surfaces, ACardsBandIsPaintedOnlyByTheRepaintsThatReachIt) {
             expected.copy(screen.rect()).convertToFormat(QImage::Format_RGB32));
 }
 
+// A surface drawn by a painter that can only reach part of it (a widget's repaint of a part, or a
+// painter given a clip) fills what lies clear of its corners and border as a plain rectangle. Each
+// part must come out as it does when the whole surface is drawn, and nothing outside it may change.
+const std::vector<Surface> drawnSurfaces = {
+    {.fill = tokens::surfaceCard, .border = tokens::borderSubtle, .radius = tokens::radiusCard},
+    {.fill = tokens::surfaceCard, .border = tokens::accentBlue, .radius = 14, .borderWidth = 2.5},
+    {.fill = withAlpha(tokens::accentRed, 0.5), .radius = 20},
+    {.border = tokens::accentBlue, .radius = 8, .borderWidth = 1.5, .dashed = true},
+    {.radius = 10, .gradient = Gradient{withAlpha(tokens::surfaceCard, 0), tokens::surfaceCard}},
+};
+const std::vector<QRect> drawnParts = {
+    {30, 20, 60, 30},   // Clear of every edge.
+    {0, 20, 60, 30},    // On the left border.
+    {20, 77, 60, 3},    // On the bottom border.
+    {2, 2, 12, 12},     // In a corner.
+    {104, 66, 16, 14},  // Reaching into the far corner.
+    {2, 2, 116, 76},    // Just inside the outline, corners and all.
+    {130, 0, 10, 10},   // Beside the surface.
+};
+
+TEST(Surfaces, ASurfaceDrawnWhereOnlyPartCanChangeShowsThatPartAsTheWhole) {
+  constexpr QSize canvasSize{140, 80};
+  const QColor beneath(0x20, 0x40, 0x60);
+  const auto drawn = [&](const Surface& surface, const QRectF& rect, std::optional<QRect> clip, qreal scale) {
+    QImage image(canvasSize * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(beneath);
+    QPainter painter(&image);
+    // Drawn a little way into the painter's own coordinates, as a widget inside a window is.
+    painter.translate(3, 2);
+    if (clip) painter.setClipRect(clip->translated(-3, -2));
+    drawSurface(painter, rect.translated(-3, -2), surface);
+    return image;
+  };
+  for (std::size_t index = 0; index < drawnSurfaces.size(); ++index) {
+    for (const QRectF& rect : {QRectF(0, 0, 120, 80), QRectF(0.5, 0.5, 119, 79)}) {
+      for (const qreal scale : {1.0, 2.0}) {
+        const QImage whole = drawn(drawnSurfaces[index], rect, std::nullopt, scale);
+        for (const QRect& part : drawnParts) {
+          const QImage clipped = drawn(drawnSurfaces[index], rect, part, scale);
+          QImage expected(whole.size(), whole.format());
+          expected.setDevicePixelRatio(scale);
+          expected.fill(beneath);
+          QPainter(&expected).drawImage(QRectF(part), whole, QRectF(part.topLeft() * scale, part.size() * scale));
+          EXPECT_EQ(clipped, expected) << "surface " << index << ", at " << rect.x() << ", scale " << scale
+                                       << ", part at " << part.x() << "," << part.y() << " " << part.width() << "x"
+                                       << part.height();
+        }
+      }
+    }
+  }
+}
+
+// The same where the part is what a widget on screen was asked to repaint: what the screen shows
+// after each partial repaint is the whole surface.
+TEST(Surfaces, ASurfaceOnScreenRepaintedInPartsShowsAsTheWhole) {
+  constexpr QSize canvasSize{140, 80};
+  const Surface& surface = drawnSurfaces[1];
+  const View drawing = canvas([&](QPainter& painter, const QRect&) { drawSurface(painter, QRect(0, 0, 120, 80), surface); })
+                           .size(canvasSize.width(), canvasSize.height());
+  qlm_test::UiDriver ui;
+  ui.show(column(drawing).padding(24).fill(tokens::surfaceBase), canvasSize + QSize(48, 48));
+  QImage expected(canvasSize, QImage::Format_ARGB32_Premultiplied);
+  expected.fill(tokens::surfaceBase);
+  {
+    QPainter painter(&expected);
+    drawSurface(painter, QRect(0, 0, 120, 80), surface);
+  }
+  expected = expected.convertToFormat(QImage::Format_RGB32);
+  for (const QRect& part : drawnParts) {
+    drawing->repaint(part);
+    const QImage screen = qlm_test::grabDesktop(QRect(drawing->mapToGlobal(QPoint()), canvasSize));
+    EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32), expected)
+        << "part at " << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+  }
+}
+
 }  // namespace
 }  // namespace qlm::ui

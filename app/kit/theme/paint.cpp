@@ -1,5 +1,6 @@
 #include "app/kit/theme/paint.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QStyle>
@@ -35,6 +36,38 @@ QImage fitted(const QImage& image, QSize pixels, Fit fit, qreal radius) {
   return result;
 }
 
+// What this paint can change, in the painter's own coordinates: a widget's repaint is clipped to
+// the part it was asked for, and so is a painter that has been given a clip. Nothing when neither
+// is known, or when the painter turns or shears what it draws.
+std::optional<QRect> reachedArea(const QPainter& painter) {
+  std::optional<QRect> reached;
+  const auto* engine = painter.paintEngine();
+  const QTransform& toDevice = painter.deviceTransform();
+  if (engine && toDevice.type() <= QTransform::TxScale) {
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) reached = toDevice.inverted().mapRect(QRectF(system.boundingRect())).toAlignedRect();
+  }
+  if (painter.hasClipping() && painter.transform().type() <= QTransform::TxScale) {
+    const QRect own = painter.clipBoundingRect().toAlignedRect();
+    reached = reached ? *reached & own : own;
+  }
+  return reached;
+}
+
+// Away from the rounded corners and the border a surface is its fill alone, covering each pixel
+// wholly, so a paint that reaches no further can fill a plain rectangle rather than rasterise the
+// rounded outline, and leave out the border, which it would not touch. The margins are whole
+// pixels and one more, so that a surface at a fraction of a pixel keeps its soft edges.
+bool liesInside(const QRect& reached, const QRectF& rect, const Surface& surface) {
+  const bool hasBorder = shows(surface.border) && surface.borderWidth > 0;
+  const qreal edge = (hasBorder ? std::ceil(surface.borderWidth) : 0) + 1;
+  const qreal corner = std::max(std::ceil(fittingRadius(rect, surface.radius)), edge) + 1;
+  const QRectF across = rect.adjusted(corner, edge, -corner, -edge);
+  const QRectF down = rect.adjusted(edge, corner, -edge, -corner);
+  const QRectF area(reached);
+  return across.contains(area) || down.contains(area);
+}
+
 }  // namespace
 
 QColor withAlpha(QColor colour, double alpha) {
@@ -60,9 +93,12 @@ QPainterPath roundedPath(const QRectF& rect, qreal radius) {
 
 void drawSurface(QPainter& painter, const QRectF& rect, const Surface& surface) {
   if (rect.isEmpty()) return;
+  const auto reached = reachedArea(painter);
+  if (reached && !reached->intersects(rect.toAlignedRect())) return;
+  const bool isInside = reached && liesInside(*reached, rect, surface);
   painter.setRenderHint(QPainter::Antialiasing);
   const auto fill = [&](const QBrush& brush) {
-    if (surface.radius > 0) {
+    if (surface.radius > 0 && !isInside) {
       painter.fillPath(roundedPath(rect, surface.radius), brush);
     } else {
       painter.fillRect(rect, brush);
@@ -70,7 +106,7 @@ void drawSurface(QPainter& painter, const QRectF& rect, const Surface& surface) 
   };
   if (surface.gradient) fill(fillOf(rect, *surface.gradient));
   if (shows(surface.fill)) fill(surface.fill);
-  if (shows(surface.border) && surface.borderWidth > 0) {
+  if (shows(surface.border) && surface.borderWidth > 0 && !isInside) {
     QPen pen(surface.border, surface.borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     if (surface.dashed) pen.setDashPattern({4, 3});
     const auto half = surface.borderWidth / 2;
