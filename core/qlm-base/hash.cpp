@@ -10,7 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -56,7 +56,7 @@ constexpr std::size_t segment_bytes = std::size_t{1} << 20;
 constexpr std::size_t segment_chunks = segment_bytes / BLAKE3_CHUNK_LEN;
 constexpr std::size_t value_bytes = BLAKE3_OUT_LEN;
 // Each thread takes this many mebibytes of a round; `go_on` is asked between rounds.
-constexpr std::size_t segments_per_thread = 4;
+constexpr std::size_t segments_per_thread = 16;
 
 using Values = std::vector<std::uint8_t>;  // Chaining values, 32 bytes each, end to end.
 
@@ -166,37 +166,57 @@ std::optional<Digest> blake3_by_mebibytes(std::uint64_t size, unsigned threads,
     }
   };
 
-  // A round starts when every thread has come to the barrier, and ends when they all come again.
+  // The helpers wait for a round under a plain lock: the library's barrier wakes its waiters late.
   std::vector<Scratch> scratch(threads);
-  std::barrier<> turn(threads);
+  std::mutex turn_lock;
+  std::condition_variable round_begun;
+  std::condition_variable round_done;
+  std::uint64_t round = 0;
+  std::size_t busy = 0;
   std::vector<std::jthread> helpers;
   helpers.reserve(threads);
+  const ScopeGuard release([&] {
+    {
+      const std::scoped_lock hold(turn_lock);
+      finished = true;
+    }
+    round_begun.notify_all();
+  });
   for (unsigned helper = 1; helper < threads; ++helper) {
     try {
       helpers.push_back(start_thread("qlm-hash", [&, helper] {
+        std::uint64_t seen = 0;
         while (true) {
-          turn.arrive_and_wait();
-          if (finished) return;
+          {
+            std::unique_lock hold(turn_lock);
+            round_begun.wait(hold, [&] { return finished || round != seen; });
+            if (finished) return;
+            seen = round;
+          }
           work(scratch[helper]);
-          turn.arrive_and_wait();
+          const std::scoped_lock hold(turn_lock);
+          if (--busy == 0) round_done.notify_one();
         }
       }));
     } catch (const std::system_error&) {
-      // Without more threads, those there are do the work; the barrier stops counting the rest.
-      for (; helper < threads; ++helper) turn.arrive_and_drop();
+      break;  // Without more threads, those there are do the work.
     }
   }
-  const ScopeGuard release([&] {
-    finished = true;
-    turn.arrive_and_wait();
-  });
 
   for (std::uint64_t start = 0; start < segments; start = round_end) {
-    next = start;
-    round_end = std::min(start + per_round, segments);
-    turn.arrive_and_wait();
+    {
+      const std::scoped_lock hold(turn_lock);
+      next = start;
+      round_end = std::min(start + per_round, segments);
+      busy = helpers.size();
+      ++round;
+    }
+    round_begun.notify_all();
     work(scratch[0]);
-    turn.arrive_and_wait();
+    {
+      std::unique_lock hold(turn_lock);
+      round_done.wait(hold, [&] { return busy == 0; });
+    }
     if (failure) std::rethrow_exception(failure);
     if (fell_short) return std::nullopt;
     for (std::uint64_t segment = start; segment < round_end; ++segment) {

@@ -98,12 +98,12 @@ std::string unrepeating_bytes(std::size_t size) {
 
 TEST(Hash, ByMebibytesOnSeveralThreadsIsTheSameDigestAsInOneStream) {
   constexpr std::size_t mebibyte = std::size_t{1} << 20;
-  const std::string all = unrepeating_bytes(17 * mebibyte + 5);
+  const std::string all = unrepeating_bytes(33 * mebibyte + 5);
   // Around the edges of a block, a chunk and a mebibyte, and over more than one round of threads.
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, mebibyte, mebibyte + 1, 2 * mebibyte,
                                  2 * mebibyte + 63, 2 * mebibyte + 64, 2 * mebibyte + 1023, 2 * mebibyte + 1024,
                                  2 * mebibyte + 1025, 3 * mebibyte - 1, 7 * mebibyte, 8 * mebibyte + 4096 + 7,
-                                 17 * mebibyte + 5}) {
+                                 17 * mebibyte + 5, 33 * mebibyte + 5}) {
     const std::string_view bytes = std::string_view(all).substr(0, size);
     for (const unsigned threads : {1U, 2U, 4U}) {
       int asked = 0;
