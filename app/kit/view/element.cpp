@@ -386,9 +386,13 @@ bool Element::liesInsideEdges(const QRegion& area) const {
   const int edge = hasBorder ? int(std::ceil(shape.borderWidth)) + 1 : 0;
   const int corner = std::max(int(std::ceil(shape.radius)), edge);
   const QRect whole = rect();
-  const QRegion inside =
-      QRegion(whole.adjusted(corner, edge, -corner, -edge)) + QRegion(whole.adjusted(edge, corner, -edge, -corner));
-  return area.subtracted(inside).isEmpty();
+  const QRect across = whole.adjusted(corner, edge, -corner, -edge);
+  const QRect down = whole.adjusted(edge, corner, -edge, -corner);
+  // Most repaints are one rectangle, which lies inside the cross only if it lies inside one arm of it.
+  const QRect bounds = area.boundingRect();
+  if ((across.isValid() && across.contains(bounds)) || (down.isValid() && down.contains(bounds))) return true;
+  if (area.rectCount() == 1) return false;
+  return area.subtracted(QRegion(across) + QRegion(down)).isEmpty();
 }
 
 bool Element::coversSolidly(const QRect& area) const {
