@@ -87,13 +87,23 @@ QLM_BENCHMARK(phones_pane_to_qr) {
   model.refresh();
   qlm_test::UiDriver ui;
   std::optional<QImage> drawn;
-  // Once before, as the running program has drawn its window and the kit's fonts and icons by then.
-  ui.show(qlm::settingsDrawerView({qlm::phonesPane(model)}, {}, [] {}), {900, 860})->hide();
+  // The drawer opens over the console, which is on screen by then: it is put into a window that is
+  // already shown, as the console's overlays are, and not into a new window of its own.
+  QWidget* console = ui.show(new QWidget, {900, 860});
+  const auto open = [&] {
+    QWidget* drawer = qlm::settingsDrawerView({qlm::phonesPane(model)}, {}, [] {});
+    drawer->setParent(console);
+    drawer->setGeometry(console->rect());
+    drawer->show();
+    return drawer;
+  };
+  // Once before, as the running program has drawn the kit's fonts and icons by then.
+  delete open();
   model.endPairing();
   const double ms = qlm_bench::counted("phones pane to its code", [&] {
     return qlm_bench::time_once_ms([&] {
       model.beginPairing();
-      ui.show(qlm::settingsDrawerView({qlm::phonesPane(model)}, {}, [] {}), {900, 860});
+      open();
       drawn = ui.widget("phones-qr")->grab().toImage();
     });
   });
