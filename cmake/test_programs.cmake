@@ -6,7 +6,8 @@ qlm_support(desktop_test_main tests/support/main PCH qt USES GTest::gtest ext::q
 qlm_support(model_support tests/support/models PCH qt_messages USES engine_support ext::qt ext::input)
 qlm_support(element_support tests/support/elements PCH qt USES ext::qt)
 qlm_support(ui_support tests/support/ui PCH qt_messages USES model_support element_support qlm_kit)
-qlm_support(app_support tests/support/app PCH qt_messages USES ui_support qlm_app)
+qlm_support(process_support tests/support/process PCH qt USES qlm_platform)
+qlm_support(app_support tests/support/app PCH qt_messages USES ui_support process_support qlm_app)
 
 # Loaded into the real program by the tests that work it from outside.
 if(QLM_SANITIZE)
@@ -60,7 +61,7 @@ add_test(NAME c_client_tests COMMAND env -u DISPLAY $<TARGET_FILE:c_client_tests
 set_tests_properties(c_client_tests PROPERTIES LABELS c_client_tests TIMEOUT ${QLM_CASE_TIMEOUT})
 
 qlm_tests(qlm_platform_tests platform PCH qt USES test_support qlm_platform ext::input DESKTOP)
-qlm_tests(qlm_render_tests render PCH qt_messages USES engine_support qlm_render ext::input DESKTOP)
+qlm_tests(qlm_render_tests render PCH qt_messages USES engine_support process_support qlm_render ext::input DESKTOP)
 
 qlm_folders_in(models features)
 foreach(feature IN LISTS features)

@@ -2,14 +2,15 @@
 
 #include <gmock/gmock.h>
 
-#include <QProcess>
+#include <QProcessEnvironment>
+#include <optional>
 
 #include "core/qlm-base/scope_guard.h"
 #include "render/tests/made_up_frames.h"
 #include "render/video/playhead.h"
-#include "tests/support/child_process.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/outputs/room_recorder.h"
+#include "tests/support/process/child_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for.h"
 
@@ -82,16 +83,14 @@ TEST_F(Sound, FollowsPausesRatesAndClears) {
 }
 
 TEST_F(Sound, KeepsTimeWithoutASoundServerAndReturnsWithIt) {
-  if (!can_start_with_qprocess) GTEST_SKIP() << "the sound server cannot be started under ThreadSanitizer";
   const std::string usual = std::getenv("PULSE_SERVER");
   const std::filesystem::path socket = folder / "pulse.socket";
   setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);
-  QProcess server;
+  std::optional<qlm_test::ChildProgram> server;
   const qlm_base::ScopeGuard restore([&] {
     sink.stop();
     setenv("PULSE_SERVER", usual.c_str(), 1);
-    server.kill();
-    server.waitForFinished();
+    server.reset();
   });
 
   make_sound(file, 120);
@@ -104,12 +103,14 @@ TEST_F(Sound, KeepsTimeWithoutASoundServerAndReturnsWithIt) {
   };
   ASSERT_TRUE(playsOn(false));
   // Off the session bus, where the desktop's own server holds the name.
-  server.start("env", {"DBUS_SESSION_BUS_ADDRESS=disabled:", "pulseaudio", "-n", "--daemonize=no",
-                       "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-                       "module-native-protocol-unix auth-anonymous=1 socket=" + QString(socket.c_str()), "-L",
-                       "module-null-sink norewinds=1"});
+  server.emplace("env",
+                 QStringList{"DBUS_SESSION_BUS_ADDRESS=disabled:", "pulseaudio", "-n", "--daemonize=no",
+                             "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                             "module-native-protocol-unix auth-anonymous=1 socket=" + QString(socket.c_str()),
+                             "-L", "module-null-sink norewinds=1"},
+                 QProcessEnvironment::systemEnvironment().toStringList());
   ASSERT_TRUE(playsOn(true));
-  server.kill();
+  server->kill();
   EXPECT_TRUE(playsOn(false));
 }
 

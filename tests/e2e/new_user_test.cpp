@@ -18,7 +18,7 @@
 #include <csignal>
 
 #include "platform/strings.h"
-#include "tests/support/app/child_program.h"
+#include "tests/support/process/child_program.h"
 #include "tests/support/app/church_link.h"
 #include "tests/support/app/phone_pairing.h"
 #include "tests/support/app/release_feed.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/app/child_program.h"
+#include "tests/support/process/child_program.h"
 #include "tests/support/engine/test_core.h"
 #include "tests/support/qt_test.h"
 

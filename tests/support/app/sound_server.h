@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/support/app/child_program.h"
+#include "tests/support/process/child_program.h"
 
 namespace qlm_test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/app/child_program.h"
+#include "tests/support/process/child_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
