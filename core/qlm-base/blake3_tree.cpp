@@ -3,29 +3,24 @@
 // BLAKE3 is a binary tree over 1 KiB chunks, and the chaining value of a subtree depends only on its
 // bytes and on where it starts. A subtree that holds nothing but zeros therefore has the same value
 // in every input that has zeros there, so those values are worked out once and remembered. The
-// tree is put together here, a level at a time, with the library's own function for hashing many
-// chunks or parent nodes at once (its vector code); the public header does not offer the nodes.
+// tree is put together here a level at a time, from its nodes.
 #include "core/qlm-base/blake3_tree.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-extern "C" {
-#include <blake3_impl.h>
-}
+#include "core/qlm-base/blake3_nodes.h"
 
 namespace qlm_base {
 namespace {
 
-constexpr std::size_t chunk_bytes = BLAKE3_CHUNK_LEN;
-constexpr std::size_t blocks_per_chunk = BLAKE3_CHUNK_LEN / BLAKE3_BLOCK_LEN;
-constexpr std::size_t chaining_bytes = BLAKE3_OUT_LEN;
+using blake3_nodes::chunk_bytes;
+constexpr std::size_t chaining_bytes = blake3_nodes::value_bytes;
 
 // Chaining values, one after another, so that two neighbours make a parent node's block.
 using ChainingValues = std::vector<std::uint8_t>;
@@ -34,17 +29,14 @@ using ChainingValues = std::vector<std::uint8_t>;
 void add_chunks(std::span<const std::uint8_t* const> chunks, std::uint64_t first, ChainingValues& values) {
   const std::size_t at = values.size();
   values.resize(at + chunks.size() * chaining_bytes);
-  blake3_hash_many(chunks.data(), chunks.size(), blocks_per_chunk, IV, first, true, 0, CHUNK_START, CHUNK_END,
-                   values.data() + at);
+  blake3_nodes::whole_chunks(chunks, first, values.data() + at);
 }
 
 // The values of the level above: a parent for each neighbouring pair of `level` (whole pairs only).
-ChainingValues parents(const ChainingValues& level, std::uint8_t flags = 0) {
+ChainingValues parents(const ChainingValues& level) {
   const std::size_t count = level.size() / (2 * chaining_bytes);
-  std::vector<const std::uint8_t*> blocks(count);
-  for (std::size_t pair = 0; pair < count; ++pair) blocks[pair] = level.data() + pair * 2 * chaining_bytes;
   ChainingValues above(count * chaining_bytes);
-  blake3_hash_many(blocks.data(), count, 1, IV, 0, false, PARENT | flags, 0, 0, above.data());
+  blake3_nodes::parents(level.data(), count, above.data());
   return above;
 }
 
@@ -114,10 +106,7 @@ Digest blake3_zero_tail(std::span<const std::uint8_t> head, std::size_t total) {
   for (std::size_t count = level.size() / chaining_bytes; count < 2; ++count)
     append_value(level, zeros->back(), count);
 
-  const ChainingValues root = parents(level, ROOT);
-  Digest digest{};
-  std::memcpy(digest.data(), root.data(), digest.size());
-  return digest;
+  return blake3_nodes::root(level.data());
 }
 
 }  // namespace qlm_base

@@ -1,11 +1,6 @@
 #include "core/qlm-base/hash.h"
 
 #include <blake3.h>
-// The library's own compression functions, which hash many chunks at once with the machine's vector
-// instructions; its header declares them for C only.
-extern "C" {
-#include <blake3_impl.h>
-}
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -14,11 +9,12 @@ extern "C" {
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "core/qlm-base/blake3_nodes.h"
 #include "core/qlm-base/scope_guard.h"
 #include "core/qlm-base/threads/thread.h"
 
@@ -53,8 +49,9 @@ namespace {
 // chunks, and so a whole subtree: the mebibytes can be hashed apart, each to its chaining value,
 // and the values joined in the same way. Only the last join is the root.
 constexpr std::size_t segment_bytes = std::size_t{1} << 20;
-constexpr std::size_t segment_chunks = segment_bytes / BLAKE3_CHUNK_LEN;
-constexpr std::size_t value_bytes = BLAKE3_OUT_LEN;
+using blake3_nodes::chunk_bytes;
+using blake3_nodes::value_bytes;
+constexpr std::size_t segment_chunks = segment_bytes / chunk_bytes;
 // Each thread takes this many mebibytes of a round; `go_on` is asked between rounds.
 constexpr std::size_t segments_per_thread = 16;
 
@@ -62,30 +59,11 @@ using Values = std::vector<std::uint8_t>;  // Chaining values, 32 bytes each, en
 
 std::uint8_t* value_at(Values& values, std::size_t index) { return values.data() + index * value_bytes; }
 
-// The chunk that the input ends inside, a block at a time, the last padded with zeros.
-void hash_last_chunk(const std::uint8_t* bytes, std::size_t size, std::uint64_t chunk, std::uint8_t* value) {
-  std::uint32_t words[8];
-  std::memcpy(words, IV, sizeof words);
-  std::size_t done = 0;
-  do {
-    const std::size_t length = std::min<std::size_t>(BLAKE3_BLOCK_LEN, size - done);
-    std::uint8_t block[BLAKE3_BLOCK_LEN]{};
-    std::memcpy(block, bytes + done, length);
-    std::uint8_t flags = done == 0 ? CHUNK_START : 0;
-    if (done + length == size) flags |= CHUNK_END;
-    blake3_compress_in_place(words, block, static_cast<std::uint8_t>(length), chunk, flags);
-    done += length;
-  } while (done < size);
-  std::memcpy(value, words, value_bytes);
-}
-
 // One level of joins, `from` to `to`: `count` values become half as many, an odd last one kept.
 std::size_t join_level(Values& from, std::size_t count, Values& to) {
   const std::size_t pairs = count / 2;
-  std::vector<const std::uint8_t*> inputs(pairs);
-  for (std::size_t pair = 0; pair < pairs; ++pair) inputs[pair] = value_at(from, 2 * pair);
   to.resize(std::max(to.size(), (pairs + 1) * value_bytes));
-  blake3_hash_many(inputs.data(), pairs, 1, IV, 0, false, PARENT, 0, 0, to.data());
+  blake3_nodes::parents(from.data(), pairs, to.data());
   if (count % 2 != 0) std::memcpy(value_at(to, pairs), value_at(from, count - 1), value_bytes);
   return pairs + count % 2;
 }
@@ -104,16 +82,15 @@ Values& join_down_to(Values& values, std::size_t count, Values& spare, std::size
 // The chaining value of one mebibyte, or of the shorter stretch that ends the input.
 void hash_segment(const std::uint8_t* bytes, std::size_t size, std::uint64_t first_chunk, Values& chunks,
                   Values& spare, std::uint8_t* value) {
-  const std::size_t whole = size / BLAKE3_CHUNK_LEN;
-  const std::size_t count = whole + (size % BLAKE3_CHUNK_LEN != 0 ? 1 : 0);
+  const std::size_t whole = size / chunk_bytes;
+  const std::size_t count = whole + (size % chunk_bytes != 0 ? 1 : 0);
   chunks.resize(std::max(chunks.size(), count * value_bytes));
   std::array<const std::uint8_t*, segment_chunks> inputs{};
-  for (std::size_t index = 0; index < whole; ++index) inputs[index] = bytes + index * BLAKE3_CHUNK_LEN;
-  blake3_hash_many(inputs.data(), whole, BLAKE3_CHUNK_LEN / BLAKE3_BLOCK_LEN, IV, first_chunk, true, 0,
-                   CHUNK_START, CHUNK_END, chunks.data());
+  for (std::size_t index = 0; index < whole; ++index) inputs[index] = bytes + index * chunk_bytes;
+  blake3_nodes::whole_chunks(std::span(inputs.data(), whole), first_chunk, chunks.data());
   if (whole < count) {
-    hash_last_chunk(bytes + whole * BLAKE3_CHUNK_LEN, size - whole * BLAKE3_CHUNK_LEN, first_chunk + whole,
-                    value_at(chunks, whole));
+    blake3_nodes::last_chunk(bytes + whole * chunk_bytes, size - whole * chunk_bytes, first_chunk + whole,
+                             value_at(chunks, whole));
   }
   std::memcpy(value, join_down_to(chunks, count, spare, 1).data(), value_bytes);
 }
@@ -225,12 +202,7 @@ std::optional<Digest> blake3_by_mebibytes(std::uint64_t size, unsigned threads,
   }
 
   Values spare;
-  const Values& last_two = join_down_to(values, segments, spare, 2);
-  std::uint8_t root[2 * value_bytes];
-  blake3_compress_xof(IV, last_two.data(), BLAKE3_BLOCK_LEN, 0, PARENT | ROOT, root);
-  Digest digest{};
-  std::memcpy(digest.data(), root, digest.size());
-  return digest;
+  return blake3_nodes::root(join_down_to(values, segments, spare, 2).data());
 }
 
 // OpenSSL's SHA-256 runs several times faster here than libsodium's portable one.
