@@ -6,7 +6,8 @@ qlm_support(desktop_test_main tests/support/main PCH qt USES GTest::gtest ext::q
 qlm_support(model_support tests/support/models PCH qt_messages USES engine_support ext::qt ext::input)
 qlm_support(element_support tests/support/elements PCH qt USES ext::qt)
 qlm_support(ui_support tests/support/ui PCH qt_messages USES model_support element_support qlm_kit)
-qlm_support(process_support tests/support/process PCH qt USES qlm_platform)
+# Its callers link the engine and the platform, whether as the shared library or as the modules.
+qlm_support(process_support tests/support/process PCH qt USES ext::qt)
 qlm_support(app_support tests/support/app PCH qt_messages USES ui_support process_support qlm_app)
 
 # Loaded into the real program by the tests that work it from outside.
