@@ -365,7 +365,9 @@ bool Element::event(QEvent* event) {
   constexpr std::array reshaping{QEvent::Move,         QEvent::Resize,       QEvent::Show,
                                  QEvent::Hide,         QEvent::HideToParent, QEvent::ParentChange,
                                  QEvent::ZOrderChange, QEvent::LayoutRequest};
-  if (!isDying_ && std::ranges::find(reshaping, event->type()) != reshaping.end()) syncCompanions();
+  // A deferred delete has destroyed this element by now, so the event's kind is asked first and
+  // nothing of the element is read after any other.
+  if (std::ranges::find(reshaping, event->type()) != reshaping.end() && !isDying_) syncCompanions();
   return handled;
 }
 
