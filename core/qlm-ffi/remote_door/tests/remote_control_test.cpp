@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -182,12 +184,20 @@ qlm_base::Json state_of(const qlm_test::PhoneFrame& frame) {
 }
 
 // Reads until the phone has the live state of that slide; the state messages it heard meanwhile.
-std::vector<qlm_base::Json> states_until_slide(TestPhone& phone, std::uint32_t slide) {
+// The states `phone` hears until the live slide is `slide`. `meanwhile` runs between reads, so that
+// another phone of the test stays open as a phone on its page does: the door lets a phone go that
+// answers no ping for a while, and a test phone answers only while it is read.
+std::vector<qlm_base::Json> states_until_slide(
+    TestPhone& phone, std::uint32_t slide, const std::function<void()>& meanwhile = [] {}) {
   std::vector<qlm_base::Json> states;
-  for (int frames = 0; frames < 100; ++frames) {
-    const qlm_test::Heard heard = phone.next();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int frames = 0; frames < 100 && std::chrono::steady_clock::now() < deadline;) {
+    meanwhile();
+    const qlm_test::Heard heard = phone.next(std::chrono::milliseconds(100));
+    if (std::holds_alternative<qlm_test::PhoneSilence>(heard)) continue;
     const auto* frame = std::get_if<qlm_test::PhoneFrame>(&heard);
     if (!frame) break;
+    ++frames;
     if (frame->kind == 5) states.push_back(state_of(*frame));
     if (live_slide(*frame) == slide) return states;
   }
@@ -259,15 +269,17 @@ TEST(RemoteControl, ThePhoneThatDrivesRunsTheAudienceScreenAndAWatcherIsGivenThe
     ben.keep_up();
     return wall.glyphs() == 8;
   }));
-  ben.keep_up();
-  auto anna_states = states_until_slide(anna, 2);
+  // And while Anna is read.
+  const auto keep_ben = [&] { ben.keep_up(); };
+  auto anna_states = states_until_slide(anna, 2, keep_ben);
   // The state that tells of the new driver and the slide he took come by separate ways, in either
   // order.
-  for (int more = 0; more < 10 && (anna_states.empty() || member(anna_states.back(), "you") != "watcher");
-       ++more) {
-    const auto state = anna.next_of_kind(5);
-    if (!state) break;
-    anna_states.push_back(state_of(*state));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((anna_states.empty() || member(anna_states.back(), "you") != "watcher") &&
+         std::chrono::steady_clock::now() < deadline) {
+    keep_ben();
+    if (const auto state = anna.next_of_kind(5, std::chrono::milliseconds(100)))
+      anna_states.push_back(state_of(*state));
   }
   ASSERT_FALSE(anna_states.empty());
   EXPECT_EQ(member(anna_states.back(), "you"), "watcher");
