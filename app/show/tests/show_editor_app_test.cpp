@@ -174,9 +174,12 @@ TEST_F(ShowStageAppTest, TypingRepaintsOnlyUnderTheBoxAndAMovedFrameRepaintsTheS
     return false;
   });
 
-  // The first key turns the box from blank, which the stage may show.
+  // The first key turns the box from blank, which the stage may show; until the large picture
+  // without the box has come, each new thumbnail stands in for it and repaints the stage.
   ui.type("H");
   ASSERT_TRUE(ui.waitUntil([&] { return words().contains("H"); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return !app().models.canvas->currentPicture->isNull(); }));
+  ui.settle();
   whole = 0;
   ui.type("arvest");
   ASSERT_TRUE(ui.waitUntil([&] { return words().contains("Harvest"); }));
