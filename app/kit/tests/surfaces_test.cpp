@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <memory>
 
 #include "app/kit/kit.h"
 #include "app/kit/layout/section.h"
@@ -37,7 +38,8 @@ TEST(Surfaces, EachPartOfASurfaceRepaintsAsItShowsWhenTheWholeIsPainted) {
       {2, 2, 116, 76},   // Just inside the outline, corners and all.
   };
   for (std::size_t card = 0; card < cards.size(); ++card) {
-    QWidget& widget = *cards[card].get();
+    const std::unique_ptr<QWidget> owned(cards[card].get());
+    QWidget& widget = *owned;
     widget.resize(120, 80);
     const QImage whole = rendered(widget, widget.rect());
     for (const QRect& part : parts) {
