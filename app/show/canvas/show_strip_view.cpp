@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "app/editor/slide_size.h"
@@ -119,15 +120,39 @@ ShowStripView::ShowStripView(ShowEditorModel& editor, FilmstripModel& film, Medi
   role = QAccessible::List;
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  film_.thumbs.observe(this, [this](const std::vector<SongPreviewThumb>& thumbs) { repaintChangedTiles(thumbs); });
+  // A new thumbnail leaves the strip's size as it was; only a change in the number of slides moves it.
   watch(this, [this] {
-    film_.thumbs();
+    std::ignore = tileCount_();
     editor_.strip().isGrid();
     updateGeometry();
     reportSize();
   });
 }
 
-int ShowStripView::slideCount() const { return int(film_.thumbs().size()); }
+const std::vector<SongPreviewThumb>& ShowStripView::thumbs() const {
+  const Untracked quietly;
+  return film_.thumbs();
+}
+
+// A thumbnail that lands repaints its own tile; a change in the number of slides moves them all.
+void ShowStripView::repaintChangedTiles(const std::vector<SongPreviewThumb>& thumbs) {
+  std::vector<ThumbFace> faces;
+  faces.reserve(thumbs.size());
+  for (const SongPreviewThumb& thumb : thumbs) faces.push_back({thumb.picture.cacheKey(), thumb.isCurrent});
+  if (faces.size() != faces_.size()) {
+    update();
+  } else {
+    const ShowStripGeometry strip = geometry(width());
+    for (std::size_t index = 0; index < faces.size(); ++index) {
+      if (faces[index] != faces_[index]) update(strip.cellRect(int(index)));
+    }
+  }
+  faces_ = std::move(faces);
+  tileCount_ = int(thumbs.size());
+}
+
+int ShowStripView::slideCount() const { return int(thumbs().size()); }
 
 ShowStripGeometry ShowStripView::geometry(int width) const {
   return ShowStripGeometry::of(width, slideCount() + 1, editor_.strip().isGrid());
@@ -179,20 +204,37 @@ PaintedPart ShowStripView::part(int index) const {
           .isSelected = std::ranges::count(picked, index) > 0};
 }
 
+void ShowStripView::paintEvent(QPaintEvent* event) {
+  painting_ = event->rect();
+  Element::paintEvent(event);
+}
+
 void ShowStripView::paintContent(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   const ShowStripGeometry strip = geometry(width());
-  for (int index = 0; index < slideCount(); ++index) paintTile(painter, index);
-  paintAddTile(painter, strip.cellRect(slideCount()));
+  const int count = slideCount();
+  pictures_.resize(std::size_t(count));
+  for (int index = 0; index < count; ++index) {
+    if (strip.cellRect(index).intersects(painting_)) {
+      paintTile(painter, index);
+    } else {
+      // Left as it is on screen; what it shows still repaints the strip when it changes.
+      std::ignore = editor_.blocks.stripGlyphs(index);
+      std::ignore = editor_.strip().selected();
+    }
+  }
+  std::ignore = hovered_();
+  paintAddTile(painter, strip.cellRect(count));
   paintDropBar(painter);
-  pictures_.sweep();
 }
 
 void ShowStripView::paintTile(QPainter& painter, int index) const {
   const QRect rect = geometry(width()).cellRect(index);
-  const SongPreviewThumb& thumb = film_.thumbs()[std::size_t(index)];
+  const SongPreviewThumb& thumb = thumbs()[std::size_t(index)];
   drawSurface(painter, rect, {.fill = tokens::surfaceViewportEmpty, .radius = tileRadius});
-  pictures_.draw(painter, rect, thumb.picture, Fit::contain, tileRadius);
+  ui::OwnPictures& pictures = pictures_[std::size_t(index)];
+  pictures.draw(painter, rect, thumb.picture, Fit::contain, tileRadius);
+  pictures.sweep();
 
   // The number on a dark chip at the bottom left, the slide's blocks at the top left.
   const QString number = QString::number(index + 1);

@@ -7,12 +7,14 @@
 
 #include <QPointer>
 #include <optional>
+#include <vector>
 
 #include "app/kit/view/element.h"
 
 namespace qlm {
 
 class FilmstripModel;
+struct SongPreviewThumb;
 class MediaThumbnailLoader;
 class ShowEditorModel;
 
@@ -47,8 +49,20 @@ class ShowStripView final : public ui::Element {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  // What a tile shows of its thumbnail, to tell which tiles a new list of thumbnails changes.
+  struct ThumbFace {
+    qint64 picture = 0;
+    bool isCurrent = false;
+    bool operator==(const ThumbFace&) const = default;
+  };
+
+  // The thumbnails, read without making the paint depend on them: a change to them repaints only
+  // the tiles whose faces it changed (see `repaintChangedTiles`).
+  [[nodiscard]] const std::vector<SongPreviewThumb>& thumbs() const;
+  void repaintChangedTiles(const std::vector<SongPreviewThumb>& thumbs);
   [[nodiscard]] int slideCount() const;
   [[nodiscard]] ShowStripGeometry geometry(int width) const;
   [[nodiscard]] int tileAt(QPoint point) const;
@@ -60,8 +74,13 @@ class ShowStripView final : public ui::Element {
 
   ShowEditorModel& editor_;
   FilmstripModel& film_;
-  // Each opening draws new thumbnails: they go with the view, not into the shared cache.
-  mutable ui::OwnPictures pictures_;
+  // Each opening draws new thumbnails: they go with the view, not into the shared cache. One set a
+  // tile, so that a tile painted alone lets go of the picture it showed before.
+  mutable std::vector<ui::OwnPictures> pictures_;
+  std::vector<ThumbFace> faces_;
+  Published<int> tileCount_;
+  // The part of the strip that the paint in progress covers.
+  QRect painting_;
   MediaThumbnailLoader* thumbnails_;
   Published<int> hovered_{-1};
   std::optional<int> pressed_;

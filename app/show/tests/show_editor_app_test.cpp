@@ -161,8 +161,8 @@ TEST_F(ShowStageAppTest, InsertsATextBoxTypesInItMovesItAndUndoesEachStep) {
   EXPECT_NEAR(stage().selectedBox().value_or(box).bounds.x, box.bounds.x, 1e-6);
 }
 
-// A key in a box repaints the stage only under the box; what the stage's surface draws, such as the
-// selected box's frame, still repaints it when it changes.
+// A key in a box repaints the stage only under the box, and the slide's new thumbnail only its tile;
+// what the stage's surface draws, such as the selected box's frame, still repaints it when it changes.
 TEST_F(ShowStageAppTest, TypingRepaintsOnlyUnderTheBoxAndAMovedFrameRepaintsTheStage) {
   ui.click("show-editor-header-insert").click("show-editor-header-insert-text");
   ASSERT_TRUE(ui.waitUntil([&] { return stage().typing().has_value(); }));
@@ -181,10 +181,32 @@ TEST_F(ShowStageAppTest, TypingRepaintsOnlyUnderTheBoxAndAMovedFrameRepaintsTheS
   ASSERT_TRUE(ui.waitUntil([&] { return !app().models.canvas->currentPicture->isNull(); }));
   ui.settle();
   whole = 0;
+  // The slide's new thumbnail repaints its own tile in the strip, not the strip.
+  QWidget* strip = ui.widget("show-strip");
+  QRegion stripPainted;
+  int stripWhole = 0;
+  ui::onEvent(strip, [&](const QEvent& event) {
+    if (event.type() != QEvent::Paint) return false;
+    const auto& paint = static_cast<const QPaintEvent&>(event);
+    stripPainted += paint.region();
+    stripWhole += paint.rect() == strip->rect();
+    return false;
+  });
+  const auto currentThumb = [&] {
+    for (const SongPreviewThumb& thumb : app().models.canvas->thumbs()) {
+      if (thumb.isCurrent) return thumb.picture.cacheKey();
+    }
+    return qint64(0);
+  };
+  const qint64 thumbBefore = currentThumb();
   ui.type("arvest");
   ASSERT_TRUE(ui.waitUntil([&] { return words().contains("Harvest"); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return currentThumb() != thumbBefore; }));
   ui.settle();
   EXPECT_EQ(whole, 0);
+  EXPECT_FALSE(stripPainted.isEmpty()) << "the new thumbnail was not painted";
+  EXPECT_EQ(stripWhole, 0);
+  EXPECT_LT(stripPainted.boundingRect().width() * 2, strip->width());
 
   ui.press(Qt::Key_Escape);
   ASSERT_TRUE(ui.waitUntil([&] { return !stage().typing() && !stage().selection().empty(); }));
@@ -193,6 +215,13 @@ TEST_F(ShowStageAppTest, TypingRepaintsOnlyUnderTheBoxAndAMovedFrameRepaintsTheS
   ui.press(Qt::Key_Left);
   ASSERT_TRUE(ui.waitUntil([&] { return stage().selection().front().bounds.x < frame.x; }));
   EXPECT_TRUE(ui.waitUntil([&] { return whole > 0; }));
+
+  // A slide more moves the tiles after it: the strip repaints whole.
+  stripWhole = 0;
+  const int slides = editor()->show().slides_size();
+  editor()->inserts.newSlide();
+  ASSERT_TRUE(ui.waitUntil([&] { return editor()->show().slides_size() == slides + 1; }));
+  EXPECT_TRUE(ui.waitUntil([&] { return stripWhole > 0; }));
 }
 
 TEST_F(ShowStageAppTest, TheStripAddsSlidesOfEachKindAndOffersItsMenuWithReasons) {
