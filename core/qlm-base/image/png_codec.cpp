@@ -1,6 +1,9 @@
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -25,55 +28,6 @@ struct PngImage : png_image {
   ImageSize read_header(codecs::FileBytes file) {
     check(png_image_begin_read_from_memory(this, file.data(), file.size()));
     return {width, height};
-  }
-};
-
-// libpng's writer for a stored picture. Its failures return through longjmp, so the steps between
-// setjmp and the end hold nothing that needs destroying.
-struct PngWriter {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  std::string* out = nullptr;
-  char error[200] = {};
-
-  PngWriter(const PngWriter&) = delete;
-  PngWriter& operator=(const PngWriter&) = delete;
-  explicit PngWriter(std::string& file) : out(&file) {
-    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, &PngWriter::fail, &PngWriter::warn);
-    if (png != nullptr) info = png_create_info_struct(png);
-  }
-  ~PngWriter() { png_destroy_write_struct(&png, &info); }
-
-  static void fail(png_structp png, png_const_charp message) {
-    auto* writer = static_cast<PngWriter*>(png_get_error_ptr(png));
-    std::snprintf(writer->error, sizeof writer->error, "%s", message);
-    png_longjmp(png, 1);
-  }
-  static void warn(png_structp, png_const_charp) {}
-  // No exception may pass through libpng: running out of memory becomes its own error.
-  static void write(png_structp png, png_bytep data, png_size_t length) {
-    auto* writer = static_cast<PngWriter*>(png_get_io_ptr(png));
-    bool written = false;
-    try {
-      writer->out->append(reinterpret_cast<const char*>(data), length);
-      written = true;
-    } catch (const std::bad_alloc&) {
-    }
-    if (!written) png_error(png, "no memory for the picture");
-  }
-  static void flush(png_structp) {}
-
-  bool write_rows(const Image& image) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_set_write_fn(png, this, &PngWriter::write, &PngWriter::flush);
-    png_set_IHDR(png, info, image.size.width, image.size.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 0);
-    png_write_info(png, info);
-    for (std::uint32_t y = 0; y < image.size.height; ++y) png_write_row(png, image.pixel(0, y));
-    png_write_end(png, nullptr);
-    return true;
   }
 };
 
@@ -112,16 +66,110 @@ std::string encode_png(const Image& image) {
   return file;
 }
 
+namespace {
+
+// A stored deflate block holds at most this many bytes, and each IDAT chunk this many blocks.
+constexpr std::size_t stored_block_bytes = 65'535;
+constexpr std::size_t blocks_per_chunk = 16;
+
+// Writes a file of known length front to back.
+struct PngBytes {
+  unsigned char* at;
+
+  void bytes(const void* data, std::size_t length) {
+    std::memcpy(at, data, length);
+    at += length;
+  }
+  void byte(unsigned value) { *at++ = static_cast<unsigned char>(value); }
+  void big_endian(std::uint32_t value) {
+    for (const int shift : {24, 16, 8, 0}) byte((value >> shift) & 0xFF);
+  }
+  void little_endian16(std::uint16_t value) {
+    byte(value & 0xFF);
+    byte(value >> 8);
+  }
+  // A chunk's data runs from its type to here; its checksum covers both.
+  void end_chunk(unsigned char* type) {
+    big_endian(std::uint32_t(crc32(0, type, uInt(at - type))));
+  }
+};
+
+}  // namespace
+
+// Written by hand rather than through libpng and zlib, which would copy each row three times over on
+// its way through their buffers: here each row is copied once, straight into its block.
 std::string encode_png_stored(const Image& image) {
   codecs::require_whole(image);
-  // Each row and its filter byte, and room enough for the framing: the deflate blocks' headers and
-  // the chunks' lengths, names and checksums, every few kilobytes, and the signature and header.
-  const std::size_t rows = std::size_t(image.size.height) * (image.stride() + 1);
+  const std::size_t stride = image.stride();
+  const std::size_t rows = image.size.height;
+  // Each row and its filter byte, in stored blocks, in chunks; the zlib stream's own header and
+  // checksum; the signature, the header chunk and the end chunk.
+  const std::size_t raw = rows * (stride + 1);
+  const std::size_t blocks = (raw + stored_block_bytes - 1) / stored_block_bytes;
+  const std::size_t chunks = (blocks + blocks_per_chunk - 1) / blocks_per_chunk;
+  const std::size_t length = 8 + (12 + 13) + (2 + raw + 5 * blocks + 4) + 12 * chunks + 12;
+
   std::string file;
-  file.reserve(rows + (rows / 4'096 + 4) * 32 + 128);
-  PngWriter writer(file);
-  if (writer.png == nullptr || writer.info == nullptr) throw ImageError("png: the writer could not be made");
-  if (!writer.write_rows(image)) throw ImageError(writer.error);
+  file.resize_and_overwrite(length, [&](char* start, std::size_t) {
+    PngBytes out{reinterpret_cast<unsigned char*>(start)};
+    out.bytes("\x89PNG\r\n\x1a\n", 8);
+    out.big_endian(13);
+    unsigned char* type = out.at;
+    out.bytes("IHDR", 4);
+    out.big_endian(image.size.width);
+    out.big_endian(image.size.height);
+    // Eight bits a channel of red, green, blue and alpha; deflate; adaptive filters; not interlaced.
+    for (const unsigned field : {8U, 6U, 0U, 0U, 0U}) out.byte(field);
+    out.end_chunk(type);
+
+    uLong adler = adler32(0, nullptr, 0);
+    std::size_t row = 0;
+    std::size_t column = 0;
+    bool in_row = false;
+    std::size_t left = raw;
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+      unsigned char* chunk_length = out.at;
+      out.at += 4;
+      type = out.at;
+      out.bytes("IDAT", 4);
+      // A window of 32 KiB and the fastest level, with the header's check bits.
+      if (chunk == 0) out.bytes("\x78\x01", 2);
+      for (std::size_t block = 0; block < blocks_per_chunk && left > 0; ++block) {
+        const std::size_t taken = std::min(left, stored_block_bytes);
+        left -= taken;
+        out.byte(left == 0 ? 1 : 0);
+        out.little_endian16(std::uint16_t(taken));
+        out.little_endian16(std::uint16_t(~taken));
+        unsigned char* rows_start = out.at;
+        for (std::size_t room = taken; room > 0;) {
+          if (!in_row) {
+            out.byte(0);  // no filter
+            --room;
+            in_row = true;
+            continue;
+          }
+          const std::size_t piece = std::min(room, stride - column);
+          out.bytes(image.pixel(0, row) + column, piece);
+          room -= piece;
+          column += piece;
+          if (column == stride) {
+            ++row;
+            column = 0;
+            in_row = false;
+          }
+        }
+        adler = adler32(adler, rows_start, uInt(taken));
+      }
+      if (left == 0) out.big_endian(std::uint32_t(adler));
+      PngBytes{chunk_length}.big_endian(std::uint32_t(out.at - type - 4));
+      out.end_chunk(type);
+    }
+    out.big_endian(0);
+    type = out.at;
+    out.bytes("IEND", 4);
+    out.end_chunk(type);
+    return length;
+  });
   return file;
 }
 
