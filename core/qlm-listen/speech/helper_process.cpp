@@ -147,15 +147,6 @@ std::optional<std::vector<std::byte>> HelperProcess::ask(wire::Kind kind, std::s
   return reply;
 }
 
-bool HelperProcess::still_there() {
-  if (gone()) return false;
-  pollfd entry{socket_, POLLIN, 0};
-  // An interrupted look is no news.
-  if (poll(&entry, 1, 0) <= 0) return true;
-  end();
-  return false;
-}
-
 void HelperProcess::end() {
   if (socket_ >= 0) {
     close(socket_);

@@ -36,10 +36,6 @@ class HelperProcess {
   [[nodiscard]] std::optional<std::vector<std::byte>> ask(wire::Kind kind, std::span<const std::byte> body,
                                                           std::chrono::nanoseconds wait = answer_wait);
   [[nodiscard]] bool gone() const { return socket_ < 0; }
-  // Whether the helper is still there, seen without asking it anything: it speaks only when asked,
-  // so anything to read between questions means it has ended (or gone wrong), and it is then
-  // ended for good. Lets a caller that has nothing to ask for a while still notice its end.
-  [[nodiscard]] bool still_there();
   // The helper's process id; 0 once it has been ended.
   [[nodiscard]] pid_t pid() const { return pid_ > 0 ? pid_ : 0; }
 

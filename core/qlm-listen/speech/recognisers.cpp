@@ -61,8 +61,7 @@ bool Silero::is_speech(std::span<const float> window) {
 void Silero::reset() { static_cast<void>(helper_->ask(wire::Kind::reset_detector, {})); }
 
 std::optional<std::string> Silero::broken() const {
-  // In a quiet room the detector may ask the helper nothing for minutes; its end is seen all the same.
-  if (!helper_->still_there()) return not_loaded(vad_model);
+  if (helper_->gone()) return not_loaded(vad_model);
   return std::nullopt;
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -195,28 +193,6 @@ TEST(SpeechModels, TheQuietGateHearsSpeechWhereTheModelAloneDoes) {
   }
   // The digital silence is spared; the hiss is below the gate too.
   EXPECT_GT(spared, audio.size() / transcribe::detector_window / 3) << heard_gated;
-}
-
-TEST(SpeechModels, AHelperThatEndsWhileTheQuietGateIsClosedIsNoticed) {
-  const qlm_test::TempDir base;
-  testing::install_speech_fixtures(base.path());
-  auto helper = HelperProcess::start(HelperProcess::installed_program(), HelperProcess::installed_runtime());
-  ASSERT_TRUE(helper) << helper.error();
-  std::shared_ptr<HelperProcess> shared = std::move(*helper);
-  auto model = Silero::load(shared, base.path());
-  ASSERT_TRUE(model) << model.error();
-  QuietGate gate(std::move(*model));
-  gate.reset();
-  const std::vector<float> quiet(transcribe::detector_window, 0.0F);
-  for (std::size_t k = 0; k < quiet_windows_to_settle; ++k) EXPECT_FALSE(gate.is_speech(quiet));
-  ASSERT_TRUE(gate.closed());
-  EXPECT_EQ(gate.broken(), std::nullopt);
-
-  ASSERT_EQ(kill(shared->pid(), SIGKILL), 0);
-  // Nothing is asked of the helper while the room stays quiet, and its end is seen all the same.
-  EXPECT_TRUE(qlm_test::wait_for([&] { return gate.broken().has_value(); }));
-  EXPECT_EQ(gate.broken(), "silero-vad: the model could not be loaded");
-  EXPECT_TRUE(shared->gone());
 }
 
 TEST(SpeechModels, ResultsBecomeTimedTokens) {
