@@ -7,7 +7,6 @@
 
 #include "core/qlm-base/text/utf8.h"
 #include "core/qlm-base/threads/thread.h"
-#include "core/qlm-listen/speech/quiet_gate.h"
 #include "core/qlm-listen/speech/speech.h"
 
 namespace qlm_listen::speech {
@@ -143,9 +142,7 @@ std::expected<transcribe::LoadedModels, std::string> load(const fs::path& instal
   // Asked on every batch the transcriber judges, so the helper's count is read through one open file.
   auto helper_waits = std::make_shared<const qlm_base::ProcessorWaits>(qlm_base::ProcessorWaits::of_process(shared->pid()));
   auto waited = [helper_waits]() -> std::optional<std::chrono::nanoseconds> { return helper_waits->read(); };
-  // A quiet room is not judged by the model window after window.
-  auto gated = std::make_unique<QuietGate>(std::move(*detector));
-  return transcribe::LoadedModels{std::move(gated), std::move(*recognizer), std::move(waited)};
+  return transcribe::LoadedModels{std::move(*detector), std::move(*recognizer), std::move(waited)};
 }
 
 std::shared_ptr<transcribe::Factory> consumer_factory(fs::path install_base) {

@@ -2,10 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
-#include "core/qlm-listen/speech/quiet_gate.h"
 #include "core/qlm-listen/speech/recognisers.h"
 #include "core/qlm-listen/speech/speech.h"
 #include "core/qlm-listen/tests/listen_fakes.h"
@@ -128,71 +126,6 @@ TEST(SpeechModels, ListeningKeepsUpWhileOtherWorkKeepsTheProcessorBusy) {
   EXPECT_EQ(transcriber->readiness().kind, Readiness::Kind::ready) << transcriber->readiness().detail;
   ASSERT_FALSE(events->heard().empty());
   EXPECT_EQ(events->heard().front().text, "three sixteen john three sixteen");
-}
-
-TEST(SpeechModels, TheQuietGateHearsSpeechWhereTheModelAloneDoes) {
-  const qlm_test::TempDir base;
-  testing::install_speech_fixtures(base.path());
-  // Words with digital silence around them, then words in a quiet room's hiss at -75 dBFS, then
-  // words after a long silence.
-  const auto words = testing::spoken("Turn with me to John chapter three verse sixteen");
-  ASSERT_GT(words.size(), 32000U);
-  std::vector<float> audio = words;
-  std::minstd_rand random(7);
-  std::normal_distribution<float> hiss(0.0F, 1.778e-4F);
-  for (const float sample : words) audio.push_back(sample + hiss(random));
-  audio.resize(audio.size() + 3 * sample_rate, 0.0F);
-  audio.insert(audio.end(), words.begin(), words.end());
-
-  const auto open = [&]() -> std::unique_ptr<transcribe::SpeechDetector> {
-    auto helper =
-        HelperProcess::start(HelperProcess::installed_program(), HelperProcess::installed_runtime());
-    if (!helper) return nullptr;
-    auto model = Silero::load(std::move(*helper), base.path());
-    return model ? std::move(*model) : nullptr;
-  };
-  auto alone = open();
-  auto model = open();
-  ASSERT_TRUE(alone && model);
-  QuietGate gate(std::move(model));
-  alone->reset();
-  gate.reset();
-
-  std::string heard_alone;
-  std::string heard_gated;
-  std::size_t spared = 0;
-  for (std::size_t at = 0; at + transcribe::detector_window <= audio.size();
-       at += transcribe::detector_window) {
-    const auto window = std::span(audio).subspan(at, transcribe::detector_window);
-    heard_alone += alone->is_speech(window) ? 'S' : '-';
-    heard_gated += gate.is_speech(window) ? 'S' : '-';
-    spared += gate.closed() ? 1 : 0;
-  }
-  // The same three stretches of speech, their edges at most two windows apart: what the model
-  // carries from the quiet it was spared is close to, not the same as, what it would have carried.
-  const auto stretches = [](const std::string& heard) {
-    std::vector<std::pair<std::size_t, std::size_t>> found;
-    for (std::size_t at = heard.find('S'); at != std::string::npos; at = heard.find('S', at)) {
-      const std::size_t end = std::min(heard.find('-', at), heard.size());
-      found.emplace_back(at, end);
-      at = end;
-    }
-    return found;
-  };
-  const auto alone_heard = stretches(heard_alone);
-  const auto gated_heard = stretches(heard_gated);
-  ASSERT_EQ(alone_heard.size(), 3U) << heard_alone;
-  ASSERT_EQ(gated_heard.size(), alone_heard.size()) << heard_gated << "\n" << heard_alone;
-  for (std::size_t k = 0; k < alone_heard.size(); ++k) {
-    EXPECT_LE(std::max(gated_heard[k].first, alone_heard[k].first) -
-                  std::min(gated_heard[k].first, alone_heard[k].first),
-              2U);
-    EXPECT_LE(std::max(gated_heard[k].second, alone_heard[k].second) -
-                  std::min(gated_heard[k].second, alone_heard[k].second),
-              2U);
-  }
-  // The digital silence is spared; the hiss is below the gate too.
-  EXPECT_GT(spared, audio.size() / transcribe::detector_window / 3) << heard_gated;
 }
 
 TEST(SpeechModels, ResultsBecomeTimedTokens) {
