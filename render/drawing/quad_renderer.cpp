@@ -53,9 +53,13 @@ bool isHiddenByHold(const QlmFrame& frame, std::size_t index, const QlmQuad& qua
 
 }  // namespace
 
-void DrawSurface::clear(std::span<const float, 4> colour) const {
+void DrawSurface::bind() const {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size.width(), size.height());
+}
+
+void DrawSurface::clear(std::span<const float, 4> colour) const {
+  bind();
   glEnable(GL_FRAMEBUFFER_SRGB);
   glClearColor(colour[0], colour[1], colour[2], colour[3]);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -110,18 +114,47 @@ void QuadRenderer::encode(const QlmFrame& frame, const DrawSurface& surface,
                           const AudioLevelBytes& levels) {
   videoPlanes_.keepOnly(videos);
   stage(frame, resources, videos);
-  if (staged_.empty()) return;
+  drawStaged(surface, resources, videos, levels, std::nullopt);
+}
 
+void QuadRenderer::clearAndEncode(std::span<const float, 4> clearColour, const QlmFrame& frame,
+                                  const DrawSurface& surface, const ResidencySnapshot& resources,
+                                  const VideoFrames& videos, const AudioLevelBytes& levels) {
+  videoPlanes_.keepOnly(videos);
+  stage(frame, resources, videos);
+  drawStaged(surface, resources, videos, levels, clearColour);
+}
+
+void QuadRenderer::drawStaged(const DrawSurface& surface, const ResidencySnapshot& resources,
+                              const VideoFrames& videos, const AudioLevelBytes& levels,
+                              std::optional<std::span<const float, 4>> clearColour) {
+  if (staged_.empty()) {
+    if (clearColour) surface.clear(*clearColour);
+    return;
+  }
   upload(staged_);
   stats_.quads += staged_.size();
   stats_.batches += batches_.size();
-  for (const Batch& batch : batches_) {
+  const bool mayLeaveClearOut = clearColour && hidesSurface(batches_.front());
+  if (clearColour && !mayLeaveClearOut) surface.clear(*clearColour);
+  if (mayLeaveClearOut) surface.bind();
+  for (bool isFirst = true; const Batch& batch : batches_) {
+    bool hasDrawn = false;
     try {
-      drawBatch(batch, surface, resources, videos, levels);
+      hasDrawn = drawBatch(batch, surface, resources, videos, levels);
     } catch (const RenderMetalError&) {
       ++stats_.failedBatches;
     }
+    // Nothing lay under the picture that did not come, so clearing now is as clearing first.
+    if (std::exchange(isFirst, false) && mayLeaveClearOut && !hasDrawn) surface.clear(*clearColour);
   }
+}
+
+// An opaque quad that reaches every edge of the surface leaves nothing of what was there before.
+bool QuadRenderer::hidesSurface(const Batch& batch) const {
+  if (batch.key.pipeline.variant != ShaderVariant::opaque) return false;
+  const auto& [across, acrossDown, downAcross, down, left, top] = staged_[batch.first].transform;
+  return acrossDown == 0 && downAcross == 0 && left <= 0 && top <= 0 && left + across >= 1 && top + down >= 1;
 }
 
 void QuadRenderer::encodeOverlay(std::span<const QlmQuad> quads, const DrawSurface& surface,
@@ -168,7 +201,7 @@ bool QuadRenderer::isResident(const QlmQuad& quad, const ResidencySnapshot& reso
   return true;
 }
 
-void QuadRenderer::drawBatch(const Batch& batch, const DrawSurface& surface,
+bool QuadRenderer::drawBatch(const Batch& batch, const DrawSurface& surface,
                              const ResidencySnapshot& resources, const VideoFrames& videos,
                              const AudioLevelBytes& levels) {
   const auto& [key, resource, mask] = batch.key;
@@ -180,19 +213,20 @@ void QuadRenderer::drawBatch(const Batch& batch, const DrawSurface& surface,
   const Pipeline& pipeline = use(key, surface);
   if (key.shader == QLM_SHADER_NV12_TO_RGBA) {
     const DecodedFrame picture = videos.pictureOf(resource);
-    if (!picture) return;
+    if (!picture) return false;
     videoPlanes_.bind(resource, picture, pipeline, filterFor(*picture, staged_[batch.first], surface.size));
   } else if (key.shader == QLM_SHADER_AUDIO_BARS && resource == 0) {
     levels_.replace(levels.data());
     levels_.bind(texture_unit::content);
   } else if (resource != 0 && resources.texture(resource) == nullptr) {
-    return;  // A video or a sound where a picture belongs.
+    return false;  // A video or a sound where a picture belongs.
   } else {
     textureOf(resource).bind(texture_unit::content);
   }
   textureOf(mask).bind(texture_unit::mask);
   draw(batch.first, batch.count);
   stats_.drawCalls += batch.count;
+  return true;
 }
 
 const Pipeline& QuadRenderer::use(const PipelineCache::Key& key, const DrawSurface& surface) {

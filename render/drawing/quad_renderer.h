@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct DrawSurface {
   QSize size;
   bool isTopRowFirst = false;  // as a picture in memory is; a window's first row is its bottom one
 
+  // Makes the surface the one drawn on, over the whole of it.
+  void bind() const;
   // Binds the surface and fills it with a colour of linear light.
   void clear(std::span<const float, 4> colour) const;
 };
@@ -47,6 +50,12 @@ class QuadRenderer {
   // Draws onto the surface, which the caller has cleared.
   void encode(const QlmFrame& frame, const DrawSurface& surface, const ResidencySnapshot& resources,
               const VideoFrames& videos, const AudioLevelBytes& levels = {});
+  // Clears the surface to the colour and draws onto it. Where the frame begins with a picture that
+  // hides the whole surface, as a full-screen video does, the clearing is left out: without a
+  // graphics card, filling every pixel twice is a large part of a frame.
+  void clearAndEncode(std::span<const float, 4> clearColour, const QlmFrame& frame, const DrawSurface& surface,
+                      const ResidencySnapshot& resources, const VideoFrames& videos,
+                      const AudioLevelBytes& levels = {});
   // Draws quads of the caller's own, which name no resources, with one shader and texture. They
   // are not counted.
   void encodeOverlay(std::span<const QlmQuad> quads, const DrawSurface& surface, const Texture* texture);
@@ -70,8 +79,12 @@ class QuadRenderer {
   };
 
   void stage(const QlmFrame& frame, const ResidencySnapshot& resources, const VideoFrames& videos);
+  void drawStaged(const DrawSurface& surface, const ResidencySnapshot& resources, const VideoFrames& videos,
+                  const AudioLevelBytes& levels, std::optional<std::span<const float, 4>> clearColour);
+  [[nodiscard]] bool hidesSurface(const Batch& batch) const;
   bool isResident(const QlmQuad& quad, const ResidencySnapshot& resources);
-  void drawBatch(const Batch& batch, const DrawSurface& surface, const ResidencySnapshot& resources,
+  // Answers whether it drew.
+  bool drawBatch(const Batch& batch, const DrawSurface& surface, const ResidencySnapshot& resources,
                  const VideoFrames& videos, const AudioLevelBytes& levels);
   const Pipeline& use(const PipelineCache::Key& key, const DrawSurface& surface);
   void upload(std::span<const QlmQuad> quads);

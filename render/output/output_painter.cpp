@@ -62,8 +62,11 @@ void OutputPainter::paint(const OutputScene& scene) {
   glBeginQuery(GL_TIME_ELAPSED, timer_.name());
   const qlm_base::ScopeGuard endQuery([] { glEndQuery(GL_TIME_ELAPSED); });
 
-  painted_.clear(scene.clearColor);
-  if (quads_) quads_->encode(scene.frame, painted_, scene.resources, scene.videos, scene.levels);
+  if (quads_) {
+    quads_->clearAndEncode(scene.clearColor, scene.frame, painted_, scene.resources, scene.videos, scene.levels);
+  } else {
+    painted_.clear(scene.clearColor);
+  }
   if (hud_) hud_->encode(*quads_, painted_);
   if (staging_) blit(painted_, {windowFramebuffer, painted_.size});
 }

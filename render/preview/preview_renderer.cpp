@@ -123,8 +123,7 @@ class Canvas {
       throw PreviewError::renderFailed(
           fmt::format("preview target allocation failed at {}x{}", size.width(), size.height()));
     }
-    surface().clear(frame.clear_color);
-    quads_.encode(frame, surface(), resources, videos);
+    quads_.clearAndEncode(frame.clear_color, frame, surface(), resources, videos);
   }
 
   DrawSurface surface() const { return {target_->framebuffer(), target_->size(), true}; }

@@ -209,6 +209,37 @@ TEST_F(Drawing, HoldsTheOldBackgroundUntilTheNewVideoHasAPicture) {
   }
 }
 
+// A video over the whole picture takes the place of the clear colour, which shows wherever the
+// video does not reach, or when it brings no picture.
+TEST_F(Drawing, AVideoOverEverythingHidesTheClearColourUnlessItHasNoPicture) {
+  const TempDir folder;
+  resources->addVideo(1, make_video(folder / "film.mp4", {.colours = {"blue"}}));
+  resources->addVideo(2, folder.write("damaged.mp4", "not a video"));
+  const auto corners = [&] {
+    return std::vector{image.pixelColor(0, 0), image.pixelColor(199, 0), image.pixelColor(0, 99),
+                       image.pixelColor(199, 99)};
+  };
+  const auto overRed = [&](std::uint64_t video, const QRectF& place) {
+    MadeUpFrame frame{{quadOf(QLM_SHADER_NV12_TO_RGBA, video, place)}, {pausedAt(video, 0)}};
+    frame.header.clear_color[0] = 1;
+    EXPECT_EQ(render(frame), QLM_OK) << qlm_render_metal_preview_last_error();
+  };
+
+  for (const QRectF& place : {QRectF(0, 0, 1, 1), QRectF(-0.5, -0.1, 2, 1.2)}) {
+    overRed(1, place);
+    EXPECT_THAT(corners(), testing::Each(LooksLike(Qt::blue))) << place.x();
+  }
+  overRed(1, {0.05, 0.05, 0.9, 0.9});
+  EXPECT_THAT(corners(), testing::Each(Is(Qt::red)));
+  EXPECT_THAT(at(50), LooksLike(Qt::blue));
+
+  // What the picture before left must not show through a video that brings nothing.
+  draw({tinted(quadOf(QLM_SHADER_SOLID), {0, 1, 0, 1})});
+  overRed(2, {0, 0, 1, 1});
+  EXPECT_THAT(corners(), testing::Each(Is(Qt::red)));
+  EXPECT_THAT(at(50), Is(Qt::red));
+}
+
 TEST_F(Drawing, RefusesWhatItCannotDrawAndSaysWhy) {
   const auto refusal = [](QlmStatus status) {
     return std::pair(status, std::string(qlm_render_metal_preview_last_error()));
