@@ -103,14 +103,17 @@ View assistantSwitchCard(AssistantSettingsModel& model) {
 
 View assistantAppsSection(AssistantSettingsModel& model) {
   const auto hasApps = [&model] { return !model.apps().empty(); };
-  const auto toggleRow = pressable(row({.spacing = 4}, summaryLine(model),
-                                       icon([&model] { return model.appsExpanded() ? "caret-open" : "caret-shut"; })
-                                           .ink(DrawerStyle::secondary)),
-                                   [&model] { model.toggleAppsExpanded(); })
-                             .label([&model] { return model.appsSummary(); })
-                             .id("assistant-apps-toggle");
+  // Built each time the card turns to it, since the row turned away from is deleted.
+  const auto toggleRow = [&model] {
+    return pressable(row({.spacing = 4}, summaryLine(model),
+                         icon([&model] { return model.appsExpanded() ? "caret-open" : "caret-shut"; })
+                             .ink(DrawerStyle::secondary)),
+                     [&model] { model.toggleAppsExpanded(); })
+        .label([&model] { return model.appsSummary(); })
+        .id("assistant-apps-toggle");
+  };
   return column({.spacing = 6, .align = Align::fill}, heading(AssistantSettingsModel::appsHeading),
-                drawerCard(when(hasApps, [toggleRow] { return View(toggleRow); }, [&model] { return summaryLine(model); }),
+                drawerCard(when(hasApps, toggleRow, [&model] { return summaryLine(model); }),
                            when([&model] { return model.appsExpanded() && !model.apps().empty(); },
                                 [&model] { return appsList(model); })
                                .transition())

@@ -43,31 +43,38 @@ View line(const QString& title, Value<QString> note, Value<QColor> ink, const QS
              trailing);
 }
 
+// Each is built whenever the card turns to it: the one turned away from is deleted, so it cannot be
+// kept and shown again.
+View connectedRow(Model& model) {
+  return row({.spacing = 12, .padding = {14, 10}},
+             text([&model] { return model.connectedText(); }, tokens::textRowTitle, DrawerStyle::primary)
+                 .id("sync-connected")
+                 .expandX(),
+             button(Model::forgetButton, [&model] { model.forget(); }).id("sync-forget"));
+}
+
+View connectForm(Model& model) {
+  return column({.spacing = 8, .padding = {14, 10}, .align = Align::fill},
+                text(Model::connectNote, tokens::textBody, DrawerStyle::secondary).wrap(),
+                boundField(model.serverDraft).placeholder(Model::serverPlaceholder).id("sync-server"),
+                row({.spacing = 8},
+                    secureField([&model] { return model.linkCodeDraft(); },
+                                [&model](const QString& code) { model.linkCodeDraft = code; })
+                        .placeholder(Model::linkCodePlaceholder)
+                        .id("sync-link-code")
+                        .expandX(),
+                    button(Model::connectButton, [&model] { model.connect(); })
+                        .look(looks::primary)
+                        .id("sync-connect")));
+}
+
 View connectCard(Model& model) {
-  const auto connected =
-      row({.spacing = 12, .padding = {14, 10}},
-          text([&model] { return model.connectedText(); }, tokens::textRowTitle, DrawerStyle::primary)
-              .id("sync-connected")
-              .expandX(),
-          button(Model::forgetButton, [&model] { model.forget(); }).id("sync-forget"));
-  const auto form =
-      column({.spacing = 8, .padding = {14, 10}, .align = Align::fill},
-             text(Model::connectNote, tokens::textBody, DrawerStyle::secondary).wrap(),
-             boundField(model.serverDraft).placeholder(Model::serverPlaceholder).id("sync-server"),
-             row({.spacing = 8},
-                 secureField([&model] { return model.linkCodeDraft(); },
-                             [&model](const QString& code) { model.linkCodeDraft = code; })
-                     .placeholder(Model::linkCodePlaceholder)
-                     .id("sync-link-code")
-                     .expandX(),
-                 button(Model::connectButton, [&model] { model.connect(); })
-                     .look(looks::primary)
-                     .id("sync-connect")));
-  return column({.spacing = 6, .align = Align::fill},
-                text(Model::connectHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
-                settingsCard({settingsHighlight("sync-link", when([&model] { return model.isConnected(); },
-                                                                  [connected] { return View(connected); },
-                                                                  [form] { return View(form); }))}));
+  return column(
+      {.spacing = 6, .align = Align::fill},
+      text(Model::connectHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
+      settingsCard({settingsHighlight("sync-link", when([&model] { return model.isConnected(); },
+                                                        [&model] { return connectedRow(model); },
+                                                        [&model] { return connectForm(model); }))}));
 }
 
 View statusCard(Model& model) {

@@ -116,6 +116,30 @@ TEST_F(AssistantDrawer, TheAppsListOpensAndItsButtonsWaitForTheSwitch) {
   EXPECT_TRUE(ui.waitForGone("assistant-app-cursor"));
 }
 
+// The row that opens the list is made anew each time apps are found: the one shown before was
+// deleted when the apps went, and showing it again read freed memory.
+TEST_F(AssistantDrawer, TheAppsToggleWorksEachTimeAppsAreFoundAgain) {
+  bool found = false;
+  core.answers[pb::Request::kListAssistantApps] = [&found](const pb::Request&) {
+    return message<pb::Response>(found ? "list_assistant_apps { apps { id: 'cursor' name: 'Cursor' connected: true } }"
+                                       : "list_assistant_apps { }");
+  };
+  show();
+  EXPECT_FALSE(ui.exists("assistant-apps-toggle"));
+  for (int round = 0; round < 2; ++round) {
+    found = true;
+    model.refreshApps();
+    ASSERT_TRUE(ui.waitFor("assistant-apps-toggle")) << round;
+    ui.click("assistant-apps-toggle");
+    ASSERT_TRUE(ui.waitFor("assistant-app-cursor")) << round;
+    ui.click("assistant-apps-toggle");
+    ASSERT_TRUE(ui.waitForGone("assistant-app-cursor")) << round;
+    found = false;
+    model.refreshApps();
+    ASSERT_TRUE(ui.waitForGone("assistant-apps-toggle")) << round;
+  }
+}
+
 TEST_F(AssistantDrawer, ADoorThatCouldNotStartSaysWhyAndOffersToTryAgain) {
   couldNotStart = true;
   show();
