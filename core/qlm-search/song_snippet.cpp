@@ -1,6 +1,9 @@
 #include "core/qlm-search/song_snippet.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,45 +14,88 @@ bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+constexpr std::size_t word_bytes = sizeof(std::uint64_t);
+
+// The continuation bytes of eight bytes of text, as the top bit of each: top bit set, the next clear.
+std::uint64_t continuations_in(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, word_bytes);
+  return word & ~(word << 1) & 0x8080808080808080u;
+}
+
+// How many characters the text holds, taken eight bytes at a time: every hit's whole text is
+// counted, so this is the snippet's longest loop.
+long long character_count(std::string_view text) {
+  long long continuations = 0;
+  std::size_t at = 0;
+  for (; at + word_bytes <= text.size(); at += word_bytes)
+    continuations += std::popcount(continuations_in(text.data() + at));
+  for (; at < text.size(); ++at) continuations += is_continuation(text[at]) ? 1 : 0;
+  return static_cast<long long>(text.size()) - continuations;
+}
+
 int trigram_count(std::string_view text) {
-  long long characters = 0;
-  for (const char byte : text) characters += is_continuation(byte) ? 0 : 1;
+  const long long characters = character_count(text);
   return characters >= 3 ? static_cast<int>(characters - 2) : 0;
 }
 
-// The trigrams of a column that begin a sentence: the first, and every one that follows blanks
-// after a full stop or a colon. Trigram k is characters k to k + 2 of the text.
+// The byte of the next full stop or colon from `from`, or the text's length.
+std::size_t next_stop(std::string_view text, std::size_t from) {
+  const auto find = [&](char wanted) {
+    if (from >= text.size()) return text.size();
+    const void* found = std::memchr(text.data() + from, wanted, text.size() - from);
+    return found == nullptr ? text.size()
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  };
+  return std::min(find('.'), find(':'));
+}
+
+// The trigrams of a column that begin a sentence: the first, and, after a full stop or a colon
+// followed by blanks, every character from the second blank on up to the first one that is not
+// blank. Trigram k is characters k to k + 2 of the text.
 std::vector<int> sentence_starts(std::string_view text, int tokens) {
   std::vector<int> firsts;
-  if (tokens > 0) firsts.push_back(0);
-  int character = -1;
-  // The last byte before the current run of blanks, and whether such a run is under way.
-  char before_blanks = 0;
-  bool after_blank = false;
-  for (const char byte : text) {
-    if (is_continuation(byte)) {
-      before_blanks = byte;
-      after_blank = false;
-      continue;
+  if (tokens <= 0) return firsts;
+  firsts.push_back(0);
+  // The character that begins at byte `counted_to`, counted up to there as the stops are met.
+  std::size_t counted_to = 0;
+  long long character = 0;
+  const auto character_at = [&](std::size_t byte) {
+    character += character_count(text.substr(counted_to, byte - counted_to));
+    counted_to = byte;
+    return character;
+  };
+  for (std::size_t stop = next_stop(text, 0); stop < text.size(); stop = next_stop(text, stop + 1)) {
+    std::size_t end = stop + 1;
+    while (end < text.size() && is_blank(text[end])) ++end;
+    if (end == stop + 1) continue;
+    // Blanks are single bytes, so the characters of the run follow one another byte by byte.
+    const long long second_blank = character_at(stop + 2);
+    const std::size_t last = end < text.size() && !is_continuation(text[end]) ? end : end - 1;
+    for (std::size_t byte = stop + 2; byte <= last; ++byte) {
+      const long long at = second_blank + static_cast<long long>(byte - (stop + 2));
+      if (at >= tokens) return firsts;
+      firsts.push_back(static_cast<int>(at));
     }
-    ++character;
-    if (after_blank && (before_blanks == '.' || before_blanks == ':') && character < tokens)
-      firsts.push_back(character);
-    if (is_blank(byte)) {
-      after_blank = true;
-    } else {
-      before_blanks = byte;
-      after_blank = false;
-    }
+    stop = end - 1;
   }
   return firsts;
 }
 
 // The byte at which character `wanted` begins, or the text's length for the character after the last.
 std::size_t byte_of(std::string_view text, long long wanted) {
-  long long character = -1;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (!is_continuation(text[at]) && ++character == wanted) return at;
+  long long before = wanted;
+  std::size_t at = 0;
+  for (; at + word_bytes <= text.size(); at += word_bytes) {
+    const long long starts =
+        static_cast<long long>(word_bytes) - std::popcount(continuations_in(text.data() + at));
+    if (starts > before) break;
+    before -= starts;
+  }
+  for (; at < text.size(); ++at) {
+    if (is_continuation(text[at])) continue;
+    if (before == 0) return at;
+    --before;
   }
   return text.size();
 }
