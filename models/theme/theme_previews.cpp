@@ -1,8 +1,8 @@
 // The samples the theme is shown on, the canvas picture and the strip of sample slides. The engine
 // draws every picture on the work queue, where it is decoded too; a late answer is dropped.
-#include <QByteArray>
 #include <cmath>
 
+#include "models/client/engine_picture.h"
 #include "models/theme/theme_editor_model.h"
 #include "platform/strings.h"
 
@@ -18,7 +18,7 @@ struct CanvasAnswer {
 
 QImage decoded(const std::string& png) {
   if (png.empty()) return {};
-  return QImage::fromData(QByteArray::fromRawData(png.data(), qsizetype(png.size())), "PNG");
+  return decodePng(png);
 }
 
 std::optional<pb::RenderPreviewResponse> renderOne(CoreClient& core, const pb::Request& request) {
