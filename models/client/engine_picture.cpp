@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -51,6 +52,18 @@ class Stream {
   std::size_t offset_ = 0;
 };
 
+// Turns a row of red, green, blue and alpha bytes into Qt's 32-bit ARGB, in place: on this
+// little-endian processor, red and blue change places. A loop the compiler turns into vector code.
+void toArgb(unsigned char* row, int pixels) {
+  static_assert(std::endian::native == std::endian::little);
+  for (int pixel = 0; pixel < pixels; ++pixel) {
+    std::uint32_t value;
+    std::memcpy(&value, row + std::size_t(pixel) * bytesPerPixel, sizeof value);
+    value = (value & 0xFF00FF00U) | ((value >> 16) & 0xFFU) | ((value & 0xFFU) << 16);
+    std::memcpy(row + std::size_t(pixel) * bytesPerPixel, &value, sizeof value);
+  }
+}
+
 // Fills the picture's rows from stored deflate blocks: each row is a filter byte, which must say
 // "none", and then the row's pixels as they are. False for any other layout.
 bool readRows(Stream& stream, QImage& image) {
@@ -84,6 +97,7 @@ bool readRows(Stream& stream, QImage& image) {
       left -= taken;
       column += std::ptrdiff_t(taken);
       if (std::size_t(column) == rowBytes) {
+        toArgb(image.scanLine(row), image.width());
         ++row;
         column = -1;
       }
@@ -145,10 +159,9 @@ QImage decodeStoredPng(std::string_view png) {
   if ((zlib[0] & 0x0F) != 8 || (zlib[0] >> 4) > 7 || (zlib[0] << 8 | zlib[1]) % 31 != 0 || (zlib[1] & 0x20) != 0)
     return {};
 
-  QImage image(width, height, QImage::Format_RGBA8888);
-  if (image.isNull() || !readRows(stream, image)) return {};
   // The same format as Qt's reader gives a picture with alpha, so that nothing downstream differs.
-  image.convertTo(QImage::Format_ARGB32);
+  QImage image(width, height, QImage::Format_ARGB32);
+  if (image.isNull() || !readRows(stream, image)) return {};
   return image;
 }
 
