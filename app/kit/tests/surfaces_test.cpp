@@ -5,6 +5,7 @@
 
 #include "app/kit/kit.h"
 #include "app/kit/layout/section.h"
+#include "app/kit/theme/stamp.h"
 #include "tests/support/screenshots.h"
 #include "tests/support/ui/driver.h"
 
@@ -168,5 +169,57 @@ TEST(Surfaces, ASurfaceOnScreenRepaintedInPartsShowsAsTheWhole) {
   }
 }
 
+
+// A stamp is put down in pieces where it can be; every pixel must come out as one copy of the whole
+// stamp leaves it, over a ground of many colours, dimmed or not, moved, and cut by a clip.
+TEST(Surfaces, AStampLeavesEveryPixelAsACopyOfTheWholeWould) {
+  struct Case {
+    QColor fill, border;
+    qreal radius;
+    QRect rect;
+  };
+  const std::vector<Case> cases = {
+      {tokens::surfaceViewportEmpty, transparent, 6, {7, 5, 150, 84}},
+      {transparent, white(0.06), 6, {7, 5, 150, 84}},
+      {withAlpha(tokens::accentRed, 0.5), tokens::borderSubtle, 14, {3, 9, 120, 70}},
+      {tokens::surfaceCard, tokens::accentBlue, 0, {0, 0, 40, 30}},
+      {tokens::surfaceCard, transparent, 6, {2, 2, 9, 9}},  // Too small to have an inside.
+  };
+  QImage ground(180, 110, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < ground.height(); ++y) {
+    for (int x = 0; x < ground.width(); ++x) ground.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+  }
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const Case& each = cases[index];
+    QPixmap whole(each.rect.size());
+    whole.fill(Qt::transparent);
+    QPainter wholePainter(&whole);
+    drawSurface(wholePainter, QRect(QPoint(), each.rect.size()),
+                {.fill = each.fill, .border = each.border, .radius = each.radius});
+    wholePainter.end();
+    for (const qreal opacity : {1.0, 0.45}) {
+      for (const bool isClipped : {false, true}) {
+        const auto paint = [&](const std::function<void(QPainter&)>& draw) {
+          QImage image = ground.copy();
+          QPainter painter(&image);
+          painter.translate(4, 3);
+          painter.setOpacity(opacity);
+          if (isClipped) painter.setClipRect(QRect(20, 12, 50, 40));
+          draw(painter);
+          return image;
+        };
+        // Twice, as the second is drawn from what the first kept.
+        for (int time = 0; time < 2; ++time) {
+          EXPECT_EQ(paint([&](QPainter& painter) {
+                      stampSurface(painter, each.rect, each.fill, each.border, each.radius);
+                    }),
+                    paint([&](QPainter& painter) { painter.drawPixmap(each.rect.topLeft(), whole); }))
+              << "case " << index << ", opacity " << opacity << (isClipped ? ", clipped" : "") << ", time "
+              << time;
+        }
+      }
+    }
+  }
+}
 }  // namespace
 }  // namespace qlm::ui
