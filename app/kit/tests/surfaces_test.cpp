@@ -6,6 +6,7 @@
 #include "app/kit/kit.h"
 #include "app/kit/layout/section.h"
 #include "app/kit/theme/stamp.h"
+#include "platform/published.h"
 #include "tests/support/screenshots.h"
 #include "tests/support/ui/driver.h"
 
@@ -221,5 +222,42 @@ TEST(Surfaces, AStampLeavesEveryPixelAsACopyOfTheWholeWould) {
     }
   }
 }
+
+// An element that shows nothing of its own is left out of the repaints beneath its children, and it
+// must still show a fill, a border or a selected look that it is given later.
+TEST(Surfaces, AnElementThatShowedNothingShowsTheSurfaceItIsGivenLater) {
+  Published<QColor> fill;
+  Published<QColor> border;
+  Published<bool> selected{false};
+  const View inner = box()
+                         .fill([&] { return fill(); })
+                         .border([&] { return border(); }, 2)
+                         .selectedFill(tokens::accentBlue)
+                         .selected([&] { return selected(); })
+                         .radius(6)
+                         .size(60, 40);
+  const std::unique_ptr<QWidget> owned(column(inner).padding(10).get());
+  QWidget& widget = *owned;
+  widget.resize(80, 60);
+  const QPoint middle(40, 30), edge(11, 30);
+  const auto pixel = [&](QPoint at) {
+    flushWatches();
+    return rendered(widget, widget.rect()).pixelColor(at);
+  };
+
+  const QColor beneath(0x20, 0x40, 0x60);
+  EXPECT_EQ(pixel(middle), beneath);
+  fill = tokens::accentRed;
+  EXPECT_EQ(pixel(middle), tokens::accentRed);
+  fill = QColor();
+  EXPECT_EQ(pixel(middle), beneath);
+  border = QColor(Qt::white);
+  EXPECT_EQ(pixel(edge), QColor(Qt::white));
+  EXPECT_EQ(pixel(middle), beneath);
+  border = QColor();
+  selected = true;
+  EXPECT_EQ(pixel(middle), tokens::accentBlue);
+}
+
 }  // namespace
 }  // namespace qlm::ui

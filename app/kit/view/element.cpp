@@ -325,7 +325,7 @@ std::vector<PaintedPart> Element::subparts(int) const { return {}; }
 
 void Element::revealPart(int) {}
 
-void Element::paintContent(QPainter&) {}
+void Element::paintContent(QPainter&) { drawsNoContent_ = true; }
 
 QString Element::helpAt(QPoint point) const {
   for (int index = 0; index < partCount(); ++index) {
@@ -412,7 +412,17 @@ bool Element::coversSolidly(const QRect& area) const {
       [&](const QRect& square) { return square.intersects(area); });
 }
 
+// Most elements only hold others and show no surface of their own, yet each is painted beneath every
+// child that repaints; such a paint changes no pixel, so it is left out before a painter is made.
+bool Element::paintsNothing() const {
+  if (!drawsNoContent_ || shape.gradient || showsFocusRing()) return false;
+  const Look look = shownLook();
+  const auto shows = [](const QColor& colour) { return colour.isValid() && colour.alpha() > 0; };
+  return !shows(look.fill) && (rim_ || shape.borderWidth <= 0 || !shows(look.border));
+}
+
 void Element::paintEvent(QPaintEvent* event) {
+  if (paintsNothing()) return;
   const auto opacity = effectiveOpacity();
   if (opacity <= 0) return;
   QPainter painter(this);

@@ -143,6 +143,7 @@ class Element : public QWidget {
   [[nodiscard]] Look shownLook() const;
   [[nodiscard]] Surface borderOnly() const;
   [[nodiscard]] bool liesInsideEdges(const QRegion& area) const;
+  [[nodiscard]] bool paintsNothing() const;
   void setHovered(bool hovered);
   void beginEntrance();
   void syncCompanions();
@@ -161,6 +162,8 @@ class Element : public QWidget {
   // This element, or one around it, is being destroyed: the same as its dying property, read
   // without a lookup by name on every event.
   bool isDying_ = false;
+  // Its content is the plain element's, which draws nothing; learnt at its first paint.
+  bool drawsNoContent_ = false;
   QPointer<QWidget> rim_, shadow_;
   ReadTracker paintReads_{[this] { update(); }};
 };
