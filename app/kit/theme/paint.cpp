@@ -179,12 +179,13 @@ void OwnPictures::draw(QPainter& painter, const QRect& rect, const QImage& image
   if (!place) return;
   auto found = pictures_.find(place->key);
   if (found == pictures_.end()) {
-    const QPixmap pixmap =
-        QPixmap::fromImage(fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF()));
-    found = pictures_.emplace(place->key, Kept{pixmap}).first;
+    found = pictures_
+                .emplace(place->key,
+                         Kept{fitted(image, place->pixels, fit, radius * painter.device()->devicePixelRatioF())})
+                .first;
   }
   found->second.drawn = true;
-  painter.drawPixmap(place->target, found->second.pixmap);
+  painter.drawImage(place->target, found->second.picture);
 }
 
 void OwnPictures::sweep() {

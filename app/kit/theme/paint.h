@@ -104,8 +104,10 @@ class OwnPictures {
   [[nodiscard]] std::size_t count() const { return pictures_.size(); }
 
  private:
+  // Kept as the image it was shaped into: handing it to a pixmap would scan every pixel for
+  // transparency again, and the raster painter draws both alike.
   struct Kept {
-    QPixmap pixmap;
+    QImage picture;
     bool drawn = false;
   };
   std::map<QString, Kept> pictures_;
