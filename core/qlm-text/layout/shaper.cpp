@@ -174,11 +174,16 @@ const ShapedText& Shaper::shape(const TextInput& input) {
           .fallback_family = std::string(input.fallback_family),
           .letter_spacing = std::isfinite(input.style.letter_spacing) ? input.style.letter_spacing : 0,
           .all_caps = input.style.all_caps};
-  if (key_ != key) {
-    shaped_ = BoxShaping(key, *faces_, segmenter_).run();
-    key_ = std::move(key);
+  const auto known = std::ranges::find_if(recent_, [&](const auto& entry) { return entry->key == key; });
+  if (known != recent_.end()) {
+    std::rotate(recent_.begin(), known, known + 1);
+    return recent_.front()->shaped;
   }
-  return shaped_;
+  auto entry = std::make_unique<Entry>(Entry{.key = {}, .shaped = BoxShaping(key, *faces_, segmenter_).run()});
+  entry->key = std::move(key);
+  if (recent_.size() == kept) recent_.pop_back();
+  recent_.insert(recent_.begin(), std::move(entry));
+  return recent_.front()->shaped;
 }
 
 }  // namespace qlm_text

@@ -1,8 +1,9 @@
-// Shapes a text box with HarfBuzz and remembers the last result. Belongs to one LayoutEngine.
+// Shapes a text box with HarfBuzz and remembers the last few results, so that boxes laid out in turn
+// (an audience slide and the stage's copy of the same words) are shaped once. Belongs to one LayoutEngine.
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,17 @@ class Shaper {
   };
 
  private:
+  struct Entry {
+    Key key;
+    ShapedText shaped;
+  };
+  static constexpr std::size_t kept = 8;
+
   std::shared_ptr<const FaceSet> faces_;
   Segmenter segmenter_;
-  std::optional<Key> key_;
-  ShapedText shaped_;
+  // The most recently used first. Entries live on the heap, so a shaping handed out stays where it is
+  // while others are shaped, until it is the oldest and is dropped.
+  std::vector<std::unique_ptr<Entry>> recent_;
 };
 
 }  // namespace qlm_text

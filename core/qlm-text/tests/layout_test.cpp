@@ -74,6 +74,27 @@ TEST_F(Layout, AWindowStartsAtTheTopOfTheBox) {
   EXPECT_EQ(window.line_rects, engine.layout(box("third"), none).line_rects);
 }
 
+// The engine remembers the shaping of recent boxes; a box that differs in anything shaping depends on
+// must never get another's, however the boxes come in turn, and one that was dropped is shaped again.
+TEST_F(Layout, BoxesTakenInTurnEachKeepTheirOwnShaping) {
+  NoAtlas none;
+  const auto lay_out = [&](LayoutEngine& with, int index) {
+    style.size = 0.04F + 0.002F * static_cast<float>(index);
+    style.all_caps = index % 3 == 0;
+    style.letter_spacing = index % 5 == 0 ? 0.1F : 0;
+    return with.layout(box(index % 2 == 0 ? "Be thou my vision" : "Be thou my vision!"), none);
+  };
+  std::vector<LaidOutText> alone;
+  for (int index = 0; index < 12; ++index) {
+    LayoutEngine fresh(fonts);
+    alone.push_back(lay_out(fresh, index));
+  }
+  for (const int index : {0, 1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 11, 5, 5}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(lay_out(engine, index), alone[index]);
+  }
+}
+
 TEST_F(Layout, WhatCannotBeLaidOutIsEmpty) {
   const qlm_domain::Rect nothing{frame.x, frame.y, 0, 0};
   EXPECT_EQ(draw("").bounds, nothing);
