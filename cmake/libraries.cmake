@@ -29,7 +29,7 @@ target_compile_options(blake3 PRIVATE -O2)
 target_include_directories(blake3 SYSTEM PUBLIC ${blake3_dir})
 
 qlm_external(base PACKAGES fmt icu-uc icu-i18n libsodium libcrypto sqlite3 nlohmann_json LINK blake3)
-qlm_external(images PACKAGES libpng libdeflate libjpeg libwebp libwebpdemux libtiff-4 LINK gif)
+qlm_external(images PACKAGES libpng zlib libjpeg libwebp libwebpdemux libtiff-4 LINK gif)
 qlm_external(qrcode PACKAGES qrcodegencpp)
 qlm_external(protobuf PACKAGES protobuf)
 qlm_external(text PACKAGES harfbuzz freetype2)

@@ -1,5 +1,5 @@
-#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -89,15 +89,15 @@ struct PngBytes {
     byte(value >> 8);
   }
   // A chunk's data runs from its type to here; its checksum covers both.
-  void end_chunk(unsigned char* type) { big_endian(libdeflate_crc32(0, type, std::size_t(at - type))); }
+  void end_chunk(unsigned char* type) {
+    big_endian(std::uint32_t(crc32(0, type, uInt(at - type))));
+  }
 };
 
 }  // namespace
 
 // Written by hand rather than through libpng and zlib, which would copy each row three times over on
-// its way through their buffers: here each row is copied once, straight into its block. The
-// checksums, which cost more than the copy, come from libdeflate, which uses the processor's
-// carry-less multiply and vector instructions for them.
+// its way through their buffers: here each row is copied once, straight into its block.
 std::string encode_png_stored(const Image& image) {
   codecs::require_whole(image);
   const std::size_t stride = image.stride();
@@ -122,7 +122,7 @@ std::string encode_png_stored(const Image& image) {
     for (const unsigned field : {8U, 6U, 0U, 0U, 0U}) out.byte(field);
     out.end_chunk(type);
 
-    std::uint32_t adler = 1;
+    uLong adler = adler32(0, nullptr, 0);
     std::size_t row = 0;
     std::size_t column = 0;
     bool in_row = false;
@@ -158,9 +158,9 @@ std::string encode_png_stored(const Image& image) {
             in_row = false;
           }
         }
-        adler = libdeflate_adler32(adler, rows_start, taken);
+        adler = adler32(adler, rows_start, uInt(taken));
       }
-      if (left == 0) out.big_endian(adler);
+      if (left == 0) out.big_endian(std::uint32_t(adler));
       PngBytes{chunk_length}.big_endian(std::uint32_t(out.at - type - 4));
       out.end_chunk(type);
     }
