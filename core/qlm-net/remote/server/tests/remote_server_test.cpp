@@ -326,11 +326,12 @@ TEST_F(RemoteServerBeatTest, IdlePhonesArePingedEveryIntervalOnOneWakeOfTheDoorF
 }
 
 // A phone that stops answering pings is let go once the silence limit has passed, at the first beat
-// after it; one that answers stays.
+// after it; one that answers stays. The limit also bounds the time from a connection to its first
+// call, which a loaded machine can stretch past half a second, so it is two seconds here.
 struct RemoteServerSilenceTest : RemoteServerTest {
   RemoteServerSilenceTest() {
     keep_alive = 100ms;
-    idle = 600ms;
+    idle = 2s;
   }
 };
 
