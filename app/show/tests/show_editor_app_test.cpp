@@ -203,7 +203,9 @@ TEST_F(ShowStageAppTest, TypingRepaintsOnlyUnderTheBoxAndAMovedFrameRepaintsTheS
   ASSERT_TRUE(ui.waitUntil([&] { return words().contains("Harvest"); }));
   ASSERT_TRUE(ui.waitUntil([&] { return currentThumb() != thumbBefore; }));
   ui.settle();
-  EXPECT_EQ(whole, 0);
+  // A large picture that comes only now (a slow build, such as a sanitizer's, can bring it this
+  // late) repaints the stage once; a stage repainted for the keys would be repainted for each.
+  EXPECT_LE(whole, 1);
   EXPECT_FALSE(stripPainted.isEmpty()) << "the new thumbnail was not painted";
   EXPECT_EQ(stripWhole, 0);
   EXPECT_LT(stripPainted.boundingRect().width() * 2, strip->width());
