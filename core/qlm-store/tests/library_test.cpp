@@ -100,7 +100,7 @@ TEST_F(LibraryTest, AProgramStartedWhileTheLockIsHeldDoesNotInheritIt) {
   pid_t child = 0;
   {
     const auto lock = LibraryLock::acquire(library.install_dir());
-    const char* argv[] = {"sleep", "30", nullptr};
+    const char* argv[] = {"sleep", "60", nullptr};
     ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
   }
   // posix_spawn returns as soon as the child's new program is mapped, a moment before the kernel
@@ -109,7 +109,17 @@ TEST_F(LibraryTest, AProgramStartedWhileTheLockIsHeldDoesNotInheritIt) {
     const auto comm = qlm_base::read_file_if_present(fmt::format("/proc/{}/comm", child));
     return comm && *comm == "sleep\n";
   }));
-  EXPECT_NO_THROW((void)LibraryLock::acquire(library.install_dir()));
+  // Even then the lock's file is let go only as the child returns to its new program, which a
+  // loaded machine can delay; a child that had inherited the lock would hold it for its whole
+  // minute, far beyond this wait.
+  EXPECT_TRUE(qlm_test::wait_for([&] {
+    try {
+      (void)LibraryLock::acquire(library.install_dir());
+      return true;
+    } catch (const LibraryLockError&) {
+      return false;
+    }
+  }));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
 }
