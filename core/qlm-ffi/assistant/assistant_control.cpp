@@ -21,11 +21,15 @@ namespace {
 constexpr std::string_view control_component = "agent";
 constexpr std::uint8_t run_service_bit = 1U << 4;
 
-}  // namespace
-
-namespace {
-
 std::string link_of_port(std::uint16_t port) { return fmt::format("http://127.0.0.1:{}/mcp", port); }
+
+// The apps' rows, and whether a change to their files is still being made, as both answers give them.
+template <typename Answer>
+void fill_apps(Answer& answer, agent_apps::AssistantApps& apps) {
+  auto listing = apps.list();
+  for (auto& row : listing.apps) *answer.add_apps() = std::move(row);
+  answer.set_working(listing.working);
+}
 
 }  // namespace
 
@@ -239,16 +243,11 @@ void AssistantControl::connect_app(const pb::ConnectAssistantAppRequest& request
   } else {
     apps_->send({agent_apps::Job::Kind::Disconnect, {}, std::string(app->id)});
   }
-  auto listing = apps_->list();
-  auto& answer = *response.mutable_connect_assistant_app();
-  for (auto& row : listing.apps) *answer.add_apps() = std::move(row);
-  answer.set_working(listing.working);
+  fill_apps(*response.mutable_connect_assistant_app(), *apps_);
 }
 
 pb::Response AssistantControl::call(LiveDispatcher& dispatcher, const pb::Request& request) {
-  pb::Response response;
-  response.set_seq(request.seq());
-  try {
+  return answer_or_refuse(request, [&](pb::Response& response) {
     switch (request.kind_case()) {
       case pb::Request::kConfigureAssistant:
         configure(dispatcher, request.configure_assistant(), response);
@@ -261,13 +260,7 @@ pb::Response AssistantControl::call(LiveDispatcher& dispatcher, const pb::Reques
                            request.answer_assistant_request().answer());
         *response.mutable_answer_assistant_request()->mutable_status() = status();
         break;
-      case pb::Request::kListAssistantApps: {
-        auto listing = apps_->list();
-        auto& answer = *response.mutable_list_assistant_apps();
-        for (auto& row : listing.apps) *answer.add_apps() = std::move(row);
-        answer.set_working(listing.working);
-        break;
-      }
+      case pb::Request::kListAssistantApps: fill_apps(*response.mutable_list_assistant_apps(), *apps_); break;
       case pb::Request::kConnectAssistantApp: connect_app(request.connect_assistant_app(), response); break;
       case pb::Request::kAnswerUiQuery:
         ui_queries_->answer(request.answer_ui_query());
@@ -283,12 +276,7 @@ pb::Response AssistantControl::call(LiveDispatcher& dispatcher, const pb::Reques
             "Seeing and using the app is the assistant's; Quillmere's own windows do not ask it.");
       default: throw CommandError::invalid_arg("not an assistant request");
     }
-    response.set_status(pb::Response::QLM_OK);
-  } catch (const qlm_base::Error& error) {
-    if (!is_refusal(error)) throw;
-    fill_refusal(response, error);
-  }
-  return response;
+  });
 }
 
 }  // namespace qlm_ffi::assistant

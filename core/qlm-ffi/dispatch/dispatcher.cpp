@@ -196,16 +196,7 @@ pb::Response LiveDispatcher::call(const pb::Request& request) {
     throw QlmError(ErrorKind::superseded,
                    "this library was replaced by a new identity; close this library and open it again");
   }
-  pb::Response response;
-  response.set_seq(request.seq());
-  try {
-    routes().route(*this, request, response);
-    response.set_status(pb::Response::QLM_OK);
-  } catch (const qlm_base::Error& error) {
-    if (!is_refusal(error)) throw;
-    fill_refusal(response, error);
-  }
-  return response;
+  return answer_or_refuse(request, [&](pb::Response& response) { routes().route(*this, request, response); });
 }
 
 std::vector<SaveFailure> LiveDispatcher::flush_autosave() { return state_->autosaver->flush(); }

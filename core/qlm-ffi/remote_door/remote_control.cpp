@@ -383,16 +383,7 @@ bool RemoteControl::answers(const pb::Request& request) {
 }
 
 pb::Response RemoteControl::call(LiveDispatcher& dispatcher, const pb::Request& request) {
-  pb::Response response;
-  response.set_seq(request.seq());
-  try {
-    answer(dispatcher, request, response);
-    response.set_status(pb::Response::QLM_OK);
-  } catch (const qlm_base::Error& error) {
-    if (!is_refusal(error)) throw;
-    fill_refusal(response, error);
-  }
-  return response;
+  return answer_or_refuse(request, [&](pb::Response& response) { answer(dispatcher, request, response); });
 }
 
 void RemoteControl::answer(LiveDispatcher& dispatcher, const pb::Request& request, pb::Response& response) {

@@ -322,19 +322,7 @@ void SyncControl::forget(LiveDispatcher& dispatcher) {
 }
 
 pb::Response SyncControl::call(LiveDispatcher& dispatcher, const pb::Request& request) {
-  pb::Response response;
-  response.set_seq(request.seq());
-  try {
-    answer(dispatcher, request, response);
-    response.set_status(pb::Response::QLM_OK);
-  } catch (const Error& error) {
-    if (!is_refusal(error)) throw;
-    pb::Response refused;
-    refused.set_seq(request.seq());
-    fill_refusal(refused, error);
-    return refused;
-  }
-  return response;
+  return answer_or_refuse(request, [&](pb::Response& response) { answer(dispatcher, request, response); });
 }
 
 void SyncControl::answer(LiveDispatcher& dispatcher, const pb::Request& request, pb::Response& response) {
