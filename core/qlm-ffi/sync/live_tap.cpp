@@ -26,6 +26,22 @@ std::optional<qlm_domain::ScriptureRef> walkable(const qlm_sync::wire::Reference
                                   .to_verse = static_cast<std::uint16_t>(reference.to_verse)};
 }
 
+qlm_sync::wire::Reference reference_of(const pb::ScriptureRef& ref) {
+  return {.translation = ref.translation(),
+          .book = ref.book(),
+          .chapter = ref.chapter(),
+          .from_verse = ref.from_verse(),
+          .to_verse = ref.to_verse()};
+}
+
+// What the words layer on air says of itself; empty without one.
+std::string words_summary(const pb::LiveStateChanged& event) {
+  for (const auto& layer : event.layers()) {
+    if (layer.kind() == pb::LAYER_KIND_SLIDE) return layer.summary();
+  }
+  return {};
+}
+
 std::string words_of(LiveDispatcher& dispatcher, const Cue& cue) {
   if (cue.playlist != 0) return {};
   switch (cue.kind) {
@@ -73,25 +89,14 @@ OnAirCue cue_of(const pb::LiveStateChanged& event) {
       cue.kind = Cue::Kind::passage;
       cue.id = on_air.passage();
       break;
-    case pb::OnAir::kScripture: {
-      const auto& ref = on_air.scripture();
+    case pb::OnAir::kScripture:
       cue.kind = Cue::Kind::scripture;
-      cue.reference = qlm_sync::wire::Reference{.translation = ref.translation(),
-                                                .book = ref.book(),
-                                                .chapter = ref.chapter(),
-                                                .from_verse = ref.from_verse(),
-                                                .to_verse = ref.to_verse()};
+      cue.reference = reference_of(on_air.scripture());
       break;
-    }
     case pb::OnAir::kMedia: cue.kind = Cue::Kind::media; break;
     case pb::OnAir::SOURCE_NOT_SET: return std::nullopt;
   }
-  for (const auto& layer : event.layers()) {
-    if (layer.kind() == pb::LAYER_KIND_SLIDE) {
-      cue.summary = layer.summary();
-      break;
-    }
-  }
+  cue.summary = words_summary(event);
   if (on_air.has_item_index()) cue.item_index = on_air.item_index();
   cue.playlist = on_air.playlist();
   cue.slide_index = on_air.slide_index();
@@ -136,23 +141,10 @@ qlm_sync::runlog::Seen seen_of(const pb::LiveStateChanged& event) {
     case pb::OnAir::kShow: shown.source = qlm_sync::runlog::ShowSource{on_air.show()}; break;
     case pb::OnAir::kPassage: shown.source = qlm_sync::runlog::PassageSource{on_air.passage()}; break;
     case pb::OnAir::kMedia: shown.source = qlm_sync::runlog::MediaSource{on_air.media()}; break;
-    case pb::OnAir::kScripture: {
-      const auto& ref = on_air.scripture();
-      shown.source = qlm_sync::wire::Reference{.translation = ref.translation(),
-                                               .book = ref.book(),
-                                               .chapter = ref.chapter(),
-                                               .from_verse = ref.from_verse(),
-                                               .to_verse = ref.to_verse()};
-      break;
-    }
+    case pb::OnAir::kScripture: shown.source = reference_of(on_air.scripture()); break;
     case pb::OnAir::SOURCE_NOT_SET: break;
   }
-  for (const auto& layer : event.layers()) {
-    if (layer.kind() == pb::LAYER_KIND_SLIDE) {
-      shown.summary = layer.summary();
-      break;
-    }
-  }
+  shown.summary = words_summary(event);
   if (on_air.has_item_index()) shown.item_index = on_air.item_index();
   shown.playlist = on_air.playlist();
   shown.slide_index = on_air.slide_index();
