@@ -1,14 +1,9 @@
 #include "models/assistant/assistant_settings_model.h"
 
 #include "models/client/lost_events.h"
+#include "platform/strings.h"
 
 namespace qlm {
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 const std::array<AssistantPermissionInfo, 7> AssistantSettingsModel::permissions{{
     {pb::ASSISTANT_PERMISSION_READ_LIBRARY, "Read your library",

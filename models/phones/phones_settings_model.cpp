@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "platform/strings.h"
+
 namespace qlm {
 namespace {
 
@@ -19,7 +21,6 @@ bool same(const std::vector<pb::PairedPhone>& left, const std::vector<pb::Paired
   return std::ranges::equal(left, right, [](const auto& a, const auto& b) { return same(a, b); });
 }
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 WiFiJoining& noWiFi() {
   static NoWiFi none;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/strings.h"
+
 namespace qlm {
 namespace {
 
@@ -9,7 +11,6 @@ using State = pb::UpdateStatus;
 using Step = UpdateSheet::Step;
 using Action = UpdateSheetAction;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString versionOf(const pb::UpdateStatus& status) { return qs(status.release().version()); }
 
