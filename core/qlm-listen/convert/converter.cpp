@@ -15,18 +15,24 @@ std::span<const float> Converter::process(std::span<const float> interleaved, st
     last_ = 0.0F;
   }
 
-  mono_.clear();
-  mono_.push_back(last_);
   const std::size_t frames = interleaved.size() / channels;
-  const bool one_channel = channel_ >= 1 && channel_ <= channels;
-  for (std::size_t frame = 0; frame < frames; ++frame) {
-    const float* samples = interleaved.data() + frame * channels;
-    if (one_channel) {
-      mono_.push_back(samples[channel_ - 1]);
-    } else {
+  mono_.resize(frames + 1);
+  mono_[0] = last_;
+  float* mono = mono_.data() + 1;
+  const float* samples = interleaved.data();
+  if (channel_ >= 1 && channel_ <= channels) {
+    for (std::size_t frame = 0; frame < frames; ++frame) mono[frame] = samples[frame * channels + channel_ - 1];
+  } else if (channels == 2) {
+    // The mix below with its two channels known, which the usual stereo input spends a third as
+    // many instructions on.
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+      mono[frame] = (-0.0F + samples[2 * frame] + samples[2 * frame + 1]) / 2.0F;
+    }
+  } else {
+    for (std::size_t frame = 0; frame < frames; ++frame) {
       float sum = -0.0F;
-      for (std::uint16_t c = 0; c < channels; ++c) sum += samples[c];
-      mono_.push_back(sum / static_cast<float>(channels));
+      for (std::uint16_t c = 0; c < channels; ++c) sum += samples[frame * channels + c];
+      mono[frame] = sum / static_cast<float>(channels);
     }
   }
 

@@ -62,19 +62,40 @@ T read_as(const std::byte* bytes) {
   return 0.0F;
 }
 
-// Appends every whole sample of `bytes` to `into`, which is emptied first and grows only when a
-// buffer is larger than any before.
+namespace detail {
+// One pass over the buffer for one sample type, so that the conversion is not decided again for
+// every sample.
+template <SampleType type>
+void convert_all(const std::byte* bytes, std::size_t count, float* into) {
+  constexpr std::size_t size = bytes_per_sample(type);
+  for (std::size_t k = 0; k < count; ++k) into[k] = to_float(type, bytes + k * size);
+}
+}  // namespace detail
+
+// Fills `into` with every whole sample of `bytes`; it grows only when a buffer is larger than any
+// before.
 inline void convert_into(SampleType type, std::span<const std::byte> bytes, std::vector<float>& into) {
-  into.clear();
-  const std::size_t size = bytes_per_sample(type);
-  const std::size_t count = bytes.size() / size;
+  const std::size_t count = bytes.size() / bytes_per_sample(type);
   if (count > into.capacity()) into.reserve(count);
-  if (type == SampleType::f32) {
-    into.resize(count);
-    std::memcpy(into.data(), bytes.data(), count * sizeof(float));
-    return;
+  into.resize(count);
+  const std::byte* from = bytes.data();
+  float* to = into.data();
+  switch (type) {
+    case SampleType::s8: return detail::convert_all<SampleType::s8>(from, count, to);
+    case SampleType::s16: return detail::convert_all<SampleType::s16>(from, count, to);
+    case SampleType::s24_in_32: return detail::convert_all<SampleType::s24_in_32>(from, count, to);
+    case SampleType::s32: return detail::convert_all<SampleType::s32>(from, count, to);
+    case SampleType::s64: return detail::convert_all<SampleType::s64>(from, count, to);
+    case SampleType::u8: return detail::convert_all<SampleType::u8>(from, count, to);
+    case SampleType::u16: return detail::convert_all<SampleType::u16>(from, count, to);
+    case SampleType::u24_in_32: return detail::convert_all<SampleType::u24_in_32>(from, count, to);
+    case SampleType::u32: return detail::convert_all<SampleType::u32>(from, count, to);
+    case SampleType::u64: return detail::convert_all<SampleType::u64>(from, count, to);
+    case SampleType::f32:
+      if (count > 0) std::memcpy(to, from, count * sizeof(float));
+      return;
+    case SampleType::f64: return detail::convert_all<SampleType::f64>(from, count, to);
   }
-  for (std::size_t k = 0; k < count; ++k) into.push_back(to_float(type, bytes.data() + k * size));
 }
 
 }  // namespace qlm_listen::source

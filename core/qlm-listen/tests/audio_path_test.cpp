@@ -52,6 +52,11 @@ TEST(Converter, ChannelsRatesAndEmptyBuffers) {
     const auto out = past_the_last.process(stereo, 2, 16000);
     EXPECT_EQ(std::vector(out.begin(), out.end()), (std::vector<float>{-0.5, -1, -1.5}));
   }
+  {
+    convert::Converter mixed(0);
+    const auto out = mixed.process(std::vector<float>{3, 6, 0, -3, 0, 0, 1, 1, 1}, 3, 16000);
+    EXPECT_EQ(std::vector(out.begin(), out.end()), (std::vector<float>{3, -1}));
+  }
   convert::Converter converter(1);
   EXPECT_TRUE(converter.process(stereo, 0, 16000).empty());
   EXPECT_TRUE(converter.process(stereo, 2, 0).empty());
