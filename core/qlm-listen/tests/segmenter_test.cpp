@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -19,10 +20,13 @@ struct LevelDetector final : SpeechDetector {
 struct ScriptedRecognizer final : Recognizer {
   std::vector<Token> recognize(std::span<const float> samples) override {
     calls.push_back(samples.size());
+    heard.assign(samples.begin(), samples.end());
     return answer ? answer(samples.size()) : std::vector<Token>{{" word", 0.0F, 0.1F}};
   }
   std::function<std::vector<Token>(std::size_t)> answer;
   std::vector<std::size_t> calls;
+  // The samples of the last call.
+  std::vector<float> heard;
 };
 
 std::vector<float> speech(std::size_t windows) { return std::vector<float>(windows * 512, 1.0F); }
@@ -54,6 +58,24 @@ TEST_F(SegmenterTest, AShortBurstBecomesOneSegmentWithItsLeadInAndHangover) {
   out.clear();
   segmenter.finish(out);
   EXPECT_TRUE(out.empty());
+}
+
+TEST_F(SegmenterTest, AfterALongQuietRoomFedInCaptureSizedPiecesTheSegmentHoldsExactlyItsOwnSamples) {
+  std::vector<float> stream = silence(300);
+  const std::vector<float> words = speech(9);
+  stream.insert(stream.end(), words.begin(), words.end());
+  const std::vector<float> after = silence(10);
+  stream.insert(stream.end(), after.begin(), after.end());
+  for (std::size_t at = 0; at < stream.size(); at += 320) {
+    segmenter.push(std::span(stream).subspan(at, std::min<std::size_t>(320, stream.size() - at)), out);
+    EXPECT_LE(segmenter.buffered(), 10400U + 9U * 512U + 10U * 512U + 320U + 511U);
+  }
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_EQ(out[0].start_ns, std::uint64_t{300 * 512 - 10400} * 62500);
+  std::vector<float> expected(10400, 0.0F);
+  expected.insert(expected.end(), words.begin(), words.end());
+  expected.insert(expected.end(), after.begin(), after.end());
+  EXPECT_EQ(recognizer.heard, expected);
 }
 
 TEST_F(SegmenterTest, SpeechAtTheStartBeginsAtTheFirstSampleAndUnderEightSecondsIsRecognisedWhole) {

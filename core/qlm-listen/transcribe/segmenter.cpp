@@ -49,8 +49,8 @@ Segmenter::Segmenter(SpeechDetector& detector, Recognizer& recognizer, Segmenter
 
 void Segmenter::push(std::span<const float> samples, std::vector<Segment>& out) {
   buffer_.insert(buffer_.end(), samples.begin(), samples.end());
-  while (fed_ + detector_window <= base_ + buffer_.size()) {
-    const auto offset = static_cast<std::size_t>(fed_ - base_);
+  while (fed_ + detector_window <= buffered_end()) {
+    const auto offset = head_ + static_cast<std::size_t>(fed_ - base_);
     const bool speech = detector_.is_speech(std::span(buffer_).subspan(offset, detector_window));
     fed_ += detector_window;
     const std::uint64_t window_start = fed_ - detector_window;
@@ -133,19 +133,20 @@ void Segmenter::finish(std::vector<Segment>& out) {
 }
 
 void Segmenter::skip(std::uint64_t dropped) {
-  base_ = base_ + buffer_.size() + dropped;
+  base_ = buffered_end() + dropped;
   fed_ = base_;
   buffer_.clear();
+  head_ = 0;
   silence_ = 0;
 }
 
 std::vector<Word> Segmenter::recognize(std::uint64_t from, std::uint64_t to) {
   const std::uint64_t first = std::max(from, base_);
-  const std::uint64_t last = std::min(to, base_ + buffer_.size());
+  const std::uint64_t last = std::min(to, buffered_end());
   std::vector<Word> words;
   if (first >= last) return words;
   const auto tokens = recognizer_.recognize(
-      std::span(buffer_).subspan(static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first)));
+      std::span(buffer_).subspan(head_ + static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first)));
 
   bool boundary = false;
   for (const auto& token : tokens) {
@@ -182,9 +183,13 @@ void Segmenter::emit(const std::vector<Word>& words, std::uint64_t from, std::ui
 
 void Segmenter::drop_before(std::uint64_t position) {
   if (position <= base_) return;
-  const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(position - base_, buffer_.size()));
-  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count));
+  const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(position - base_, buffered()));
+  head_ += count;
   base_ += count;
+  if (head_ >= buffered()) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
 }
 
 }  // namespace qlm_listen::transcribe

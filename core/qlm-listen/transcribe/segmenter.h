@@ -52,7 +52,7 @@ class Segmenter {
   [[nodiscard]] std::vector<Word> recognize(std::uint64_t from, std::uint64_t to);
 
   [[nodiscard]] std::uint64_t fed() const { return fed_; }
-  [[nodiscard]] std::size_t buffered() const { return buffer_.size(); }
+  [[nodiscard]] std::size_t buffered() const { return buffer_.size() - head_; }
 
  private:
   enum class State : std::uint8_t { idle, voiced, windowed };
@@ -61,6 +61,8 @@ class Segmenter {
   static void emit(const std::vector<Word>& words, std::uint64_t from, std::uint64_t to, std::vector<Segment>& out);
   // Drops the buffered samples before `position`.
   void drop_before(std::uint64_t position);
+  // The position just past the last buffered sample.
+  [[nodiscard]] std::uint64_t buffered_end() const { return base_ + buffered(); }
 
   SpeechDetector& detector_;
   Recognizer& recognizer_;
@@ -68,7 +70,11 @@ class Segmenter {
   State state_ = State::idle;
   std::uint64_t start_ = 0;
   std::uint64_t emitted_ = 0;
+  // The buffered samples are those from `head_` on, the first of them at position `base_`. Dropped
+  // samples stay in front until they outnumber the buffered ones, so that a quiet room, which drops
+  // a window for each window it judges, does not move the whole lead-in every time.
   std::vector<float> buffer_;
+  std::size_t head_ = 0;
   std::uint64_t base_ = 0;
   std::uint64_t fed_ = 0;
   std::size_t silence_ = 0;
