@@ -56,9 +56,9 @@ std::size_t Consumer::pop(std::vector<float>& into) {
   if (count == 0) return 0;
 
   const std::size_t first = into.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    into.push_back(ring.slot(read_ + k).load(std::memory_order_relaxed));
-  }
+  into.resize(first + count);
+  float* copy = into.data() + first;
+  for (std::size_t k = 0; k < count; ++k) copy[k] = ring.slot(read_ + k).load(std::memory_order_relaxed);
   // Whatever a writer began to overwrite while we copied is not trusted.
   std::atomic_thread_fence(std::memory_order_acquire);
   const std::uint64_t claimed = ring.claimed.load(std::memory_order_relaxed);
