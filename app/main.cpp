@@ -7,6 +7,7 @@
 #include "app/shell/launch/termination_signals.h"
 #include "models/collections/collection_text.h"
 #include "platform/desktop/application_bus.h"
+#include "platform/heap.h"
 #include "platform/log.h"
 
 namespace {
@@ -35,6 +36,7 @@ bool handOverCollections() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!qlm::limitHeap()) qlm::logWarning("the allocator refused a limit on the memory it keeps.");
   if (!chooseWindowSystem()) {
     qlm::logError("an X11 or XWayland display is needed, and DISPLAY is not set.");
     return EXIT_FAILURE;
