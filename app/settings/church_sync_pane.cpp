@@ -81,14 +81,19 @@ View statusCard(Model& model) {
   const auto attention = [&model] {
     return model.isPullAttention() ? DrawerStyle::attention : DrawerStyle::tertiary;
   };
-  const auto status = line(
-      "", [&model] { return model.syncStatusNote(); }, DrawerStyle::tertiary, "sync-status-note",
-      button([&model] { return model.syncButtonTitle(); }, [&model] { model.pull(); })
-          .id("sync-status-pull")
-          .enabled([&model] { return model.canPull() && model.isConnected(); }));
-  const auto title = text([&model] { return model.syncStatusTitle(); }, tokens::textRowTitle, attention)
-                         .padding({14, 10, 14, 0})
-                         .id("sync-status");
+  // The state and its note on the left, and the button that pulls again beside them.
+  const auto status =
+      row({.spacing = 12, .padding = {14, 10}},
+          column({.spacing = 3},
+                 text([&model] { return model.syncStatusTitle(); }, tokens::textRowTitle, attention)
+                     .id("sync-status"),
+                 text([&model] { return model.syncStatusNote(); }, tokens::textBody, DrawerStyle::tertiary)
+                     .wrap()
+                     .id("sync-status-note"))
+              .expandX(),
+          button([&model] { return model.syncButtonTitle(); }, [&model] { model.pull(); })
+              .id("sync-status-pull")
+              .enabled([&model] { return model.canPull() && model.isConnected(); }));
   const auto publish = settingsHighlight(
       "sync-publish",
       line(
@@ -125,8 +130,8 @@ View statusCard(Model& model) {
                            .padding({14, 8})
                            .id("sync-land-problem")
                            .visible([&model] { return model.landProblem().has_value(); });
-  return settingsCard({title, status, landing, problem, settingsDivider(), publish, settingsDivider(),
-                       pulling, settingsDivider(), uploading});
+  return settingsCard({status, landing, problem, settingsDivider(), publish, settingsDivider(), pulling,
+                       settingsDivider(), uploading});
 }
 
 View comingCard(Model& model) {
@@ -277,7 +282,14 @@ View wallCard(Model& model, FollowAlongModel& follow) {
              text(Model::wallHeading, tokens::textRowTitle, DrawerStyle::secondary, Weight::semibold),
              settingsCard({row(
                  {.spacing = 18, .padding = 14},
-                 box(qr).width(qrSide).height(qrSide).radius(tokens::radiusControl).fill(Qt::white),
+                 // Without a web host to join at there is no code to draw, and a blank plate reads as broken.
+                 box(qr)
+                     .width(qrSide)
+                     .height(qrSide)
+                     .radius(tokens::radiusControl)
+                     .fill(Qt::white)
+                     .visible(
+                         [&model] { return model.memberLink() && model.memberLink()->qr_code().size() > 0; }),
                  column(
                      {.spacing = 8}, text(Model::wallNote, tokens::textBody, DrawerStyle::secondary).wrap(),
                      text([&model] { return model.memberCode(); }, 22, DrawerStyle::primary, Weight::semibold)

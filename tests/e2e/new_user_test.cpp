@@ -570,6 +570,9 @@ TEST_F(NewUser, PullsAGatheringFromTheChurchServerAndRunsIt) {
   ASSERT_TRUE(ui.waitForText("sync-landing", "Made a playlist for Harvest Sunday from the phone."))
       << qlm::utf8(ui.element("sync-landing").text);
   ui.screenshot("walk-church-pulled");
+  // With no web host to join at, the members' code stands alone, with no empty plate beside it.
+  EXPECT_TRUE(ui.waitForText("sync-member-code", "HOPE-42"));
+  EXPECT_FALSE(ui.find("sync-member-qr").has_value());
   ui.click("settings-close");
 
   openPlaylist("Harvest Sunday");
