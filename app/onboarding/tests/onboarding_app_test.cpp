@@ -21,6 +21,8 @@ TEST_F(GetStarted, TheMenuOpensItAndItWalksThroughItsThreePages) {
   ASSERT_TRUE(ui.waitUntil([&] { return ui.exists("onboarding-dialog"); }));
   EXPECT_EQ(ui.text("onboarding-step-of"), "Step 1 of 3");
   EXPECT_FALSE(ui.isEnabled("onboarding-primary"));
+  // Nothing is on air while it shows, so it darkens the output column too.
+  EXPECT_TRUE(ui.rect("onboarding-overlay").contains(ui.rect("output-column-now-name").center()));
 
   QGuiApplication::clipboard()->setText("");
   ui.click("onboarding-paste");

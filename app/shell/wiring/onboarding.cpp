@@ -36,10 +36,13 @@ void mountOnboarding(Application& app) {
   MainWindowController& window = app.window();
   LiveModel& live = *models.live;
 
-  window.overlays.define(ConsoleOverlay::getStarted, {.content = [&onboarding] { return onboardingDialog(onboarding); },
-                                                      .sheetWidth = onboardingDialogWidth,
-                                                      .onCancel = [&onboarding] { onboarding.cancel(); },
-                                                      .onDisplaced = [&onboarding] { onboarding.close(); }});
+  window.overlays.define(ConsoleOverlay::getStarted,
+                         {.content = [&onboarding] { return onboardingDialog(onboarding); },
+                          .sheetWidth = onboardingDialogWidth,
+                          .onCancel = [&onboarding] { onboarding.cancel(); },
+                          .onDisplaced = [&onboarding] { onboarding.close(); },
+                          // Nothing is on air while it shows, so it takes the whole window.
+                          .coversColumn = true});
   window.overlays.showWhile(ConsoleOverlay::getStarted, [&onboarding] { return onboarding.isPresented(); });
   window.menu.onGetStarted = [&onboarding] { onboarding.reopen(); };
   window.menu.canGetStarted = [&onboarding] { return onboarding.canReopen(); };
