@@ -125,16 +125,19 @@ View showArrangeRow(ShowStageModel& stage) {
         {ShowArrange::backward, {"arrange-backward", "backward"}},
         {ShowArrange::back, {"arrange-back", "back"}}};
     const auto& [iconName, caseName] = names.at(move);
-    buttons.push_back(pressable(column({.spacing = 2, .padding = {0, 4}, .align = Align::center}, icon(iconName),
-                                       text(ShowArranges::word(move), 9, tokens::textPlaceholder)),
-                                [&stage, move] { stage.arrange(move); })
-                          .look(looks::panelPill)
-                          .ink(tokens::textPlaceholder)
-                          .enabled([&stage, move] { return stage.canArrange(move); })
-                          .help(ShowArranges::title(move))
-                          .label(ShowArranges::title(move))
-                          .expandX()
-                          .id("show-element-arrange-" + caseName));
+    buttons.push_back(
+        pressable(column({.spacing = 2, .padding = {0, 4}, .align = Align::center}, icon(iconName),
+                         text(ShowArranges::word(move), 9, tokens::textPlaceholder)),
+                  [&stage, move] { stage.arrange(move); })
+            .look(looks::panelPill)
+            // Half the pill's side padding, so that the four words fit their share of the row.
+            .padding({looks::panelPill.padding.left() / 2, looks::panelPill.padding.top()})
+            .ink(tokens::textPlaceholder)
+            .enabled([&stage, move] { return stage.canArrange(move); })
+            .help(ShowArranges::title(move))
+            .label(ShowArranges::title(move))
+            .expandX()
+            .id("show-element-arrange-" + caseName));
   }
   return panelRow("Arrange", row({.spacing = 4, .align = Align::center}, buttons).expandX()).id("show-element-arrange");
 }
