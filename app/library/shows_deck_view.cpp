@@ -74,9 +74,10 @@ ShowsDeckView::ShowsDeckView(ShowPickerModel& picker, ShowThumbnails& thumbnails
 QWidget* ShowsDeckView::view() {
   const auto hasRows = [this] { return !model.rows->empty(); };
   return column({.align = Align::fill},
-                text([this] { return model.emptyNotice(); }, tokens::textName, tokens::libraryText2)
+                // Set as the media deck sets its own, so that the two empty decks read alike.
+                text([this] { return model.emptyNotice(); }, tokens::textRowTitle, tokens::libraryText2)
                     .wrap()
-                    .margin({0, 4})
+                    .padding({4, 0})
                     .id("shows-deck-empty")
                     .visible(std::not_fn(hasRows)),
                 box(showList()).visible(hasRows))
