@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "core/qlm-base/format.h"
+#include "core/qlm-base/threads/channel.h"
+#include "core/qlm-base/threads/thread.h"
 #include "core/qlm-store/document/kind.h"
 
 namespace qlm_store::collection {
@@ -22,6 +24,10 @@ constexpr std::size_t READ_BUFFER = 8 * 1024;
 // What the tar reader asks of the file at a time: large, since media entries run to gigabytes.
 constexpr std::size_t ARCHIVE_BLOCK = 1024 * 1024;
 constexpr std::size_t HASH_CHUNK = 64 * 1024;
+// A media file is copied a mebibyte at a time, with three such chunks in flight between the reading
+// and writing of the copy and the hashing beside it.
+constexpr std::size_t COPY_CHUNK = 1024 * 1024;
+constexpr std::size_t COPY_CHUNKS = 3;
 
 std::string utf8_lossy(std::string_view bytes) {
   // Invalid sequences become U+FFFD, so that a hostile name can still be quoted in a sentence.
@@ -142,6 +148,59 @@ class TarReader {
 
   archive* archive_;
   archive_entry* entry_ = nullptr;
+};
+
+// The digest of what a copy moves, worked out on a thread of its own while the copy reads and
+// writes the next chunks. Hashing is the larger part of copying from the page cache, so side by
+// side the copy takes little more than the hashing alone. Chunks are handed over by their index
+// among the copy's buffers and handed back once hashed; the copy leaves a buffer alone in between.
+class HashedAside {
+ public:
+  explicit HashedAside(std::span<const std::string> buffers) : buffers_(buffers), free_(buffers.size()) {
+    for (std::size_t index = 0; index < buffers.size(); ++index) (void)free_.try_send(std::size_t{index});
+    thread_ = qlm_base::start_thread("mg-coll-hash", [this] { hash_until_closed(); });
+  }
+  ~HashedAside() { stop(); }
+  HashedAside(const HashedAside&) = delete;
+  HashedAside& operator=(const HashedAside&) = delete;
+
+  // A buffer no longer being hashed, waiting for one if need be.
+  [[nodiscard]] std::size_t free_buffer() { return *free_.receive(); }
+  void hash(std::size_t index, std::size_t size) {
+    bytes_ += size;
+    (void)chunks_.send({index, size});
+  }
+  [[nodiscard]] std::uint64_t bytes_hashed() const { return bytes_; }
+  // Waits for the chunks handed over so far.
+  [[nodiscard]] std::string finish() {
+    stop();
+    return std::string(qlm_base::as_bytes(state_.finish()));
+  }
+
+ private:
+  struct Chunk {
+    std::size_t index;
+    std::size_t size;
+  };
+
+  void hash_until_closed() {
+    while (const auto chunk = chunks_.receive()) {
+      state_.update(std::string_view(buffers_[chunk->index]).substr(0, chunk->size));
+      (void)free_.send(chunk->index);
+    }
+  }
+
+  void stop() {
+    chunks_.close();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::span<const std::string> buffers_;
+  qlm_base::Sha256 state_;
+  std::uint64_t bytes_ = 0;
+  qlm_base::Channel<Chunk> chunks_{COPY_CHUNKS};
+  qlm_base::Channel<std::size_t> free_;
+  std::jthread thread_;
 };
 
 std::string read_whole(Hashing& entry, std::uint64_t size) {
@@ -363,20 +422,18 @@ void Writer::add_media(std::string_view path, const std::filesystem::path& sourc
       throw CollectionError::io(error.what());
     }
   }();
-  std::uint64_t left = listing.size;
-  Hashing hashing([&](std::span<char> buffer) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
-    const std::size_t got = input.read(buffer.first(want));
-    left -= got;
-    return got;
-  });
   write_entry_header(path, listing.size);
-  std::string chunk(HASH_CHUNK, '\0');
+  // The buffers outlive the hashing, which may still be reading them when a write fails.
+  std::vector<std::string> buffers(COPY_CHUNKS, std::string(COPY_CHUNK, '\0'));
+  HashedAside hashing(buffers);
   std::uint64_t copied = 0;
   while (copied < listing.size) {
-    const std::size_t got = hashing.read(chunk);
+    const std::size_t index = hashing.free_buffer();
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(COPY_CHUNK, listing.size - copied));
+    const std::size_t got = input.read(std::span(buffers[index]).first(want));
     if (got == 0) break;
-    put(std::string_view(chunk).substr(0, got));
+    hashing.hash(index, got);
+    put(std::string_view(buffers[index]).substr(0, got));
     copied += got;
     if (progress) progress(got);
   }
@@ -387,7 +444,7 @@ void Writer::add_media(std::string_view path, const std::filesystem::path& sourc
     put(std::string(static_cast<std::size_t>(listing.size - copied), '\0'));
   }
   pad(listing.size);
-  if (grew || hashing.bytes_read() != listing.size || hashing.finish() != listing.sha256)
+  if (grew || hashing.bytes_hashed() != listing.size || hashing.finish() != listing.sha256)
     throw CollectionError::mismatch(path);
 }
 

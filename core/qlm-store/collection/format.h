@@ -115,7 +115,8 @@ class Writer {
   ~Writer();
 
   void add_document(std::string_view path, std::string_view bytes);
-  // Copies the file; `progress(bytes)` hears of each chunk, and may throw to stop.
+  // Copies the file, hashing it on a thread of its own as it goes; `progress(bytes)` hears of each
+  // chunk on the calling thread, and may throw to stop.
   void add_media(std::string_view path, const std::filesystem::path& source,
                  const std::function<void(std::uint64_t)>& progress = {});
   void finish();

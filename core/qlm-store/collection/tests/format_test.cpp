@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "core/qlm-base/file_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace qlm_store::collection {
@@ -120,6 +122,52 @@ TEST(CollectionFormat, TheWriterRefusesWhatItsListDoesNotSay) {
   }
 }
 
+// Large media go through the copy in several pieces, hashed beside the writing; each piece must be
+// counted once and in order, and a file changed since it was listed must still be caught.
+TEST(CollectionFormat, AMediaFileOfManyPiecesIsCopiedWholeAndOneChangedSinceListingIsRefused) {
+  TempDir dir;
+  std::string film((5U << 20) / 2 + 777, '\0');
+  for (std::size_t i = 0; i < film.size(); ++i) film[i] = static_cast<char>((i * 2654435761U) >> 11);
+  const std::string path = "media/0000000000000064.mp4";
+  const auto manifest = manifest_of({}, {{path, film}});
+  {
+    Writer writer(dir / "whole", manifest);
+    writer.add_media(path, dir.write("film.mp4", film));
+    writer.finish();
+  }
+  std::string copied;
+  (void)read(dir / "whole", [&](const pb::CollectionMedia&, Hashing& entry) {
+    std::string chunk(100'000, '\0');
+    while (const std::size_t got = entry.read(chunk)) copied.append(chunk, 0, got);
+  });
+  EXPECT_TRUE(copied == film);
+
+  std::string edited = film;
+  edited[(3U << 20) / 2] ^= 1;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } changed[] = {{"one byte edited", edited}, {"cut short", film.substr(0, film.size() - 1000)},
+                 {"grown", film + "more"}};
+  for (const auto& file : changed) {
+    Writer writer(dir / "out", manifest);
+    try {
+      writer.add_media(path, dir.write("changed.mp4", file.bytes));
+      ADD_FAILURE() << file.name;
+    } catch (const CollectionError& error) {
+      EXPECT_EQ(error.variant(), CollectionError::Variant::Mismatch) << file.name;
+    }
+  }
+
+  // The disk fills part-way: the failure comes out while pieces are still being hashed.
+  const auto source = dir.write("again.mp4", film);
+  Writer writer(dir / "full", manifest);
+  int writes = 0;
+  const qlm_base::ScopedFileFault full([&](qlm_base::FileStep step, const std::filesystem::path& at) {
+    return step == qlm_base::FileStep::write && at == dir / "full" && ++writes == 3 ? ENOSPC : 0;
+  });
+  EXPECT_THROW(writer.add_media(path, source), qlm_base::FileError);
+}
 TEST(CollectionFormat, EachHostileFileIsRefusedWithItsSentence) {
   TempDir dir;
   const std::string song = "song";
