@@ -94,11 +94,18 @@ QLM_BENCHMARK(collections) {
     songs_and_media.push_back(media);
   }
   const auto large = qlm_test::add_playlist(home, "Large", songs_and_media);
-  // The library hashes and pictures new media in the background; let that finish first.
+  // The library hashes and pictures new media in the background, and each item says when: its full
+  // hash makes it ready and its thumbnail gives it a path. The export is measured once both are done.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (const auto& item : songs_and_media) {
     if (!item.has_media()) continue;
-    while (home.call<pb::GetMediaRequest>("media: {}", item.media().media()).media().status() != pb::MediaItem::MEDIA_STATUS_OK)
+    const auto settled = [&] {
+      const auto media = home.call<pb::GetMediaRequest>("media: {}", item.media().media()).media();
+      return media.status() == pb::MediaItem::MEDIA_STATUS_OK && !media.thumbnail_path().empty();
+    };
+    while (!settled() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!settled()) fmt::print(stderr, "media {} was still being worked on after two minutes\n", item.media().media());
   }
   const auto path = home.folder() / "large.qlmcollection";
   pb::ExportDocumentRequest exporting;
