@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,8 @@ void tell_perf(const char* command) {
 }
 
 // The figures are printed by report(); the library's own table would only repeat set-up time.
+std::atomic<bool> any_failed = false;
+
 class SilentReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
@@ -101,10 +104,16 @@ double resident_mib() {
   return resident_pages * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
+void report_failure(std::string_view benchmark, std::string_view what) {
+  fmt::print(stderr, "{} failed: {}\n", benchmark, what);
+  std::fflush(stderr);
+  any_failed = true;
+}
+
 int run_benchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SilentReporter reporter;
-  return benchmark::RunSpecifiedBenchmarks(&reporter) > 0 ? 0 : 1;
+  return benchmark::RunSpecifiedBenchmarks(&reporter) > 0 && !any_failed ? 0 : 1;
 }
 
 }  // namespace qlm_bench

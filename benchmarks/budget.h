@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -77,16 +78,27 @@ void report(std::string_view name, double value, std::string_view unit, double b
 // This process's resident memory.
 double resident_mib();
 
+// Says that a benchmark failed before it could report all its figures; the program then ends with
+// failure once the others have run.
+void report_failure(std::string_view benchmark, std::string_view what);
+
 // Runs the benchmarks that --benchmark_filter selects and answers the program's exit code.
 int run_benchmarks(int argc, char** argv);
 
 }  // namespace qlm_bench
 
-// Declares a benchmark that runs once and reports its own figures.
-#define QLM_BENCHMARK(name)                                 \
-  static void measure_##name();                             \
-  static void name##_once(benchmark::State& state) {        \
-    for ([[maybe_unused]] auto _ : state) measure_##name(); \
-  }                                                         \
-  BENCHMARK(name##_once)->Name(#name)->Iterations(1);       \
+// Declares a benchmark that runs once and reports its own figures. A failure is caught, so that the
+// benchmark's folders and helpers are taken down as it unwinds rather than left behind.
+#define QLM_BENCHMARK(name)                                       \
+  static void measure_##name();                                   \
+  static void name##_once(benchmark::State& state) {              \
+    for ([[maybe_unused]] auto _ : state) {                       \
+      try {                                                       \
+        measure_##name();                                         \
+      } catch (const std::exception& failure) {                   \
+        qlm_bench::report_failure(#name, failure.what());         \
+      }                                                           \
+    }                                                             \
+  }                                                               \
+  BENCHMARK(name##_once)->Name(#name)->Iterations(1);             \
   static void measure_##name()
