@@ -36,17 +36,24 @@ std::span<const float> Converter::process(std::span<const float> interleaved, st
     }
   }
 
+  // Each output lies at least one step past the one before, so the buffer needs room for no more
+  // than this; the position is kept in a local, which the stores into the buffer cannot touch.
   const auto count = static_cast<double>(frames);
-  while (position_ < count) {
-    const auto i = static_cast<std::size_t>(position_);
+  out_.resize(static_cast<std::size_t>(count / step_) + 2);
+  float* out = out_.data();
+  std::size_t written = 0;
+  double position = position_;
+  while (position < count) {
+    const auto i = static_cast<std::size_t>(position);
     const float a = mono_[i];
     const float b = mono_[i + 1];
-    const auto f = static_cast<float>(position_ - static_cast<double>(i));
-    out_.push_back(a + (b - a) * f);
-    position_ += step_;
+    const auto f = static_cast<float>(position - static_cast<double>(i));
+    out[written++] = a + (b - a) * f;
+    position += step_;
   }
+  out_.resize(written);
   last_ = mono_.back();
-  position_ -= count;
+  position_ = position - count;
   return out_;
 }
 
