@@ -119,12 +119,6 @@ bool matches(const KeyRow& row, const QKeyEvent& event) {
 
 QString keyIdentifier(QlmKey key) { return rowOf(key).identifier; }
 
-std::optional<QlmKey> keyFromIdentifier(const QString& identifier) {
-  const auto row =
-      std::ranges::find_if(keys, [&](const KeyRow& row) { return identifier == row.identifier; });
-  return row == keys.end() ? std::nullopt : std::optional(row->key);
-}
-
 std::optional<QlmKeyChord> chordOf(const QKeyEvent& event) {
   if (event.modifiers().testFlag(Qt::KeypadModifier)) return std::nullopt;
   const auto row = std::ranges::find_if(keys, [&](const KeyRow& row) { return matches(row, event); });

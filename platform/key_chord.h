@@ -48,7 +48,6 @@ struct QlmKeyChord {
 
 // The stable name of a key: "ArrowLeft", "Digit1", "KeyB".
 [[nodiscard]] QString keyIdentifier(QlmKey key);
-[[nodiscard]] std::optional<QlmKey> keyFromIdentifier(const QString& identifier);
 
 // Letters, digits and punctuation are matched by their position on the keyboard, whatever the
 // layout types there. Keypad keys and keys outside `QlmKey` give nothing.

@@ -59,7 +59,6 @@ void Connection::set_busy_timeout(std::chrono::milliseconds timeout) {
   sqlite3_busy_timeout(handle(), saturating_cast<int>(timeout.count()));
 }
 
-std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle()); }
 
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(handle()) == 0; }
 

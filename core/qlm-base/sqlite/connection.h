@@ -45,7 +45,6 @@ class Connection {
   // How long a call waits for another connection's lock before it fails as busy.
   void set_busy_timeout(std::chrono::milliseconds timeout);
 
-  [[nodiscard]] std::int64_t last_insert_rowid() const;
   [[nodiscard]] bool in_transaction() const;
   // For what this wrapper does not cover, such as custom functions.
   [[nodiscard]] sqlite3* handle() const { return handle_.get(); }

@@ -51,7 +51,6 @@ std::optional<std::string> status_of(const Json& answer) {
 }  // namespace
 
 std::string_view path_of(SyncOp op) { return row(op).path; }
-std::string_view op_name(SyncOp op) { return row(op).op; }
 std::uint64_t answer_limit(SyncOp op) { return row(op).limit; }
 
 SyncError SyncError::transport(TransportFailure::Kind kind, std::string text) {

@@ -29,9 +29,8 @@ namespace qlm_sync::client {
 
 enum class SyncOp : std::uint8_t { Pull, Index, Publish, Log };
 
-// The path under the base address ("sync/v1/gatherings/pull"), the body's "op" and the largest answer.
+// The path under the base address ("sync/v1/gatherings/pull") and the largest answer.
 [[nodiscard]] std::string_view path_of(SyncOp op);
-[[nodiscard]] std::string_view op_name(SyncOp op);
 [[nodiscard]] std::uint64_t answer_limit(SyncOp op);
 
 inline constexpr std::size_t most_songs_per_call = 100;

@@ -403,14 +403,4 @@ std::optional<wire::Hotspot> Hub::hotspot(std::string_view phone_id) {
   return found == room_.hotspots.end() ? std::nullopt : std::optional(found->second);
 }
 
-void Hub::close_all(const Close& close) {
-  std::unordered_map<std::uint64_t, Sender> senders;
-  {
-    const std::scoped_lock lock(mutex_);
-    senders = std::move(room_.senders);
-    room_.senders.clear();
-  }
-  for (auto& [id, sender] : senders) sender(close);
-}
-
 }  // namespace qlm_net::remote

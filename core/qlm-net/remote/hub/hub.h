@@ -100,8 +100,6 @@ class Hub {
   [[nodiscard]] std::vector<std::string> asking();
   [[nodiscard]] std::vector<ConnectedView> connected();
   [[nodiscard]] std::optional<wire::Hotspot> hotspot(std::string_view phone_id);
-  // Closes every connection with this code, as the server stops.
-  void close_all(const Close& close);
 
  private:
   struct Member {

@@ -54,7 +54,6 @@ class CipherState {
   CipherState() = default;
   explicit CipherState(const Key& key) : key_(key), has_key_(true) {}
 
-  [[nodiscard]] bool has_key() const { return has_key_; }
   // Without a key, plaintext passes unchanged.
   [[nodiscard]] std::string encrypt(std::string_view ad, std::string_view plaintext);
   // None when it does not decrypt under the next nonce; the nonce moves on only on success.
