@@ -16,11 +16,4 @@ QString label(LibraryKind kind) {
 
 QString rawValue(LibraryKind kind) { return label(kind).toLower(); }
 
-std::optional<LibraryKind> libraryKindFrom(const QString& text) {
-  for (const LibraryKind kind : libraryTabs) {
-    if (rawValue(kind) == text) return kind;
-  }
-  return std::nullopt;
-}
-
 }  // namespace qlm

@@ -15,7 +15,6 @@ inline constexpr std::array libraryTabs{LibraryKind::songs, LibraryKind::scriptu
 
 // "songs": the word in identifiers and settings.
 [[nodiscard]] QString rawValue(LibraryKind kind);
-[[nodiscard]] std::optional<LibraryKind> libraryKindFrom(const QString& text);
 // "Songs".
 [[nodiscard]] QString label(LibraryKind kind);
 

@@ -28,10 +28,6 @@ ServiceMembership::ServiceMembership(const ServiceItems& items) {
   }
 }
 
-bool ServiceMembership::containsPassage(const pb::ScriptureRef& reference) const {
-  return std::ranges::any_of(passages, [&](const auto& held) { return sameReference(held, reference); });
-}
-
 QStringList ServiceMembership::scriptureTitles() const {
   QStringList titles;
   for (const ScriptureItem& item : scriptureItems) titles += item.title;

@@ -51,8 +51,6 @@ struct ServiceMembership {
   [[nodiscard]] bool containsMedia(std::uint64_t id) const {
     return contains({PlaylistMember::Kind::media, id});
   }
-  // Only the very same reference counts, not one that overlaps it.
-  [[nodiscard]] bool containsPassage(const pb::ScriptureRef& reference) const;
   [[nodiscard]] QStringList scriptureTitles() const;
   [[nodiscard]] bool hidesAddToPlaylist(const PlaylistMember& member, const PlaylistTarget& target) const {
     return target.playlist != 0 && contains(member);

@@ -80,9 +80,6 @@ class UpdatesModel final : public QObject {
   // Whether the sheet has something to show.
   [[nodiscard]] bool hasDialog() const;
 
-  // The last request number used; the first request carries 5701.
-  [[nodiscard]] std::uint64_t lastSeq() const { return seq_; }
-
  private:
   std::optional<pb::Response> send(pb::Request request, bool quiet = false);
   void apply(const pb::UpdateStatus& next);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -25,12 +24,7 @@ enum class ShowInsertKind : std::uint8_t {
   qr,
   countdown
 };
-inline constexpr std::array allShowInsertKinds{
-    ShowInsertKind::text,       ShowInsertKind::slideBreak, ShowInsertKind::image,
-    ShowInsertKind::video,      ShowInsertKind::audio,      ShowInsertKind::transition,
-    ShowInsertKind::lowerThird, ShowInsertKind::qr,         ShowInsertKind::countdown};
 [[nodiscard]] QString rawValue(ShowInsertKind kind);
-[[nodiscard]] std::optional<ShowInsertKind> showInsertKind(const QString& raw);
 
 struct ShowInsertItem {
   ShowInsertKind kind{};

@@ -2,17 +2,12 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
-#include <optional>
 
 namespace qlm {
 
 enum class ShowNewSlideKind : std::uint8_t { text, media, blank, copy };
-inline constexpr std::array allShowNewSlideKinds{ShowNewSlideKind::text, ShowNewSlideKind::media,
-                                                 ShowNewSlideKind::blank, ShowNewSlideKind::copy};
 [[nodiscard]] QString rawValue(ShowNewSlideKind kind);
-[[nodiscard]] std::optional<ShowNewSlideKind> showNewSlideKind(const QString& raw);
 
 struct ShowNewSlideItem {
   ShowNewSlideKind kind{};

@@ -16,7 +16,6 @@ namespace qlm {
 enum class ShowStyleScope : std::uint8_t { slide, deck };
 inline constexpr std::array allShowStyleScopes{ShowStyleScope::slide, ShowStyleScope::deck};
 [[nodiscard]] QString rawValue(ShowStyleScope scope);
-[[nodiscard]] std::optional<ShowStyleScope> showStyleScope(const QString& raw);
 // "This slide" or "Deck".
 [[nodiscard]] QString title(ShowStyleScope scope);
 
@@ -26,7 +25,6 @@ inline constexpr std::array allShowStyleKeys{ShowStyleKey::background, ShowStyle
                                              ShowStyleKey::size};
 // "background", "font", "size": the word of edit paths, coalescing keys and sentences.
 [[nodiscard]] QString rawValue(ShowStyleKey key);
-[[nodiscard]] std::optional<ShowStyleKey> showStyleKey(const QString& raw);
 // "Background", "Font", "Size".
 [[nodiscard]] QString label(ShowStyleKey key);
 

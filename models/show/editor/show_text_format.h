@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,18 +14,13 @@
 namespace qlm {
 
 enum class ShowTextToggle : std::uint8_t { bold, italic, underline, strike };
-inline constexpr std::array allShowTextToggles{ShowTextToggle::bold, ShowTextToggle::italic,
-                                               ShowTextToggle::underline, ShowTextToggle::strike};
 [[nodiscard]] QString rawValue(ShowTextToggle toggle);
-[[nodiscard]] std::optional<ShowTextToggle> showTextToggle(const QString& raw);
 // "Bold", "Italic", "Underline", "Strikethrough": also the undo label of a press.
 [[nodiscard]] QString label(ShowTextToggle toggle);
 [[nodiscard]] bool isSet(ShowTextToggle toggle, const pb::InlineStyle& style);
 
 enum class ShowTextColourKind : std::uint8_t { text, highlight };
-inline constexpr std::array allShowTextColourKinds{ShowTextColourKind::text, ShowTextColourKind::highlight};
 [[nodiscard]] QString rawValue(ShowTextColourKind kind);
-[[nodiscard]] std::optional<ShowTextColourKind> showTextColourKind(const QString& raw);
 // "Text color" or "Background color": also the undo label.
 [[nodiscard]] QString title(ShowTextColourKind kind);
 

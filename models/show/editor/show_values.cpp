@@ -77,8 +77,6 @@ QString rawValue(ShowTextToggle toggle) {
   return {};
 }
 
-std::optional<ShowTextToggle> showTextToggle(const QString& raw) { return fromRaw(allShowTextToggles, raw); }
-
 QString label(ShowTextToggle toggle) {
   switch (toggle) {
     case ShowTextToggle::bold: return "Bold";
@@ -101,17 +99,11 @@ bool isSet(ShowTextToggle toggle, const pb::InlineStyle& style) {
 
 QString rawValue(ShowTextColourKind kind) { return kind == ShowTextColourKind::text ? "text" : "highlight"; }
 
-std::optional<ShowTextColourKind> showTextColourKind(const QString& raw) {
-  return fromRaw(allShowTextColourKinds, raw);
-}
-
 QString title(ShowTextColourKind kind) {
   return kind == ShowTextColourKind::text ? "Text color" : "Background color";
 }
 
 QString rawValue(ShowStyleScope scope) { return scope == ShowStyleScope::slide ? "slide" : "deck"; }
-
-std::optional<ShowStyleScope> showStyleScope(const QString& raw) { return fromRaw(allShowStyleScopes, raw); }
 
 QString title(ShowStyleScope scope) { return scope == ShowStyleScope::slide ? "This slide" : "Deck"; }
 
@@ -123,8 +115,6 @@ QString rawValue(ShowStyleKey key) {
   }
   return {};
 }
-
-std::optional<ShowStyleKey> showStyleKey(const QString& raw) { return fromRaw(allShowStyleKeys, raw); }
 
 QString label(ShowStyleKey key) {
   const QString raw = rawValue(key);
@@ -153,8 +143,6 @@ QString rawValue(ShowInsertKind kind) {
   }
   return {};
 }
-
-std::optional<ShowInsertKind> showInsertKind(const QString& raw) { return fromRaw(allShowInsertKinds, raw); }
 
 ShowInsertMenu::ShowInsertMenu(int caret, std::vector<ShowInsertItem> items)
     : caret(caret), all(std::move(items)) {
@@ -261,10 +249,6 @@ QString rawValue(ShowNewSlideKind kind) {
     case ShowNewSlideKind::copy: return "copy";
   }
   return {};
-}
-
-std::optional<ShowNewSlideKind> showNewSlideKind(const QString& raw) {
-  return fromRaw(allShowNewSlideKinds, raw);
 }
 
 ShowEditorPanelFace ShowEditorPanelModel::face(bool picked, bool selected) {
