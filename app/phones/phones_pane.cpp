@@ -14,6 +14,8 @@ using namespace ui;
 using Model = PhonesSettingsModel;
 
 constexpr int qrSide = 196;
+// Each way's icon, and the room kept for it on a phone's row, so that the names line up.
+constexpr int wayIconSlot = 16;
 
 // Whole pixels to the module, so that every edge falls on a pixel and the code scans at any scale.
 void drawQR(QPainter& painter, const QRect& rect, const Model& model) {
@@ -162,7 +164,9 @@ View phoneRowView(Model& model, const PhoneRow& phone) {
                                            })
                         : View(nullptr);
   const auto line =
-      row({.spacing = 10, .padding = {14, 9}}, phone.way ? icon(phone.way->icon, 14) : box().width(14),
+      // A phone that is not connected has no way to show; its slot keeps the names in one column.
+      row({.spacing = 10, .padding = {14, 9}},
+          (phone.way ? box(icon(phone.way->icon, 14)) : box()).width(wayIconSlot),
           column({.spacing = 2},
                  text(phone.name, tokens::textRowTitle, DrawerStyle::primary,
                       isDriving ? Weight::semibold : Weight::regular),
@@ -197,7 +201,8 @@ View phonesCard(Model& model) {
 }
 
 View wayRowView(const WayRow& way) {
-  return row({.spacing = 10, .padding = {14, 7}}, icon(way.icon, 14), text(way.name).expandX(),
+  return row({.spacing = 10, .padding = {14, 7}}, box(icon(way.icon, 14)).width(wayIconSlot),
+             text(way.name).expandX(),
              text(way.stateText, tokens::textBody, way.isOpen ? tokens::accentGreen : DrawerStyle::tertiary))
       .id(QString("phones-way-%1").arg(way.id));
 }
@@ -213,9 +218,20 @@ View waysCard(Model& model) {
   const auto rows = forEach(
       column({.align = Align::fill}), [&model] { return model.wayRows(); }, &WayRow::id,
       [](const WayRow& way) { return wayRowView(way); });
+  // Once Bluetooth is listed among the ways, its sentence sits under that row instead of naming it again.
+  const auto listsBluetooth = [&model] {
+    return std::ranges::any_of(model.wayRows(),
+                               [](const WayRow& way) { return way.id == pb::REMOTE_LAYER_BLUETOOTH; });
+  };
   const auto bluetooth =
-      row({.spacing = 10, .padding = {14, 10}}, icon("layer-bluetooth", 14),
-          column({.spacing = 2}, text(Model::bluetoothHeading, tokens::textRowTitle, DrawerStyle::primary),
+      row({.spacing = 10, .padding = {14, 0, 14, 10}},
+          box(icon("layer-bluetooth", 14).opacity([listsBluetooth] {
+            return listsBluetooth() ? 0.0 : 1.0;
+          })).width(wayIconSlot),
+          column({.spacing = 2},
+                 text(Model::bluetoothHeading, tokens::textRowTitle, DrawerStyle::primary)
+                     .id("phones-bluetooth-heading")
+                     .visible(std::not_fn(listsBluetooth)),
                  text([&model] { return model.bluetoothText().value_or(QString()); }, tokens::textBody,
                       [&model] {
                         return model.isBluetoothAttention() ? DrawerStyle::attention : DrawerStyle::tertiary;

@@ -161,6 +161,8 @@ TEST_F(PhonesPane, APhoneOnBluetoothOffersItsHotspotOnItsRowAndTheBluetoothLineS
   EXPECT_EQ(ui.text("phones-row-h1-hotspot-note"), HotspotJoinModel::offerNote);
   EXPECT_FALSE(ui.exists("phones-row-d1-hotspot"));
   EXPECT_EQ(ui.text("phones-bluetooth"), PhonesSettingsModel::bluetoothOn);
+  // Bluetooth is one of the ways in, so its line does not name it a second time.
+  EXPECT_FALSE(ui.exists("phones-bluetooth-heading"));
   ui.screenshot("phones-pane-hotspot");
 
   ui.click("phones-row-h1-join-hotspot");
@@ -171,6 +173,10 @@ TEST_F(PhonesPane, APhoneOnBluetoothOffersItsHotspotOnItsRowAndTheBluetoothLineS
 
   offering.bluetooth = BluetoothDoorState::poweredOff;
   EXPECT_TRUE(ui.waitForText("phones-bluetooth", PhonesSettingsModel::bluetoothOff));
+  // A computer with no Bluetooth LE lists no such way, and the line names what it is about.
+  offering.bluetooth = BluetoothDoorState::unsupported;
+  EXPECT_TRUE(ui.waitForText("phones-bluetooth", PhonesSettingsModel::bluetoothMissing));
+  EXPECT_TRUE(ui.exists("phones-bluetooth-heading"));
 }
 
 }  // namespace
