@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include "core/qlm-base/base64.h"
+#include "core/qlm-base/signature.h"
 
 namespace qlm_net::remote::pairing {
 
@@ -92,8 +93,7 @@ Entry PairingDesk::present(std::string_view entered, Clock::time_point now) {
     code_.reset();
     return Entry::expired_or_used;
   }
-  const bool right = typed.size() == code_->size() && sodium_memcmp(typed.data(), code_->data(), typed.size()) == 0;
-  if (right) {
+  if (qlm_base::equal_in_constant_time(typed, *code_)) {
     code_.reset();
     return Entry::right;
   }
@@ -108,7 +108,7 @@ bool PairingDesk::use_if_right(std::string_view entered, Clock::time_point now) 
   const std::string typed = normalize(entered);
   const std::scoped_lock lock(mutex_);
   if (!code_ || now > deadline_) return false;
-  if (typed.size() != code_->size() || sodium_memcmp(typed.data(), code_->data(), typed.size()) != 0) return false;
+  if (!qlm_base::equal_in_constant_time(typed, *code_)) return false;
   code_.reset();
   return true;
 }
