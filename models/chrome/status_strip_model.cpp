@@ -1,9 +1,8 @@
 #include "models/chrome/status_strip_model.h"
 
-#include <google/protobuf/util/message_differencer.h>
-
 #include <algorithm>
 
+#include "core/qlm-proto/canonical.h"
 #include "models/client/lost_events.h"
 #include "platform/strings.h"
 
@@ -13,7 +12,7 @@ namespace {
 bool isUnplugged(const pb::Output& output, const pb::OutputTopologyChanged& topology) {
   return output.has_screen() &&
          std::ranges::none_of(topology.screens(), [&](const pb::ScreenIdentity& screen) {
-           return google::protobuf::util::MessageDifferencer::Equals(screen, output.screen());
+           return qlm_proto::same_message(screen, output.screen());
          });
 }
 

@@ -1,9 +1,8 @@
 #include "models/listen/heard_strip_model.h"
 
-#include <google/protobuf/util/message_differencer.h>
-
 #include <chrono>
 
+#include "core/qlm-proto/canonical.h"
 #include "models/client/core_error.h"
 #include "platform/strings.h"
 
@@ -17,8 +16,8 @@ double uptimeSeconds() {
 }  // namespace
 
 bool HeardCandidate::operator==(const HeardCandidate& other) const {
-  return google::protobuf::util::MessageDifferencer::Equals(reference, other.reference) &&
-         score == other.score && caption == other.caption && text == other.text;
+  return qlm_proto::same_message(reference, other.reference) && score == other.score &&
+         caption == other.caption && text == other.text;
 }
 
 HeardStripModel::HeardStripModel(CoreClient& core, std::function<QString()> deckTranslation, Preview preview,

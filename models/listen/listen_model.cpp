@@ -1,10 +1,9 @@
 #include "models/listen/listen_model.h"
 
-#include <google/protobuf/util/message_differencer.h>
-
 #include <QPointer>
 #include <cmath>
 
+#include "core/qlm-proto/canonical.h"
 #include "models/client/core_error.h"
 #include "models/client/lost_events.h"
 #include "platform/desktop/preferences.h"
@@ -17,13 +16,12 @@ namespace {
 using State = pb::ListenStatus;
 
 bool same(const pb::ListenStatus& left, const pb::ListenStatus& right) {
-  return google::protobuf::util::MessageDifferencer::Equals(left, right);
+  return qlm_proto::same_message(left, right);
 }
 
 bool same(const std::vector<pb::AudioInput>& left, const std::vector<pb::AudioInput>& right) {
-  return std::ranges::equal(left, right, [](const auto& a, const auto& b) {
-    return google::protobuf::util::MessageDifferencer::Equals(a, b);
-  });
+  return std::ranges::equal(left, right,
+                            [](const auto& a, const auto& b) { return qlm_proto::same_message(a, b); });
 }
 
 bool isSensitivityLevel(const QString& level) {

@@ -1,21 +1,15 @@
 #include "models/phones/church_sync_model.h"
 
-#include <google/protobuf/util/message_differencer.h>
-
 #include <QDateTime>
 #include <QLocale>
 #include <cstring>
 
+#include "core/qlm-proto/canonical.h"
 #include "models/client/lost_events.h"
+#include "platform/strings.h"
 
 namespace qlm {
 namespace {
-
-bool sameMessage(const google::protobuf::Message& left, const google::protobuf::Message& right) {
-  return google::protobuf::util::MessageDifferencer::Equals(left, right);
-}
-
-QString syncText(const std::string& text) { return QString::fromStdString(text); }
 
 QDateTime momentOf(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime(); }
 
@@ -55,7 +49,7 @@ std::optional<pb::AnswerTo<Body>> ChurchSyncModel::send(Body body, bool showsRef
 }
 
 void ChurchSyncModel::assignStatus(const pb::SyncStatus& status) {
-  if (!sameMessage(status, sync())) sync = status;
+  if (!qlm_proto::same_message(status, sync())) sync = status;
 }
 
 void ChurchSyncModel::refreshSync() {
@@ -64,13 +58,13 @@ void ChurchSyncModel::refreshSync() {
   if (answer->has_status()) assignStatus(answer->status());
   std::vector<pb::SyncGathering> rows(answer->gatherings().begin(), answer->gatherings().end());
   if (!std::ranges::equal(rows, gatherings(),
-                          [](const auto& a, const auto& b) { return sameMessage(a, b); })) {
+                          [](const auto& a, const auto& b) { return qlm_proto::same_message(a, b); })) {
     gatherings = std::move(rows);
   }
   std::optional<pb::MemberLink> link;
   if (answer->has_member_link()) link = answer->member_link();
-  const bool sameLink =
-      link.has_value() == memberLink().has_value() && (!link || sameMessage(*link, *memberLink()));
+  const bool sameLink = link.has_value() == memberLink().has_value() &&
+                        (!link || qlm_proto::same_message(*link, *memberLink()));
   if (!sameLink) {
     memberLink = std::move(link);
     linkCopied = false;
@@ -131,7 +125,7 @@ void ChurchSyncModel::forget() {
 }
 
 QString ChurchSyncModel::connectedText() const {
-  return isConnected() ? "Connected to " + shortLink(syncText(sync().server())) : QString(notConnected);
+  return isConnected() ? "Connected to " + shortLink(qs(sync().server())) : QString(notConnected);
 }
 
 bool ChurchSyncModel::isPullAttention() const { return !sync().pulling() && !sync().pull_problem().empty(); }
@@ -144,7 +138,7 @@ QString ChurchSyncModel::publishNote() const { return sync().publish_live() ? "O
 QString ChurchSyncModel::pullNote() const {
   const auto& status = sync();
   if (status.pulling()) return pullingNote;
-  if (!status.pull_problem().empty()) return syncText(status.pull_problem());
+  if (!status.pull_problem().empty()) return qs(status.pull_problem());
   if (status.pulled_at() < 1) return neverPulled;
   return "Last pulled " + when(status.pulled_at());
 }
@@ -152,7 +146,7 @@ QString ChurchSyncModel::pullNote() const {
 QString ChurchSyncModel::uploadNote() const {
   const auto& status = sync();
   if (status.uploading()) return uploadingNote;
-  if (!status.upload_problem().empty()) return syncText(status.upload_problem());
+  if (!status.upload_problem().empty()) return qs(status.upload_problem());
   if (status.uploaded_at() < 1) return neverUploaded;
   return "Last uploaded " + when(status.uploaded_at()) + " · " + QString::number(status.songs_added()) +
          " added, " + QString::number(status.songs_updated()) + " updated";
@@ -192,7 +186,7 @@ std::optional<QString> ChurchSyncModel::landingNote() const {
   if (status.pulling()) return std::nullopt;
   QStringList parts;
   if (status.landed_size() == 1) {
-    parts << "Made a playlist for " + syncText(status.landed(0).name()) + " from the phone.";
+    parts << "Made a playlist for " + qs(status.landed(0).name()) + " from the phone.";
   } else if (status.landed_size() > 1) {
     parts << "Made " + QString::number(status.landed_size()) + " playlists from the phone.";
   }
@@ -204,25 +198,23 @@ std::optional<QString> ChurchSyncModel::landingNote() const {
 
 std::optional<QString> ChurchSyncModel::landProblem() const {
   if (sync().pulling() || sync().land_problem().empty()) return std::nullopt;
-  return syncText(sync().land_problem());
+  return qs(sync().land_problem());
 }
 
 std::optional<QString> ChurchSyncModel::memberURL() const {
   if (!memberLink() || memberLink()->url().empty()) return std::nullopt;
-  return syncText(memberLink()->url());
+  return qs(memberLink()->url());
 }
 
-QString ChurchSyncModel::memberCode() const {
-  return memberLink() ? syncText(memberLink()->code()) : QString();
-}
+QString ChurchSyncModel::memberCode() const { return memberLink() ? qs(memberLink()->code()) : QString(); }
 
 std::vector<GatheringRow> ChurchSyncModel::gatheringRows() const {
   std::vector<GatheringRow> rows;
   for (const auto& gathering : gatherings()) {
     const QString mark = gathering.playlist() != 0 ? QString(" · ") + onLaptopText : QString();
     rows.push_back(
-        {.id = syncText(gathering.id()),
-         .name = syncText(gathering.name()),
+        {.id = qs(gathering.id()),
+         .name = qs(gathering.name()),
          .detail = dayTime(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
   }
   return rows;
@@ -233,9 +225,9 @@ std::vector<ComingGatheringRow> ChurchSyncModel::comingRows() const {
   for (const auto& gathering : gatherings()) {
     const QString mark = gathering.playlist() != 0 ? QString(" · ") + onLaptopText : QString();
     rows.push_back(
-        {.id = syncText(gathering.id()),
+        {.id = qs(gathering.id()),
          .dayText = weekdayDay(gathering.starts_at()),
-         .name = syncText(gathering.name()),
+         .name = qs(gathering.name()),
          .detail = timeText(gathering.starts_at()) + " · " + itemCount(gathering.items_size()) + mark});
   }
   return rows;

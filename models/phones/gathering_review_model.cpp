@@ -1,21 +1,18 @@
 #include "models/phones/gathering_review_model.h"
 
-#include <google/protobuf/util/message_differencer.h>
-
+#include "core/qlm-proto/canonical.h"
 #include "models/phones/church_sync_model.h"
 #include "platform/strings.h"
 
 namespace qlm {
 namespace {
 
-QString reviewText(const std::string& text) { return QString::fromStdString(text); }
-
 GatheringReviewRow rowOf(const pb::GatheringChange& change) {
-  const QString title = reviewText(change.title());
+  const QString title = qs(change.title());
   const bool order = change.kind() == pb::GatheringChange::KIND_REORDERED;
   if (change.kept_yours()) {
     const bool removed = change.kind() == pb::GatheringChange::KIND_REMOVED;
-    return {.id = reviewText(change.source()),
+    return {.id = qs(change.source()),
             .text = order ? QString(GatheringReviewModel::newOrderText) : title,
             .detail = QString(removed ? GatheringReviewModel::removedKeptYours
                                       : GatheringReviewModel::changedKeptYours),
@@ -28,11 +25,7 @@ GatheringReviewRow rowOf(const pb::GatheringChange& change) {
     case pb::GatheringChange::KIND_REORDERED: text = GatheringReviewModel::newOrderText; break;
     default: text = "Changed: " + title; break;
   }
-  return {.id = reviewText(change.source()),
-          .text = text,
-          .isCheckable = true,
-          .isChecked = true,
-          .isOrder = order};
+  return {.id = qs(change.source()), .text = text, .isCheckable = true, .isChecked = true, .isOrder = order};
 }
 
 }  // namespace
@@ -49,9 +42,8 @@ void GatheringReviewModel::refreshChanges() {
   if (!response || !response->has_get_gathering_changes()) return;
   std::vector<pb::GatheringChanges> listed(response->get_gathering_changes().gatherings().begin(),
                                            response->get_gathering_changes().gatherings().end());
-  const bool same = std::ranges::equal(listed, changes(), [](const auto& a, const auto& b) {
-    return google::protobuf::util::MessageDifferencer::Equals(a, b);
-  });
+  const bool same = std::ranges::equal(
+      listed, changes(), [](const auto& a, const auto& b) { return qlm_proto::same_message(a, b); });
   if (!same) changes = std::move(listed);
 }
 
@@ -59,15 +51,15 @@ std::vector<GatheringChangesRow> GatheringReviewModel::changeRows() const {
   std::vector<GatheringChangesRow> rows;
   for (const auto& gathering : changes()) {
     if (gathering.gone()) {
-      rows.push_back({.id = reviewText(gathering.gathering()),
-                      .title = reviewText(gathering.name()) + " is gone from the phone",
+      rows.push_back({.id = qs(gathering.gathering()),
+                      .title = qs(gathering.name()) + " is gone from the phone",
                       .isGone = true});
       continue;
     }
     if (gathering.changes_size() == 0) continue;
     const int count = gathering.changes_size();
-    rows.push_back({.id = reviewText(gathering.gathering()),
-                    .title = reviewText(gathering.name()),
+    rows.push_back({.id = qs(gathering.gathering()),
+                    .title = qs(gathering.name()),
                     .subtitle = "Updated on the phone: " +
                                 (count == 1 ? QString("1 change") : QString::number(count) + " changes")});
   }
@@ -82,13 +74,11 @@ std::optional<QString> GatheringReviewModel::reviewHelp() const {
 
 void GatheringReviewModel::beginReview(const QString& id) {
   if (sync_.isLive()) return;
-  const auto found = std::ranges::find_if(
-      changes(), [&](const auto& gathering) { return reviewText(gathering.gathering()) == id; });
+  const auto found =
+      std::ranges::find_if(changes(), [&](const auto& gathering) { return qs(gathering.gathering()) == id; });
   if (found == changes().end()) return;
-  GatheringReview opened{.gathering = id,
-                         .name = reviewText(found->name()),
-                         .isGone = found->gone(),
-                         .version = reviewText(found->version())};
+  GatheringReview opened{
+      .gathering = id, .name = qs(found->name()), .isGone = found->gone(), .version = qs(found->version())};
   if (!found->gone()) {
     for (const auto& change : found->changes()) opened.rows.push_back(rowOf(change));
   }

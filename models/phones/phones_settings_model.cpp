@@ -1,20 +1,19 @@
 #include "models/phones/phones_settings_model.h"
 
-#include <google/protobuf/util/message_differencer.h>
-
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "core/qlm-proto/canonical.h"
 #include "platform/strings.h"
 
 namespace qlm {
 namespace {
 
 bool same(const google::protobuf::Message& left, const google::protobuf::Message& right) {
-  return google::protobuf::util::MessageDifferencer::Equals(left, right);
+  return qlm_proto::same_message(left, right);
 }
 
 bool same(const std::vector<pb::PairedPhone>& left, const std::vector<pb::PairedPhone>& right) {

@@ -1,9 +1,8 @@
 #include "models/theme/themes_list_model.h"
 
-#include <google/protobuf/util/message_differencer.h>
-
 #include <algorithm>
 
+#include "core/qlm-proto/canonical.h"
 #include "models/client/lost_events.h"
 #include "platform/strings.h"
 
@@ -22,7 +21,7 @@ bool isShownKind(pb::ThemeKind kind) { return contains(ThemesListModel::kinds, k
 
 bool sameThemes(const std::vector<ThemeSummary>& held, const google::protobuf::RepeatedPtrField<ThemeSummary>& read) {
   return std::ranges::equal(held, read, [](const ThemeSummary& left, const ThemeSummary& right) {
-    return google::protobuf::util::MessageDifferencer::Equals(left, right);
+    return qlm_proto::same_message(left, right);
   });
 }
 
