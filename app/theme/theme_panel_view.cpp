@@ -62,25 +62,32 @@ View tilesOf(ThemeEditorModel& model, const std::vector<ThemeRoleTile>& tiles) {
 }
 
 View textSection(ThemeEditorModel& model) {
-  return column({.spacing = 8, .align = Align::fill},
-                rebuild([&model] {
-                  const auto roles = ThemeSamples::roles(model.sampleKind());
-                  std::vector<ThemeRoleTile> tiles;
-                  for (const pb::TextRole role : roles) tiles.push_back(model.roleTile(role));
-                  return model.isOpen() ? tilesOf(model, tiles) : View();
-                }),
-                when([&model] { return !model.rareRoles().empty(); },
-                     [&model] {
-                       return column(
-                           {.spacing = 6, .align = Align::fill},
-                           button([&model] { return (model.rareOpen() ? "⌄ " : "› ") + ThemeEditorModel::rareRolesText; },
-                                  [&model] { model.toggleRare(); })
-                               .look(looks::plain)
-                               .value([&model] { return model.rareOpen() ? "open" : "closed"; })
-                               .id("theme-panel-rare"),
-                           when([&model] { return model.rareOpen(); },
-                                [&model] { return tilesOf(model, model.rareRoles()); }));
-                     }));
+  return column(
+      {.spacing = 8, .align = Align::fill}, rebuild([&model] {
+        const auto roles = ThemeSamples::roles(model.sampleKind());
+        std::vector<ThemeRoleTile> tiles;
+        for (const pb::TextRole role : roles) tiles.push_back(model.roleTile(role));
+        return model.isOpen() ? tilesOf(model, tiles) : View();
+      }),
+      when([&model] { return !model.rareRoles().empty(); },
+           [&model] {
+             return column(
+                 {.spacing = 6, .align = Align::fill},
+                 button(
+                     [&model] { return (model.rareOpen() ? "⌄ " : "› ") + ThemeEditorModel::rareRolesText; },
+                     [&model] { model.toggleRare(); })
+                     .look(looks::plain)
+                     // A quiet line at the leading edge, as wide as its words.
+                     .font(12)
+                     .ink(white(0.4))
+                     .hoverInk(white(0.93))
+                     .padding({8, 6})
+                     .at(Qt::AlignLeft)
+                     .value([&model] { return model.rareOpen() ? "open" : "closed"; })
+                     .id("theme-panel-rare"),
+                 when([&model] { return model.rareOpen(); },
+                      [&model] { return tilesOf(model, model.rareRoles()); }));
+           }));
 }
 
 View dimRow(ThemeEditorModel& model) {
