@@ -3,7 +3,8 @@
 // them: "6,7" by default, or "all"). A song is on air; the benchmark taps Right and Left through the
 // X server's test extension and times each tap to the first changed pixel of the audience screen,
 // read from the X server in a tight loop, outside the program. It also reports the program's
-// proportional memory idle and on air, and which mappings grew between the two.
+// proportional memory idle and on air, which mappings grew between the two, and what the anonymous
+// memory on air is made of.
 //
 // QLM_VIEWER_PRELOAD names a library to load into the program before the test probe, such as a
 // heap profiler's (heaptrack's preload library, with DUMP_HEAPTRACK_OUTPUT naming its pipe), so that
@@ -102,17 +103,29 @@ void printLoad(const std::string& cores) {
 }
 
 // A process's proportional memory by mapping, from /proc/PID/smaps: each file by its name, and the
-// anonymous mappings by their kind.
+// anonymous mappings by what they hold.
 struct Memory {
   double pssMib = 0;
   double privateMib = 0;
   std::map<std::string, double> pssByMapping;
 };
 
+// Glibc reserves each heap but the first one, which threads share, at a multiple of 64 MiB; a
+// thread's stack lies just above the page that guards it. The rest are blocks mapped on their own,
+// by the allocator or by the drivers.
+std::string anonymousKind(std::uint64_t start, std::uint64_t afterGuard) {
+  constexpr std::uint64_t heapReservation = std::uint64_t{64} << 20;
+  if (start % heapReservation == 0) return "[anonymous: thread heaps]";
+  if (start == afterGuard) return "[anonymous: thread stacks]";
+  return "[anonymous: other]";
+}
+
 Memory memoryOf(qint64 pid) {
   Memory memory;
   std::ifstream smaps(fmt::format("/proc/{}/smaps", pid));
-  std::string mapping = "[anonymous]";
+  std::string mapping = "[anonymous: other]";
+  // Where the last mapping ended, if it was a guard page.
+  std::uint64_t afterGuard = 0;
   for (std::string line; std::getline(smaps, line);) {
     const auto colon = line.find(':');
     const bool isField = colon != std::string::npos && colon < line.find(' ');
@@ -122,7 +135,11 @@ Memory memoryOf(qint64 pid) {
       std::string address, permissions, offset, device, inode, name;
       header >> address >> permissions >> offset >> device >> inode;
       std::getline(header >> std::ws, name);
-      mapping = name.empty() ? "[anonymous]" : name;
+      const std::uint64_t start = std::stoull(address.substr(0, address.find('-')), nullptr, 16);
+      const std::uint64_t end = std::stoull(address.substr(address.find('-') + 1), nullptr, 16);
+      mapping = name.empty() ? anonymousKind(start, afterGuard) : name;
+      constexpr std::uint64_t page = 4096;
+      afterGuard = name.empty() && permissions.starts_with("---") && end - start == page ? end : 0;
       continue;
     }
     const std::string field = line.substr(0, colon);
@@ -334,4 +351,13 @@ QLM_BENCHMARK(viewer) {
   fmt::print("viewer/private memory on air: {:.1f} MiB, {} threads\n", onAir.privateMib,
              threadsOf(program.pid()));
   printGrowth(idle, onAir);
+  const auto mibOf = [&](const std::string& mapping) {
+    const auto found = onAir.pssByMapping.find(mapping);
+    return found == onAir.pssByMapping.end() ? 0.0 : found->second;
+  };
+  fmt::print(
+      "viewer/anonymous memory on air: {:.1f} MiB in the first heap, {:.1f} in thread heaps, {:.1f} in "
+      "thread stacks, {:.1f} in other mappings\n",
+      mibOf("[heap]"), mibOf("[anonymous: thread heaps]"), mibOf("[anonymous: thread stacks]"),
+      mibOf("[anonymous: other]"));
 }
