@@ -70,6 +70,8 @@ void kill_and_collect(pid_t child) {
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) continue;
 }
 
+bool process_exists(pid_t process) { return process > 0 && (kill(process, 0) == 0 || errno == EPERM); }
+
 std::string exit_text(int status) {
   if (WIFEXITED(status)) return fmt::format("exit status: {}", WEXITSTATUS(status));
   const char* name = sigabbrev_np(WTERMSIG(status));

@@ -31,6 +31,9 @@ struct ChildStreams {
 // Kills it and collects it, so that no zombie stays.
 void kill_and_collect(pid_t child);
 
+// Whether a process of this id is running, whoever owns it.
+[[nodiscard]] bool process_exists(pid_t process);
+
 // "exit status: 1", or the signal that ended it.
 [[nodiscard]] std::string exit_text(int status);
 

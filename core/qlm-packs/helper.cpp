@@ -4,7 +4,6 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "core/qlm-base/descriptor.h"
 #include "core/qlm-base/files.h"
 #include "core/qlm-base/format.h"
+#include "core/qlm-base/process.h"
 #include "core/qlm-base/text/text.h"
 #include "core/qlm-base/text/utf8.h"
 #include "core/qlm-packs/catalogue.h"
@@ -129,8 +129,6 @@ std::optional<pid_t> staging_owner(std::string_view name) {
   if (!name.starts_with(staging_prefix)) return std::nullopt;
   return qlm_base::parse_integer<pid_t>(name.substr(staging_prefix.size()));
 }
-
-bool process_lives(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 }  // namespace
 
@@ -252,7 +250,9 @@ void Downloaded::sweep(const fs::path& folder) const {
     const fs::path path = entry.path();
     if (keep && path == *keep) continue;
     // Another process may be installing there right now.
-    if (const auto owner = staging_owner(path.filename().native()); owner && *owner != ::getpid() && process_lives(*owner)) continue;
+    if (const auto owner = staging_owner(path.filename().native());
+        owner && *owner != ::getpid() && qlm_base::process_exists(*owner))
+      continue;
     std::error_code unreadable;
     (void)fs::status(path, unreadable);
     if (unreadable) continue;

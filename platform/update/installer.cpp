@@ -1,7 +1,6 @@
 #include "platform/update/installer.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "core/qlm-base/files.h"
+#include "core/qlm-base/process.h"
 #include "core/qlm-base/text/text.h"
 #include "core/qlm-base/version.h"
 #include "embedded/update_script.h"
@@ -28,8 +28,6 @@ void removeQuietly(const fs::path& path) {
   std::error_code ignored;
   fs::remove_all(path, ignored);
 }
-
-bool processExists(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 }  // namespace
 
@@ -140,7 +138,9 @@ void confirmLaunch(const fs::path& dir, const fs::path& app) {
   try {
     std::size_t used = 0;
     const long pid = std::stol(text, &used);
-    if (used == text.size() && pid > 0 && pid <= 0x7fffffff && processExists(static_cast<pid_t>(pid))) return;
+    if (used == text.size() && pid > 0 && pid <= 0x7fffffff &&
+        qlm_base::process_exists(static_cast<pid_t>(pid)))
+      return;
   } catch (const std::exception&) {
     // No number: the script is gone.
   }
