@@ -228,7 +228,6 @@ class ListenModel : public QObject {
   void applyAnswerStatus(const pb::Response& response);
   void changePage(ListenSetupPage next);
   void applyChannel(std::uint32_t channel);
-  void becomeOn();
   [[nodiscard]] QString whyThisMac() const;
   [[nodiscard]] ListenLine line(bool forSettings) const;
 
