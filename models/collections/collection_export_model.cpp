@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/strings.h"
 #include "platform/wording.h"
 
 namespace qlm {
@@ -13,8 +14,6 @@ namespace {
 QString trimmed(const QString& text) { return text.trimmed(); }
 
 bool onlyWhitespace(const QString& text) { return text.trimmed().isEmpty(); }
-
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -44,7 +43,7 @@ void CollectionExportModel::load() {
 
   std::vector<CollectionPickRow> loaded;
   const auto add = [&](CollectionItemKind kind, std::uint64_t id, const std::string& name) {
-    loaded.emplace_back(kind, id, fromUtf8(name));
+    loaded.emplace_back(kind, id, qs(name));
   };
   pb::ListThemesRequest themes;
   if (const auto answer = send(pb::envelope(themes)); answer && answer->has_list_themes()) {
@@ -192,7 +191,7 @@ bool CollectionExportModel::exportTo(const std::optional<QString>& path, const Q
   if (!answer || !answer->has_export_document()) return false;
   const auto& started = answer->export_document();
   job_ = started.job();
-  pendingPath_ = fromUtf8(started.written_path());
+  pendingPath_ = qs(started.written_path());
   if (!trimmed(name).isEmpty()) fileName_ = trimmed(name);
   isConfirming = false;
   isBusy = true;
@@ -226,7 +225,7 @@ void CollectionExportModel::handle(const pb::Event& event) {
       status = QString("Export cancelled.");
     } else {
       status = QString();
-      const QString sentence = "Couldn't save the collection: " + fromUtf8(ended.error());
+      const QString sentence = "Couldn't save the collection: " + qs(ended.error());
       error = sentence;
       if (onFailed) onFailed(sentence);
     }
@@ -281,7 +280,7 @@ std::vector<QString> CollectionExportModel::neededNames() const {
   if (!preview_()) return names;
   for (const auto& item : preview_()->needed()) {
     const auto kind = CollectionText::kindOf(item.document()).value_or(CollectionItemKind::theme);
-    names.push_back(fromUtf8(item.name()) + " · " + CollectionText::kindWord(kind));
+    names.push_back(qs(item.name()) + " · " + CollectionText::kindWord(kind));
   }
   return names;
 }

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "platform/strings.h"
+
 namespace qlm {
 namespace {
-
-QString importText(const std::string& text) { return QString::fromStdString(text); }
 
 QString lastComponent(const QString& path) {
   const auto slash = path.lastIndexOf('/');
@@ -51,7 +51,7 @@ bool CollectionImportModel::preview(const std::optional<QString>& path) {
   }
   const auto& preview = answer->preview_import();
   path_ = *path;
-  title = preview.name().empty() ? QFileInfo(*path).completeBaseName() : importText(preview.name());
+  title = preview.name().empty() ? QFileInfo(*path).completeBaseName() : qs(preview.name());
 
   std::vector<CollectionPreviewRow> listed;
   int same = 0;
@@ -61,14 +61,14 @@ bool CollectionImportModel::preview(const std::optional<QString>& path) {
   for (const auto& entry : preview.entries()) {
     const auto kind = CollectionText::kindOf(entry.document()).value_or(CollectionItemKind::theme);
     listed.push_back({.kind = kind,
-                      .name = importText(entry.name()),
+                      .name = qs(entry.name()),
                       .picked = entry.root(),
                       .outcome = CollectionText::outcomeWord(entry.outcome())});
     same += entry.outcome() == pb::PreviewImportResponse::OUTCOME_SAME;
     copies += entry.outcome() == pb::PreviewImportResponse::OUTCOME_COPY;
     if (!foundRootPlaylist && entry.root() && entry.document().has_playlist()) {
       foundRootPlaylist = true;
-      rootPlaylistName_ = importText(entry.name());
+      rootPlaylistName_ = qs(entry.name());
     }
   }
   rows = std::move(listed);
@@ -76,13 +76,13 @@ bool CollectionImportModel::preview(const std::optional<QString>& path) {
   std::vector<QString> said;
   std::vector<CollectionAttention> needs;
   for (const auto& missing : preview.missing_media()) {
-    const QString name = missing.title().empty() ? lastComponent(importText(missing.path_hint()))
-                                                 : importText(missing.title());
+    const QString name =
+        missing.title().empty() ? lastComponent(qs(missing.path_hint())) : qs(missing.title());
     said.push_back(name + " isn't in the file or this library. Relink it after the import.");
     needs.push_back({.name = name, .fix = "Relink it after the import"});
   }
   for (const auto& code : preview.missing_translations()) {
-    const QString upper = importText(code).toUpper();
+    const QString upper = qs(code).toUpper();
     said.push_back(upper + " isn't installed here, so its scripture won't show until it is.");
     needs.push_back({.name = upper, .fix = "Get it in Scripture settings to show its verses"});
   }
@@ -136,7 +136,7 @@ void CollectionImportModel::handle(const pb::Event& event) {
     const auto& report = event.import_report();
     std::vector<QString> lines;
     for (const auto& item : report.unmapped())
-      lines.push_back(importText(item.source_name()) + ": " + importText(item.reason()));
+      lines.push_back(qs(item.source_name()) + ": " + qs(item.reason()));
     warnings = std::move(lines);
     summary = report.imported() > 0 ? "Imported " + CollectionText::items(report.imported()) + "."
                                     : QString("Everything in this collection was already here.");
@@ -156,7 +156,7 @@ void CollectionImportModel::handle(const pb::Event& event) {
     } else if (ended.status() == pb::JobCompleted::STATUS_CANCELLED) {
       summary = QString("Import cancelled. What arrived before it stopped is in the library.");
     } else {
-      const QString sentence = "Couldn't import the collection: " + importText(ended.error());
+      const QString sentence = "Couldn't import the collection: " + qs(ended.error());
       error = sentence;
       summary = QString();
       if (onFailed) onFailed(sentence);
