@@ -9,6 +9,7 @@
 #include "app/show/panels/panel_parts.h"
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/editor/show_editor_panel_model.h"
+#include "models/show/editor/show_text_format.h"
 #include "models/show/stage/stage_model.h"
 #include "models/show/stage/text_bar_look.h"
 
@@ -24,11 +25,6 @@ QString levelWord(pb::LineLevel level) {
     case pb::LINE_LEVEL_HEADING: return "heading";
     default: return "body";
   }
-}
-
-QString kindWord(ShowTextColourKind kind) { return kind == ShowTextColourKind::text ? "text" : "highlight"; }
-QString kindName(ShowTextColourKind kind) {
-  return kind == ShowTextColourKind::text ? "Text color" : "Background color";
 }
 
 QColor painted(const std::optional<pb::Rgba>& colour) {
@@ -61,7 +57,7 @@ View colourCell(ShowTextColourKind kind, const pb::PaletteEntry& entry, bool cur
 
 View colourMenu(ShowStageModel& stage, ShowEditorModel& editor, ShowTextColourKind kind, Action close) {
   const State<bool> custom(false);
-  const QString word = kindWord(kind);
+  const QString word = rawValue(kind);
   auto swatches = rebuild([&stage, &editor, kind, close, word] {
     const ShowTextColourState state = stage.barColour(kind);
     std::vector<QWidget*> cells;
@@ -77,7 +73,7 @@ View colourMenu(ShowStageModel& stage, ShowEditorModel& editor, ShowTextColourKi
                                   close();
                                 })
                           .help(name)
-                          .label(kindName(kind) + ", " + name)
+                          .label(title(kind) + ", " + name)
                           .selected(current)
                           .expandX()
                           .id("show-text-" + word + "-" + name.toLower()));
@@ -111,7 +107,7 @@ View colourMenu(ShowStageModel& stage, ShowEditorModel& editor, ShowTextColourKi
 
 View colourButton(ShowStageModel& stage, ShowEditorModel& editor, ShowTextColourKind kind) {
   const State<bool> open(false);
-  const QString word = kindWord(kind);
+  const QString word = rawValue(kind);
   const auto start = [&stage, kind] { return stage.barPickerStart(kind); };
   QWidget* glyph = nullptr;
   if (kind == ShowTextColourKind::text) {
@@ -135,7 +131,8 @@ View colourButton(ShowStageModel& stage, ShowEditorModel& editor, ShowTextColour
                        .radius(1)
                        .fill([start] { return painted(start()); })
                        .border([start] { return start() ? transparent : tokens::borderMedium; });
-  return pressable(row({.spacing = 6, .padding = {8, 0, 6, 0}}, column({.spacing = 2, .align = Align::center}, glyph, bar),
+  return pressable(row({.spacing = 6, .padding = {8, 0, 6, 0}},
+                       column({.spacing = 2, .align = Align::center}, glyph, bar),
                        icon("menu-down", 9).ink(tokens::textTertiary)),
                    [open] { open.set(!open()); })
       .ink(tokens::textSecondary)
@@ -144,7 +141,7 @@ View colourButton(ShowStageModel& stage, ShowEditorModel& editor, ShowTextColour
       .fill([open] { return open() ? tokens::surfaceChip : transparent; })
       .border(tokens::borderMedium)
       .help(kind == ShowTextColourKind::text ? "Text" : "Highlight")
-      .label(kindName(kind))
+      .label(title(kind))
       .value([&stage, kind] { return stage.barColour(kind).isMixed ? ShowStageModel::mixedWord : QString(); })
       .id("show-text-" + word)
       .popoverWhile([open] { return open(); },
