@@ -38,6 +38,10 @@ QColor toQColor(const pb::Rgba& colour) {
   return {byteOf(colour.r()), byteOf(colour.g()), byteOf(colour.b()), byteOf(colour.a())};
 }
 
+QColor paintedColour(const pb::Rgba& colour) {
+  return QColor::fromRgbF(colour.r(), colour.g(), colour.b(), colour.a());
+}
+
 bool sameColour(const pb::Rgba& left, const pb::Rgba& right) {
   return left.r() == right.r() && left.g() == right.g() && left.b() == right.b() && left.a() == right.a();
 }

@@ -16,6 +16,8 @@ namespace qlm {
 
 [[nodiscard]] pb::Rgba makeRgba(float red, float green, float blue, float alpha = 1);
 [[nodiscard]] QColor toQColor(const pb::Rgba& colour);
+// As the painter takes it, at its full precision; `toQColor` rounds each channel to a byte first.
+[[nodiscard]] QColor paintedColour(const pb::Rgba& colour);
 [[nodiscard]] bool sameColour(const pb::Rgba& left, const pb::Rgba& right);
 
 }  // namespace qlm

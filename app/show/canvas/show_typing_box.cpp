@@ -12,13 +12,12 @@
 #include <QTimer>
 
 #include "app/kit/popups/popover.h"
+#include "models/show/colour_text.h"
 #include "models/show/stage/stage_model.h"
 #include "models/show/stage/text_bar_look.h"
 
 namespace qlm {
 namespace {
-
-QColor srgb(const pb::Rgba& colour) { return QColor::fromRgbF(colour.r(), colour.g(), colour.b(), colour.a()); }
 
 Qt::Alignment alignmentOf(pb::Align align) {
   if (align == pb::ALIGN_CENTRE) return Qt::AlignHCenter;
@@ -48,7 +47,7 @@ ShowTypingLook ShowTypingLook::of(const ShowStageTyping& typing, double height) 
   look.pitch = typing.linePitch * height;
   look.kern = look.size * style.letter_spacing();
   look.align = alignmentOf(style.align());
-  look.ink = style.has_color() ? srgb(style.color()) : QColor(Qt::white);
+  look.ink = style.has_color() ? paintedColour(style.color()) : QColor(Qt::white);
   look.family = QString::fromStdString(style.font().family());
   look.weight = style.font().weight();
   look.italic = style.font().style() != pb::FontRef::FONT_STYLE_NORMAL && style.font().style() != pb::FontRef::FONT_STYLE_UNSPECIFIED;
@@ -212,8 +211,8 @@ void ShowTypingBox::restyle(const ShowStageTyping& typing, double height) {
     }
     if (style.underline()) styled.setFontUnderline(true);
     if (style.strike()) styled.setFontStrikeOut(true);
-    if (style.has_color()) styled.setForeground(srgb(style.color()));
-    if (style.has_highlight()) styled.setBackground(srgb(style.highlight()));
+    if (style.has_color()) styled.setForeground(paintedColour(style.color()));
+    if (style.has_highlight()) styled.setBackground(paintedColour(style.highlight()));
     QTextCursor range(document());
     range.setPosition(int(run.start()));
     range.setPosition(int(run.start() + run.len()), QTextCursor::KeepAnchor);

@@ -2,6 +2,7 @@
 #include "app/kit/inspector/colour_picker.h"
 #include "app/kit/kit.h"
 #include "app/show/panels/panel_parts.h"
+#include "models/show/colour_text.h"
 #include "models/show/editor/show_editor_model.h"
 
 namespace qlm {
@@ -10,7 +11,7 @@ using namespace ui;
 
 View showSwatchFace(const QString& hex, int size, Value<bool> ringed) {
   const pb::Rgba colour = ShowEditorModel::rgba(hex).value_or(pb::Rgba());
-  const QColor painted = QColor::fromRgbF(colour.r(), colour.g(), colour.b(), colour.a());
+  const QColor painted = paintedColour(colour);
   return overlay(swatch(painted, size),
                  box().size(size).radius(3).border(tokens::accentBlue, 2).opacity([ringed] { return ringed() ? 1.0 : 0.0; }))
       .size(size);

@@ -4,6 +4,7 @@
 #include "app/kit/kit.h"
 #include "app/show/panels/panel_parts.h"
 #include "app/show/show_colours.h"
+#include "models/show/colour_text.h"
 #include "models/show/editor/show_editor_model.h"
 
 namespace qlm {
@@ -55,22 +56,22 @@ std::vector<ChipRow> chipRows(const ShowStyleItem& item, const QString& resetTit
   return rows;
 }
 
-QColor painted(const pb::Rgba& colour) { return QColor::fromRgbF(colour.r(), colour.g(), colour.b(), colour.a()); }
-
 View chipLine(const ChipRow& line, Action pick) {
   QWidget* mark = nullptr;
   if (line.wheel) {
     mark = colourWheel(14);
   } else if (line.swatch) {
-    mark = swatch(painted(*line.swatch), 14);
+    mark = swatch(paintedColour(*line.swatch), 14);
   } else if (line.swatchSlot) {
     mark = box().size(14).radius(3).border(colours::restingEdge);
   }
   auto title = text(line.title, 13, line.isAction ? colours::onInk : colours::primaryText);
-  return pressable(row({.spacing = 8, .padding = {8, 0}}, mark, title.expandX(),
-                       line.wheel && line.swatch ? static_cast<QWidget*>(swatch(painted(*line.swatch), 12)) : nullptr,
-                       gap(12), icon("check", 11).ink(colours::primaryText).opacity(line.isCurrent ? 1.0 : 0.0)),
-                   std::move(pick))
+  return pressable(
+             row({.spacing = 8, .padding = {8, 0}}, mark, title.expandX(),
+                 line.wheel && line.swatch ? static_cast<QWidget*>(swatch(paintedColour(*line.swatch), 12))
+                                           : nullptr,
+                 gap(12), icon("check", 11).ink(colours::primaryText).opacity(line.isCurrent ? 1.0 : 0.0)),
+             std::move(pick))
       .height(26)
       .radius(4)
       .hoverFill(colours::quiet)
@@ -87,18 +88,18 @@ View showStyleChip(ShowEditorModel& editor, ShowStyleKey key, std::function<std:
   const State<bool> open(false), picking(false);
   auto target = std::make_shared<std::optional<ShowStyleTarget>>();
   const auto blocked = [item] { return item() ? item()->blocked : std::nullopt; };
-  const auto face = row(
-      {.spacing = 5}, text(label(key), 12, colours::secondaryText).rigid(),
-      dot(colours::accent, 5).visible([item] { return item() && item()->overridden; }),
-      rebuild([item, blocked]() -> QWidget* {
-        const auto now = item();
-        if (!now || !now->swatch || blocked()) return nullptr;
-        return swatch(painted(*now->swatch), 12);
-      }),
-      text([&editor, item] { return item() ? editor.styles.styleChipValue(*item()) : QString(); }, 12,
-           [item] { return item() && item()->overridden ? colours::primaryText : colours::dimmedText; })
-          .expandX(),
-      text("▾", 9, colours::secondaryText).rigid());
+  const auto face =
+      row({.spacing = 5}, text(label(key), 12, colours::secondaryText).rigid(),
+          dot(colours::accent, 5).visible([item] { return item() && item()->overridden; }),
+          rebuild([item, blocked]() -> QWidget* {
+            const auto now = item();
+            if (!now || !now->swatch || blocked()) return nullptr;
+            return swatch(paintedColour(*now->swatch), 12);
+          }),
+          text([&editor, item] { return item() ? editor.styles.styleChipValue(*item()) : QString(); }, 12,
+               [item] { return item() && item()->overridden ? colours::primaryText : colours::dimmedText; })
+              .expandX(),
+          text("▾", 9, colours::secondaryText).rigid());
   const auto menu = [&editor, item, open, picking, target] {
     const auto now = item();
     if (!now) return static_cast<QWidget*>(box().size(1));

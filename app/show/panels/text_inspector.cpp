@@ -7,6 +7,7 @@
 #include "app/kit/inspector/inspector.h"
 #include "app/kit/kit.h"
 #include "app/show/panels/panel_parts.h"
+#include "models/show/colour_text.h"
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/editor/show_editor_panel_model.h"
 #include "models/show/editor/show_text_format.h"
@@ -29,7 +30,7 @@ QString levelWord(pb::LineLevel level) {
 
 QColor painted(const std::optional<pb::Rgba>& colour) {
   if (!colour) return transparent;
-  return QColor::fromRgbF(colour->r(), colour->g(), colour->b(), colour->a());
+  return paintedColour(*colour);
 }
 
 // One swatch of the colour menu: an "A" in the colour, or the colour itself behind the words.

@@ -3,6 +3,7 @@
 #include "app/kit/inspector/colour_picker.h"
 #include "app/kit/kit.h"
 #include "app/show/show_colours.h"
+#include "models/show/colour_text.h"
 #include "models/show/editor/show_editor_model.h"
 
 namespace qlm {
@@ -11,8 +12,6 @@ using namespace ui;
 namespace colours = show_colours;
 
 namespace {
-
-QColor colourOf(const pb::Rgba& colour) { return QColor::fromRgbF(colour.r(), colour.g(), colour.b(), colour.a()); }
 
 // The colour a selection has of a kind, when all of it has the same one.
 std::optional<pb::Rgba> uniformColour(const ShowTextColourState& state) {
@@ -45,13 +44,13 @@ QWidget* showWordsFormatBar(ShowEditorModel& model, const std::shared_ptr<ShowWo
     const bool isText = kind == ShowTextColourKind::text;
     const View face = text("A", 12, [shown, isText] {
                         const auto colour = shown();
-                        return isText && colour ? colourOf(*colour) : colours::primaryText;
+                        return isText && colour ? paintedColour(*colour) : colours::primaryText;
                       })
                           .padding({isText ? 0 : 4, 0})
                           .radius(3)
                           .fill([shown, isText] {
                             const auto colour = shown();
-                            return !isText && colour ? colourOf(*colour) : QColor();
+                            return !isText && colour ? paintedColour(*colour) : QColor();
                           });
     return formatButton({.id = id(isText ? "colour-text" : "colour-highlight"),
                          .on = [state, kind] { return state->open() == kind; },
@@ -84,7 +83,7 @@ View swatchCell(ShowEditorModel& model, const std::shared_ptr<ShowWordsFormatSta
   const std::optional<QString> hex =
       entry.has_color() ? std::optional(ShowEditorModel::hex(entry.color())) : std::nullopt;
   const bool isText = kind == ShowTextColourKind::text;
-  const QColor colour = entry.has_color() ? colourOf(entry.color()) : QColor();
+  const QColor colour = entry.has_color() ? paintedColour(entry.color()) : QColor();
   const QColor fill = !isText && colour.isValid() ? colour : rgb(0x262626);
   QWidget* letter = isText ? static_cast<QWidget*>(text("A", 14, colour.isValid() ? colour : colours::primaryText,
                                                             Weight::semibold))

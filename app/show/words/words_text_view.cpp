@@ -1,8 +1,8 @@
 #include "app/show/words/words_text_view.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -17,18 +17,19 @@
 #include "app/kit/inspector/colour_picker.h"
 #include "app/kit/kit.h"
 #include "app/kit/view/claimed_keys.h"
+#include "app/kit/view/raw_text.h"
 #include "app/media/picker/media_picker_view.h"
 #include "app/show/panels/slide_blocks.h"
 #include "app/show/show_colours.h"
 #include "app/show/words/words_panels.h"
 #include "app/show/words/words_text_parts.h"
-#include "app/kit/view/raw_text.h"
 #include "models/commands/keymap.h"
 #include "models/editor/editor_key_commands.h"
 #include "models/editor/one_text.h"
 #include "models/live/countdown/countdown_picker_model.h"
 #include "models/media/media_picker_model.h"
 #include "models/media/media_thumbnail_loader.h"
+#include "models/show/colour_text.h"
 #include "models/show/editor/show_editor_model.h"
 #include "platform/key_chord.h"
 
@@ -90,10 +91,6 @@ QTextBlockFormat paragraphOf(const words_geometry::LineFace& face) {
   paragraph.setLineHeight(face.height, QTextBlockFormat::FixedHeight);
   paragraph.setTopMargin(face.spaceBefore);
   return made.emplace(key, paragraph).first->second;
-}
-
-QColor colourOf(const pb::Rgba& colour) {
-  return QColor::fromRgbF(colour.r(), colour.g(), colour.b(), colour.a());
 }
 
 }  // namespace
@@ -315,8 +312,8 @@ void ShowWordsTextView::styleGaps() {
     if (run.style.italic()) added.setFontItalic(true);
     if (run.style.underline()) added.setFontUnderline(true);
     if (run.style.strike()) added.setFontStrikeOut(true);
-    if (run.style.has_color()) added.setForeground(colourOf(run.style.color()));
-    if (run.style.has_highlight()) added.setBackground(colourOf(run.style.highlight()));
+    if (run.style.has_color()) added.setForeground(paintedColour(run.style.color()));
+    if (run.style.has_highlight()) added.setBackground(paintedColour(run.style.highlight()));
     cursor.setPosition(run.location);
     cursor.setPosition(run.location + run.length, QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(added);
