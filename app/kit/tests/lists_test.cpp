@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <deque>
 #include <numeric>
 
@@ -251,6 +253,38 @@ TEST_F(PaintedList, AGridFillsItsWidthAndArrowsMoveByLines) {
   EXPECT_EQ(ui.rect("row-4"), QRect(136, 93, 126, 83));
   ui.click(Target("row-1").at(0.1, 0.5)).press(Qt::Key_Down).press(Qt::Key_Right);
   EXPECT_EQ(selected(), std::vector{5});
+}
+
+// Qt asks the widget that the pointer last moved over for its help, also once a change has taken it
+// away and it waits for its deletion; its rows' help must not show then.
+TEST(PaintedListHelp, AListTakenAwayUnderThePointerShowsNoHelp) {
+  Published<bool> isShown{true};
+  Published<std::vector<int>> rows{{1, 2, 3}};
+  qlm_test::UiDriver ui;
+  const auto describe = [](int row) {
+    return ItemInfo{.id = qformat("row-{}", row), .help = qformat("Row {}", row)};
+  };
+  const auto paint = [](ItemPainter& item, int row) { item.name(item.rect, QString::number(row)); };
+  ui.show(when(isShown, [&] { return rowList<int>({.rowHeight = 30}, rows, describe, paint).id("list"); }),
+          {300, 200});
+  ui.hover("row-2");
+  const auto askForHelp = [](QWidget* list) {
+    const QPoint point(10, 45);
+    QHelpEvent ask(QEvent::ToolTip, point, list->mapToGlobal(point));
+    QCoreApplication::sendEvent(list, &ask);
+  };
+  const QPointer<QWidget> list = ui.widget("list");
+  askForHelp(list);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_TRUE(QToolTip::text().contains("Row 2"));
+  QToolTip::hideText();
+  ASSERT_TRUE(ui.waitUntil([] { return !QToolTip::isVisible(); }));
+
+  isShown = false;
+  flushWatches();
+  ASSERT_TRUE(list);
+  askForHelp(list);
+  EXPECT_FALSE(QToolTip::isVisible());
 }
 
 }  // namespace

@@ -336,6 +336,13 @@ QString Element::helpAt(QPoint point) const {
 }
 
 bool Element::showHelp(const QHelpEvent& event) {
+  // Qt asks the widget that the pointer last moved over, even after it was hidden or taken away to be
+  // deleted, as the rows of a list are when the list changes: its help would stand over whatever
+  // shows there now, read from an element whose bindings have stopped. The question ends here.
+  if (!isVisible()) {
+    QToolTip::hideText();
+    return true;
+  }
   const auto help = helpAt(event.pos());
   if (!help.isEmpty()) QToolTip::showText(event.globalPos(), wrappedHelp(help), this);
   return !help.isEmpty();

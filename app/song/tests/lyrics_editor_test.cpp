@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QTextDocument>
 
 #include "app/song/tests/song_window_test.h"
 
@@ -153,6 +154,20 @@ TEST_F(LyricsEditorTest, TheWordsScrollToTheCaretUnderAHeaderThatStays) {
   const QPoint caret = words().mapTo(words().window(), words().cursorRect().center());
   EXPECT_TRUE(ui.rect("song-editor").contains(caret));
   EXPECT_EQ(ui.rect("editor-page-header"), header);
+}
+
+// Words that the model changes (from another view, or by an undo) reach the document as one change
+// of the lines that differ, which Qt lays out once; the lines around them stay as they were laid out.
+TEST_F(LyricsEditorTest, WordsChangedByTheModelChangeOnlyTheirOwnLines) {
+  openWith(hymn);
+  std::vector<std::pair<int, int>> changes;  // Where each change starts, and how long it is.
+  QObject::connect(words().document(), &QTextDocument::contentsChange,
+                   [&](int from, int, int added) { changes.emplace_back(from, added); });
+  const qsizetype chorus = hymn.indexOf("It is well");
+  editor->lyrics.setLyricsText(QString(hymn).insert(chorus, "Oh, "));
+  ui.settle();
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{int(chorus), 4}}));
+  EXPECT_EQ(words().document()->toRawText().replace(QChar::ParagraphSeparator, '\n'), editor->lyrics.text());
 }
 
 }  // namespace
