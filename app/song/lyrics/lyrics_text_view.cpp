@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QtMath>
 
 #include "app/kit/layout/scroll.h"
@@ -16,6 +17,27 @@ namespace qlm {
 namespace {
 
 using namespace ui;
+
+// Makes the document's words `text` by replacing only what lies between the start and the end that
+// they share with the words shown, so that the lines around an edit are left as they are laid out.
+// A pair of surrogates is never split.
+void replaceDifference(QTextCursor& cursor, const QString& shown, const QString& text) {
+  const qsizetype shortest = std::min(shown.size(), text.size());
+  qsizetype start = 0;
+  while (start < shortest && shown[start] == text[start]) ++start;
+  if (start > 0 && shown[start - 1].isHighSurrogate()) --start;
+  qsizetype tail = 0;
+  while (tail < shortest - start && shown[shown.size() - 1 - tail] == text[text.size() - 1 - tail]) ++tail;
+  if (tail > 0 && shown[shown.size() - tail].isLowSurrogate()) --tail;
+  cursor.setPosition(int(start));
+  cursor.setPosition(int(shown.size() - tail), QTextCursor::KeepAnchor);
+  const QString middle = text.mid(start, text.size() - start - tail);
+  if (middle.isEmpty()) {
+    cursor.removeSelectedText();
+  } else {
+    cursor.insertText(middle);
+  }
+}
 
 }  // namespace
 
@@ -53,12 +75,17 @@ void SongLyricsTextView::showModelText() {
   const SongLyricsLayout& layout = lyrics_.layout();
   if (isComposing_ || styled_ == layout) return;
   const QScopedValueRollback showing(isShowing_, true);
-  if (shownText() != layout.text()) {
-    const int kept = caret();
-    setPlainText(layout.text());
-    select(kept, kept);
-  }
+  // The new words and their styles reach the document's layout as one change, so that it lays the
+  // lines out once, and only those that changed.
+  QTextCursor change(document());
+  change.beginEditBlock();
+  const int kept = caret();
+  const QString shown = shownText();
+  const bool isNewText = shown != layout.text();
+  if (isNewText) replaceDifference(change, shown, layout.text());
   styleLyrics(*document(), layout);
+  change.endEditBlock();
+  if (isNewText) select(kept, kept);
   styled_ = layout;
   layOut();
 }

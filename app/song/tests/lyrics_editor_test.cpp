@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
