@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/qlm-base/clock.h"
 #include "core/qlm-base/text/utf8.h"
 #include "core/qlm-net/capability/capability.h"
 
@@ -14,10 +15,7 @@ constexpr std::size_t max_name_characters = 100;
 constexpr std::size_t max_hotspot_name = 32;
 constexpr std::size_t max_hotspot_password = 64;
 
-std::uint64_t unix_ms_now() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
+std::uint64_t unix_ms_now() { return static_cast<std::uint64_t>(qlm_base::unix_milliseconds()); }
 
 // Trimmed of white space at both ends and cut to its first 100 characters.
 std::string tidy(std::string_view text) {

@@ -1,16 +1,17 @@
 #include "core/qlm-net/remote/server/remote_server.h"
 
 #include <arpa/inet.h>
+#include <boost/asio.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <fmt/format.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
-#include <boost/asio.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <deque>
 
-#include "core/qlm-net/remote/events/remote_events.h"
+#include "core/qlm-base/clock.h"
 #include "core/qlm-net/remote/ble/chunks.h"
+#include "core/qlm-net/remote/events/remote_events.h"
 #include "core/qlm-net/remote/link/link.h"
 #include "core/qlm-net/remote/mdns.h"
 #include "core/qlm-net/remote/noise/noise.h"
@@ -66,11 +67,6 @@ Clock::time_point next_beat(const Context& context, Clock::time_point now) {
       std::max<Clock::duration>(context.config.keep_alive, std::chrono::milliseconds(1));
   const auto since = std::max(now - context.beat_origin, Clock::duration::zero());
   return context.beat_origin + (since / interval + 1) * interval;
-}
-
-std::uint64_t server_unix_ms_now() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 // Awaits one of a link's operations, which calls the `done` it is given on the door thread, perhaps
@@ -643,8 +639,8 @@ PairingOffer RemoteServer::pairing_offer(std::uint32_t host_ipv4) {
   impl_->context->log("pairing code shown");
   PairingOffer offer;
   offer.code = code;
-  offer.expires_unix_ms =
-      server_unix_ms_now() + static_cast<std::uint64_t>(impl_->context->config.code_lifetime.count());
+  offer.expires_unix_ms = static_cast<std::uint64_t>(qlm_base::unix_milliseconds()) +
+                          static_cast<std::uint64_t>(impl_->context->config.code_lifetime.count());
   offer.qr = pairing::qr_string(fmt::format("{}:{}", pairing::dotted(host_ipv4), port()), key().public_key, code,
                                 hub().machine_name());
   if (hub().ble_offered()) offer.qr += "&ble=1";
