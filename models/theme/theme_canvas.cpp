@@ -18,12 +18,12 @@ float limited(float value, float low, float high) {
   return std::clamp(value, low, high);
 }
 
-const pb::RoleStyle* stated(const pb::Theme& theme, pb::TextRole role) {
+}  // namespace
+
+const pb::RoleStyle* statedRole(const pb::Theme& theme, pb::TextRole role) {
   const auto found = theme.roles().find(static_cast<std::uint32_t>(role));
   return found == theme.roles().end() ? nullptr : &found->second;
 }
-
-}  // namespace
 
 pb::Rect FrameRect::wire() const {
   pb::Rect rect;
@@ -100,8 +100,8 @@ std::vector<ThemeRoleFrame> ThemeEditorModel::frames() const {
   std::vector<ThemeRoleFrame> found;
   for (const std::uint32_t number : roles) {
     const auto role = static_cast<pb::TextRole>(number);
-    const pb::RoleStyle* style = stated(open, role);
-    if (!style || !style->has_frame()) style = floor() ? stated(*floor(), role) : nullptr;
+    const pb::RoleStyle* style = statedRole(open, role);
+    if (!style || !style->has_frame()) style = floor() ? statedRole(*floor(), role) : nullptr;
     if (!style || !style->has_frame()) continue;
     found.push_back({role, roleLabel(role), FrameRect::of(style->frame())});
   }

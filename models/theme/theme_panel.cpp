@@ -9,11 +9,6 @@
 namespace qlm {
 namespace {
 
-const pb::RoleStyle* panelStated(const pb::Theme& theme, pb::TextRole role) {
-  const auto found = theme.roles().find(static_cast<std::uint32_t>(role));
-  return found == theme.roles().end() ? nullptr : &found->second;
-}
-
 constexpr pb::TextRole rareRoleList[] = {pb::TEXT_ROLE_HEADER, pb::TEXT_ROLE_NOTES, pb::TEXT_ROLE_CLOCK,
                                          pb::TEXT_ROLE_NEXT_SLIDE};
 
@@ -59,9 +54,9 @@ int ThemeEditorModel::points(float size) { return int(std::lround(size * 1080.0F
 
 ThemeRoleTile ThemeEditorModel::roleTile(pb::TextRole role) const {
   ThemeRoleTile tile{.role = role, .label = roleLabel(role), .detail = "Default"};
-  const pb::RoleStyle* style = theme() ? panelStated(*theme(), role) : nullptr;
+  const pb::RoleStyle* style = theme() ? statedRole(*theme(), role) : nullptr;
   tile.isSet = style != nullptr;
-  if (!style && floor()) style = panelStated(*floor(), role);
+  if (!style && floor()) style = statedRole(*floor(), role);
   if (style) {
     tile.size = style->style().size();
     tile.family = qs(style->style().font().family());

@@ -2,6 +2,7 @@
 // shadow and fit, each change one edit of the role's own values.
 #include <algorithm>
 
+#include "models/show/colour_text.h"
 #include "models/theme/theme_editor_model.h"
 #include "platform/strings.h"
 
@@ -18,15 +19,6 @@ pb::Value stringValue(const QString& text) {
   pb::Value value;
   value.set_string_value(utf8(text));
   return value;
-}
-
-pb::Rgba colourOf(float r, float g, float b, float a) {
-  pb::Rgba colour;
-  colour.set_r(r);
-  colour.set_g(g);
-  colour.set_b(b);
-  colour.set_a(a);
-  return colour;
 }
 
 }  // namespace
@@ -358,9 +350,9 @@ void ThemeEditorModel::showRole() {
   panel.shadowBlur->read(shadow.blur_radius(), isSet);
   panel.fitMinimum->read(role->autofit().has_shrink_to_fit() ? role->autofit().shrink_to_fit().min_scale() : shrinkMinimum,
                          isSet);
-  panel.colour->show(style.has_color() ? style.color() : colourOf(1, 1, 1, 1), !isSet);
+  panel.colour->show(style.has_color() ? style.color() : makeRgba(1, 1, 1, 1), !isSet);
   panel.boxColour->show(effects.has_background_fill() ? effects.background_fill() : DesignGroups::defaultBox(), !isSet);
-  panel.outlineColour->show(effects.has_outline() ? effects.outline().color() : colourOf(0, 0, 0, 1), !isSet);
+  panel.outlineColour->show(effects.has_outline() ? effects.outline().color() : makeRgba(0, 0, 0, 1), !isSet);
   panel.shadowColour->show(shadow.color(), !isSet);
   panel.box->show(effects.has_background_fill());
   panel.outline->show(effects.has_outline());

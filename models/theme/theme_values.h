@@ -21,6 +21,9 @@ template <class Range, class Value>
   return std::ranges::find(range, value) != std::ranges::end(range);
 }
 
+// The style that a theme itself gives a role; none where it leaves the role to what it falls back on.
+[[nodiscard]] const pb::RoleStyle* statedRole(const pb::Theme& theme, pb::TextRole role);
+
 // What the canvas and the strip draw the theme on.
 enum class ThemeSampleKind : std::uint8_t { song, scripture, lowerThird, stage };
 
