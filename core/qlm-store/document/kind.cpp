@@ -28,6 +28,13 @@ std::string file_name_of(DocKind kind, std::uint64_t id) {
 
 const DocKindInfo& info_of(DocKind kind) { return kinds.at(std::to_underlying(kind) - 1); }
 
+std::optional<DocKind> doc_kind_of(LibraryKind kind) {
+  for (const DocKind each : all_doc_kinds) {
+    if (info_of(each).library_kind == kind) return each;
+  }
+  return std::nullopt;
+}
+
 std::optional<DocKind> doc_kind_from_u32(std::uint32_t number) {
   for (const DocKind kind : all_doc_kinds) {
     if (std::to_underlying(kind) == number) return kind;

@@ -27,6 +27,8 @@ struct DocKindInfo {
 };
 
 [[nodiscard]] const DocKindInfo& info_of(DocKind kind);
+// The kind of document whose changes are of this kind; none for media, templates and hot folders.
+[[nodiscard]] std::optional<DocKind> doc_kind_of(LibraryKind kind);
 [[nodiscard]] std::optional<DocKind> doc_kind_from_u32(std::uint32_t number);
 
 // "songs/00000000000004d2.qlmsong": where a document lies below the library root, or below its trash.

@@ -27,12 +27,6 @@ namespace {
 using qlm_store::DocKind;
 using qlm_store::LibraryKind;
 
-std::optional<DocKind> doc_kind_of(LibraryKind kind) {
-  for (const DocKind each : qlm_store::all_doc_kinds)
-    if (info_of(each).library_kind == kind) return each;
-  return std::nullopt;
-}
-
 std::pair<DocKind, std::uint64_t> named_by(const pb::DocumentRef& reference, std::string_view request) {
   switch (reference.kind_case()) {
     case pb::DocumentRef::kSong: return {DocKind::Song, reference.song()};
@@ -138,7 +132,8 @@ class Gatherer {
     for (const qlm_store::Ref& ref : shown->references) {
       if (ref.kind == LibraryKind::Media) {
         add_media(qlm_domain::MediaId{ref.id});
-      } else if (const auto needed = doc_kind_of(ref.kind); needed && !is_built_in_theme(*needed, ref.id)) {
+      } else if (const auto needed = qlm_store::doc_kind_of(ref.kind);
+                 needed && !is_built_in_theme(*needed, ref.id)) {
         // A name that points at nothing here is left as it stands.
         (void)visit(*needed, ref.id, false);
       }

@@ -23,12 +23,6 @@ using qlm_store::DocKind;
 using qlm_store::LibraryKind;
 using qlm_store::collection::CollectionError;
 
-std::optional<DocKind> plan_kind_of(LibraryKind kind) {
-  for (const DocKind each : qlm_store::all_doc_kinds)
-    if (info_of(each).library_kind == kind) return each;
-  return std::nullopt;
-}
-
 // The stored document's digest once its names read as the collection's would after the import.
 std::optional<std::string> library_digest(LiveDispatcher& core, DocKind kind, std::uint64_t id,
                                           const qlm_store::collection::MapId& as_collection) {
@@ -102,7 +96,7 @@ Plan plan(LiveDispatcher& core, pb::CollectionManifest manifest) {
       const auto found = local_to_listed.find(id);
       return found == local_to_listed.end() ? std::nullopt : std::optional(found->second);
     }
-    const auto doc = plan_kind_of(kind);
+    const auto doc = qlm_store::doc_kind_of(kind);
     if (!doc) return std::nullopt;
     const auto found = planned.ids.find({*doc, id});
     if (found == planned.ids.end() || found->second == id) return std::nullopt;
