@@ -80,9 +80,11 @@ void SongLyricsTextView::showModelText() {
   QTextCursor change(document());
   change.beginEditBlock();
   const int kept = caret();
-  const QString shown = shownText();
-  const bool isNewText = shown != layout.text();
-  if (isNewText) replaceDifference(change, shown, layout.text());
+  // Only a paragraph is one of the model's lines: a line separator, which it reads as a line feed,
+  // gives way to one.
+  const QString paragraphs = document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+  const bool isNewText = paragraphs != layout.text();
+  if (isNewText) replaceDifference(change, paragraphs, layout.text());
   styleLyrics(*document(), layout);
   change.endEditBlock();
   if (isNewText) select(kept, kept);

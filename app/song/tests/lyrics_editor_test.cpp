@@ -119,6 +119,17 @@ TEST_F(LyricsEditorTest, SendsACompositionOnlyWhenItIsFinished) {
   EXPECT_EQ(marked(), "Verse\n賛美|");
 }
 
+// An input method may commit a line separator, which the model takes for a line of its own.
+TEST_F(LyricsEditorTest, ALineSeparatorBecomesALineOfItsOwn) {
+  openWith("Verse\nOld");
+  ui.press(Qt::SHIFT | Qt::Key_Home);
+  QInputMethodEvent committed;
+  committed.setCommitString("One\u2028Two");
+  QApplication::sendEvent(&words(), &committed);
+  EXPECT_EQ(marked(), "Verse\nOne\nTwo|");
+  EXPECT_EQ(words().document()->blockCount(), 3);
+}
+
 TEST_F(LyricsEditorTest, KeysMoveLinesAndJumpBetweenSections) {
   openWith("Verse\nA\nB\n\nChorus\nC");
   ui.press(Qt::SHIFT | Qt::Key_Backtab).press(Qt::ALT | Qt::Key_Down);
