@@ -162,13 +162,6 @@ std::optional<std::string> check(const Release& release) {
   return std::nullopt;
 }
 
-std::string hex(const qlm_base::Digest& digest) {
-  std::string out;
-  out.reserve(64);
-  for (const std::uint8_t byte : digest) out += fmt::format("{:02x}", byte);
-  return out;
-}
-
 std::string payload_of(const Release& release) {
   return qlm_base::to_json_text(qlm_base::write_json(release));
 }

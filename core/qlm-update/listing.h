@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/qlm-base/hash.h"
 
 namespace qlm_update {
 
@@ -67,9 +66,6 @@ namespace listing {
 
 // What is wrong with a release that reads, if anything.
 [[nodiscard]] std::optional<std::string> check(const Release& release);
-
-// 64 lowercase hexadecimal digits.
-[[nodiscard]] std::string hex(const qlm_base::Digest& digest);
 
 // The payload text and its listing, for the maker's release tool and for tests that play the maker.
 [[nodiscard]] std::string payload_of(const Release& release);

@@ -16,6 +16,7 @@
 
 #include "core/qlm-base/descriptor.h"
 #include "core/qlm-base/error.h"
+#include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
 #include "core/qlm-base/overloaded.h"
 #include "core/qlm-base/text/utf8.h"
@@ -148,7 +149,7 @@ std::optional<std::string> verify_file(const fs::path& path, const Release& rele
     if (got == 0) break;
     digest.update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   }
-  if (listing::hex(digest.finish()) != release.sha256) return "the downloaded file's checksum changed";
+  if (qlm_base::to_hex(digest.finish()) != release.sha256) return "the downloaded file's checksum changed";
   return std::nullopt;
 }
 
@@ -557,7 +558,8 @@ struct Updater::Shared {
         return StageStop{
             fmt::format("the file's size is wrong: {} bytes, the listing says {}", received, release.bytes)};
       }
-      if (listing::hex(digest.finish()) != release.sha256) return StageStop{"the file's checksum is wrong"};
+      if (qlm_base::to_hex(digest.finish()) != release.sha256)
+        return StageStop{"the file's checksum is wrong"};
       fs::rename(part, staged, error);
       if (error) return StageStop{error.message()};
       return std::nullopt;

@@ -12,6 +12,7 @@
 #include "core/qlm-base/base64.h"
 #include "core/qlm-base/descriptor.h"
 #include "core/qlm-base/error.h"
+#include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
 #include "core/qlm-base/json/json_record.h"
 #include "core/qlm-base/text/text.h"
@@ -26,12 +27,6 @@ struct Envelope {
   std::string payload;
   std::string signature;
 };
-
-std::string hexOf(const qlm_base::Digest& digest) {
-  std::string out;
-  for (const std::uint8_t byte : digest) out += fmt::format("{:02x}", byte);
-  return out;
-}
 
 // Relative paths only, none climbing out and none empty.
 bool isSafePath(std::string_view path) {
@@ -57,7 +52,7 @@ std::expected<std::string, std::string> hashFile(const fs::path& path) {
     if (got == 0) break;
     digest.update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   }
-  return hexOf(digest.finish());
+  return qlm_base::to_hex(digest.finish());
 }
 
 struct Found {

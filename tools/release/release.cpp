@@ -29,6 +29,7 @@
 #include "core/qlm-base/base64.h"
 #include "core/qlm-base/clock.h"
 #include "core/qlm-base/files.h"
+#include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
 #include "core/qlm-base/json/json.h"
 #include "core/qlm-base/signature.h"
@@ -53,12 +54,6 @@ qlm_base::Ed25519KeyPair readKey(const fs::path& file) {
   std::array<std::uint8_t, 32> bytes{};
   std::memcpy(bytes.data(), seed->data(), 32);
   return qlm_base::ed25519_key_pair_from_seed(bytes);
-}
-
-std::string hex(const qlm_base::Digest& digest) {
-  std::string out;
-  for (const std::uint8_t byte : digest) out += fmt::format("{:02x}", byte);
-  return out;
 }
 
 // "212.4 MB", as the sheet shows it.
@@ -120,7 +115,7 @@ std::string fileDigest(const fs::path& file, std::uint64_t& size) {
     digest.update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
     size += static_cast<std::uint64_t>(in.gcount());
   }
-  return hex(digest.finish());
+  return qlm_base::to_hex(digest.finish());
 }
 
 int make(const std::map<std::string, std::string>& options) {

@@ -118,9 +118,6 @@ TEST(Listing, ChecksTheReleaseItNames) {
     c.spoil(release);
     EXPECT_EQ(listing::check(release), c.fault) << (c.fault ? *c.fault : "passes");
   }
-  qlm_base::Digest digest{};
-  digest[0] = 0x0a;
-  EXPECT_EQ(listing::hex(digest), "0a" + std::string(62, '0'));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/qlm-base/base64.h"
+#include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
 #include "core/qlm-base/json/json.h"
 #include "core/qlm-base/signature.h"
@@ -53,7 +54,7 @@ inline qlm_update::Release release_of(std::string version, std::string url, std:
           .url = std::move(url),
           .bytes = bytes.size(),
           .size = "1 KB",
-          .sha256 = qlm_update::listing::hex(qlm_base::sha256(bytes)),
+          .sha256 = qlm_base::to_hex(qlm_base::sha256(bytes)),
           .published_at = 1'700'000'000,
           .notes = "Faster slides."};
 }

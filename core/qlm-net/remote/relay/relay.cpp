@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/qlm-base/base64.h"
+#include "core/qlm-base/format.h"
 #include "core/qlm-base/hash.h"
 #include "core/qlm-base/json/json.h"
 #include "core/qlm-base/threads/thread.h"
@@ -38,12 +39,6 @@ struct Relay::Control {
 namespace {
 
 std::string bytes_of(const Key& key) { return {reinterpret_cast<const char*>(key.data()), key.size()}; }
-
-std::string hex(std::string_view bytes) {
-  std::string out;
-  for (const char byte : bytes) out += fmt::format("{:02x}", static_cast<std::uint8_t>(byte));
-  return out;
-}
 
 struct Keeper {
   Settings settings;
@@ -295,7 +290,7 @@ struct Keeper {
 
 std::string room(const Key& public_key) {
   const auto digest = qlm_base::sha256(std::string(room_label) + bytes_of(public_key));
-  return hex(std::string_view(reinterpret_cast<const char*>(digest.data()), 16));
+  return qlm_base::to_hex(std::span(digest).first<16>());
 }
 
 std::optional<Key> proof(const Key& secret, const Key& relay_key, std::string_view nonce, std::string_view room) {
