@@ -182,7 +182,7 @@ TEST_F(Preparing, TheLiveChipShowsAPlayingVideoOnlyInTheEditor) {
   EXPECT_FALSE(ui.exists("title-bar-live-chip"));
 }
 
-TEST_F(Preparing, AToastLeavesTheEditorsCaptionInSight) {
+TEST_F(Preparing, AToastFloatsCentredJustUnderTheTopOfTheRegions) {
   const auto sample = prepareSampleService();
   const QString song = qlm::qformat("library-song-{}", sample.be_thou_my_vision);
   ui.click(song);
@@ -191,8 +191,7 @@ TEST_F(Preparing, AToastLeavesTheEditorsCaptionInSight) {
   ASSERT_TRUE(ui.waitFor("toast"));
   ui.screenshot("prepare-toast");
   const QRect toast = ui.rect("toast");
-  EXPECT_FALSE(toast.intersects(ui.rect("prepare-editor-caption"))) << toast.y();
-  EXPECT_FALSE(toast.intersects(ui.rect("prepare-editor-origin"))) << toast.y();
+  EXPECT_EQ(toast.top(), ui.rect("navigator").top() + 8);
   EXPECT_NEAR(toast.center().x(), 720, 1);
 }
 

@@ -1,7 +1,6 @@
 #include "app/shell/status/toast_presenter.h"
 
 #include "app/kit/controls/button.h"
-#include "app/editor/pane_band.h"
 #include "app/kit/layout/dynamic.h"
 #include "models/chrome/toast_model.h"
 
@@ -10,9 +9,9 @@ namespace {
 
 using namespace ui;
 
-// The columns' caption bands run along the top of the work area; the toast sits just under them, so
-// that it never hides what a column is showing.
-constexpr int toastTop = paneBandHeight + 8;
+// The toast floats this far below the top of the regions, centred, and keeps this far from their sides.
+constexpr int toastTop = 8;
+constexpr int toastSideInset = 24;
 
 TextRuns wordsOf(const Toast& toast) {
   TextRuns runs{{.text = toast.name, .ink = tokens::textPrimary, .weight = Weight::semibold}};
@@ -36,7 +35,7 @@ View toastView(ToastModel& model, const Toast& toast) {
       .id("toast")
       .role(QAccessible::Notification)
       .height(34)
-      .margin({24, toastTop, 24, 0})
+      .margin({toastSideInset, toastTop, toastSideInset, 0})
       .at(Qt::AlignTop | Qt::AlignHCenter)
       .radius(tokens::radiusToast)
       .fill(tokens::toastFill)

@@ -7,7 +7,7 @@ namespace qlm {
 
 class ToastModel;
 
-// A layer for an overlay stack: it sits centred, just under the caption bands along the stack's top.
+// A layer for an overlay stack: it sits centred, just under the stack's top.
 ui::View toastPresenter(ToastModel& model);
 
 }  // namespace qlm
