@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "models/editor/document_ref.h"
 #include "platform/strings.h"
 #include "platform/wording.h"
 
@@ -131,7 +132,7 @@ bool CollectionExportModel::begin(const std::vector<pb::DocumentRef>& documents,
   std::set<QString> wanted;
   for (const auto& reference : documents) {
     const auto kind = CollectionText::kindOf(reference);
-    wanted.insert(kind ? QString("%1-%2").arg(static_cast<int>(*kind)).arg(CollectionText::idOf(reference))
+    wanted.insert(kind ? QString("%1-%2").arg(static_cast<int>(*kind)).arg(documentId(reference))
                        : QString("0-0"));
   }
   rows.update([&](auto& all) {

@@ -82,19 +82,6 @@ std::optional<CollectionItemKind> kindOf(const pb::DocumentRef& reference) {
   return std::nullopt;
 }
 
-std::uint64_t idOf(const pb::DocumentRef& reference) {
-  switch (reference.kind_case()) {
-    case pb::DocumentRef::kSong: return reference.song();
-    case pb::DocumentRef::kShow: return reference.show();
-    case pb::DocumentRef::kPlaylist: return reference.playlist();
-    case pb::DocumentRef::kTheme: return reference.theme();
-    case pb::DocumentRef::kPassage: return reference.passage();
-    case pb::DocumentRef::kTransition: return reference.transition();
-    case pb::DocumentRef::KIND_NOT_SET: break;
-  }
-  return 0;
-}
-
 QString size(std::uint64_t bytes) {
   if (bytes < 1000) return bytes == 1 ? QString("1 byte") : QString("%1 bytes").arg(bytes);
   static const char* const units[] = {"KB", "MB", "GB", "TB"};

@@ -79,7 +79,6 @@ inline const QString copyWord = "Arrives as a copy";
 [[nodiscard]] QString outcomeWord(int outcome);
 [[nodiscard]] pb::DocumentRef reference(CollectionItemKind kind, std::uint64_t id);
 [[nodiscard]] std::optional<CollectionItemKind> kindOf(const pb::DocumentRef& reference);
-[[nodiscard]] std::uint64_t idOf(const pb::DocumentRef& reference);
 // Powers of 1000: "999 bytes", "1.5 KB", "12 MB", never beyond TB.
 [[nodiscard]] QString size(std::uint64_t bytes);
 [[nodiscard]] QString items(std::uint64_t count);
