@@ -29,6 +29,15 @@ constexpr std::size_t HASH_CHUNK = 64 * 1024;
 constexpr std::size_t COPY_CHUNK = 1024 * 1024;
 constexpr std::size_t COPY_CHUNKS = 3;
 
+// From this size on, a media file is hashed on a thread of its own while it is copied; a smaller one
+// is hashed between its reads and writes, which costs less than starting and waking a thread.
+constexpr std::uint64_t HASH_BESIDE_FROM = 16ULL << 20;
+
+// No larger than the file, so that a small one costs little.
+std::size_t chunk_for(std::uint64_t file_size) {
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(file_size, 1, COPY_CHUNK));
+}
+
 std::string utf8_lossy(std::string_view bytes) {
   // Invalid sequences become U+FFFD, so that a hostile name can still be quoted in a sentence.
   std::string out;
@@ -162,15 +171,18 @@ class TarReader {
   std::size_t entries_ = 0;
 };
 
-// The digest of what a copy moves, worked out on a thread of its own while the copy reads and
-// writes the next chunks. Hashing is the larger part of copying from the page cache, so side by
-// side the copy takes little more than the hashing alone. Chunks are handed over by their index
-// among the copy's buffers and handed back once hashed; the copy leaves a buffer alone in between.
+// The digest of what a copy moves, in chunks read into the hashing's own buffers. For a large file
+// it is worked out on a thread of its own while the copy writes the chunk out and reads the next:
+// hashing is the larger part of copying from the page cache, so side by side the copy takes little
+// more than the hashing alone. Chunks are handed over by their index and handed back once hashed;
+// the copy leaves a buffer alone in between.
 class HashedAside {
  public:
-  explicit HashedAside(std::span<const std::string> buffers) : buffers_(buffers), free_(buffers.size()) {
-    for (std::size_t index = 0; index < buffers.size(); ++index) (void)free_.try_send(std::size_t{index});
-    thread_ = qlm_base::start_thread("mg-coll-hash", [this] { hash_until_closed(); });
+  explicit HashedAside(std::uint64_t file_size)
+      : buffers_(COPY_CHUNKS, std::string(chunk_for(file_size), '\0')), free_(COPY_CHUNKS) {
+    for (std::size_t index = 0; index < COPY_CHUNKS; ++index) (void)free_.try_send(std::size_t{index});
+    if (file_size >= HASH_BESIDE_FROM)
+      thread_ = qlm_base::start_thread("mg-coll-hash", [this] { hash_until_closed(); });
   }
   ~HashedAside() { stop(); }
   HashedAside(const HashedAside&) = delete;
@@ -178,11 +190,15 @@ class HashedAside {
 
   // A buffer no longer being hashed, waiting for one if need be.
   [[nodiscard]] std::size_t free_buffer() { return *free_.receive(); }
+  [[nodiscard]] std::span<char> buffer(std::size_t index) { return buffers_[index]; }
   void hash(std::size_t index, std::size_t size) {
-    bytes_ += size;
+    if (!thread_.joinable()) {
+      state_.update(std::string_view(buffers_[index]).substr(0, size));
+      (void)free_.try_send(std::size_t{index});
+      return;
+    }
     (void)chunks_.send({index, size});
   }
-  [[nodiscard]] std::uint64_t bytes_hashed() const { return bytes_; }
   // Waits for the chunks handed over so far.
   [[nodiscard]] std::string finish() {
     stop();
@@ -207,9 +223,8 @@ class HashedAside {
     if (thread_.joinable()) thread_.join();
   }
 
-  std::span<const std::string> buffers_;
+  std::vector<std::string> buffers_;
   qlm_base::Sha256 state_;
-  std::uint64_t bytes_ = 0;
   qlm_base::Channel<Chunk> chunks_{COPY_CHUNKS};
   qlm_base::Channel<std::size_t> free_;
   std::jthread thread_;
@@ -435,17 +450,16 @@ void Writer::add_media(std::string_view path, const std::filesystem::path& sourc
     }
   }();
   write_entry_header(path, listing.size);
-  // The buffers outlive the hashing, which may still be reading them when a write fails.
-  std::vector<std::string> buffers(COPY_CHUNKS, std::string(COPY_CHUNK, '\0'));
-  HashedAside hashing(buffers);
+  HashedAside hashing(listing.size);
   std::uint64_t copied = 0;
   while (copied < listing.size) {
     const std::size_t index = hashing.free_buffer();
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(COPY_CHUNK, listing.size - copied));
-    const std::size_t got = input.read(std::span(buffers[index]).first(want));
+    const std::span<char> chunk = hashing.buffer(index);
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), listing.size - copied));
+    const std::size_t got = input.read(chunk.first(want));
     if (got == 0) break;
     hashing.hash(index, got);
-    put(std::string_view(buffers[index]).substr(0, got));
+    put(std::string_view(chunk.data(), got));
     copied += got;
     if (progress) progress(got);
   }
@@ -456,7 +470,7 @@ void Writer::add_media(std::string_view path, const std::filesystem::path& sourc
     put(std::string(static_cast<std::size_t>(listing.size - copied), '\0'));
   }
   pad(listing.size);
-  if (grew || hashing.bytes_hashed() != listing.size || hashing.finish() != listing.sha256)
+  if (grew || copied != listing.size || hashing.finish() != listing.sha256)
     throw CollectionError::mismatch(path);
 }
 

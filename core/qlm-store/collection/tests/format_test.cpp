@@ -122,11 +122,11 @@ TEST(CollectionFormat, TheWriterRefusesWhatItsListDoesNotSay) {
   }
 }
 
-// Large media go through the copy in several pieces, hashed beside the writing; each piece must be
-// counted once and in order, and a file changed since it was listed must still be caught.
+// Large media go through the copy in many pieces, hashed on a thread beside the writing; each piece
+// must be counted once and in order, and a file changed since it was listed must still be caught.
 TEST(CollectionFormat, AMediaFileOfManyPiecesIsCopiedWholeAndOneChangedSinceListingIsRefused) {
   TempDir dir;
-  std::string film((5U << 20) / 2 + 777, '\0');
+  std::string film((17U << 20) + 777, '\0');
   for (std::size_t i = 0; i < film.size(); ++i) film[i] = static_cast<char>((i * 2654435761U) >> 11);
   const std::string path = "media/0000000000000064.mp4";
   const auto manifest = manifest_of({}, {{path, film}});
