@@ -1,5 +1,10 @@
 #include "models/client/core.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include <limits>
+
 #include "core/qlm-base/scope_guard.h"
 #include "platform/log.h"
 #include "platform/main_queue.h"
@@ -30,12 +35,28 @@ Core::Core(QlmCore* borrowed) : handle_(borrowed), ownsEngine_(false) { listen()
 
 Core::~Core() { close(); }
 
+bool Core::announcesNewScene(std::span<const std::uint8_t> event) {
+  using google::protobuf::internal::WireFormatLite;
+  if (event.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  google::protobuf::io::CodedInputStream input(event.data(), static_cast<int>(event.size()));
+  while (const std::uint32_t tag = input.ReadTag()) {
+    if (WireFormatLite::GetTagFieldNumber(tag) == pb::Event::kLiveStateChangedFieldNumber) return true;
+    if (!WireFormatLite::SkipField(&input, tag)) return false;
+  }
+  return false;
+}
+
 // One subscription serves every model, so an event is copied and decoded once. The engine refuses
 // calls from its event thread, which therefore does nothing but hand the bytes over.
 void Core::listen() {
   const QlmEventCallback handOver = [](void* user, QlmBuf event) {
     if (!user || !event.data || event.len < 1) return;
     auto* core = static_cast<Core*>(user);
+    if (announcesNewScene({event.data, event.len})) {
+      core->newScene_.with([](const std::function<void()>& hook) {
+        if (hook) hook();
+      });
+    }
     postToMain(&core->lifetime_,
                [core, bytes = std::string(event.data, event.data + event.len)] { core->deliver(bytes); });
   };

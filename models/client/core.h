@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 
+#include "core/qlm-base/guarded.h"
 #include "models/client/core_client.h"
 
 namespace qlm {
@@ -28,6 +30,10 @@ class Core final : public CoreClient {
   pb::Response call(const pb::Request& request) override;
   Connection subscribeToEvents(const QObject* context, EventHandler handler) override;
   [[nodiscard]] QlmCore* rawHandle() const override { return handle_; }
+  void setNewSceneHook(std::function<void()> hook) override { newScene_.exchange(std::move(hook)); }
+
+  // Whether an encoded event announces a new scene, told from its fields' tags alone.
+  [[nodiscard]] static bool announcesNewScene(std::span<const std::uint8_t> event);
 
  private:
   void listen();
@@ -48,6 +54,8 @@ class Core final : public CoreClient {
   std::uint64_t lastSeq_ = 0;
   bool noticePosted_ = false;
   QObject lifetime_;
+  // Called on the event thread.
+  qlm_base::Guarded<std::function<void()>> newScene_;
 };
 
 }  // namespace qlm

@@ -32,6 +32,11 @@ class CoreClient {
 
   // For the renderer, which borrows frames through the C interface itself.
   [[nodiscard]] virtual QlmCore* rawHandle() const = 0;
+  // For the outputs, which draw a new scene as soon as the engine has one: `hook` runs on the
+  // engine's event thread each time an event announces a new scene, before any model hears of it.
+  // It must return at once and call nothing of the engine. It replaces the one before, which no
+  // longer runs once this returns; an empty one stops it. A client without an engine has no scenes.
+  virtual void setNewSceneHook(std::function<void()> hook) { (void)hook; }
 
   // Numbers and sends a request. A refusal or failure is also told to `onRefusal`, if there is one.
   Result<pb::Response> callFoldingRefusal(pb::Request request, const RefusalHandler& onRefusal = {}) {

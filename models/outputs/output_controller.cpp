@@ -38,6 +38,7 @@ void OutputController::start() {
     host->placement = placementOn;
     host->start();
     host_ = std::move(host);
+    core_.setNewSceneHook([host = host_.get()] { host->sceneChanged(); });
   } catch (const RenderMetalError& error) {
     return logError("no output host: {}", error.what());
   }
@@ -49,6 +50,7 @@ void OutputController::start() {
 
 void OutputController::stop() {
   observers_.reset();
+  core_.setNewSceneHook({});
   if (const auto host = std::move(host_)) host->stop();
   hostChanges_.notify();
   hasStarted_ = false;

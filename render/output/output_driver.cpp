@@ -63,6 +63,9 @@ OutputDriver::~OutputDriver() {
 
 void OutputDriver::start() {
   thread_.setChore([this] {
+    // Woken early by a new scene, the frame may still have to wait for its turn.
+    const std::uint64_t nowNs = now_ns();
+    if (const std::uint64_t dueNs = pacer_->earliestFrameNs(nowNs); dueNs > nowNs) return dueNs;
     renderOneFrame();
     return pacer_->nextFrameNs();
   });

@@ -1,6 +1,7 @@
 // The render loop of one output. At every refresh, on a thread of its own, it borrows the engine's
 // frame, draws and presents it, hands it back and reports when it reached the screen. The output
-// host calls it from the main thread; the window and the services outlive it.
+// host calls it from the main thread, except for `sceneChanged`; the window and the services
+// outlive it.
 #pragma once
 
 #include <memory>
@@ -42,6 +43,9 @@ class OutputDriver {
   void start();
   // When this returns, every frame that was acquired has been released and reported.
   void stop();
+  // Any thread; returns at once. The engine has a new scene: an output that keeps its own beat
+  // draws it now rather than at its next refresh.
+  void sceneChanged() { thread_.wake(); }
 
   void setClearColorOverride(std::optional<ClearColor> colour) { clearColorOverride_.exchange(colour); }
   [[nodiscard]] const std::shared_ptr<AudioLevelMailbox>& levels() const { return levels_; }

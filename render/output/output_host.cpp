@@ -173,6 +173,7 @@ void OutputHost::open(QScreen& screen, const ScreenIdentity& identity) {
   session_->audio.outputOpened(*slot, output.driver->levels());
   output.window->showOn(screen);
   output.driver->start();
+  running_.lock()->push_back(output.driver.get());
   outputs_.emplace(identity.displayID, std::move(output));
   logInfo("output {:x} slot {} on display {} \"{}\": {}x{} @ {} mHz, scale {:f}, edid_hash {}",
           identity.outputID(), *slot, identity.displayID, identity.name, identity.widthPixels,
@@ -181,10 +182,15 @@ void OutputHost::open(QScreen& screen, const ScreenIdentity& identity) {
 
 void OutputHost::close(std::uint32_t displayID) {
   const Output output = std::move(outputs_.extract(displayID).mapped());
+  std::erase(*running_.lock(), output.driver.get());
   output.driver->stop();
   finalStats_[displayID] = output.driver->stats();
   session_->audio.outputClosed(output.slot);
   registry_.remove(displayID);
+}
+
+void OutputHost::sceneChanged() {
+  for (OutputDriver* driver : *running_.lock()) driver->sceneChanged();
 }
 
 void OutputHost::refreshPlacements() {

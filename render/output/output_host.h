@@ -1,5 +1,6 @@
 // Owns every output of one core: opens a window and a render loop on each screen that is admitted,
-// and follows screens as they come, go and change. Main thread only; the core outlives it.
+// and follows screens as they come, go and change. Main thread only, but for `sceneChanged`; the
+// core outlives it.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/include/quillmere.h"
+#include "core/qlm-base/guarded.h"
 #include "platform/scheduler.h"
 #include "platform/screens/screen_identity.h"
 #include "platform/signal.h"
@@ -41,6 +43,9 @@ class OutputHost {
   // A second `start` while started does nothing.
   void start();
   void stop();
+
+  // Any thread; returns at once. Tells the outputs that the engine has a new scene.
+  void sceneChanged();
 
   // Emitted after the outputs have been brought in line with the screens.
   Signal<> reconciled;
@@ -88,6 +93,8 @@ class OutputHost {
   std::unique_ptr<Uploads> uploads_;
   std::unique_ptr<Session> session_;  // present exactly while started
   std::map<std::uint32_t, Output> outputs_;
+  // The drivers of `outputs_`, for `sceneChanged`.
+  qlm_base::Guarded<std::vector<OutputDriver*>> running_;
   std::map<std::uint32_t, OutputStats> finalStats_;
   std::optional<ClearColor> clearColorOverride_;
 };

@@ -111,6 +111,32 @@ TEST(FramePacer, AimsASlowPictureAtTheRefreshItWillReach) {
   EXPECT_EQ(quick.leadNs(), 20U);
 }
 
+// A new scene between refreshes is drawn at once where nothing but the pacer keeps time, yet pictures
+// are begun no closer together than the screen refreshes.
+TEST(FramePacer, BeginsANewSceneAtOnceWithoutPaintingFasterThanTheScreen) {
+  FramePacer alone(100, false);
+  alone.aim(1000);
+  alone.reach(1040);
+  ASSERT_EQ(alone.nextFrameNs(), 1100U);
+  EXPECT_EQ(alone.earliestFrameNs(1060), 1100U) << "within a period of the last picture";
+  EXPECT_EQ(alone.earliestFrameNs(1100), 1100U);
+
+  alone.aim(1100);
+  alone.reach(1101, false);
+  ASSERT_EQ(alone.nextFrameNs(), 1200U);
+  EXPECT_EQ(alone.earliestFrameNs(1150), 1150U) << "a still screen draws the new scene at once";
+  EXPECT_EQ(alone.aim(1150), 1300U) << "aimed at a refresh of its own";
+  EXPECT_EQ(alone.reach(1190), 1200U) << "and seen at the first one after its swap";
+  EXPECT_EQ(alone.earliestFrameNs(1200), 1250U) << "a period after that picture was begun";
+
+  FramePacer synced(100, true);
+  synced.aim(1000);
+  synced.reach(1100);
+  synced.aim(1100);
+  synced.reach(1101, false);
+  EXPECT_EQ(synced.earliestFrameNs(1150), 1200U) << "the swap keeps time";
+}
+
 TEST(OutputSettings, OnlyAClearYesAdmitsThePrimaryScreenBesideAnother) {
   for (const auto& [value, isOn] :
        {std::pair(" YES\t", true), {"1", true}, {"true", true}, {"on", false}, {"", false}}) {

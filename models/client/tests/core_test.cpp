@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+
 #include "tests/support/models/model_test.h"
 
 namespace qlm {
@@ -32,6 +34,33 @@ TEST_F(CoreClientTest, EventsReachOnlyTheListenersThatRemain) {
   leaving.reset();
   EXPECT_TRUE(eventually([&] { return heard > 0; }));
   EXPECT_EQ(heardAfterLeaving, 0);
+}
+
+// The outputs hear of each new scene on the engine's event thread, and of nothing else.
+TEST_F(CoreClientTest, TellsANewSceneAtOnceUntilTheHookIsRemoved) {
+  const auto announces = [](const pb::Event& event) {
+    const std::string bytes = event.SerializeAsString();
+    return Core::announcesNewScene({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  };
+  EXPECT_TRUE(announces(message<pb::Event>("seq: 4 live_state_changed { snapshot_seq: 2 }")));
+  EXPECT_TRUE(announces(message<pb::Event>("live_state_changed {}")));
+  EXPECT_FALSE(announces(message<pb::Event>("seq: 4 library_changed {}")));
+  EXPECT_FALSE(Core::announcesNewScene(std::array<std::uint8_t, 4>{0x62, 0x7f, 0x52, 0x00})) << "cut short";
+
+  std::atomic<int> scenes = 0;
+  int liveStates = 0;
+  const QObject listener;
+  core.subscribeToEvents(&listener, [&](const pb::Event& event) { liveStates += event.has_live_state_changed(); });
+  core.setNewSceneHook([&] { ++scenes; });
+  ASSERT_TRUE(core.ask(message<pb::BlankRequest>("blanked: true")));
+  EXPECT_TRUE(eventually([&] { return scenes > 0; }));
+
+  core.setNewSceneHook({});
+  const int heard = scenes;
+  const int statesBefore = liveStates;
+  ASSERT_TRUE(core.ask(message<pb::BlankRequest>("blanked: false")));
+  ASSERT_TRUE(eventually([&] { return liveStates > statesBefore; }));
+  EXPECT_EQ(scenes, heard);
 }
 
 TEST_F(CoreClientTest, AFailedOpeningHasASentenceForTheOperator) {

@@ -16,6 +16,11 @@ std::uint64_t FramePacer::leadNs() const {
   return *middle;
 }
 
+std::uint64_t FramePacer::earliestFrameNs(std::uint64_t nowNs) const {
+  if (maySwapBlock_ || nowNs >= nextFrameNs_) return nextFrameNs_;
+  return std::min(nextFrameNs_, std::max(nowNs, paintedNs_ + periodNs_));
+}
+
 std::uint64_t FramePacer::beatFrom(std::uint64_t ns) const {
   if (refreshNs_ >= ns) return refreshNs_;
   return refreshNs_ + (ns - refreshNs_ + periodNs_ - 1) / periodNs_ * periodNs_;
@@ -35,6 +40,7 @@ std::uint64_t FramePacer::reach(std::uint64_t nowNs, bool hasPainted) {
     refreshNs_ = nextFrameNs_ = hasWaitedForDisplay ? nowNs : beatFrom(nowNs);
     return refreshNs_;
   }
+  if (hasPainted) paintedNs_ = begunNs_;
   if (hasPainted && nowNs >= begunNs_) takenNs_[taken_++ % takenNs_.size()] = nowNs - begunNs_;
   // Shown at the first refresh after its swap, which may come before the one it was aimed at.
   const std::uint64_t shownNs =

@@ -19,6 +19,10 @@ class FramePacer {
   [[nodiscard]] std::uint64_t refreshNs() const { return refreshNs_; }
   // When the next frame should be begun.
   [[nodiscard]] std::uint64_t nextFrameNs() const { return nextFrameNs_; }
+  // When a frame asked for at `nowNs` may be begun. A new scene asks before `nextFrameNs`: where the
+  // pacer keeps the beat itself, it is begun at once, though never within a period of the last
+  // picture's beginning; where the swap keeps time, at the usual moment.
+  [[nodiscard]] std::uint64_t earliestFrameNs(std::uint64_t nowNs) const;
   // How long a frame is expected to take from its beginning to the screen; 0 where the swap waits.
   [[nodiscard]] std::uint64_t leadNs() const;
 
@@ -37,6 +41,8 @@ class FramePacer {
   std::uint64_t refreshNs_ = 0;
   std::uint64_t nextFrameNs_ = 0;
   std::uint64_t begunNs_ = 0;
+  // When the latest frame that painted was begun.
+  std::uint64_t paintedNs_ = 0;
   // How long the latest pictures took, from the frame's beginning to the end of its swap.
   std::array<std::uint64_t, 8> takenNs_{};
   std::size_t taken_ = 0;
