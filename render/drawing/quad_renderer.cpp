@@ -44,6 +44,28 @@ Texture::Filter filterFor(const VideoPicture& picture, const QlmQuad& quad, QSiz
   return isExact ? Texture::Filter::nearest : Texture::Filter::linear;
 }
 
+// Every shader multiplies by the quad's colour and opacity, and every blend leaves the surface as it
+// was where nothing is added.
+bool isInvisible(const QlmQuad& quad) {
+  return quad.opacity == 0 || std::ranges::all_of(quad.color, [](float channel) { return channel == 0; });
+}
+
+bool coversSurface(const QlmQuad& quad) {
+  const auto& [across, acrossDown, downAcross, down, left, top] = quad.transform;
+  return acrossDown == 0 && downAcross == 0 && left <= 0 && top <= 0 && left + across >= 1 && top + down >= 1;
+}
+
+// An opaque colour over the whole surface, as a plain background is, leaves the same pixels as
+// clearing to that colour, which costs a software renderer a small part of shading each of them.
+std::optional<std::array<float, 4>> fillOf(const QlmQuad& quad) {
+  if (quad.shader != QLM_SHADER_SOLID || quad.mask != 0 || blendModeFrom(quad.blend) != BlendMode::normal ||
+      quad.color[3] * quad.opacity != 1 || !coversSurface(quad)) {
+    return std::nullopt;
+  }
+  return std::array{quad.color[0] * quad.opacity, quad.color[1] * quad.opacity, quad.color[2] * quad.opacity,
+                    1.0F};
+}
+
 // A frame that holds the old background carries both it and the new one; only one is drawn.
 bool isHiddenByHold(const QlmFrame& frame, std::size_t index, const QlmQuad& quad, bool isNewReady) {
   if (frame.hold_resource == 0) return false;
@@ -128,6 +150,7 @@ void QuadRenderer::clearAndEncode(std::span<const float, 4> clearColour, const Q
 void QuadRenderer::drawStaged(const DrawSurface& surface, const ResidencySnapshot& resources,
                               const VideoFrames& videos, const AudioLevelBytes& levels,
                               std::optional<std::span<const float, 4>> clearColour) {
+  if (fill_) clearColour = *fill_;
   if (staged_.empty()) {
     if (clearColour) surface.clear(*clearColour);
     return;
@@ -152,9 +175,7 @@ void QuadRenderer::drawStaged(const DrawSurface& surface, const ResidencySnapsho
 
 // An opaque quad that reaches every edge of the surface leaves nothing of what was there before.
 bool QuadRenderer::hidesSurface(const Batch& batch) const {
-  if (batch.key.pipeline.variant != ShaderVariant::opaque) return false;
-  const auto& [across, acrossDown, downAcross, down, left, top] = staged_[batch.first].transform;
-  return acrossDown == 0 && downAcross == 0 && left <= 0 && top <= 0 && left + across >= 1 && top + down >= 1;
+  return batch.key.pipeline.variant == ShaderVariant::opaque && coversSurface(staged_[batch.first]);
 }
 
 void QuadRenderer::encodeOverlay(std::span<const QlmQuad> quads, const DrawSurface& surface,
@@ -170,11 +191,16 @@ void QuadRenderer::stage(const QlmFrame& frame, const ResidencySnapshot& resourc
                          const VideoFrames& videos) {
   staged_.clear();
   batches_.clear();
+  fill_.reset();
   const bool isNewBackgroundReady = videos.pictureOf(frame.hold_resource) != nullptr;
   const std::span quads = quadsOf(frame);
   for (std::size_t index = 0; index < quads.size(); ++index) {
     const QlmQuad& quad = quads[index];
-    if (isHiddenByHold(frame, index, quad, isNewBackgroundReady)) continue;
+    if (isHiddenByHold(frame, index, quad, isNewBackgroundReady) || isInvisible(quad)) continue;
+    if (const auto fill = staged_.empty() ? fillOf(quad) : std::nullopt) {
+      fill_ = fill;
+      continue;
+    }
     if (!isResident(quad, resources)) {
       ++stats_.skipped;
       continue;

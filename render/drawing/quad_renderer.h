@@ -51,8 +51,9 @@ class QuadRenderer {
   void encode(const QlmFrame& frame, const DrawSurface& surface, const ResidencySnapshot& resources,
               const VideoFrames& videos, const AudioLevelBytes& levels = {});
   // Clears the surface to the colour and draws onto it. Where the frame begins with a picture that
-  // hides the whole surface, as a full-screen video does, the clearing is left out: without a
-  // graphics card, filling every pixel twice is a large part of a frame.
+  // hides the whole surface, as a full-screen video does, the clearing is left out, and a plain
+  // colour over all of it is drawn as the clear: without a graphics card, filling every pixel twice
+  // is a large part of a frame. Quads that add nothing are not drawn.
   void clearAndEncode(std::span<const float, 4> clearColour, const QlmFrame& frame, const DrawSurface& surface,
                       const ResidencySnapshot& resources, const VideoFrames& videos,
                       const AudioLevelBytes& levels = {});
@@ -98,6 +99,8 @@ class QuadRenderer {
   VideoPlaneTextures videoPlanes_;
   std::vector<QlmQuad> staged_;
   std::vector<Batch> batches_;
+  // The colour that the first quad staged fills the whole surface with, which is drawn as a clear.
+  std::optional<std::array<float, 4>> fill_;
   LogOnce missing_;
   Stats stats_;
 };

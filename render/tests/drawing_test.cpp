@@ -295,5 +295,40 @@ TEST(QuadRenderer, BatchesCountsAndDrawsLevelBars) {
   EXPECT_THAT(image.pixelColor(60, 50), Is(Qt::black));
 }
 
+// A plain colour under everything becomes the clear, and quads that add nothing are not drawn; the
+// picture is the same as drawing each in turn.
+TEST(QuadRenderer, DrawsAPlainBackgroundAsTheClearAndLeavesOutWhatAddsNothing) {
+  const auto context = makeHeadlessContext();
+  const RenderTarget target({200, 100});
+  const DrawSurface surface{target.framebuffer(), target.size(), true};
+  QuadRenderer renderer(PipelineCache::load());
+  QImage image(target.size(), QImage::Format_RGBA8888);
+  const auto drawn = [&](std::vector<QlmQuad> quads) {
+    const QuadRenderer::Stats before = renderer.stats();
+    renderer.clearAndEncode(std::array<float, 4>{1, 0, 0, 1}, MadeUpFrame{std::move(quads)}.record(), surface,
+                            {}, {});
+    target.read(GL_RGBA, image.bits());
+    return renderer.stats().quads - before.quads;
+  };
+
+  const QlmQuad grey = tinted(quadOf(QLM_SHADER_SOLID, 0, {-0.1, 0, 1.2, 1}), {0.5, 0.5, 0.5, 1});
+  QlmQuad faded = red(QLM_SHADER_GLYPH);
+  faded.opacity = 0;
+  const QlmQuad clear = tinted(quadOf(QLM_SHADER_SOLID), {0, 0, 0, 0});
+  const QlmQuad corner = blue(QLM_SHADER_SOLID, {0, 0, 0.1, 0.1});
+  EXPECT_EQ(drawn({grey, faded, clear, corner}), 1U);
+  EXPECT_THAT(image.pixelColor(100, 50), Is(QColor(half, half, half)));
+  EXPECT_THAT(image.pixelColor(5, 5), Is(Qt::blue));
+
+  // Only what comes first is a clear: a plain colour drawn later still covers what lies beneath.
+  EXPECT_EQ(drawn({corner, grey}), 2U);
+  EXPECT_THAT(image.pixelColor(5, 5), Is(QColor(half, half, half)));
+
+  QlmQuad seeThrough = grey;
+  seeThrough.opacity = 0.5;
+  EXPECT_EQ(drawn({seeThrough}), 1U);
+  EXPECT_THAT(image.pixelColor(100, 50), Is(QColor(225, quarter, quarter)));
+}
+
 }  // namespace
 }  // namespace qlm
