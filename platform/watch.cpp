@@ -1,5 +1,7 @@
 #include "platform/watch.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <algorithm>
@@ -52,8 +54,21 @@ class Watcher final : public QObject {
 
  private:
   void markStale() {
-    if (staleWatchers.empty()) postToMain(flushWatches);
+    if (staleWatchers.empty()) postToMain(refreshForTurn);
     staleWatchers.emplace(age_, this);
+  }
+
+  // The views refreshed at the end of a turn are laid out again before that turn paints them, and so
+  // are those that the refreshes themselves made stale: otherwise a paint already asked for would
+  // draw each changed text at its former size, or beside the former words of another, and the turn
+  // after would paint it once more.
+  static void refreshForTurn() {
+    constexpr int deepest = 4;
+    for (int link = 0; link < deepest; ++link) {
+      flushWatches();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      if (staleWatchers.empty()) break;
+    }
   }
 
   static inline std::uint64_t nextAge = 0;

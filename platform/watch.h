@@ -4,7 +4,8 @@
 //
 // The function runs at once, and again whenever a `Published` value or a `Changes` that it read,
 // however indirectly, has changed: at most once a turn of the event loop, and never after its
-// context has gone.
+// context has gone. What the refreshes of a turn change is refreshed in the same turn, and laid out
+// before that turn paints.
 #pragma once
 
 #include <functional>

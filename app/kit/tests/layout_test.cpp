@@ -36,6 +36,28 @@ TEST(Stacks, WrappedTextPushesWhatFollowsAndAFittingScrollerYields) {
   EXPECT_EQ(ui.rect("foot").bottom(), 399);
 }
 
+// A model change that repaints one view at once and changes the words of another: the turn's one
+// paint shows the words already laid out at their new width, and no second paint follows.
+TEST(Stacks, WordsThatAChangeLengthensArePaintedOnceAtTheirNewWidth) {
+  Published<int> tick{0};
+  Published<QString> words{"Verse 1"};
+  UiDriver ui;
+  const auto mark = canvas([&](QPainter&, const QRect&) { std::ignore = tick(); }).size(10);
+  const auto label = text(words).id("words");
+  ui.show(row({.spacing = 8}, mark, label, text("then").id("then"), spacer()), {300, 40});
+  std::vector<int> paintedWidths;
+  onEvent(label.get(), [&](const QEvent& event) {
+    if (event.type() == QEvent::Paint) paintedWidths.push_back(label->width());
+    return false;
+  });
+
+  tick = 1;
+  words = "Verse 1 and the chorus";
+  for (int turn = 0; turn < 6; ++turn) QCoreApplication::processEvents();
+  ASSERT_EQ(label->width(), textWidth(words(), {}));
+  EXPECT_EQ(paintedWidths, std::vector{label->width()});
+}
+
 TEST(Stacks, AFlowWrapsOnlyWhenItMust) {
   UiDriver ui;
   auto* window = ui.show(
