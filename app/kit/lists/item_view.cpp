@@ -85,10 +85,13 @@ void ItemView::setItem(int index, ItemInfo item) {
     return setItems(std::move(items));
   }
   if (item == items_[index]) return;
-  const bool isNewlySelected = item.isSelected && !items_[index].isSelected;
+  const bool wasSelected = items_[index].isSelected;
   items_[index] = std::move(item);
-  if (isNewlySelected && revealsSelection && !press_) revealItem(items_[index].key);
-  update(rectOf(index));
+  const bool isSelected = items_[index].isSelected;
+  if (isSelected && !wasSelected && revealsSelection && !press_) revealItem(items_[index].key);
+  // Of the description, the painting shows only the selection; the rest is for assistive tools, and
+  // what else a followed item paints repaints it by itself.
+  if (isSelected != wasSelected) update(rectOf(index));
 }
 
 void ItemView::forgetGoneItems() {

@@ -93,7 +93,8 @@ class ItemView : public Scroller {
 
   void setItems(std::vector<ItemInfo> items);
   // The same item, described anew; in place when it keeps its key and its height, and left alone when
-  // nothing in its description changed.
+  // nothing in its description changed. In place it is repainted only for a change of selection: the
+  // item's own painting, followed on its own, repaints it for the rest.
   void setItem(int index, ItemInfo item);
   void setItemLayout(const ItemLayout& layout);
   void acceptItemDrops();

@@ -164,13 +164,15 @@ class List : public ViewOf<ItemView> {
     };
   }
 
-  // Each description has its own reads: a change to what one item read describes that one again, on
-  // the next turn, and only a change to the items themselves describes them all.
+  // Each description has its own reads: a change to what one item read describes that one again, with
+  // the watches at the end of the turn and so before it paints, and only a change to the items
+  // themselves describes them all.
   struct Descriptions : std::enable_shared_from_this<Descriptions> {
     Describe describe;
     std::shared_ptr<Items> shown;
     std::vector<std::unique_ptr<ReadTracker>> reads;
     std::set<std::size_t> stale;
+    Changes staleness;
 
     void describeStale(ItemView& view) {
       for (const std::size_t index : std::exchange(stale, {})) {
@@ -181,16 +183,12 @@ class List : public ViewOf<ItemView> {
       }
     }
 
-    std::unique_ptr<ReadTracker> readsOf(ItemView* view, std::size_t index) {
-      return std::make_unique<ReadTracker>([weak = this->weak_from_this(), view = QPointer(view), index] {
+    std::unique_ptr<ReadTracker> readsOf(std::size_t index) {
+      return std::make_unique<ReadTracker>([weak = this->weak_from_this(), index] {
         const auto described = weak.lock();
-        if (!described || !view) return;
-        if (described->stale.empty()) {
-          postToMain(view, [weak, view] {
-            if (const auto described = weak.lock(); described && view) described->describeStale(*view);
-          });
-        }
+        if (!described) return;
         described->stale.insert(index);
+        described->staleness.notify();
       });
     }
   };
@@ -199,7 +197,7 @@ class List : public ViewOf<ItemView> {
     const auto described = std::make_shared<Descriptions>();
     described->describe = std::move(describe);
     described->shown = shown_;
-    watch(get(), [view = get(), items = std::move(items), described] {
+    const auto followItems = [view = get(), items = std::move(items), described] {
       Descriptions& each = *described;
       Items next = items();
       const Untracked untracked;
@@ -229,10 +227,17 @@ class List : public ViewOf<ItemView> {
       std::vector<ItemInfo> infos;
       infos.reserve(each.shown->size());
       for (std::size_t index = 0; index < each.shown->size(); ++index) {
-        each.reads.push_back(each.readsOf(view, index));
+        each.reads.push_back(each.readsOf(index));
         each.reads.back()->run([&] { infos.push_back(each.describe((*each.shown)[index])); });
       }
       view->setItems(std::move(infos));
+    };
+    watch(get(), followItems);
+    // Younger than the watch of the items, so that it runs after any change to them.
+    watch(get(), [view = get(), described] {
+      described->staleness.track();
+      const Untracked untracked;
+      described->describeStale(*view);
     });
   }
 
