@@ -27,7 +27,12 @@ OutputColumnController::OutputColumnController(OutputSettingsModel& outputSettin
       liveFrameTimer_(scheduler),
       transportTimer_(scheduler) {
   model.onChange(this, [this] { syncTransportTimer(); });
-  watch(this, [this] { model = compose(); });
+  watch(this, [this] {
+    OutputColumnModel next = compose();
+    const OutputRow* output = next.watched();
+    watched_ = output ? std::optional(output->id) : std::nullopt;
+    model = std::move(next);
+  });
 }
 
 void OutputColumnController::setShown(bool shown) {
@@ -152,10 +157,7 @@ OutputColumnModel OutputColumnController::compose() const {
   return next;
 }
 
-std::optional<std::uint64_t> OutputColumnController::watchedId() const {
-  const OutputRow* output = model->watched();
-  return output ? std::optional(output->id) : std::nullopt;
-}
+std::optional<std::uint64_t> OutputColumnController::watchedId() const { return watched_(); }
 
 void OutputColumnController::syncTransportTimer() {
   const bool isOnScreen = liveFrameTimer_.isActive();

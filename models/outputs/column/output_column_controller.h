@@ -80,6 +80,8 @@ class OutputColumnController final : public QObject {
   LiveMirrorSource& mirrorSource_;
   const Scheduler& clock_;
   Published<std::optional<std::uint64_t>> watching_;
+  // Apart from `model`, so that the picture is not drawn again at every change of the column's words.
+  Published<std::optional<std::uint64_t>> watched_;
   Published<bool> mirrorIsLive_;
   std::optional<MirrorReading> mirrorReading_;
   double pictureWidth_ = 0;
