@@ -14,6 +14,9 @@ PreviewPanesModel::PreviewPanesModel(CoreClient& core, const LiveModel& live, Sc
 void PreviewPanesModel::start() {
   if (following_) return;
   following_ = std::make_unique<QObject>();
+  asksAtWallChange_ = previewPane.askCount();
+  live_.state.liveStateCount.onChange(following_.get(),
+                                      [this] { asksAtWallChange_ = previewPane.askCount(); });
   live_.stateApplied.connect(following_.get(), [this] { refresh(); });
   // Opening another playlist raises no event, and may take the selected slide away.
   live_.playlist.resolved.connect(following_.get(), [this] { refresh(); });
@@ -33,10 +36,10 @@ void PreviewPanesModel::refresh() {
   livePane.show(state.current(), live_.playlist.liveItems(), state.livePlaylistId());
 
   const bool wallChanged = std::exchange(seenLiveState_, state.liveStateCount()) != state.liveStateCount();
-  const std::uint64_t askedBefore = previewPane.askCount();
   showSelection();
-  // The preview lies over the wall's background, which may be another now.
-  if (wallChanged && previewPane.askCount() == askedBefore) previewPane.redraw();
+  // The preview lies over the wall's background, which may be another now. A picture asked for since
+  // the wall changed, such as the selection's that moved with the cue, already lies over the new one.
+  if (wallChanged && previewPane.askCount() == asksAtWallChange_) previewPane.redraw();
 }
 
 void PreviewPanesModel::showSelection() {

@@ -34,6 +34,8 @@ class PreviewPanesModel final : public QObject {
   const LiveModel& live_;
   PreviewSelection selection_;
   std::uint64_t seenLiveState_ = 0;
+  // The preview's count of asks when the wall last changed.
+  std::uint64_t asksAtWallChange_ = 0;
   // The context of its subscriptions, while it is started.
   std::unique_ptr<QObject> following_;
 };
