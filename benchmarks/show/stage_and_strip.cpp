@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "benchmarks/budget.h"
+#include "benchmarks/main_thread.h"
 #include "models/client/core.h"
 #include "models/show/editor/show_editor_model.h"
 #include "models/show/stage/stage_model.h"
@@ -86,23 +87,30 @@ QLM_BENCHMARK(stage_drag_and_press) {
   qlm_bench::report("show/drag update with snapping, p95", drags.percentile_ms(95), "ms", 1);
 }
 
+// Every call of a key runs on the calling thread, so its processor time is the key's own work, and
+// what the time from the key to its answer adds is waiting: for a lock, or for a processor while
+// other programs hold them all.
 QLM_BENCHMARK(stage_typing_keystroke) {
   CrowdedShow show;
   ShowStageModel& stage = show.editor.stage();
   if (!stage.insert(ShowStageInsertKind::text) || !stage.typing()) throw std::runtime_error("no box opened");
   QString typed;
   qlm_bench::Timings keys;
+  qlm_bench::Timings work;
   qlm_bench::counted("show stage typing keystroke", [&] {
     for (const QChar key : QString("And the words that follow them").repeated(2)) {
       typed += key;
       const auto start = std::chrono::steady_clock::now();
+      const auto startWork = qlm_bench::threadTime();
       stage.typeWords(typed);
+      work.add(qlm_bench::threadTime() - startWork);
       keys.add(std::chrono::steady_clock::now() - start);
     }
   });
   if (stage.session().written != typed) throw std::runtime_error("the keys did not reach the show");
   qlm_bench::report("show/stage typing keystroke with its read-back, 200 slides, median", keys.median_ms(),
                     "ms", 5);
+  qlm_bench::report("show/the same, the main thread's processor time, median", work.median_ms(), "ms", 5);
 }
 
 QLM_BENCHMARK(strip_tap) {
