@@ -14,6 +14,11 @@ namespace qlm_base::blake3_nodes {
 inline constexpr std::size_t chunk_bytes = 1024;
 inline constexpr std::size_t value_bytes = 32;  // One chaining value; two make a parent's input.
 
+// The library looks up the machine's vector instructions on its first call and keeps what it found
+// in a plain global, which threads hashing for the first time at once would write together. Every
+// entry into the library calls this first, so that the look-up happens once, before any other call.
+void look_up_vector_instructions_once();
+
 // The values of the whole chunks at `chunks`, the first numbered `first` in the input, written to
 // `values` end to end (32 bytes a chunk).
 void whole_chunks(std::span<const std::uint8_t* const> chunks, std::uint64_t first, std::uint8_t* values);

@@ -22,7 +22,11 @@ namespace qlm_base {
 
 struct Blake3::State : blake3_hasher {};
 
-Blake3::Blake3() : state_(std::make_unique_for_overwrite<State>()) { blake3_hasher_init(state_.get()); }
+Blake3::Blake3() : state_(std::make_unique_for_overwrite<State>()) {
+  // The hasher's later calls are on this thread, or on one that the hasher was handed to.
+  blake3_nodes::look_up_vector_instructions_once();
+  blake3_hasher_init(state_.get());
+}
 
 Blake3::~Blake3() = default;
 
