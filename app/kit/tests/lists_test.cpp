@@ -191,6 +191,35 @@ TEST_F(PaintedList, AnItemFollowedOnItsOwnIsTheOnlyOneDescribedAndPaintedAgain) 
   EXPECT_EQ(described, 501);
 }
 
+// A change that repaints two rows at once, and moves the selection through a model's own refresh:
+// each row is painted once in the turn, already with the selection it now has.
+TEST_F(PaintedList, ARowWhoseSelectionARefreshMovesIsPaintedOnceAsItNowIs) {
+  std::deque<Published<bool>> lit(rows->size());
+  lit[0] = true;
+  Published<int> onAir{0};
+  Published<int> selectedRow{0};
+  QObject model;
+  watch(&model, [&] { selectedRow = onAir(); });
+  std::vector<std::pair<int, bool>> painted;
+  const auto list = rowList<int>(
+      {.rowHeight = 30, .followsEachItem = true}, rows,
+      [&](int row) { return ItemInfo{.id = qformat("row-{}", row), .isSelected = row == selectedRow()}; },
+      [&](ItemPainter& item, int row) {
+        if (item.painter.device()->devType() == QInternal::Widget) painted.emplace_back(row, item.isSelected);
+        item.name(item.rect, lit[row]() ? "On air" : QString::number(row));
+      });
+  ui.show(list.revealsSelection(false).id("list"), {400, 300});
+  ASSERT_TRUE(ui.waitUntil([&] { return !painted.empty(); }));
+
+  painted.clear();
+  lit[0] = false;
+  lit[2] = true;
+  onAir = 2;
+  for (int turn = 0; turn < 6; ++turn) QCoreApplication::processEvents();
+  std::ranges::sort(painted);
+  EXPECT_EQ(painted, (std::vector<std::pair<int, bool>>{{0, false}, {2, true}}));
+}
+
 // Items replaced by as many: those that stayed the same are neither described nor painted again.
 TEST_F(PaintedList, ReplacedItemsFollowedOnTheirOwnRedoOnlyThoseThatChanged) {
   using Numbered = std::pair<int, int>;
