@@ -97,6 +97,27 @@ TEST_F(PreviewPanesTest, FollowsTheNextSlideUntilSomethingIsPicked) {
   EXPECT_TRUE(shows(song, 0));
 }
 
+// A pick that moves with the cue, as the queue's does, is asked for as the wall changes: the advance
+// asks for that one picture and no second one for the same wall.
+TEST_F(PreviewPanesTest, AnAdvanceThatMovesThePickAsksForOnePicture) {
+  const auto hymn = add_song(engine, sample_song("Be Thou My Vision", {"Alpha"}));
+  const auto evening = add_playlist(engine, "Two songs", {song_item(song), song_item(hymn)});
+  const QObject following;
+  live.selectionFollowedLive.connect(
+      &following, [&](int row) { panes.select(Preview::PlaylistSlide{{row, 0}, evening}); });
+  ASSERT_TRUE(live.catalogue.openPlaylist(evening));
+  ASSERT_TRUE(live.transport.goLive().value());
+  for (int slide = 1; slide <= 2; ++slide) {
+    ASSERT_TRUE(core.ask<pb::NextRequest>());
+    ASSERT_TRUE(eventually([&] { return live.state.current() == LivePosition{0, slide}; }));
+  }
+  const std::uint64_t asked = panes.previewPane.askCount();
+  ASSERT_TRUE(core.ask<pb::NextRequest>());
+  ASSERT_TRUE(eventually([&] { return live.state.current() == LivePosition{1, 0}; }));
+  EXPECT_TRUE(shows(evening, 0));
+  EXPECT_EQ(panes.previewPane.askCount(), asked + 1);
+}
+
 TEST_F(PreviewPanesTest, TheSameSlideIsDrawnAgainAfterWordsAndForAnotherPlaylist) {
   ASSERT_TRUE(live.catalogue.openPlaylist(sunday));
   const Preview::PlaylistSlide first{{0, 0}, sunday};
