@@ -49,7 +49,9 @@ View resumeCard(ListenModel& listen) {
                             .look(continueLook)
                             .rigid()
                             .visible([shown] { return shown().available; })
-                            .id("listen-continue")),
+                            .id("listen-continue"),
+                        // While something is on air the button waits, and the note says for what.
+                        listenLiveNote().rigid().visible([shown] { return !shown().available; })),
                     listenProgressBar([shown] { return shown().progress.value_or(0); })
                         .visible([shown] { return shown().progress.has_value(); })))
       .id("listen-resume");

@@ -136,8 +136,14 @@ TEST_F(ListenViews, OffersSetUpOnlyWhileNothingIsLiveAndOpensTheDialog) {
   ASSERT_TRUE(ui.waitUntil([&] { return ui.text("listen-resume").contains("Setting up Listen · 43%"); }));
   EXPECT_TRUE(ui.exists("listen-progress"));
   ui.screenshot("listen-resume-downloading");
+  EXPECT_FALSE(ui.exists("listen-live-note"));
   listen.setOnAir(true);
   EXPECT_TRUE(ui.waitForGone("listen-continue"));
+  ASSERT_TRUE(ui.waitForText("listen-live-note", "Available when nothing is live"));
+  ui.screenshot("listen-resume-on-air");
+  listen.setOnAir(false);
+  ASSERT_TRUE(ui.waitFor("listen-continue"));
+  EXPECT_FALSE(ui.exists("listen-live-note"));
 }
 
 TEST_F(ListenViews, StartsFromTheOffBarAndKeepsTheStripWhilePaused) {
