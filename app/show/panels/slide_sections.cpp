@@ -262,7 +262,12 @@ View showSlideSections(ShowEditorModel& editor, MediaThumbnailLoader* thumbnails
   const SlideFlags flags;
   return column({.spacing = 8, .align = Align::fill},
                 panelHeading(ShowEditorPanelModel::backgroundTitle),
-                fillRow(editor, flags),
+                // With no slide to style, the swatches would have nothing to paint: say how to get one.
+                switchOn([&editor] { return editor.styles.styleNote(); },
+                         [&editor, flags](const std::optional<QString>& note) -> QWidget* {
+                           if (note) return text(*note, 12, tokens::textTertiary).wrap().id("show-style-note");
+                           return fillRow(editor, flags);
+                         }),
                 switchOn([&editor] { return editor.currentSlide(); },
                          [&editor, flags, thumbnails](int slide) -> QWidget* {
                            // A refusal to tidy belongs to the slide it was said of.

@@ -57,6 +57,22 @@ TEST_F(SidePanelTest, ShowsThePickOverASelectedBoxAndOpensOnTheCurrentSlide) {
   EXPECT_TRUE(ui.waitUntil([&] { return editor.show().slides_size() == 1; }));
 }
 
+TEST_F(SidePanelTest, WithNoSlideToStyleTheBackgroundRowSaysHowToPickOne) {
+  showPanel();
+  ASSERT_TRUE(ui.waitFor("show-slide-fill-custom-button"));
+  EXPECT_FALSE(ui.exists("show-style-note"));
+  // No current slide, and no words read to place a caret in: nothing says which slide to style.
+  editor.currentSlide = -1;
+  editor.wordsState = ShowWordsState::unread;
+  ASSERT_TRUE(ui.waitForText("show-style-note", ShowStyles::slidePickNote));
+  EXPECT_FALSE(ui.exists("show-slide-fill-custom-button"));
+  ui.screenshot("show-panel-style-note");
+  editor.currentSlide = 1;
+  editor.wordsState = ShowWordsState::editable;
+  ASSERT_TRUE(ui.waitFor("show-slide-fill-custom-button"));
+  EXPECT_FALSE(ui.exists("show-style-note"));
+}
+
 TEST_F(SidePanelTest, TheScopeSwitchTurnsToTheDeckWithItsThemeAndStyles) {
   showPanel();
   ui.click("show-editor-style-scope-deck");
