@@ -199,12 +199,9 @@ View soundRow(ShowEditorModel& editor, int slide, const SlideFlags& flags, Media
   auto videoSwitch = when([videoSound] { return videoSound().has_value(); }, [&editor, slide, videoSound] {
     const auto on = [videoSound] { return videoSound().value_or(false); };
     return static_cast<QWidget*>(
-        pressable(icon([on] { return on() ? QString("sound-on") : QString("sound-off"); }), [&editor, slide] {
-          // Asked again: the background may have stopped being a video since this was drawn.
-          const auto sound = editor.blocks.backgroundVideoSound(slide);
-          if (!sound) return;
-          editor.blocks.setBlock(slide, ShowBlockKind::background, "sound", *sound ? "off" : "on");
-        })
+        // The toggle asks again: the background may have stopped being a video since this was drawn.
+        pressable(icon([on] { return on() ? QString("sound-on") : QString("sound-off"); }),
+                  [&editor, slide] { editor.blocks.toggleBackgroundVideoSound(slide); })
             .ink([on] { return on() ? tokens::textSecondary : tokens::textTertiary; })
             .help([on] { return on() ? ShowEditorPanelModel::videoSoundOn : ShowEditorPanelModel::videoMuted; })
             .label([on] { return on() ? ShowEditorPanelModel::videoSoundOn : ShowEditorPanelModel::videoMuted; })

@@ -217,6 +217,25 @@ TEST_F(ShowBlocksTest, NewSlidesGoAfterTheCurrentOneAndLand) {
   EXPECT_TRUE(refusals.empty());
 }
 
+TEST_F(ShowBlocksTest, TheVideoSoundSwitchFlipsOnlyAVideoBackground) {
+  const auto film = add_media(engine, make_video(engine.folder() / "film.mp4", {.sound = steady_tone}));
+  ASSERT_TRUE(editor.inserts.newMediaSlide({film, pb::MediaItem::MEDIA_KIND_VIDEO}));
+  ASSERT_TRUE(editor.landing.has_value());
+  const int slide = *editor.landing;
+  const auto sound = editor.blocks.backgroundVideoSound(slide);
+  ASSERT_TRUE(sound.has_value());
+  ASSERT_TRUE(editor.blocks.toggleBackgroundVideoSound(slide));
+  EXPECT_EQ(editor.blocks.backgroundVideoSound(slide), !*sound);
+  ASSERT_TRUE(editor.blocks.toggleBackgroundVideoSound(slide));
+  EXPECT_EQ(editor.blocks.backgroundVideoSound(slide), *sound);
+  // A slide without a video background, and one that is not there, have no sound to switch.
+  const std::string before = stored().SerializeAsString();
+  EXPECT_FALSE(editor.blocks.toggleBackgroundVideoSound(slide == 0 ? 1 : 0));
+  EXPECT_FALSE(editor.blocks.toggleBackgroundVideoSound(stored().slides_size()));
+  EXPECT_EQ(stored().SerializeAsString(), before);
+  EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(ShowBlocksTest, ARefusedBatchReportsOnceAndAPickerOutlivingItsEditorChangesNothing) {
   ASSERT_TRUE(editor.inserts.insertBlock(ShowInsertKind::qr, 0, std::nullopt, 0, std::nullopt));
   const std::string before = stored().SerializeAsString();
