@@ -64,10 +64,7 @@ View tilesOf(ThemeEditorModel& model, const std::vector<ThemeRoleTile>& tiles) {
 View textSection(ThemeEditorModel& model) {
   return column(
       {.spacing = 8, .align = Align::fill}, rebuild([&model] {
-        const auto roles = ThemeSamples::roles(model.sampleKind());
-        std::vector<ThemeRoleTile> tiles;
-        for (const pb::TextRole role : roles) tiles.push_back(model.roleTile(role));
-        return model.isOpen() ? tilesOf(model, tiles) : View();
+        return model.isOpen() ? tilesOf(model, model.shownRoles()) : View();
       }),
       when([&model] { return !model.rareRoles().empty(); },
            [&model] {

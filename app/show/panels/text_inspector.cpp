@@ -65,8 +65,7 @@ View colourMenu(ShowStageModel& stage, ShowEditorModel& editor, ShowTextColourKi
     for (const auto& entry : editor.formatting.palette(kind)) {
       const std::optional<QString> hex =
           entry.has_color() ? std::optional(ShowEditorModel::hex(entry.color())) : std::nullopt;
-      const QString name =
-          kind == ShowTextColourKind::highlight && !entry.has_color() ? QString("None") : qs(entry.name());
+      const QString name = ShowEditorPanelModel::swatchName(kind, entry);
       const bool current = state == ShowTextColourState::uniform(hex);
       cells.push_back(pressable(colourCell(kind, entry, current),
                                 [&stage, kind, hex, close] {
