@@ -235,6 +235,8 @@ void ShowStripView::paintTile(QPainter& painter, int index) const {
   ui::OwnPictures& pictures = pictures_[std::size_t(index)];
   pictures.draw(painter, rect, thumb.picture, Fit::contain, tileRadius);
   pictures.sweep();
+  // A slide that only plays a sound has no picture worth showing: it shows as a sound.
+  if (editor_.blocks.isAudioOnly(index)) ui::drawAudioPlaceholder(painter, rect, {}, tileRadius);
 
   // The number on a dark chip at the bottom left, the slide's blocks at the top left.
   const QString number = QString::number(index + 1);

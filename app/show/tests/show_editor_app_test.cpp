@@ -21,6 +21,7 @@
 #include "tests/support/engine/library_volume.h"
 #include "tests/support/engine/sample_library.h"
 #include "tests/support/engine/sample_service.h"
+#include "tests/support/media_fixtures.h"
 
 namespace qlm {
 namespace {
@@ -264,6 +265,35 @@ TEST_F(ShowStageAppTest, TheStripAddsSlidesOfEachKindAndOffersItsMenuWithReasons
   ui.screenshot("show-strip-grid");
   ui.click("show-canvas-grid");
   ASSERT_TRUE(ui.waitFor("show-canvas-stage"));
+}
+
+class ShowStripSoundTest : public ShowStageAppTest {
+ protected:
+  void SetUp() override {
+    sound = add_media(engine, make_sound(engine.folder() / "bell.wav"));
+    ShowStageAppTest::SetUp();
+  }
+
+  std::uint64_t sound = 0;
+};
+
+TEST_F(ShowStripSoundTest, TheStripShowsASlideThatOnlyPlaysASoundAsASound) {
+  const int caret = int(editor()->wordsText().size());
+  ASSERT_TRUE(editor()->inserts.insertWordlessSlide(ShowInsertKind::audio, caret,
+                                                    {sound, pb::MediaItem::MEDIA_KIND_AUDIO}));
+  ASSERT_TRUE(ui.waitUntil([&] { return editor()->show().slides_size() == 3; }));
+  int slide = 0;
+  while (slide < 3 && !editor()->blocks.isAudioOnly(slide)) ++slide;
+  ASSERT_LT(slide, 3) << "no slide reads as only a sound";
+  // The sound's face is a dark violet; a text slide's tile is not.
+  const auto violet = [&](int index) {
+    const QRect tile = ui.rect(QString("film-slide-%1").arg(index + 1));
+    const QColor seen = ui.screenshot(QString("show-strip-slide-%1").arg(index + 1))
+                            .pixelColor(tile.left() + tile.width() / 5, tile.center().y());
+    return seen.blue() - seen.green() > 12;
+  };
+  EXPECT_TRUE(ui.waitUntil([&] { return violet(slide); }));
+  EXPECT_FALSE(violet(slide == 0 ? 1 : 0));
 }
 
 TEST_F(ShowEditorAppTest, AFailedSaveShowsTheBannerAndTryAgainClearsIt) {
