@@ -106,12 +106,13 @@ class TarReader {
     archive_read_support_format_tar(archive_);
     archive_read_support_format_gnutar(archive_);
     if (archive_read_open_filename(archive_, path.c_str(), ARCHIVE_BLOCK) != ARCHIVE_OK) {
-      // No destructor runs for a constructor that throws.
+      // No destructor runs for a constructor that throws. A file that cannot be opened at all is a
+      // fault of the disk or its rights, not of the collection.
       const int code = archive_errno(archive_);
       const CollectionError refusal =
           is_system_fault(code)
               ? CollectionError::io(fmt::format("open {}: {}", qlm_base::display(path), qlm_base::os_error_text(code)))
-              : unreadable();
+              : not_a_tar();
       archive_read_free(archive_);
       throw refusal;
     }
@@ -124,8 +125,7 @@ class TarReader {
   bool next() {
     const int status = archive_read_next_header(archive_, &entry_);
     if (status == ARCHIVE_EOF) return false;
-    if (status != ARCHIVE_OK) throw unreadable();
-    ++entries_;
+    if (status != ARCHIVE_OK) throw not_a_tar();
     return true;
   }
 
@@ -135,7 +135,7 @@ class TarReader {
   }
 
   [[nodiscard]] std::uint64_t size() const {
-    if (!archive_entry_size_is_set(entry_) || archive_entry_size(entry_) < 0) throw unreadable();
+    if (!archive_entry_size_is_set(entry_) || archive_entry_size(entry_) < 0) throw not_a_tar();
     return static_cast<std::uint64_t>(archive_entry_size(entry_));
   }
 
@@ -143,32 +143,29 @@ class TarReader {
     std::size_t filled = 0;
     while (filled < buffer.size()) {
       const la_ssize_t got = archive_read_data(archive_, buffer.data() + filled, buffer.size() - filled);
-      if (got < 0) throw unreadable();
+      if (got < 0) throw CollectionError::io(error_text());
       if (got == 0) break;
       filled += static_cast<std::size_t>(got);
     }
     return filled;
   }
 
-  // What the reader could not get through, in the operator's words: the archive reader's own text
-  // is for programmers, and the operator can do nothing with it.
-  [[nodiscard]] CollectionError unreadable() const {
-    if (const int code = archive_errno(archive_); is_system_fault(code))
-      return CollectionError::io(qlm_base::os_error_text(code));
-    // A file whose very first entry will not read is no archive at all; one that breaks off after
-    // that began as a collection.
-    if (entries_ == 0) return CollectionError::not_a_collection("it will not read as an archive");
-    return CollectionError::corrupt("it is cut short, or part of it is spoiled");
+  [[nodiscard]] CollectionError not_a_tar() const {
+    return CollectionError::not_a_collection(fmt::format("it will not read as an archive: {}", error_text()));
   }
 
  private:
+  [[nodiscard]] std::string error_text() const {
+    const char* text = archive_error_string(archive_);
+    return utf8_lossy(text == nullptr ? "an unknown fault" : text);
+  }
+
   // The reader passes on the system's error number for a fault of the disk or the file system. What
   // it finds wrong in the archive itself it reports as an illegal sequence, a bad argument or -1.
   static bool is_system_fault(int code) { return code > 0 && code != EILSEQ && code != EINVAL; }
 
   archive* archive_;
   archive_entry* entry_ = nullptr;
-  std::size_t entries_ = 0;
 };
 
 // The digest of what a copy moves, in chunks read into the hashing's own buffers. For a large file
