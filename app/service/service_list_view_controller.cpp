@@ -19,24 +19,16 @@ View awayStrip(LiveModel& live) {
       .visible([&] { return live.catalogue.liveAwayNotice().has_value(); });
 }
 
-// With no playlist open, where to find one; with an empty one open, how to fill it.
 View emptyState(const LiveModel& live) {
-  const auto isOpen = [&] { return live.playlist.isOpen(); };
   return column({.spacing = 6, .padding = {12, 0}, .align = Align::fill},
-                text([isOpen] { return QString(isOpen() ? "This playlist is empty" : "No playlist loaded"); },
-                     11.5, tokens::textPrimary, Weight::semibold)
+                text("No playlist loaded", 11.5, tokens::textPrimary, Weight::semibold)
                     .centered()
                     .id("service-list-empty"),
-                text(
-                    [isOpen] {
-                      return QString(isOpen() ? "Drag songs, readings and media here from the library."
-                                              : "Pick one from the menu above.");
-                    },
-                    11, tokens::textSecondary)
+                text("Pick one from the menu above.", 11, tokens::textSecondary)
                     .centered()
                     .id("service-list-empty-detail"))
       .passThrough()
-      .visible([&, isOpen] { return !isOpen() || live.playlist.items->empty(); });
+      .visible([&] { return !live.playlist.isOpen(); });
 }
 
 View editHint(const ServiceListEditor& editor) {

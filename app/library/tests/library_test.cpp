@@ -137,7 +137,6 @@ TEST_F(LibraryAppTest, TheShowsDeckMakesANewShowAndOpensIt) {
 
 // What each pane says before there is anything to show, and when a search finds nothing.
 TEST_F(LibraryAppTest, EmptyPanesAndFruitlessSearchesSayWhy) {
-  const std::uint64_t harvest = add_playlist(engine, "Harvest");
   launch();
   const std::vector<std::pair<QString, QString>> empty{
       {"service-list-empty", "No playlist loaded"},
@@ -162,13 +161,6 @@ TEST_F(LibraryAppTest, EmptyPanesAndFruitlessSearchesSayWhy) {
   ui.fill("companion-dock-search", "zebra");
   EXPECT_TRUE(ui.waitForText("library-placeholder", "No song matches “zebra”."));
   ui.screenshot("library-no-song-matches");
-
-  // An empty playlist says how to fill it, until something is in it.
-  ASSERT_TRUE(live().catalogue.openPlaylist(harvest));
-  EXPECT_TRUE(ui.waitForText("service-list-empty", "This playlist is empty"));
-  EXPECT_EQ(ui.text("service-list-empty-detail"), "Drag songs, readings and media here from the library.");
-  ASSERT_TRUE(live().editor.addNewSong());
-  EXPECT_TRUE(ui.waitForGone("service-list-empty"));
 }
 
 TEST_F(LibraryAppTest, TrashingExplainsWhatStandsInTheWay) {
