@@ -125,6 +125,9 @@ class AssistantInTheProgram : public testing::Test {
       port = lines.back();
       return true;
     })) << "no door in " << log;
+    // The launch card can still stand over the console when its window first shows, and an
+    // assistant's snapshot then reads the card.
+    EXPECT_TRUE(RemoteDriver(*program).waitForGone("launch-window"));
     return AssistantClient(port);
   }
 
